@@ -1,0 +1,70 @@
+#include "base/rng.h"
+
+#include <random>
+
+namespace velloran {
+
+namespace {
+constexpr uint64_t MULT = 6364136223846793005ULL;
+constexpr uint64_t STREAM = 1442695040888963407ULL;
+}  // namespace
+
+Rng Rng::from_entropy() {
+    std::random_device rd;
+    uint64_t s = (uint64_t(rd()) << 32) ^ uint64_t(rd());
+    return Rng(s);
+}
+
+void Rng::set_seed(uint64_t seed) {
+    _seed = seed;
+    _state = 0;
+    _inc = STREAM | 1u;
+    next_u32();
+    _state += seed;
+    next_u32();
+}
+
+uint32_t Rng::next_u32() {
+    uint64_t old = _state;
+    _state = old * MULT + _inc;
+    uint32_t xorshifted = uint32_t(((old >> 18u) ^ old) >> 27u);
+    uint32_t rot = uint32_t(old >> 59u);
+    return (xorshifted >> rot) | (xorshifted << ((32 - rot) & 31));
+}
+
+int64_t Rng::randi_range(int64_t lo, int64_t hi) {
+    if (hi <= lo) return lo;
+    uint64_t span = uint64_t(hi - lo) + 1;  // 0 means the whole 64-bit range
+    if (span <= 0xFFFFFFFFull) {
+        // Lemire's multiply-and-reject: unbiased, one draw in the common case.
+        uint32_t s = uint32_t(span);
+        uint64_t m = uint64_t(next_u32()) * s;
+        uint32_t low = uint32_t(m);
+        if (low < s) {
+            uint32_t threshold = uint32_t(-s) % s;
+            while (low < threshold) {
+                m = uint64_t(next_u32()) * s;
+                low = uint32_t(m);
+            }
+        }
+        return lo + int64_t(m >> 32);
+    }
+    // Wide ranges: draw 64 bits and reject the biased tail.
+    for (;;) {
+        uint64_t x = (uint64_t(next_u32()) << 32) | next_u32();
+        if (span == 0) return lo + int64_t(x);
+        uint64_t limit = UINT64_MAX - (UINT64_MAX % span);
+        if (x < limit) return lo + int64_t(x % span);
+    }
+}
+
+double Rng::randf() {
+    uint64_t x = (uint64_t(next_u32()) << 21) ^ (next_u32() >> 11);
+    return double(x & ((1ULL << 53) - 1)) * (1.0 / 9007199254740992.0);
+}
+
+double Rng::randf_range(double lo, double hi) {
+    return lo + (hi - lo) * randf();
+}
+
+}  // namespace velloran

@@ -1,0 +1,43 @@
+#include <gtest/gtest.h>
+
+#include "base/rng.h"
+
+using velloran::Rng;
+
+TEST(Rng, SameSeedSameSequenceAndCopiedPositionContinues) {
+    Rng a(42), b(42);
+    for (int i = 0; i < 100; ++i) ASSERT_EQ(a.next_u32(), b.next_u32());
+    Rng c = a;
+    for (int i = 0; i < 100; ++i) ASSERT_EQ(a.randi_range(-5, 9), c.randi_range(-5, 9));
+    Rng d(43);
+    EXPECT_NE(Rng(42).next_u32(), d.next_u32());
+}
+
+TEST(Rng, FixedFiguresRepeatOnEveryPlatform) {
+    // Pinned: seeded games and pictures depend on these exact numbers.
+    Rng r(1);
+    EXPECT_EQ(r.next_u32(), 1412771199u);
+    EXPECT_EQ(r.next_u32(), 1791099446u);
+    EXPECT_EQ(r.randi_range(0, 99), 2);
+}
+
+TEST(Rng, RangesAreClosedAndCovered) {
+    Rng r(7);
+    bool seen[7] = {};
+    for (int i = 0; i < 2000; ++i) {
+        auto v = r.randi_range(3, 9);
+        ASSERT_GE(v, 3);
+        ASSERT_LE(v, 9);
+        seen[v - 3] = true;
+        double f = r.randf();
+        ASSERT_GE(f, 0.0);
+        ASSERT_LT(f, 1.0);
+        double g = r.randf_range(-2.0, 2.0);
+        ASSERT_GE(g, -2.0);
+        ASSERT_LE(g, 2.0);
+    }
+    for (bool s : seen) EXPECT_TRUE(s);
+    EXPECT_EQ(r.randi_range(5, 5), 5);
+    EXPECT_EQ(r.randi_range(5, 1), 5);
+    EXPECT_EQ(r.index(0), 0);
+}
