@@ -1,7 +1,8 @@
-#include <cstdio>
+#include <cstring>
 
-// Start-up scaffold: replaced by the shell once the screens exist.
+int run_headless_scaffold(int argc, char** argv);
+
 int main(int argc, char** argv) {
-    std::printf("Velloran %s\n", "0.1.0");
-    return 0;
+    // Until the window exists every start is headless.
+    return run_headless_scaffold(argc, argv);
 }
