@@ -1,0 +1,100 @@
+#include "base/settings.h"
+
+#include <iostream>
+
+#include "base/user_dir.h"
+
+namespace velloran {
+
+namespace {
+
+// The last unusable state written to the error output, so a damaged file is
+// told once and not on every read (some readers ask every frame).
+std::string g_reported;
+
+void report_once(const std::string& file, const ConfigFile::LoadResult& r) {
+    std::string mark = file + '\n' + std::to_string(static_cast<int>(r.status)) + '\n' + r.message;
+    if (mark == g_reported) return;
+    g_reported = mark;
+    if (r.status == ConfigFile::LoadStatus::DAMAGED)
+        std::cerr << "Your settings file " << file << " is damaged (" << r.message
+                  << "): it's left as it is, and changed settings won't be saved until it's mended or removed."
+                  << std::endl;
+    else
+        std::cerr << "Couldn't read your settings file " << file << " just now (" << r.message
+                  << "): it's left as it is, and changed settings aren't saved meanwhile." << std::endl;
+}
+
+}  // namespace
+
+std::string VelloranSettings::file_path() { return path.empty() ? user_path(FILE_NAME) : path; }
+
+const std::vector<VelloranSettings::KeyInfo>& VelloranSettings::KEYS() {
+    static const std::vector<KeyInfo> keys = {
+        {MOTION, false, true, 6},
+        {MOTION_SPEED, false, "normal", 6},
+        {FULL_SCREEN, false, false, 6},
+        {LOOK, false, "neon_cafe", 2},
+        {SEEN_VERSION, false, "", 6},
+        {SEND_NOTES, false, true, 3},
+        {PLAYER_FACE, false, ConfigRecord(), 2},
+        {HIDE_UNAVAILABLE, false, false, 6},
+        {SCREEN_SIZE, false, "auto", 2},
+        {CARD_BACK, false, "blue", 2},
+        {CARD_NEON, false, "yellow", 2},
+        {MAT_COLOR, false, "", 2},
+        {VOLUME_SFX, false, 0.8, 2},
+        {VOLUME_AMBIENCE, false, 0.3, 2},
+        {VOLUME_MUSIC, false, 0.6, 2},
+        {MUTED, false, false, 2},
+        {MUSIC_TRACK, false, "chill_lofi", 2},
+        {FEED_ON, false, true, 5},
+        // Absent means the look's starter props are out; the cabinet decides.
+        {CABINET_PREFIX, true, ConfigValue(), 7},
+        {DESK_SPOTS_PREFIX, true, ConfigRecord(), 7},
+        {DESK_ITEMS_PREFIX, true, ConfigRecord(), 7},
+        {DESK_THINGS_PREFIX, true, ConfigRecord(), 7},
+    };
+    return keys;
+}
+
+ConfigValue VelloranSettings::default_for(const std::string& key) {
+    for (const auto& k : KEYS())
+        if (!k.prefix && k.key == key) return k.default_value;
+    for (const auto& k : KEYS())
+        if (k.prefix && key.compare(0, k.key.size(), k.key) == 0) return k.default_value;
+    return {};
+}
+
+ConfigFile::LoadResult VelloranSettings::_load(ConfigFile& into, const std::string& file) {
+    ConfigFile::LoadResult r = into.load(file);
+    if (r.usable())
+        g_reported.clear();
+    else
+        report_once(file, r);
+    return r;
+}
+
+ConfigValue VelloranSettings::get_setting(const std::string& key, const ConfigValue& fallback) {
+    ConfigFile cfg;
+    if (!_load(cfg, file_path()).usable()) return fallback;
+    return cfg.get_value(SECTION, key, fallback);
+}
+
+ConfigValue VelloranSettings::get_setting(const std::string& key) { return get_setting(key, default_for(key)); }
+
+bool VelloranSettings::set_setting(const std::string& key, const ConfigValue& value) {
+    const std::string file = file_path();
+    ConfigFile cfg;
+    // Writing over a file we couldn't read would lose every other setting.
+    if (!_load(cfg, file).usable()) return false;
+    cfg.set_value(SECTION, key, value);
+    std::string why;
+    if (!cfg.save(file, &why)) {
+        std::cerr << "Your settings weren't saved. " << why << std::endl;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace velloran

@@ -1,0 +1,270 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <sstream>
+
+#include "base/settings.h"
+#include "base/user_dir.h"
+#include "common/test_env.h"
+
+namespace fs = std::filesystem;
+using velloran::ConfigFile;
+using velloran::ConfigList;
+using velloran::ConfigRecord;
+using velloran::ConfigValue;
+using velloran::Vector2;
+using velloran::VelloranSettings;
+
+namespace {
+
+std::string read_bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+void write_bytes(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+}
+
+class Settings : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = velloran::testing::fresh_dir("settings");
+        file = dir + "/settings.cfg";
+        VelloranSettings::path = file;
+    }
+    void TearDown() override {
+        chmod(file.c_str(), 0644);
+        chmod(dir.c_str(), 0755);
+        VelloranSettings::path.clear();
+    }
+    std::vector<std::string> keys_on_disk() {
+        ConfigFile cfg;
+        EXPECT_EQ(cfg.load(file).status, ConfigFile::LoadStatus::OK);
+        return cfg.keys(VelloranSettings::SECTION);
+    }
+    std::string dir, file;
+};
+
+}  // namespace
+
+TEST_F(Settings, EveryKindOfValueReadsBackAsWritten) {
+    struct Case {
+        const char* name;
+        ConfigValue value;
+    };
+    const Case cases[] = {
+        {"flag_true", true},
+        {"flag_false", false},
+        {"zero", 0},
+        {"negative_whole", -42},
+        {"smallest_whole", std::numeric_limits<int64_t>::min()},
+        {"largest_whole", std::numeric_limits<int64_t>::max()},
+        {"tenth", 0.1},
+        {"two_point_zero", 2.0},
+        {"tiny", 1e-7},
+        {"negative_zero", -0.0},
+        {"huge", 1.7976931348623157e308},
+        {"denormal", 5e-324},
+        {"third", 1.0 / 3.0},
+        {"infinity", std::numeric_limits<double>::infinity()},
+        {"empty_text", ""},
+        {"quotes_and_slashes", "say \"hi\" \\ back\\slash \\\" end"},
+        {"lines", "one\ntwo\r\nthree\ttab\n"},
+        {"unicode", "♣♦♥♠ café 🂡 Ünïcødé"},
+        {"control_bytes", std::string("\x01\x1f\x7f\0end", 7)},
+        {"looks_like_syntax", "[1, 2] {\"a\": b} Vector2(1, 2) ; # ="},
+        {"none", ConfigValue()},
+        {"point", Vector2(1.5, 2)},
+        {"point_odd", Vector2(-0.1, 1e-7)},
+        {"empty_list", ConfigList{}},
+        {"nested_list", ConfigList{1, "a", ConfigList{2.0, ConfigList{true, ConfigValue()}}, ConfigList{}}},
+        {"empty_record", ConfigRecord{}},
+        {"record", ConfigRecord{{"hair", "short"}, {"skin", "tan"}, {3, 4.5}, {Vector2(1, 1), false}}},
+        {"desk_spots_neon_cafe", ConfigRecord{{"mug", Vector2(120.5, 300)}, {"mug#2", Vector2(-4, 0.25)}}},
+        {"cabinet_classic",
+         ConfigRecord{{"out", ConfigList{"mug", "lamp#2"}}, {"order", ConfigList{}},
+                      {"deep", ConfigRecord{{"list", ConfigList{ConfigRecord{{"x", ConfigList{1, 2, 3}}}}}}}}},
+    };
+    for (const auto& c : cases) ASSERT_TRUE(VelloranSettings::set_setting(c.name, c.value)) << c.name;
+    for (const auto& c : cases) {
+        ConfigValue back = VelloranSettings::get_setting(c.name, "absent");
+        EXPECT_EQ(back.kind(), c.value.kind()) << c.name;
+        EXPECT_EQ(back, c.value) << c.name << ": " << back.to_text() << " vs " << c.value.to_text();
+    }
+    EXPECT_TRUE(std::signbit(VelloranSettings::get_setting("negative_zero", 1.0).as_real()));
+    // Every key is in the file, in the order first set.
+    auto keys = keys_on_disk();
+    ASSERT_EQ(keys.size(), std::size(cases));
+    for (std::size_t i = 0; i < keys.size(); ++i) EXPECT_EQ(keys[i], cases[i].name);
+
+    VelloranSettings::set_setting("nan", std::nan(""));
+    ConfigValue nan = VelloranSettings::get_setting("nan", 0);
+    EXPECT_TRUE(nan.is_real() && std::isnan(nan.as_real()));
+}
+
+TEST_F(Settings, MissingKeysGiveTheirDefaults) {
+    struct Case {
+        std::string key;
+        ConfigValue expected;
+    };
+    const Case cases[] = {
+        {"motion", true},
+        {"motion_speed", "normal"},
+        {"full_screen", false},
+        {"look", "neon_cafe"},
+        {"seen_version", ""},
+        {"send_notes", true},
+        {"player_face", ConfigRecord{}},
+        {"hide_unavailable", false},
+        {"screen_size", "auto"},
+        {"card_back", "blue"},
+        {"card_neon", "yellow"},
+        {"mat_color", ""},
+        {VelloranSettings::volume_key("sfx"), 0.8},
+        {VelloranSettings::volume_key("ambience"), 0.3},
+        {VelloranSettings::volume_key("music"), 0.6},
+        {"muted", false},
+        {"music_track", "chill_lofi"},
+        {"feed_on", true},
+        {"cabinet_neon_cafe", ConfigValue()},
+        {"desk_spots_classic", ConfigRecord{}},
+        {"desk_items_neon_cafe", ConfigRecord{}},
+        {"desk_things_classic", ConfigRecord{}},
+        {"no_such_key", ConfigValue()},
+    };
+    auto check_all = [&](const char* when) {
+        for (const auto& c : cases) {
+            ConfigValue got = VelloranSettings::get_setting(c.key);
+            EXPECT_EQ(got.kind(), c.expected.kind()) << c.key << " " << when;
+            EXPECT_EQ(got, c.expected) << c.key << " " << when;
+        }
+        EXPECT_EQ(VelloranSettings::get_setting("motion", false), ConfigValue(false)) << when;
+    };
+    check_all("with no file");
+    EXPECT_FALSE(fs::exists(file)) << "a read never writes";
+    const std::string others = "[velloran]\nsomething_else=1\n\n[other]\nmotion=false\n";
+    write_bytes(file, others);
+    check_all("with other keys");
+    EXPECT_EQ(read_bytes(file), others);
+    EXPECT_EQ(VelloranSettings::KEYS().size(), 22u);
+}
+
+TEST_F(Settings, ChangesKeepEachOtherAndEveryReadSeesTheFile) {
+    ASSERT_FALSE(VelloranSettings::get_setting("motion", true).is_none());
+    EXPECT_FALSE(fs::exists(file));
+    ASSERT_TRUE(VelloranSettings::set_setting("motion", false));
+    EXPECT_EQ(keys_on_disk(), std::vector<std::string>{"motion"});
+
+    ASSERT_TRUE(VelloranSettings::set_setting(VelloranSettings::volume_key("music"), 0.5));
+    ASSERT_TRUE(VelloranSettings::set_setting("muted", true));
+    EXPECT_EQ(VelloranSettings::get_setting("volume_music"), ConfigValue(0.5));
+    EXPECT_EQ(VelloranSettings::get_setting("muted"), ConfigValue(true));
+    EXPECT_EQ(VelloranSettings::get_setting("motion"), ConfigValue(false));
+
+    // A change of any kind replaces the old value.
+    ASSERT_TRUE(VelloranSettings::set_setting("motion", "sideways"));
+    EXPECT_EQ(VelloranSettings::get_setting("motion"), ConfigValue("sideways"));
+
+    // One look's desk doesn't touch another's.
+    ASSERT_TRUE(VelloranSettings::set_setting(VelloranSettings::desk_spots_key("classic"),
+                                              ConfigRecord{{"mug", Vector2(1, 2)}}));
+    ASSERT_TRUE(VelloranSettings::set_setting(VelloranSettings::desk_spots_key("neon_cafe"),
+                                              ConfigRecord{{"mug", Vector2(9, 9)}}));
+    EXPECT_EQ(VelloranSettings::get_setting("desk_spots_classic"), ConfigValue(ConfigRecord{{"mug", Vector2(1, 2)}}));
+
+    // A change made outside the program is seen by the next read.
+    std::string text = read_bytes(file);
+    write_bytes(file, text + "look=\"classic\"\n");
+    EXPECT_EQ(VelloranSettings::get_setting("look"), ConfigValue("classic"));
+    EXPECT_FALSE(fs::exists(file + ".new"));
+}
+
+TEST_F(Settings, DefaultPathIsInTheUserDataFolder) {
+    VelloranSettings::path.clear();
+    EXPECT_EQ(VelloranSettings::file_path(), velloran::user_path("settings.cfg"));
+}
+
+TEST_F(Settings, DamagedFileIsNeverOverwrittenAndToldOnce) {
+    const std::string damaged = "[velloran]\nlook=\"classic\"\nvolume_music=0.2\nthis is not a setting\n";
+    write_bytes(file, damaged);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(VelloranSettings::get_setting("look", "neon_cafe"), ConfigValue("neon_cafe"));
+    EXPECT_FALSE(VelloranSettings::set_setting("motion", false));
+    EXPECT_FALSE(VelloranSettings::set_setting("muted", true));
+    std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(read_bytes(file), damaged);
+    EXPECT_FALSE(fs::exists(file + ".new"));
+    std::size_t first = err.find("is damaged (line 4:");
+    ASSERT_NE(first, std::string::npos) << err;
+    EXPECT_EQ(err.find("damaged", first + 10), std::string::npos) << "told more than once: " << err;
+
+    // Mended, it is used again; damaged again later, it is told again.
+    write_bytes(file, "[velloran]\nlook=\"classic\"\n");
+    EXPECT_TRUE(VelloranSettings::set_setting("motion", false));
+    EXPECT_EQ(VelloranSettings::get_setting("look"), ConfigValue("classic"));
+    write_bytes(file, "[velloran\n");
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(VelloranSettings::set_setting("motion", true));
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("damaged"), std::string::npos);
+}
+
+TEST_F(Settings, UnreadableFileIsLeftInPlace) {
+    // A folder in the file's place can't be read by anyone, root included.
+    fs::create_directory(file);
+    fs::path inside = fs::path(file) / "keep";
+    write_bytes(inside.string(), "x");
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(VelloranSettings::get_setting("look"), ConfigValue("neon_cafe"));
+    EXPECT_FALSE(VelloranSettings::set_setting("look", "classic"));
+    std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("Couldn't read your settings file"), std::string::npos) << err;
+    EXPECT_TRUE(fs::is_directory(file));
+    EXPECT_EQ(read_bytes(inside.string()), "x");
+    fs::remove_all(file);
+
+    if (geteuid() == 0) GTEST_SKIP() << "root reads files whatever their permissions";
+    const std::string kept = "[velloran]\nlook=\"classic\"\n";
+    write_bytes(file, kept);
+    chmod(file.c_str(), 0);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(VelloranSettings::get_setting("look"), ConfigValue("neon_cafe"));
+    EXPECT_FALSE(VelloranSettings::set_setting("motion", false));
+    err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("Permission denied"), std::string::npos) << err;
+    chmod(file.c_str(), 0644);
+    EXPECT_EQ(read_bytes(file), kept);
+}
+
+TEST_F(Settings, FailedWriteIsReportedAndKeepsTheOldFile) {
+    ASSERT_TRUE(VelloranSettings::set_setting("look", "classic"));
+    const std::string before = read_bytes(file);
+    // The temporary file can't be made where it must go.
+    fs::create_directory(file + ".new");
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(VelloranSettings::set_setting("look", "neon_cafe"));
+    std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("Your settings weren't saved."), std::string::npos) << err;
+    EXPECT_EQ(read_bytes(file), before);
+    EXPECT_EQ(VelloranSettings::get_setting("look"), ConfigValue("classic"));
+    fs::remove(file + ".new");
+
+    if (geteuid() == 0) GTEST_SKIP() << "root writes into any folder";
+    chmod(dir.c_str(), 0555);
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(VelloranSettings::set_setting("look", "neon_cafe"));
+    err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("Permission denied"), std::string::npos) << err;
+    chmod(dir.c_str(), 0755);
+    EXPECT_EQ(read_bytes(file), before);
+}
