@@ -51,7 +51,8 @@ int64_t Rng::randi_range(int64_t lo, int64_t hi) {
     }
     // Wide ranges: draw 64 bits and reject the biased tail.
     for (;;) {
-        uint64_t x = (uint64_t(next_u32()) << 32) | next_u32();
+        uint64_t hi_word = next_u32();
+        uint64_t x = (hi_word << 32) | next_u32();
         if (span == 0) return lo + int64_t(x);
         uint64_t limit = UINT64_MAX - (UINT64_MAX % span);
         if (x < limit) return lo + int64_t(x % span);
@@ -59,7 +60,9 @@ int64_t Rng::randi_range(int64_t lo, int64_t hi) {
 }
 
 double Rng::randf() {
-    uint64_t x = (uint64_t(next_u32()) << 21) ^ (next_u32() >> 11);
+    // Two statements: the order of draws must not depend on the compiler.
+    uint64_t first = next_u32();
+    uint64_t x = (first << 21) ^ (next_u32() >> 11);
     return double(x & ((1ULL << 53) - 1)) * (1.0 / 9007199254740992.0);
 }
 
