@@ -1,0 +1,113 @@
+#pragma once
+// The plain controls the screens build on: a colour box, a picture, a text and
+// a button. Looks dress them; these only hold state and draw a plain default.
+
+#include <QColor>
+#include <QFont>
+#include <QPixmap>
+
+#include <string>
+
+#include "platform/control.h"
+
+namespace velloran {
+
+// A rectangle of one colour.
+class ColorBox : public Control {
+    Q_OBJECT
+public:
+    explicit ColorBox(const QColor& color = Qt::white, Control* parent = nullptr);
+    QColor color() const { return _color; }
+    void set_color(const QColor& c);
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override;
+
+private:
+    QColor _color;
+};
+
+// A pre-rendered pixmap, drawn without smoothing. STRETCH fills the control;
+// KEEP_CENTERED fits it inside keeping its proportions, centred; NATURAL draws
+// it at its own size from the top-left corner.
+class PictureBox : public Control {
+    Q_OBJECT
+public:
+    enum class Fit { STRETCH, KEEP_CENTERED, NATURAL };
+    explicit PictureBox(const QPixmap& pixmap = {}, Control* parent = nullptr);
+    const QPixmap& pixmap() const { return _pixmap; }
+    void set_pixmap(const QPixmap& pixmap);
+    void set_fit(Fit fit);
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override;
+
+private:
+    QPixmap _pixmap;
+    Fit _fit = Fit::STRETCH;
+};
+
+// A text in one font and colour. Ignores the pointer unless told otherwise.
+class TextLabel : public Control {
+    Q_OBJECT
+public:
+    explicit TextLabel(const std::string& text = "", Control* parent = nullptr);
+    const std::string& text() const { return _text; }
+    void set_text(const std::string& text);
+    void set_font(const QFont& font);
+    QFont label_font() const { return _font; }
+    void set_color(const QColor& c);
+    void set_alignment(Qt::Alignment a);
+    void set_wrap(bool on);
+    // The size the text needs on one line (or at the current width when wrapping).
+    QSizeF text_size() const;
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override;
+
+private:
+    void _grow();
+    std::string _text;
+    QFont _font;
+    QColor _color{Qt::white};
+    Qt::Alignment _align = Qt::AlignLeft | Qt::AlignVCenter;
+    bool _wrap = false;
+};
+
+// A button: pressed is emitted when the left button is released over it after
+// a press on it (or Space/Enter while focused). hits() decides what counts as
+// over it.
+class Button : public Control {
+    Q_OBJECT
+public:
+    explicit Button(const std::string& text = "", Control* parent = nullptr);
+    const std::string& text() const { return _text; }
+    void set_text(const std::string& text);
+    bool is_hovered() const { return _hovered; }
+    bool is_down() const { return _down; }
+    bool is_disabled() const { return !isEnabled(); }
+    void set_disabled(bool off) { setEnabled(!off); update(); }
+    // Whether a point in the button's coordinates hits it.
+    virtual bool hits(const QPointF& at) const { return rect().contains(at); }
+
+    bool contains(const QPointF& point) const override { return hits(point); }
+    QPainterPath shape() const override;
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override;
+
+signals:
+    void pressed();
+    void button_down();
+    void button_up();
+    void focus_entered();
+    void focus_exited();
+
+protected:
+    void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
+    void mouseReleaseEvent(QGraphicsSceneMouseEvent* event) override;
+    void hoverEnterEvent(QGraphicsSceneHoverEvent* event) override;
+    void hoverLeaveEvent(QGraphicsSceneHoverEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    std::string _text;
+    bool _hovered = false;
+    bool _down = false;
+};
+
+}  // namespace velloran

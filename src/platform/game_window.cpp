@@ -1,0 +1,124 @@
+#include "platform/game_window.h"
+
+#include <QCoreApplication>
+#include <QGraphicsScene>
+#include <QKeyEvent>
+#include <QResizeEvent>
+#include <QScrollBar>
+
+#include <algorithm>
+
+#include "platform/scene_tree.h"
+
+namespace velloran {
+
+GameWindow::GameWindow(SceneTree* tree, QWidget* parent) : QGraphicsView(tree->scene(), parent), _tree(tree) {
+    tree->_window = this;
+    setWindowTitle(QStringLiteral("Velloran"));
+    setFrameStyle(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setTransformationAnchor(QGraphicsView::NoAnchor);
+    setResizeAnchor(QGraphicsView::NoAnchor);
+    setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
+    setBackgroundBrush(Qt::black);
+    // Pixel art stays sharp: no smoothing when pixmaps are scaled.
+    setRenderHint(QPainter::SmoothPixmapTransform, false);
+    setRenderHint(QPainter::Antialiasing, true);
+    setRenderHint(QPainter::TextAntialiasing, true);
+    setMouseTracking(true);
+    viewport()->setAttribute(Qt::WA_AcceptTouchEvents);
+    viewport()->installEventFilter(this);
+    resize(_layout);
+    _refit();
+}
+
+GameWindow::~GameWindow() {
+    if (_tree && _tree->_window == this) _tree->_window = nullptr;
+}
+
+void GameWindow::set_fit(QSize layout, std::optional<QTransform> turn) {
+    if (layout.isEmpty()) return;
+    _layout = layout;
+    _turn = turn;
+    _refit();
+}
+
+void GameWindow::_refit() {
+    QSizeF window = size();
+    QSizeF visible = _layout;
+    QTransform t;
+    if (_turn) {
+        t = *_turn;
+    } else if (window.width() > 0 && window.height() > 0) {
+        double s = std::min(window.width() / _layout.width(), window.height() / _layout.height());
+        t.scale(s, s);
+        visible = QSizeF(window.width() / s, window.height() / s);
+    }
+    setSceneRect(QRectF(QPointF(0, 0), visible));
+    if (transform() != t) setTransform(t);
+    _tree->set_visible_area(visible);
+    // The view scrolls nowhere: the scene rect maps exactly onto the window.
+    horizontalScrollBar()->setValue(horizontalScrollBar()->minimum());
+    verticalScrollBar()->setValue(verticalScrollBar()->minimum());
+}
+
+void GameWindow::set_full_screen(bool on) {
+    if (on)
+        showFullScreen();
+    else if (isFullScreen())
+        showNormal();
+}
+
+bool GameWindow::is_full_screen() const { return isFullScreen(); }
+
+QImage GameWindow::capture() { return viewport()->grab().toImage(); }
+
+void GameWindow::resizeEvent(QResizeEvent* event) {
+    QGraphicsView::resizeEvent(event);
+    _refit();
+    emit window_resized(event->size());
+}
+
+void GameWindow::keyPressEvent(QKeyEvent* event) {
+    emit input_seen(event);
+    // Focused controls first, then the stage for unhandled keys; the view
+    // itself never scrolls on keys.
+    event->ignore();
+    QCoreApplication::sendEvent(scene(), event);
+    if (!event->isAccepted()) _tree->unhandled_key(event);
+}
+
+void GameWindow::keyReleaseEvent(QKeyEvent* event) {
+    event->ignore();
+    QCoreApplication::sendEvent(scene(), event);
+}
+
+void GameWindow::changeEvent(QEvent* event) {
+    QGraphicsView::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange) emit focus_changed(isActiveWindow());
+}
+
+bool GameWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == viewport()) {
+        switch (event->type()) {
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonRelease:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::MouseMove:
+            case QEvent::Wheel:
+            case QEvent::TouchBegin:
+            case QEvent::TouchUpdate:
+            case QEvent::TouchEnd:
+            case QEvent::TouchCancel:
+                emit input_seen(event);
+                break;
+            default:
+                break;
+        }
+    }
+    return QGraphicsView::eventFilter(watched, event);
+}
+
+}  // namespace velloran

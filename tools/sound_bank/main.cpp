@@ -1,0 +1,41 @@
+// Writes the packaged sound bank: every effect, the mascot's voice, the café
+// bed and thunder, synthesised from seeded noise and tones.
+//
+//   sound_bank [audio folder]   (default: the source tree's data/assets/audio)
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "ogg_writer.h"
+#include "sounds.h"
+
+using namespace velloran;
+using namespace velloran::sound_bank;
+
+int main(int argc, char** argv) {
+    std::string out = argc > 1 ? argv[1] : std::string(VELLORAN_SOURCE_DATA_DIR) + "/assets/audio";
+    // Moderate quality: small files, and these are short effects.
+    const double QUALITY = 0.2;
+    int failed = 0;
+    uintmax_t total = 0;
+    for (const auto& def : all_sounds()) {
+        std::filesystem::path dir = std::filesystem::path(out) / def.folder;
+        std::error_code ec;
+        std::filesystem::create_directories(dir, ec);
+        Rng rng(def.seed);
+        Buf b = def.make(rng);
+        std::string why;
+        std::string path = (dir / def.file).string();
+        if (!write_ogg(path, b, def.loops, QUALITY, &why)) {
+            std::fprintf(stderr, "%s\n", why.c_str());
+            ++failed;
+            continue;
+        }
+        auto size = std::filesystem::file_size(path, ec);
+        total += ec ? 0 : size;
+        std::printf("%-34s %6.2f s %8ju bytes\n", (def.folder + "/" + def.file).c_str(),
+                    double(b.size()) / RATE, ec ? uintmax_t(0) : size);
+    }
+    std::printf("total %ju bytes\n", total);
+    return failed ? 1 : 0;
+}
