@@ -1,0 +1,285 @@
+#include "records/game_library.h"
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <mutex>
+#include <sstream>
+
+#include "base/user_dir.h"
+#include "records/collection.h"
+#include "records/game_file.h"
+#include "records/game_upgrades.h"
+#include "records/resource_text.h"
+#include "records/ruleset_resource.h"
+#include "records/utf8.h"
+
+namespace fs = std::filesystem;
+
+namespace velloran {
+
+std::string GameLibrary::folder_override;
+std::string GameLibrary::template_folder_override;
+std::vector<GameLibrary::Unlisted> GameLibrary::too_new;
+std::vector<GameLibrary::Unlisted> GameLibrary::unreadable;
+
+namespace {
+
+bool read_file(const std::string& path, std::string& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    if (in.bad()) return false;
+    out = ss.str();
+    return true;
+}
+
+int64_t modified_seconds(const fs::path& p) {
+    std::error_code ec;
+    auto t = fs::last_write_time(p, ec);
+    if (ec) return 0;
+    auto sys = std::chrono::file_clock::to_sys(t);
+    return std::chrono::duration_cast<std::chrono::seconds>(sys.time_since_epoch()).count();
+}
+
+bool has_extension(const fs::path& p) { return p.filename().string().ends_with(GameLibrary::extension()) &&
+                                               p.filename().string().size() > GameLibrary::extension().size(); }
+
+}  // namespace
+
+std::string GameLibrary::folder() { return folder_override.empty() ? user_path("games") : folder_override; }
+
+std::string GameLibrary::template_folder() {
+    return template_folder_override.empty() ? data_path("rulesets") : template_folder_override;
+}
+
+std::string GameLibrary::extension() { return RulesetResource::EXTENSION; }
+
+GameLibrary::FileVersion GameLibrary::version_in_text(std::string_view text) {
+    FileVersion fv;
+    size_t pos = 0;
+    bool after = false, got_version = false, got_made = false;
+    while (pos <= text.size()) {
+        size_t end = text.find('\n', pos);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view line = text.substr(pos, end - pos);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        pos = end + 1;
+        if (!after) {
+            after = line == "[resource]";
+            continue;
+        }
+        constexpr std::string_view V = "format_version = ";
+        constexpr std::string_view M = "made_with = \"";
+        if (!got_version && line.starts_with(V)) {
+            got_version = true;
+            std::string_view rest = line.substr(V.size());
+            long v = 0;
+            size_t i = 0;
+            bool neg = false;
+            if (i < rest.size() && (rest[i] == '-' || rest[i] == '+')) neg = rest[i++] == '-';
+            size_t digits = 0;
+            for (; i < rest.size() && rest[i] >= '0' && rest[i] <= '9'; ++i, ++digits)
+                if (v < 1000000000) v = v * 10 + (rest[i] - '0');
+            if (neg) v = -v;
+            fv.version = digits == 0 || v < 1 ? 1 : static_cast<int>(v);
+        } else if (!got_made && line.starts_with(M)) {
+            got_made = true;
+            std::string_view rest = line.substr(M.size());
+            if (!rest.empty() && rest.back() == '"') rest.remove_suffix(1);
+            fv.made_with = utf8_prefix(rest, 20);
+        }
+        if (end == text.size()) break;
+    }
+    return fv;
+}
+
+GameLibrary::FileVersion GameLibrary::file_version(const std::string& path) {
+    std::string text;
+    if (!read_file(path, text)) return {};
+    return version_in_text(text);
+}
+
+std::string GameLibrary::back_up(const std::string& path, int old_version) {
+    fs::path p(path);
+    fs::path dir = p.parent_path() / OLD_VERSIONS;
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    std::string bytes;
+    if (!read_file(path, bytes)) return "";
+    std::string stem = p.stem().string() + " (version " + std::to_string(old_version) + ")";
+    std::string ext = p.extension().string();
+    fs::path target = dir / (stem + ext);
+    for (int n = 2; fs::exists(target, ec); ++n) target = dir / (stem + " " + std::to_string(n) + ext);
+    if (!write_file_replacing(target.string(), bytes).empty()) return "";
+    return target.string();
+}
+
+std::string GameLibrary::save(const Ruleset& rules, const std::string& path) {
+    std::error_code ec;
+    fs::create_directories(folder(), ec);
+    std::string target = path;
+    if (target.empty()) {
+        auto now = std::chrono::duration_cast<std::chrono::seconds>(
+                       std::chrono::system_clock::now().time_since_epoch())
+                       .count();
+        for (int64_t t = now;; ++t) {
+            fs::path p = fs::path(folder()) / ("game_" + std::to_string(t) + extension());
+            if (!fs::exists(p, ec)) {
+                target = p.string();
+                break;
+            }
+        }
+    }
+    auto copy = rules.copy();
+    copy->format_version = GameUpgrades::newest();
+    copy->made_with = GameUpgrades::app_version();
+    if (!RulesetResource::save(*copy, target).empty()) return "";
+    Collection::remember_saved(&rules, target);
+    return target;
+}
+
+GameLibrary::OpenResult GameLibrary::open_game(const std::string& path, bool write) {
+    OpenResult r;
+    FileVersion fv = file_version(path);
+    r.version = fv.version;
+    r.made_with = fv.made_with;
+    if (fv.version > GameUpgrades::newest()) {
+        r.error = GameUpgrades::newer_message("This game was");
+        r.too_new = true;
+        return r;
+    }
+    auto loaded = RulesetResource::load(path);
+    if (!loaded.rules) {
+        if (GameUpgrades::is_newer(fv.made_with, GameUpgrades::app_version())) {
+            r.too_new = true;
+            r.error = GameUpgrades::newer_message("This game was");
+        } else {
+            r.error = COULDNT_OPEN;
+        }
+        return r;
+    }
+    if (fv.version == GameUpgrades::newest()) {
+        r.rules = loaded.rules->copy();
+        return r;
+    }
+    // An older file: through the game file's upgrade steps, old settings included.
+    GameFile::Data data = GameFile::to_data(*loaded.rules, true);
+    data["version"] = fv.version;
+    GameFile::Read up = GameFile::from_text(data.dump(-1, ' ', false, GameFile::Data::error_handler_t::replace));
+    if (!up.errors.empty() || !up.rules) {
+        r.error = "This saved game couldn't be brought up to date: " + (up.errors.empty() ? "" : up.errors.front());
+        return r;
+    }
+    r.rules = up.rules->copy();
+    r.upgraded_from = fv.version;
+    if (write) {
+        // Overwrite only once the old file is safe in "old versions".
+        r.backup = back_up(path, fv.version);
+        if (!r.backup.empty()) save(*up.rules, path);
+    }
+    return r;
+}
+
+std::shared_ptr<Ruleset> GameLibrary::load_game(const std::string& path) { return open_game(path, true).rules; }
+
+std::vector<GameLibrary::GameRecord> GameLibrary::games() {
+    std::error_code ec;
+    fs::create_directories(folder(), ec);
+    too_new.clear();
+    unreadable.clear();
+    std::vector<fs::path> files;
+    for (auto it = fs::directory_iterator(folder(), ec); !ec && it != fs::directory_iterator(); it.increment(ec))
+        if (it->is_regular_file(ec) && has_extension(it->path())) files.push_back(it->path());
+    std::sort(files.begin(), files.end());
+    std::vector<GameRecord> out;
+    for (const auto& f : files) {
+        OpenResult o = open_game(f.string(), true);
+        if (!o.rules) {
+            (o.too_new ? too_new : unreadable).push_back(Unlisted{f.string(), o.error, o.made_with, o.version});
+            continue;
+        }
+        GameRecord g;
+        g.path = f.string();
+        g.name = o.rules->game_name;
+        g.description = o.rules->description;
+        g.rule_count = static_cast<int>(o.rules->all_blocks().size());
+        g.saved = modified_seconds(f);
+        g.fingerprint = o.rules->fingerprint();
+        out.push_back(std::move(g));
+    }
+    std::stable_sort(out.begin(), out.end(), [](const GameRecord& a, const GameRecord& b) { return a.saved > b.saved; });
+    return out;
+}
+
+void GameLibrary::delete_game(const std::string& path) {
+    std::error_code ec;
+    fs::remove(path, ec);
+}
+
+GameLibrary::GameRecord GameLibrary::named(const std::string& game_name) {
+    for (auto& g : games())
+        if (g.name == game_name) return g;
+    return {};
+}
+
+GameLibrary::GameRecord GameLibrary::same_as(const Ruleset& rules) {
+    std::string fp = rules.fingerprint();
+    for (auto& g : games())
+        if (g.fingerprint == fp) return g;
+    return {};
+}
+
+std::string GameLibrary::free_name(const std::string& game_name) {
+    std::vector<std::string> names;
+    for (const auto& g : games()) names.push_back(g.name);
+    auto taken = [&](const std::string& n) { return std::find(names.begin(), names.end(), n) != names.end(); };
+    if (!taken(game_name)) return game_name;
+    for (int n = 2;; ++n) {
+        std::string candidate = game_name + " (" + std::to_string(n) + ")";
+        if (!taken(candidate)) return candidate;
+    }
+}
+
+std::vector<std::shared_ptr<const Ruleset>> GameLibrary::templates() {
+    // Loaded once per file and shared, like the platform's resource cache; a
+    // file changed on disk is read again.
+    struct Cached {
+        fs::file_time_type time;
+        std::uintmax_t size = 0;
+        std::shared_ptr<const Ruleset> rules;
+    };
+    static std::mutex lock;
+    static std::map<std::string, Cached> cache;
+    std::lock_guard<std::mutex> hold(lock);
+
+    std::vector<std::shared_ptr<const Ruleset>> out;
+    std::error_code ec;
+    std::vector<fs::path> files;
+    for (auto it = fs::directory_iterator(template_folder(), ec); !ec && it != fs::directory_iterator();
+         it.increment(ec))
+        if (it->is_regular_file(ec) && has_extension(it->path())) files.push_back(it->path());
+    std::sort(files.begin(), files.end());
+    for (const auto& f : files) {
+        std::string key = f.string();
+        auto time = fs::last_write_time(f, ec);
+        auto size = fs::file_size(f, ec);
+        auto hit = cache.find(key);
+        if (hit == cache.end() || hit->second.time != time || hit->second.size != size) {
+            auto loaded = RulesetResource::load(key);
+            if (!loaded.rules) std::cerr << "ERROR: GameLibrary: template " << loaded.error << "\n";
+            cache[key] = Cached{time, size, loaded.rules};
+            hit = cache.find(key);
+        }
+        if (hit->second.rules && hit->second.rules->listed_as_template) out.push_back(hit->second.rules);
+    }
+    std::stable_sort(out.begin(), out.end(),
+                     [](const auto& a, const auto& b) { return a->game_name < b->game_name; });
+    return out;
+}
+
+}  // namespace velloran

@@ -1,0 +1,87 @@
+#pragma once
+// The player's saved games (one file per game in the folder "games" of the
+// user data folder, in our text resource form) and the packaged templates.
+// Saving writes a temporary file and renames it over the old one; an upgrade
+// keeps a copy of the old file in "old versions" first; a game that can't be
+// read is reported, never hidden.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/ruleset.h"
+
+namespace velloran {
+
+class GameLibrary {
+public:
+    static constexpr const char* OLD_VERSIONS = "old versions";
+    static constexpr const char* COULDNT_OPEN = "Velloran couldn't open this saved game.";
+
+    struct GameRecord {
+        std::string path;
+        std::string name;
+        std::string description;
+        int rule_count = 0;
+        int64_t saved = 0;  // modification time, Unix seconds
+        std::string fingerprint;
+        bool empty() const { return path.empty(); }
+    };
+
+    struct OpenResult {
+        std::shared_ptr<Ruleset> rules;
+        std::string error;
+        bool too_new = false;
+        int upgraded_from = 0;
+        std::string backup;
+        int version = 1;
+        std::string made_with;
+    };
+
+    // A saved game left out of the listing, with the sentence for it.
+    struct Unlisted {
+        std::string path;
+        std::string error;
+        std::string made_with;
+        int version = 1;
+    };
+
+    struct FileVersion {
+        int version = 1;
+        std::string made_with;
+    };
+
+    // The folder of saved games: "" means games/ in the user data folder.
+    static std::string folder_override;
+    static std::string folder();
+    // The packaged template folder: "" means rulesets/ in the packaged data.
+    static std::string template_folder_override;
+    static std::string template_folder();
+    static std::string extension();  // the text form's extension, ".vlres"
+
+    // Games made by a newer program, found by the last listing.
+    static std::vector<Unlisted> too_new;
+    // Games that the last listing couldn't read for another reason; My Games
+    // tells the player about them.
+    static std::vector<Unlisted> unreadable;
+
+    static std::vector<GameRecord> games();
+    // The path written, or "" on failure (the old file is then untouched).
+    static std::string save(const Ruleset& rules, const std::string& path = "");
+    static std::shared_ptr<Ruleset> load_game(const std::string& path);
+    static OpenResult open_game(const std::string& path, bool write = true);
+    static FileVersion file_version(const std::string& path);
+    // The same, from a file's text.
+    static FileVersion version_in_text(std::string_view text);
+    static void delete_game(const std::string& path);
+    static GameRecord named(const std::string& game_name);
+    static GameRecord same_as(const Ruleset& rules);
+    static std::string free_name(const std::string& game_name);
+    // Listed templates sorted by name; the same shared objects on every call
+    // (copy one before changing it).
+    static std::vector<std::shared_ptr<const Ruleset>> templates();
+    // Copies the file into "old versions" beside it; the copy's path or "".
+    static std::string back_up(const std::string& path, int old_version);
+};
+
+}  // namespace velloran

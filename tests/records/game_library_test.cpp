@@ -1,0 +1,264 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "base/play_only.h"
+#include "common/test_env.h"
+#include "engine/block_catalog.h"
+#include "records/game_library.h"
+#include "records/game_upgrades.h"
+#include "records/ruleset_resource.h"
+
+namespace fs = std::filesystem;
+
+namespace velloran {
+namespace {
+
+std::string slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+std::shared_ptr<Ruleset> game(const std::string& name, int hand = 5) {
+    auto r = std::make_shared<Ruleset>();
+    r->game_name = name;
+    auto deal = BlockCatalog::make_finished("DealBlock");
+    deal->set("hand_size", SettingValue(hand));
+    r->setup.push_back(deal);
+    return r;
+}
+
+void set_mtime(const std::string& path, int64_t unix_seconds) {
+    auto sys = std::chrono::system_clock::time_point(std::chrono::seconds(unix_seconds));
+    fs::last_write_time(path, std::chrono::file_clock::from_sys(sys));
+}
+
+class GameLibraryTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = velloran::testing::fresh_dir("library");
+        GameLibrary::folder_override = dir + "/games";
+        GameLibrary::template_folder_override = (fs::path(__FILE__).parent_path() / "data" / "rulesets").string();
+    }
+    void TearDown() override {
+        GameLibrary::folder_override.clear();
+        GameLibrary::template_folder_override.clear();
+    }
+    std::string dir;
+};
+
+TEST_F(GameLibraryTest, SavesNewGamesUnderFreshNamesAndReplacesOnResave) {
+    std::string a = GameLibrary::save(*game("One"));
+    std::string b = GameLibrary::save(*game("Two"));
+    ASSERT_NE(a, "");
+    ASSERT_NE(b, "");
+    auto number = [](const std::string& p) { return std::stoll(fs::path(p).stem().string().substr(5)); };
+    EXPECT_EQ(fs::path(a).parent_path(), fs::path(GameLibrary::folder()));
+    EXPECT_EQ(fs::path(a).filename().string().rfind("game_", 0), 0u);
+    EXPECT_EQ(fs::path(a).extension(), ".vlres");
+    EXPECT_EQ(number(b), number(a) + 1);
+
+    auto fv = GameLibrary::file_version(a);
+    EXPECT_EQ(fv.version, GameUpgrades::newest());
+    EXPECT_EQ(fv.made_with, GameUpgrades::app_version());
+
+    EXPECT_EQ(GameLibrary::save(*game("One, changed", 7), a), a);
+    auto back = GameLibrary::load_game(a);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->game_name, "One, changed");
+    EXPECT_EQ(back->fingerprint(), game("One, changed", 7)->fingerprint());
+    EXPECT_FALSE(fs::exists(a + ".new"));
+    EXPECT_EQ(GameLibrary::games().size(), 2u);
+}
+
+TEST_F(GameLibraryTest, EveryLoadIsANewIndependentRuleset) {
+    std::string p = GameLibrary::save(*game("Same"));
+    auto one = GameLibrary::load_game(p);
+    auto two = GameLibrary::load_game(p);
+    ASSERT_TRUE(one && two);
+    EXPECT_NE(one.get(), two.get());
+    EXPECT_NE(one->setup[0].get(), two->setup[0].get());
+}
+
+TEST_F(GameLibraryTest, ReadsTheTwoVersionLinesAsPlainText) {
+    struct Case {
+        std::string text;
+        int version;
+        std::string made_with;
+    } cases[] = {
+        {"", 1, ""},
+        {"format_version = 5\nmade_with = \"9.9\"\n", 1, ""},  // no [resource] line
+        {"[resource]\ngame_name = \"x\"\n", 1, ""},
+        {"[resource]\nformat_version = 3\nmade_with = \"1.2.3\"\n", 3, "1.2.3"},
+        {"[resource]\r\nformat_version = 2\r\nmade_with = \"1.0\"\r\n", 2, "1.0"},
+        {"[resource]\nformat_version = 0\n", 1, ""},
+        {"[resource]\nformat_version = -4\n", 1, ""},
+        {"[resource]\nformat_version = abc\n", 1, ""},
+        {"[resource]\nmade_with = \"1234567890123456789012345\"\n", 1, "12345678901234567890"},
+        {"[resource]\n\tformat_version = 7\n", 1, ""},  // indented: inside a value
+    };
+    for (const auto& c : cases) {
+        auto fv = GameLibrary::version_in_text(c.text);
+        EXPECT_EQ(fv.version, c.version) << c.text;
+        EXPECT_EQ(fv.made_with, c.made_with) << c.text;
+    }
+    // A description can't forge the line.
+    auto sly = game("Sly");
+    sly->description = "ha\nformat_version = 99\nmade_with = \"99.0\"";
+    std::string p = GameLibrary::save(*sly);
+    EXPECT_EQ(GameLibrary::file_version(p).version, 1);
+    EXPECT_EQ(GameLibrary::file_version(p).made_with, GameUpgrades::app_version());
+    EXPECT_EQ(GameLibrary::load_game(p)->description, sly->description);
+}
+
+TEST_F(GameLibraryTest, NewerAndUnreadableGamesAreReportedNotHidden) {
+    PlayOnly::ForChecks desktop(PlayOnly::Flags{});
+    const std::string newer = "This game was made with a newer Velloran. Update Velloran to open it.";
+    std::string good = GameLibrary::save(*game("Fine"));
+    fs::create_directories(GameLibrary::folder());
+    std::string by_version = GameLibrary::folder() + "/game_1.vlres";
+    std::ofstream(by_version) << "[velloran_resource kind=\"Ruleset\" form=1]\n\n[resource]\ngame_name = \"Future\"\n"
+                                 "format_version = 2\n";
+    std::string by_program = GameLibrary::folder() + "/game_2.vlres";
+    std::ofstream(by_program) << "[velloran_resource kind=\"Ruleset\" form=1]\n\n[resource]\nmade_with = \"99.0\"\n"
+                                 "setup = [\n\tFutureBlock {},\n]\n";
+    std::string broken = GameLibrary::folder() + "/game_3.vlres";
+    std::ofstream(broken) << "[velloran_resource kind=\"Ruleset\" form=1]\n\n[resource]\ngame_name = \"cut off";
+    std::string other_kind = GameLibrary::folder() + "/game_4.vlres";
+    std::ofstream(other_kind) << "[velloran_resource kind=\"TableSkin\" form=1]\n\n[resource]\nfont = \"x\"\n";
+    std::ofstream(GameLibrary::folder() + "/notes.txt") << "not a game";
+    fs::create_directories(GameLibrary::folder() + "/old versions");
+    fs::copy_file(good, GameLibrary::folder() + "/old versions/game_0 (version 1).vlres");
+
+    auto o = GameLibrary::open_game(by_version);
+    EXPECT_TRUE(o.too_new);
+    EXPECT_EQ(o.error, newer);
+    EXPECT_FALSE(o.rules);
+    EXPECT_EQ(o.version, 2);
+    auto p = GameLibrary::open_game(by_program);
+    EXPECT_TRUE(p.too_new);
+    EXPECT_EQ(p.error, newer);
+    auto q = GameLibrary::open_game(broken);
+    EXPECT_FALSE(q.too_new);
+    EXPECT_EQ(q.error, "Velloran couldn't open this saved game.");
+    EXPECT_EQ(GameLibrary::open_game(GameLibrary::folder() + "/none.vlres").error,
+              "Velloran couldn't open this saved game.");
+
+    auto listed = GameLibrary::games();
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0].path, good);
+    EXPECT_EQ(listed[0].name, "Fine");
+    EXPECT_EQ(listed[0].rule_count, 1);
+    EXPECT_EQ(listed[0].fingerprint, game("Fine")->fingerprint());
+    ASSERT_EQ(GameLibrary::too_new.size(), 2u);
+    EXPECT_EQ(GameLibrary::too_new[0].path, by_version);
+    EXPECT_EQ(GameLibrary::too_new[0].version, 2);
+    EXPECT_EQ(GameLibrary::too_new[1].made_with, "99.0");
+    ASSERT_EQ(GameLibrary::unreadable.size(), 2u);
+    EXPECT_EQ(GameLibrary::unreadable[0].path, broken);
+    EXPECT_EQ(GameLibrary::unreadable[0].error, "Velloran couldn't open this saved game.");
+    EXPECT_EQ(GameLibrary::unreadable[1].path, other_kind);
+    // Nothing was changed or removed on disk.
+    EXPECT_TRUE(fs::exists(broken));
+    EXPECT_EQ(GameLibrary::file_version(by_version).version, 2);
+}
+
+TEST_F(GameLibraryTest, FindsGamesNewestFirstAndProposesFreeNames) {
+    std::string a = GameLibrary::save(*game("Hearts", 3));
+    std::string b = GameLibrary::save(*game("Hearts", 4));
+    std::string c = GameLibrary::save(*game("Hearts (2)", 3));
+    set_mtime(a, 1000);
+    set_mtime(b, 3000);
+    set_mtime(c, 2000);
+    auto listed = GameLibrary::games();
+    ASSERT_EQ(listed.size(), 3u);
+    EXPECT_EQ(listed[0].path, b);
+    EXPECT_EQ(listed[1].path, c);
+    EXPECT_EQ(listed[0].saved, 3000);
+    EXPECT_EQ(GameLibrary::named("Hearts").path, b);
+    EXPECT_TRUE(GameLibrary::named("Spades").empty());
+    EXPECT_EQ(GameLibrary::same_as(*game("Hearts (2)", 3)).path, c);
+    auto renamed = game("Hearts", 3);
+    EXPECT_EQ(GameLibrary::same_as(*renamed).path, a);
+    set_mtime(c, 500);
+    EXPECT_EQ(GameLibrary::same_as(*game("Hearts (2)", 3)).path, c);
+    EXPECT_TRUE(GameLibrary::same_as(*game("Hearts", 9)).empty());
+    EXPECT_EQ(GameLibrary::free_name("Hearts"), "Hearts (3)");
+    EXPECT_EQ(GameLibrary::free_name("Spades"), "Spades");
+
+    GameLibrary::delete_game(a);
+    EXPECT_FALSE(fs::exists(a));
+    GameLibrary::delete_game(a);  // already gone: nothing happens
+    EXPECT_EQ(GameLibrary::games().size(), 2u);
+}
+
+TEST_F(GameLibraryTest, BacksUpUnderFreeNames) {
+    std::string p = GameLibrary::save(*game("Old"));
+    std::string stem = fs::path(p).stem().string();
+    std::string first = GameLibrary::back_up(p, 1);
+    std::string second = GameLibrary::back_up(p, 1);
+    std::string third = GameLibrary::back_up(p, 1);
+    std::string other = GameLibrary::back_up(p, 2);
+    std::string folder = GameLibrary::folder() + "/old versions/";
+    EXPECT_EQ(first, folder + stem + " (version 1).vlres");
+    EXPECT_EQ(second, folder + stem + " (version 1) 2.vlres");
+    EXPECT_EQ(third, folder + stem + " (version 1) 3.vlres");
+    EXPECT_EQ(other, folder + stem + " (version 2).vlres");
+    EXPECT_EQ(slurp(third), slurp(p));
+    EXPECT_EQ(GameLibrary::back_up(GameLibrary::folder() + "/missing.vlres", 1), "");
+    EXPECT_EQ(GameLibrary::games().size(), 1u);  // backups are never listed
+}
+
+TEST_F(GameLibraryTest, AFailedSaveKeepsTheOldGame) {
+    std::string p = GameLibrary::save(*game("Keep me"));
+    std::string before = slurp(p);
+    // Blocked: the temporary file's place is taken by a folder with a file in it.
+    fs::create_directories(p + ".new/x");
+    EXPECT_EQ(GameLibrary::save(*game("Replacement"), p), "");
+    EXPECT_EQ(slurp(p), before);
+    fs::remove_all(p + ".new");
+    EXPECT_EQ(GameLibrary::save(*game("x"), p + "/under-a-file.vlres"), "");
+
+    // Rules that wouldn't read back (a value outside its range) are not written.
+    auto wild = game("Wild");
+    wild->setup[0]->set("hand_size", SettingValue(999));
+    EXPECT_EQ(GameLibrary::save(*wild, p), "");
+    EXPECT_EQ(slurp(p), before);
+}
+
+TEST_F(GameLibraryTest, ListsOnlyListedTemplatesSortedAndShared) {
+    auto t = GameLibrary::templates();
+    ASSERT_EQ(t.size(), 1u);
+    EXPECT_EQ(t[0]->game_name, "Tiny Template");
+    EXPECT_EQ(t[0]->description, "Ten cards each,\nfrom sevens up.");
+    EXPECT_EQ(t[0]->hand_size(), 10);
+    EXPECT_EQ(GameLibrary::templates()[0].get(), t[0].get());  // the same shared object
+
+    std::string folder = dir + "/templates";
+    fs::create_directories(folder);
+    for (const char* name : {"Zebra", "Alpha", "Mango"}) {
+        auto g = game(name);
+        ASSERT_EQ(RulesetResource::save(*g, folder + "/" + std::string(name) + ".vlres"), "");
+    }
+    auto hidden = game("Aaa hidden");
+    hidden->listed_as_template = false;
+    RulesetResource::save(*hidden, folder + "/hidden.vlres");
+    std::ofstream(folder + "/broken.vlres") << "[resource]\nsetup = [";
+    GameLibrary::template_folder_override = folder;
+    ::testing::internal::CaptureStderr();
+    auto names = GameLibrary::templates();
+    std::string err = ::testing::internal::GetCapturedStderr();
+    ASSERT_EQ(names.size(), 3u);
+    EXPECT_EQ(names[0]->game_name, "Alpha");
+    EXPECT_EQ(names[1]->game_name, "Mango");
+    EXPECT_EQ(names[2]->game_name, "Zebra");
+    EXPECT_NE(err.find("broken.vlres"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace velloran

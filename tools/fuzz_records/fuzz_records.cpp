@@ -1,0 +1,57 @@
+// Fuzz entry for the records readers: game file text, share links and our
+// text resource form. With clang and libFuzzer:
+//   clang++ -std=c++20 -fsanitize=fuzzer,address -DVELLORAN_LIBFUZZER ...
+// Built plainly (g++), it is a small driver that feeds each file named on the
+// command line (or standard input) to the same entry, so a crashing input
+// can be replayed anywhere.
+#include <cstddef>
+#include <cstdint>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+#include <string>
+
+#include "records/game_file.h"
+#include "records/game_library.h"
+#include "records/resource_text.h"
+#include "records/ruleset_resource.h"
+#include "records/share_link.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    using namespace velloran;
+    std::string text(reinterpret_cast<const char*>(data), size);
+    GameFile::Read file = GameFile::from_text(text);
+    if ((file.rules == nullptr) != !file.errors.empty()) __builtin_trap();
+    GameFile::Read link = ShareLink::decode(text);
+    if ((link.rules == nullptr) != !link.errors.empty()) __builtin_trap();
+    // The same bytes as the data of an intact link, so they reach the stream reader.
+    ShareLink::decode(ShareLink::link_from(text));
+    auto parsed = ResourceText::read(text);
+    if (parsed.ok()) RulesetResource::from_resource(parsed.object);
+    GameLibrary::version_in_text(text);
+    return 0;
+}
+
+#ifndef VELLORAN_LIBFUZZER
+int main(int argc, char** argv) {
+    auto run = [](std::istream& in) {
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    };
+    if (argc < 2) {
+        run(std::cin);
+        return 0;
+    }
+    for (int i = 1; i < argc; ++i) {
+        std::ifstream in(argv[i], std::ios::binary);
+        if (!in) {
+            std::cerr << "fuzz_records: can't read " << argv[i] << "\n";
+            return 1;
+        }
+        run(in);
+    }
+    std::cout << "fuzz_records: " << (argc - 1) << " inputs read without a fault\n";
+    return 0;
+}
+#endif
