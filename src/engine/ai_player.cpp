@@ -1,0 +1,588 @@
+// The computer players' heuristics. Everything is read from the engine on
+// each call; the hot path (choosing a card) works in fixed buffers on the
+// stack and asks the engine each card question at most once per call.
+#include "engine/ai_player.h"
+
+#include <algorithm>
+#include <array>
+#include <bitset>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <optional>
+#include <string_view>
+
+#include "base/rng.h"
+#include "engine/game_state.h"
+#include "engine/rule_block.h"
+#include "engine/rule_enums.h"
+#include "engine/ruleset.h"
+#include "engine/trick_game.h"
+
+namespace velloran {
+
+namespace {
+
+// A short list that lives on the stack and spills to the heap only when a
+// hand is bigger than any the blocks allow.
+template <class T, size_t N = 128>
+class Scratch {
+public:
+    void push_back(const T& v) {
+        if (_n < N && _heap.empty()) {
+            _inline[_n] = v;
+        } else {
+            if (_heap.empty()) _heap.assign(_inline.begin(), _inline.begin() + long(_n));
+            _heap.push_back(v);
+        }
+        ++_n;
+    }
+    T& operator[](size_t i) { return _heap.empty() ? _inline[i] : _heap[i]; }
+    const T& operator[](size_t i) const { return _heap.empty() ? _inline[i] : _heap[i]; }
+    size_t size() const { return _n; }
+    bool empty() const { return _n == 0; }
+    void clear() {
+        _n = 0;
+        _heap.clear();
+    }
+
+private:
+    std::array<T, N> _inline;
+    std::vector<T> _heap;
+    size_t _n = 0;
+};
+
+// Dense slots of (suit, rank): suit -1..7, rank 0..31, as card_key compares them.
+constexpr int SUIT_ROWS = 9;
+constexpr int RANK_COLUMNS = 32;
+constexpr int SLOTS = SUIT_ROWS * RANK_COLUMNS;
+int slot_of(int suit, int rank) {
+    if (suit < -1 || suit > 7 || rank < 0 || rank >= RANK_COLUMNS) return -1;
+    return (suit + 1) * RANK_COLUMNS + rank;
+}
+using SeenSet = std::bitset<SLOTS>;
+
+void mark_seen(SeenSet& seen, const CardList& cards) {
+    for (const CardPtr& c : cards) {
+        int s = slot_of(c->suit, c->rank);
+        if (s >= 0) seen.set(size_t(s));
+    }
+}
+
+// A card of a suit and rank that nobody holds, for asking "would such a card
+// beat this one?". Immutable and made once for the whole program.
+const Card* ghost(int suit, int rank) {
+    static const std::vector<CardPtr> table = [] {
+        std::vector<CardPtr> t;
+        t.reserve(SLOTS);
+        for (int s = -1; s <= 7; ++s)
+            for (int r = 0; r < RANK_COLUMNS; ++r) t.push_back(Card::make(s, r));
+        return t;
+    }();
+    int s = slot_of(suit, rank);
+    return s < 0 ? nullptr : table[size_t(s)].get();
+}
+
+// What the goal says: it wants more, and it counts points.
+struct Goal {
+    bool wants_more = true;
+    bool counts_points = false;
+};
+Goal goal_of(const Ruleset& rules) {
+    int g = rules.goal();
+    return {g == Ruleset::MOST_TRICKS || g == Ruleset::MOST_POINTS,
+            g == Ruleset::MOST_POINTS || g == Ruleset::FEWEST_POINTS};
+}
+
+bool any_bet_zone(const Ruleset& rules) {
+    for (const auto& b : rules.scoring)
+        if (b && b->is_finished() && b->class_name() == "ZoneScoringBlock" && b->get_int("effect", -1) == 0)
+            return true;
+    return false;
+}
+
+int target_with(TrickGame& game, int seat) {
+    int predicted = game.prediction(seat);
+    if (predicted >= 0) return predicted;
+    const Ruleset& rules = *game.rules;
+    if (!any_bet_zone(rules)) return -1;
+    for (const auto& z : rules.table) {
+        if (!z || !z->is_finished() || z->class_name() != "ZoneBlock") continue;
+        int zone = z->get_int("zone", -1);
+        const CardList& pile = game.state.zone_or_empty(zone_key(zone, seat));
+        if (pile.size() == 1 && AIPlayer::zone_is_bet_on(rules, zone)) return pile.front()->rank;
+    }
+    return -1;
+}
+
+bool wants_with(TrickGame& game, int seat, const Goal& goal) {
+    int target = target_with(game, seat);
+    if (target >= 0) return game.tricks_won(seat) < target;
+    return goal.wants_more;
+}
+
+bool has_reinforce(const RuleBlock& b, int zone) {
+    for (const auto& m : b.modifiers) {
+        if (!m) continue;
+        if (m->is_finished() && m->class_name() == "ReinforceChange" && m->get_int("zone", -1) == zone) return true;
+        if (has_reinforce(*m, zone)) return true;
+    }
+    return false;
+}
+
+// The card questions of one call, each asked of the engine at most once.
+class CardFacts {
+public:
+    CardFacts(TrickGame& game, const Card* const* cards, size_t n) : _g(game), _cards(cards), _n(n) {
+        for (size_t i = 0; i < n; ++i) {
+            _strength.push_back(INT_MIN);
+            _points.push_back(INT_MIN);
+            _suit.push_back(INT_MIN);
+        }
+    }
+    size_t size() const { return _n; }
+    const Card& card(size_t i) const { return *_cards[i]; }
+    int strength(size_t i) {
+        if (_strength[i] == INT_MIN) _strength[i] = _g.strength_of(*_cards[i]);
+        return _strength[i];
+    }
+    int points(size_t i) {
+        if (_points[i] == INT_MIN) _points[i] = _g.points_of(*_cards[i]);
+        return _points[i];
+    }
+    int suit(size_t i) {
+        if (_suit[i] == INT_MIN) _suit[i] = _g.suit_of(*_cards[i]);
+        return _suit[i];
+    }
+
+private:
+    TrickGame& _g;
+    const Card* const* _cards;
+    size_t _n;
+    Scratch<int> _strength, _points, _suit;
+};
+
+using Indices = Scratch<size_t>;
+
+// The weakest (or strongest) of the listed cards; the first among equals.
+size_t weakest(CardFacts& f, const Indices& among) {
+    size_t best = among[0];
+    for (size_t k = 1; k < among.size(); ++k)
+        if (f.strength(among[k]) < f.strength(best)) best = among[k];
+    return best;
+}
+size_t strongest(CardFacts& f, const Indices& among) {
+    size_t best = among[0];
+    for (size_t k = 1; k < among.size(); ++k)
+        if (f.strength(among[k]) > f.strength(best)) best = among[k];
+    return best;
+}
+// Most (or fewest) points; ties to the strongest, then the first.
+size_t by_points(CardFacts& f, const Indices& among, bool most) {
+    size_t best = among[0];
+    for (size_t k = 1; k < among.size(); ++k) {
+        size_t i = among[k];
+        int p = f.points(i), bp = f.points(best);
+        if ((most ? p > bp : p < bp) || (p == bp && f.strength(i) > f.strength(best))) best = i;
+    }
+    return best;
+}
+
+size_t lead_card(TrickGame& g, int seat, CardFacts& f, bool wants, bool dodges) {
+    Indices keep;
+    if (dodges) {
+        int fewest = INT_MAX;
+        for (size_t i = 0; i < f.size(); ++i) fewest = std::min(fewest, f.points(i));
+        for (size_t i = 0; i < f.size(); ++i)
+            if (f.points(i) == fewest) keep.push_back(i);
+    } else {
+        for (size_t i = 0; i < f.size(); ++i) keep.push_back(i);
+    }
+    if (keep.size() == 1) return keep[0];
+
+    SeenSet seen;
+    mark_seen(seen, g.hand_of(seat));
+    mark_seen(seen, g.state.zone_or_empty(TrickGame::PLAYED));
+    mark_seen(seen, g.state.zone_or_empty(TrickGame::TURNED_UP));
+    DeckSpec deck = g.rules->deck();
+
+    size_t best = keep[0];
+    int best_danger = -1;
+    for (size_t k = 0; k < keep.size(); ++k) {
+        size_t i = keep[k];
+        int suit = f.suit(i);
+        int danger = 0;
+        for (int r = deck.low_rank; r <= deck.high_rank; ++r) {
+            int s = slot_of(suit, r);
+            if (s < 0 || seen.test(size_t(s))) continue;
+            if (g.beats(*ghost(suit, r), f.card(i))) ++danger;
+        }
+        if (best_danger < 0) {
+            best_danger = danger;
+            continue;
+        }
+        bool better = wants ? danger < best_danger : danger > best_danger;
+        if (better || (danger == best_danger && f.strength(i) < f.strength(best))) {
+            best = i;
+            best_danger = danger;
+        }
+    }
+    return best;
+}
+
+size_t follow_card(TrickGame& g, int seat, CardFacts& f, bool wants, bool dodges) {
+    const std::vector<Play>& plays = g.state.plays;
+    Play win = g.winning_play(plays);
+    const Card& winning = *win.card;
+    Scratch<bool> beat;
+    for (size_t i = 0; i < f.size(); ++i) beat.push_back(g.beats(f.card(i), winning, &plays));
+
+    // A teammate holds the trick: play under it, keeping trumps.
+    if (wants && win.seat != seat && g.team_of(win.seat) == g.team_of(seat)) {
+        Indices under;
+        for (size_t i = 0; i < f.size(); ++i)
+            if (!beat[i]) under.push_back(i);
+        if (under.empty())
+            for (size_t i = 0; i < f.size(); ++i) under.push_back(i);
+        Indices plain;
+        int trump = g.state.trump_suit;
+        for (size_t k = 0; k < under.size(); ++k)
+            if (f.suit(under[k]) != trump) plain.push_back(under[k]);
+        return weakest(f, plain.empty() ? under : plain);
+    }
+
+    Indices pool;
+    if (g.rules->declares_suits()) {
+        int led = g.led_suit();
+        for (size_t i = 0; i < f.size(); ++i)
+            if (f.card(i).source && f.suit(i) == led && beat[i] == wants) pool.push_back(i);
+    }
+    if (pool.empty())
+        for (size_t i = 0; i < f.size(); ++i) pool.push_back(i);
+
+    Indices winners, losers;
+    for (size_t k = 0; k < pool.size(); ++k) (beat[pool[k]] ? winners : losers).push_back(pool[k]);
+    if (wants) return winners.empty() ? weakest(f, losers) : weakest(f, winners);
+    if (dodges) return losers.empty() ? by_points(f, winners, false) : by_points(f, losers, true);
+    return losers.empty() ? strongest(f, winners) : strongest(f, losers);
+}
+
+// The index of the card to play among `cards` (the seat's legal cards).
+size_t pick_card(TrickGame& g, int seat, const Card* const* cards, size_t n) {
+    if (n <= 1) return 0;
+    Goal goal = goal_of(*g.rules);
+    bool wants = wants_with(g, seat, goal);
+    bool dodges = goal.counts_points && !wants;
+    CardFacts f(g, cards, n);
+    if (g.state.plays.empty()) return lead_card(g, seat, f, wants, dodges);
+    return follow_card(g, seat, f, wants, dodges);
+}
+
+// Indices of `hand` ordered by a key, stable; the first `count` are taken.
+template <class Key>
+CardList take_by(const CardList& hand, int count, Key key) {
+    std::vector<size_t> order(hand.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::vector<decltype(key(size_t(0)))> keys;
+    keys.reserve(hand.size());
+    for (size_t i = 0; i < hand.size(); ++i) keys.push_back(key(i));
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return keys[a] < keys[b]; });
+    CardList out;
+    for (size_t k = 0; k < order.size() && int(k) < count; ++k) out.push_back(hand[order[k]]);
+    return out;
+}
+
+int deck_top(const Ruleset& rules) { return rules.deck().high_rank; }
+
+double expected_of(const CardList& cards, int top, int seats) {
+    double sum = 0;
+    for (const CardPtr& c : cards) sum += AIPlayer::take_chance(c->rank, top, seats);
+    return sum;
+}
+
+// The zone number of a zone key's name part ("bet/2" -> BET), -1 when unknown.
+int zone_of_key(const std::string& key) {
+    std::string_view name(key);
+    name = name.substr(0, name.find('/'));
+    for (size_t z = 0; z < ZONE_NAMES.size(); ++z) {
+        std::string_view shown(ZONE_NAMES[z]);
+        if (shown.size() != name.size()) continue;
+        bool same = true;
+        for (size_t i = 0; i < name.size() && same; ++i)
+            same = std::tolower((unsigned char)shown[i]) == (unsigned char)name[i];
+        if (same) return int(z);
+    }
+    return -1;
+}
+
+std::vector<Option> as_options(const CardList& cards) { return std::vector<Option>(cards.begin(), cards.end()); }
+
+Option random_option(const Choice& choice, Rng* dice) {
+    if (choice.options.empty()) return Option{};
+    std::optional<Rng> fresh;
+    Rng* r = dice;
+    if (!r && GameState::dice_for_checks) r = &*GameState::dice_for_checks;
+    if (!r) r = &fresh.emplace(Rng::from_entropy());
+    return choice.options[size_t(r->index(int64_t(choice.options.size())))];
+}
+
+}  // namespace
+
+// ---- Terms.
+
+int AIPlayer::target_of(TrickGame& game, int seat) { return target_with(game, seat); }
+
+bool AIPlayer::wants_tricks(TrickGame& game, int seat) { return wants_with(game, seat, goal_of(*game.rules)); }
+
+double AIPlayer::take_chance(int rank, int top, int seats) {
+    if (top <= 0) return 0;
+    return std::pow(double(rank) / double(top), double(seats + 1)) * TAKE_FACTOR;
+}
+
+bool AIPlayer::zone_is_bet_on(const Ruleset& rules, int zone) {
+    for (const auto& b : rules.scoring)
+        if (b && b->is_finished() && b->class_name() == "ZoneScoringBlock" && b->get_int("zone", -1) == zone &&
+            b->get_int("effect", -1) == 0)
+            return true;
+    return false;
+}
+
+bool AIPlayer::zone_reinforces(const Ruleset& rules, int zone) {
+    for (const auto* list : rules.lists())
+        for (const auto& b : *list)
+            if (b && has_reinforce(*b, zone)) return true;
+    return false;
+}
+
+double AIPlayer::trump_value(const Card& card, int suit) {
+    bool standard = Card::is_standard(suit);
+    if (card.rank == 11 && card.suit == suit) return JACK_VALUE;
+    // Clubs go with spades, diamonds with hearts.
+    if (card.rank == 11 && standard && Card::is_standard(card.suit) && card.suit == 3 - suit) return OTHER_JACK_VALUE;
+    if (card.suit == suit) return SUIT_BASE + (card.rank - 9) * SUIT_STEP;
+    if (card.rank == 14) return OFF_ACE_VALUE;
+    return 0;
+}
+
+CardList AIPlayer::backing_order(TrickGame& game, const CardList& hand) {
+    std::vector<int> suits(hand.size());
+    for (size_t i = 0; i < hand.size(); ++i) suits[i] = game.suit_of(*hand[i]);
+    return take_by(hand, int(hand.size()), [&](size_t i) {
+        int length = int(std::count(suits.begin(), suits.end(), suits[i]));
+        return std::pair<int, int>(-length, hand[i]->rank);
+    });
+}
+
+// ---- Choices.
+
+Answer AIPlayer::choose(TrickGame& game, const Choice& choice, Rng* dice) {
+    const std::string& kind = choice.kind;
+    int seat = choice.seat;
+    if (kind == Choice::PLAY_CARD) return Answer(choose_turn(game, seat, choice.options));
+    if (kind == Choice::PLACE_CARDS)
+        return Answer(as_options(choose_place(game, seat, choice.count, choice.zone)));
+    if (kind == Choice::PASS_CARDS) return Answer(as_options(choose_pass(game, seat, choice.count)));
+    if (kind == Choice::SET_ASIDE) return Answer(as_options(choose_set_aside(game, seat, choice.count)));
+    if (kind == Choice::PREDICT) return Answer(choose_prediction(game, seat, choice.options));
+    if (kind == Choice::SWEEP_PAYOUT) return Answer(choose_payout(game, seat, choice.options));
+    if (kind == Choice::ORDER_TRUMP) return Answer(choose_trump_order(game, seat, choice.options));
+    if (kind == Choice::DISCARD) return Answer(as_options(choose_discard(game, seat, choice.count)));
+    return Answer(random_option(choice, dice));
+}
+
+Option AIPlayer::choose_turn(TrickGame& game, int seat, const std::vector<Option>& options) {
+    if (options.empty()) return Option{};
+    Scratch<const Card*> cards;
+    Indices card_at;  // option index of each card
+    bool any_placement = false;
+    for (size_t i = 0; i < options.size(); ++i) {
+        if (options[i].is_card()) {
+            cards.push_back(options[i].card().get());
+            card_at.push_back(i);
+        } else if (options[i].is_placement()) {
+            any_placement = true;
+        }
+    }
+    auto card_choice = [&]() -> size_t {
+        const Card* buf[1];
+        const Card* const* data = cards.size() == 0 ? buf : &cards[0];
+        return card_at[pick_card(game, seat, data, cards.size())];
+    };
+    if (!any_placement) return cards.empty() ? options.front() : options[card_choice()];
+
+    const Ruleset& rules = *game.rules;
+    Indices useful;
+    size_t first_placement = options.size();
+    for (size_t i = 0; i < options.size(); ++i) {
+        if (!options[i].is_placement()) continue;
+        if (first_placement == options.size()) first_placement = i;
+        const Placement& p = *options[i].placement();
+        if (p.rule && zone_reinforces(rules, p.rule->get_int("zone", -1))) useful.push_back(i);
+    }
+    if (cards.empty()) return options[useful.empty() ? first_placement : useful[0]];
+
+    size_t chosen = card_choice();
+    if (useful.empty()) return options[chosen];
+    Play win = game.winning_play(game.state.plays);
+    if (win.card && game.beats(*options[chosen].card(), *win.card, &game.state.plays)) return options[chosen];
+
+    // Sit the trick out with the card the hand can best spare.
+    for (const CardPtr& c : backing_order(game, game.hand_of(seat)))
+        for (size_t k = 0; k < useful.size(); ++k)
+            if (options[useful[k]].placement()->card.get() == c.get()) return options[useful[k]];
+    return options[chosen];
+}
+
+CardPtr AIPlayer::choose_card(TrickGame& game, int seat) {
+    CardList legal = game.legal_cards(seat);
+    if (legal.empty()) return nullptr;
+    Scratch<const Card*> cards;
+    for (const CardPtr& c : legal) cards.push_back(c.get());
+    return legal[pick_card(game, seat, &cards[0], cards.size())];
+}
+
+CardList AIPlayer::choose_pass(TrickGame& game, int seat, int count) {
+    const CardList& hand = game.hand_of(seat);
+    Goal goal = goal_of(*game.rules);
+    bool dodges = goal.counts_points && !goal.wants_more;
+    if (goal.wants_more) return take_by(hand, count, [&](size_t i) { return game.strength_of(*hand[i]); });
+    if (!dodges) return take_by(hand, count, [&](size_t i) { return -game.strength_of(*hand[i]); });
+
+    SeenSet held;
+    mark_seen(held, hand);
+    int lowest = game.rules->lowest_rank();
+    return take_by(hand, count, [&](size_t i) {
+        const Card& c = *hand[i];
+        int weight = game.points_of(c) * PASS_POINTS_WEIGHT + game.strength_of(c);
+        int suit = game.suit_of(c);
+        for (int r = lowest; r < c.rank; ++r) {
+            int s = slot_of(suit, r);
+            if (s < 0 || held.test(size_t(s))) continue;
+            if (game.points_of(*ghost(suit, r)) >= DANGEROUS_POINTS) {
+                weight += DANGER_WEIGHT;
+                break;
+            }
+        }
+        return -weight;
+    });
+}
+
+CardList AIPlayer::choose_set_aside(TrickGame& game, int seat, int count) {
+    if (!game.rules->declares_suits()) return choose_pass(game, seat, count);
+    const CardList& hand = game.hand_of(seat);
+    DeckSpec deck = game.rules->deck();
+    double middle = (deck.low_rank + deck.high_rank) / 2.0;
+    return take_by(hand, count, [&](size_t i) {
+        int same = 0;
+        for (const CardPtr& c : hand) same += c->rank == hand[i]->rank ? 1 : 0;
+        return std::pair<int, double>(-same, std::abs(hand[i]->rank - middle));
+    });
+}
+
+CardList AIPlayer::choose_place(TrickGame& game, int seat, int count, const std::string& zone_key_text) {
+    const CardList& hand = game.hand_of(seat);
+    const Ruleset& rules = *game.rules;
+    int zone = zone_of_key(zone_key_text);
+    if (zone >= 0 && zone_is_bet_on(rules, zone)) {
+        int top = deck_top(rules), seats = game.state.seat_count;
+        double all = expected_of(hand, top, seats);
+        return take_by(hand, count, [&](size_t i) {
+            double rest = all - take_chance(hand[i]->rank, top, seats);
+            return std::abs(hand[i]->rank - rest);
+        });
+    }
+    if (zone >= 0 && zone_reinforces(rules, zone)) {
+        CardList order = backing_order(game, hand);
+        if (int(order.size()) > count) order.resize(size_t(std::max(count, 0)));
+        return order;
+    }
+    return choose_pass(game, seat, count);
+}
+
+int AIPlayer::choose_prediction(TrickGame& game, int seat, const std::vector<Option>& options) {
+    if (options.empty()) return 0;
+    double expected = expected_of(game.hand_of(seat), deck_top(*game.rules), game.state.seat_count);
+    int aim = int(std::floor(expected + 0.5));
+    int best = options.front().number();
+    for (const Option& o : options) {
+        int v = o.number(), d = std::abs(v - aim), bd = std::abs(best - aim);
+        if (d < bd || (d == bd && v < best)) best = v;
+    }
+    return best;
+}
+
+int AIPlayer::choose_trump_order(TrickGame& game, int seat, const std::vector<Option>& options) {
+    if (options.empty()) return -1;
+    bool may_pass = false;
+    for (const Option& o : options) may_pass = may_pass || o.number() == -1;
+    bool first_circuit = options.size() == 2 && may_pass;
+
+    double share = 0;
+    CardPtr turned = game.trump_card();
+    if (first_circuit && turned) {
+        int dealer = game.dealer();
+        if (seat == dealer) share = DEALER_SHARE;
+        else if (game.team_of(seat) == game.team_of(dealer)) share = PARTNER_SHARE;
+    }
+    const CardList& hand = game.hand_of(seat);
+    int best_suit = -1;
+    double best_score = -1;
+    for (const Option& o : options) {
+        int suit = o.number();
+        if (suit == -1) continue;
+        double score = 0;
+        for (const CardPtr& c : hand) score += trump_value(*c, suit);
+        if (share > 0) score += share * trump_value(*turned, suit);
+        if (score > best_score) {
+            best_score = score;
+            best_suit = suit;
+        }
+    }
+    if (may_pass && (best_suit == -1 || best_score < ORDER_THRESHOLD)) return -1;
+    return best_suit == -1 ? options.front().number() : best_suit;
+}
+
+CardList AIPlayer::choose_discard(TrickGame& game, int seat, int count) {
+    const CardList& hand = game.hand_of(seat);
+    int trump = game.state.trump_suit;
+    return take_by(hand, count, [&](size_t i) {
+        bool is_trump = game.suit_of(*hand[i]) == trump;
+        return std::pair<int, int>(is_trump ? 1 : 0, game.strength_of(*hand[i]));
+    });
+}
+
+int AIPlayer::choose_payout(TrickGame& game, int seat, const std::vector<Option>& options) {
+    if (options.empty()) return PAYOUT_OTHERS_GET;
+    const Ruleset& rules = *game.rules;
+    bool more = rules.wants_more();
+    int target = std::max(rules.game_end(), 0);
+    int amount = game.taken_score(seat);
+    int n = game.state.seat_count;
+    std::vector<int> theirs_base(size_t(n), 0);
+    for (int s = 0; s < n; ++s)
+        if (s != seat) theirs_base[size_t(s)] = game.total(s) + game.taken_score(s);
+
+    int best = options.front().number();
+    long best_value = LONG_MIN;
+    for (const Option& o : options) {
+        int payout = o.number();
+        int mine = game.total(seat) - (payout == PAYOUT_THEY_LOSE ? amount : 0);
+        bool ends = target > 0 && mine >= target;
+        long margin = LONG_MAX;
+        for (int s = 0; s < n; ++s) {
+            if (s == seat) continue;
+            int theirs = theirs_base[size_t(s)] + (payout == PAYOUT_OTHERS_GET ? amount : 0);
+            if (target > 0 && theirs >= target) ends = true;
+            margin = std::min(margin, long(more ? mine - theirs : theirs - mine));
+        }
+        if (margin == LONG_MAX) margin = 0;
+        long value = margin + (ends ? (margin > 0 ? GAME_END_SWING : -GAME_END_SWING) : 0);
+        if (value > best_value) {
+            best_value = value;
+            best = payout;
+        }
+    }
+    return best;
+}
+
+}  // namespace velloran

@@ -1,0 +1,93 @@
+#include "engine/blocks/playing_blocks.h"
+
+#include "engine/seats.h"
+#include "engine/text_util.h"
+#include "engine/trick_game.h"
+
+namespace velloran {
+
+// ---- FollowSuitBlock
+
+const KindInfo& FollowSuitBlock::info() {
+    static const KindInfo k =
+        declare("FollowSuitBlock", PLAYING)
+            .title("Follow suit")
+            .icon("↺")
+            .tip("The heart of most trick-taking games. Without it, any card can be played at any time.")
+            .sentence("Players must follow suit if they can.")
+            .answers({ASK_CAN_PLAY})
+            .live()
+            .build();
+    return k;
+}
+
+bool FollowSuitBlock::can_follow(TrickGame& game, int seat, int led, const SkipList* skipping) const {
+    const CardList& hand = game.hand_of(seat);
+    bool suitless = false;
+    for (const CardPtr& c : hand) {
+        if (c->suit == Card::NO_SUIT) {
+            suitless = true;
+            continue;
+        }
+        if (game.suit_of(*c) == led) return true;
+    }
+    if (!suitless) return false;
+    SkipList mine = skipping ? skipping->plus(this) : SkipList{this, nullptr};
+    for (const CardPtr& f : game.forms_of(seat)) {
+        if (!f->source) continue;
+        if (game.suit_of(*f) == led && game.allows_play(seat, *f, &mine)) return true;
+    }
+    return false;
+}
+
+Reply FollowSuitBlock::answer(Question q, const AskRecord& a) const {
+    if (q != ASK_CAN_PLAY || !a.game || !a.card || !a.plays || a.plays->empty()) return Reply::none();
+    TrickGame& g = *a.game;
+    int led = g.suit_of(*a.plays->front().card, a.plays);
+    if (g.suit_of(*a.card, a.plays) == led) return Reply::none();
+    return can_follow(g, a.seat, led, a.skipping) ? Reply::of_bool(false) : Reply::none();
+}
+
+std::string FollowSuitBlock::status(TrickGame& game) const {
+    if (game.state.phase != "tricks") return "";
+    if (game.state.plays.empty()) return "(now: nobody has led yet, so any card can start the trick)";
+    const Card& led = *game.state.plays.front().card;
+    int suit = game.led_suit();
+    std::string symbol = suit >= 0 && suit < 8 ? Card::SUIT_SYMBOLS[size_t(suit)] : "";
+    return text::format("(now: %s was led, so follow with a %s if you can)", led.text().c_str(), symbol.c_str());
+}
+
+VELLORAN_REGISTER_KIND(FollowSuitBlock);
+
+// ---- StuckBlock
+
+const KindInfo& StuckBlock::info() {
+    static const KindInfo k =
+        declare("StuckBlock", PLAYING)
+            .title("Stuck")
+            .icon("∅")
+            .tip("Says what happens when the rules leave a player with nothing to play. In Zeridoviviz'a Vuz it's a "
+                 "paradox: the hand ends at once, and the player who caused it pays for it in Scoring.")
+            .sentence("If a player has no card they may play, {result}.")
+            .setting("result", &StuckBlock::result, enumeration({"ANY_CARD", "HAND_ENDS"}))
+            .choice_blank("result", {{ANY_CARD, "they may play any card", "any card"},
+                                     {HAND_ENDS, "the hand ends at once, and nobody takes that trick", "hand ends"}})
+            .answers({ASK_STUCK})
+            .build();
+    return k;
+}
+
+Reply StuckBlock::answer(Question q, const AskRecord&) const {
+    return q == ASK_STUCK ? Reply::of(result) : Reply::none();
+}
+
+std::string StuckBlock::status(TrickGame& game) const {
+    int seat = game.stuck_seat();
+    if (seat < 0 || result != HAND_ENDS) return "";
+    return text::format("(now: %s had no card to play, so the hand ended)",
+                        Seats::name_of(seat, game.state.seat_count, true, game.deck_seat()).c_str());
+}
+
+VELLORAN_REGISTER_KIND(StuckBlock);
+
+}  // namespace velloran

@@ -1,0 +1,289 @@
+#include "engine/blocks/playing_more_blocks.h"
+
+#include <algorithm>
+
+#include "engine/blocks/block_words.h"
+#include "engine/blocks/scoring_more_blocks.h"
+#include "engine/blocks/zone_blocks.h"
+#include "engine/ruleset.h"
+#include "engine/text_util.h"
+#include "engine/trick_game.h"
+
+namespace velloran {
+
+using block_words::seat_name;
+
+namespace {
+int played_count(const TrickGame& game) { return int(game.state.zone_or_empty(TrickGame::PLAYED).size()); }
+
+// Hands change without a card being played while trump is picked up and
+// while cards are placed after the deal, so facts noted before the tricks
+// must not be read during them.
+int in_tricks(const TrickGame& game) { return game.state.phase == "tricks" ? 1 : 0; }
+
+bool in_play(const TrickGame& game) { return game.state.phase == "tricks" || game.state.phase == "score"; }
+
+const std::vector<Play>& trick_so_far(const AskRecord& ask) { return ask.plays ? *ask.plays : ask.game->state.plays; }
+}  // namespace
+
+// ---- LeadBlock
+
+const KindInfo& LeadBlock::info() {
+    static const KindInfo k =
+        declare("LeadBlock", PLAYING)
+            .title("Can't lead")
+            .icon("⊘")
+            .tip("Stops some cards from being led. Attach a card filter to say which (\"that is a ♥\"), and \"Once a "
+                 "card is played → until\" to lift it later, like Hearts.")
+            .sentence("Players can't lead {card} unless they have nothing else.")
+            .many()
+            .answers({ASK_CAN_PLAY})
+            .live()
+            .build();
+    return k;
+}
+
+bool LeadBlock::has_other_lead(TrickGame& game, int seat, const SkipList* skipping) const {
+    SkipList mine = skipping ? skipping->plus(this) : SkipList{this};
+    for (const auto& form : game.forms_of(seat))
+        if (!card_matches(*form, &game) && game.allows_play(seat, *form, &mine)) return true;
+    return false;
+}
+
+Reply LeadBlock::answer(Question q, const AskRecord& ask) const {
+    if (q != ASK_CAN_PLAY || !ask.game || !ask.card || ask.seat < 0) return Reply::none();
+    TrickGame& game = *ask.game;
+    if (!trick_so_far(ask).empty() || !card_matches(*ask.card, &game)) return Reply::none();
+    bool other;
+    if (ask.skipping) {
+        other = has_other_lead(game, ask.seat, ask.skipping);
+    } else {
+        NoteKey key{this, played_count(game), ask.seat * 2 + in_tricks(game)};
+        if (const bool* noted = game.recall_as<bool>(key)) {
+            other = *noted;
+        } else {
+            other = has_other_lead(game, ask.seat, nullptr);
+            game.note(key, other);
+        }
+    }
+    return other ? Reply::of_bool(false) : Reply::none();
+}
+
+VELLORAN_REGISTER_KIND(LeadBlock);
+
+// ---- FirstLeadBlock
+
+const KindInfo& FirstLeadBlock::info() {
+    static const KindInfo k =
+        declare("FirstLeadBlock", PLAYING)
+            .title("First lead")
+            .icon("➊")
+            .tip("Picks who starts each hand, and with what. Attach a card filter to say which card: in Hearts, the "
+                 "2♣ always leads.")
+            .sentence("Whoever holds {card} leads it to the first trick.")
+            .answers({ASK_CAN_PLAY, ASK_FIRST_LEAD})
+            .live()
+            .build();
+    return k;
+}
+
+std::optional<int> FirstLeadBlock::holder(TrickGame& game) const {
+    NoteKey key{this, played_count(game), in_tricks(game)};
+    if (const int* noted = game.recall_as<int>(key)) return *noted < 0 ? std::nullopt : std::optional<int>(*noted);
+    int found = -1;
+    for (int seat = 0; seat < game.state.seat_count && found < 0; ++seat)
+        for (const auto& c : game.hand_of(seat))
+            if (card_matches(*c, &game)) {
+                found = seat;
+                break;
+            }
+    game.note(key, found);
+    return found < 0 ? std::nullopt : std::optional<int>(found);
+}
+
+Reply FirstLeadBlock::answer(Question q, const AskRecord& ask) const {
+    if (!ask.game) return Reply::none();
+    TrickGame& game = *ask.game;
+    if (q == ASK_FIRST_LEAD) {
+        auto h = holder(game);
+        return h ? Reply::of(*h) : Reply::none();
+    }
+    if (q != ASK_CAN_PLAY || !ask.card) return Reply::none();
+    if (!trick_so_far(ask).empty() || block_words::current_trick(game) != 0) return Reply::none();
+    auto h = holder(game);
+    if (!h || *h != ask.seat) return Reply::none();
+    return Reply::of_bool(card_matches(*ask.card, &game));
+}
+
+std::vector<std::string> FirstLeadBlock::problems(const Ruleset&) const {
+    if (has_filters()) return {};
+    return {"\"First lead\" needs a card filter to say which card, like \"that is these cards: 2♣\"."};
+}
+
+std::string FirstLeadBlock::status(TrickGame& game) const {
+    if (game.state.phase != "tricks" || block_words::current_trick(game) != 0 || !game.state.plays.empty())
+        return "";
+    auto h = holder(game);
+    int leader = game.state.leader;
+    if (!h)
+        return text::format("(now: nobody was dealt it, so %s %s anything)", seat_name(game, leader, true).c_str(),
+                            leader == 0 ? "lead" : "leads");
+    return text::format("(now: %s %s it)", seat_name(game, *h, true).c_str(), *h == 0 ? "hold" : "holds");
+}
+
+VELLORAN_REGISTER_KIND(FirstLeadBlock);
+
+// ---- OutOfSuitBlock
+
+const KindInfo& OutOfSuitBlock::info() {
+    static const KindInfo k =
+        declare("OutOfSuitBlock", PLAYING)
+            .title("Out of a suit")
+            .icon("✗")
+            .tip("Not following a suit means you're out of it, for the rest of the hand. Made for a Number deck, "
+                 "where it keeps players to their word.")
+            .sentence("A player who doesn't follow the suit led can't play that suit again this hand.")
+            .answers({ASK_CAN_PLAY})
+            .live()
+            .build();
+    return k;
+}
+
+const std::vector<int>& OutOfSuitBlock::out_of_ref(TrickGame& game, int seat) {
+    NoteKey key{&info(), played_count(game), seat};
+    if (const auto* noted = game.recall_as<std::vector<int>>(key)) return *noted;
+    std::vector<int> out;
+    auto walk = [&](const std::vector<Play>& trick) {
+        if (trick.empty() || !trick.front().card) return;
+        int led = game.suit_of(*trick.front().card, &trick);
+        for (const auto& p : trick) {
+            if (p.seat != seat || !p.card) continue;
+            if (game.suit_of(*p.card, &trick) != led && std::find(out.begin(), out.end(), led) == out.end())
+                out.push_back(led);
+        }
+    };
+    for (const auto& trick : game.state.tricks) walk(trick);
+    walk(game.state.plays);
+    game.note(key, std::move(out));
+    return *game.recall_as<std::vector<int>>(key);
+}
+
+std::vector<int> OutOfSuitBlock::out_of(TrickGame& game, int seat) { return out_of_ref(game, seat); }
+
+Reply OutOfSuitBlock::answer(Question q, const AskRecord& ask) const {
+    if (q != ASK_CAN_PLAY || !ask.game || !ask.card || ask.seat < 0) return Reply::none();
+    const auto& out = out_of_ref(*ask.game, ask.seat);
+    if (out.empty()) return Reply::none();
+    int suit = ask.game->suit_of(*ask.card, ask.plays);
+    return std::find(out.begin(), out.end(), suit) != out.end() ? Reply::of_bool(false) : Reply::none();
+}
+
+std::string OutOfSuitBlock::status(TrickGame& game) const {
+    if (!in_play(game)) return "";
+    std::vector<std::string> parts;
+    for (int seat = 0; seat < game.state.seat_count; ++seat) {
+        const auto& out = out_of_ref(game, seat);
+        if (out.empty()) continue;
+        std::vector<std::string> suits;
+        for (int s : out) suits.push_back(block_words::suit_symbol(s));
+        parts.push_back(text::format("%s %s out of %s", seat_name(game, seat, true).c_str(), seat == 0 ? "are" : "is",
+                                     text::join(suits, " and ").c_str()));
+    }
+    if (parts.empty()) return "(now: nobody is out of a suit yet)";
+    return "(now: " + text::join(parts, ", ") + ")";
+}
+
+VELLORAN_REGISTER_KIND(OutOfSuitBlock);
+
+// ---- PlaceInsteadBlock
+
+
+const KindInfo& PlaceInsteadBlock::info() {
+    static const KindInfo k =
+        declare("PlaceInsteadBlock", PLAYING)
+            .title("Place instead")
+            .icon("⤵")
+            .tip("A choice on your turn: play to the trick, or put a card in your zone and sit the trick out. With "
+                 "Reinforced on High or low, the cards you put away make your others stronger. Attach a card filter "
+                 "to say which cards may go.")
+            .sentence("{times}, a player may sit out a trick by putting {card} in their {zone} (not when leading).")
+            .many()
+            .setting("zone", &PlaceInsteadBlock::zone,
+                     enumeration({"BET", "RESERVE", "REINFORCE", "SACRIFICE", "VAULT"}))
+            .setting("times", &PlaceInsteadBlock::times, enumeration({"ONCE", "ALWAYS"}))
+            .zone_blank("zone")
+            .choice_blank("times", {{ONCE, "once a hand", "once a hand"}, {ALWAYS, "on any turn", "any turn"}})
+            .answers({ASK_PLACE})
+            .live()
+            .build();
+    return k;
+}
+
+Reply PlaceInsteadBlock::answer(Question q, const AskRecord& ask) const {
+    if (q != ASK_PLACE || !ask.game || !ask.card || ask.seat < 0) return Reply::none();
+    TrickGame& game = *ask.game;
+    if (game.state.plays.empty() || !card_matches(*ask.card, &game)) return Reply::none();
+    // The deck's seat only ever plays the card on top of its pile.
+    if (ask.seat == game.deck_seat()) return Reply::none();
+    if (times == ONCE && game.placed_instead(*this, ask.seat) > 0) return Reply::none();
+    return Reply::of_bool(true);
+}
+
+std::vector<std::string> PlaceInsteadBlock::problems(const Ruleset& rules) const { return ZoneBlock::missing(rules, zone); }
+
+std::string PlaceInsteadBlock::pile_meaning(const Ruleset& rules, int z, const std::string& shown_name) const {
+    if (z != zone) return "";
+    return text::format(
+        "%s, when someone else has led a trick, you can sit it out: instead of playing to it, you put %s from your "
+        "hand in your %s. You can't take a trick you sat out, so it's a way to dodge one you don't want%s.",
+        times == ALWAYS ? "On any turn" : "Once a hand", card_phrase().c_str(), shown_name.c_str(),
+        ZoneScoringBlock::bets_in(rules) ? ", like when you need to take an exact number of tricks" : "");
+}
+
+VELLORAN_REGISTER_KIND(PlaceInsteadBlock);
+
+// ---- BoardBlock
+
+const KindInfo& BoardBlock::info() {
+    static const KindInfo k =
+        declare("BoardBlock", TABLE)
+            .title("Board")
+            .icon("⊞")
+            .tip("Made for a Number deck, where any card can be any color: once a red 7 has been played, nobody can "
+                 "play a 7 as red again this hand. The table shows the board.")
+            .sentence("Each card played claims its spot on the board, its suit and number, and each spot can only be "
+                      "claimed once.")
+            .answers({ASK_CAN_PLAY})
+            .live()
+            .build();
+    return k;
+}
+
+const BoardBlock::Claims& BoardBlock::claims(TrickGame& game) {
+    NoteKey key{&info(), played_count(game)};
+    if (const auto* noted = game.recall_as<Claims>(key)) return *noted;
+    Claims board;
+    for (const auto& trick : game.state.tricks)
+        for (const auto& p : trick)
+            if (p.card) board[spot(*p.card)] = p.seat;
+    for (const auto& p : game.state.plays)
+        if (p.card) board[spot(*p.card)] = p.seat;
+    game.note(key, std::move(board));
+    return *game.recall_as<Claims>(key);
+}
+
+Reply BoardBlock::answer(Question q, const AskRecord& ask) const {
+    if (q != ASK_CAN_PLAY || !ask.game || !ask.card) return Reply::none();
+    const Claims& board = claims(*ask.game);
+    return board.count(spot(*ask.card)) ? Reply::of_bool(false) : Reply::none();
+}
+
+std::string BoardBlock::status(TrickGame& game) const {
+    if (!in_play(game)) return "";
+    int spots = int(game.rules->suits().size() * game.rules->ranks().size());
+    return text::format("(now: %d of %d spots claimed)", int(claims(game).size()), spots);
+}
+
+VELLORAN_REGISTER_KIND(BoardBlock);
+
+}  // namespace velloran

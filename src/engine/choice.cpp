@@ -1,0 +1,56 @@
+#include "engine/choice.h"
+
+#include <algorithm>
+
+#include "engine/rule_block.h"
+
+namespace velloran {
+
+const CardPtr& Option::card() const {
+    static const CardPtr NONE;
+    return is_card() ? std::get<1>(_v) : NONE;
+}
+
+const PlacementPtr& Option::placement() const {
+    static const PlacementPtr NONE;
+    return is_placement() ? std::get<2>(_v) : NONE;
+}
+
+const BlockPtr& Option::block() const {
+    static const BlockPtr NONE;
+    return is_block() ? std::get<4>(_v) : NONE;
+}
+
+std::string Option::text() const {
+    if (is_card()) return card() ? card()->text() : "";
+    if (is_placement()) return placement() ? placement()->text() : "";
+    if (is_number()) return std::to_string(number());
+    if (is_block()) return block() ? block()->sentence() : "";
+    return "";
+}
+
+bool Choice::is_card_set_kind(const std::string& k) {
+    return k == PASS_CARDS || k == SET_ASIDE || k == PLACE_CARDS || k == DISCARD;
+}
+
+bool Choice::is_card_set() const { return is_card_set_kind(kind); }
+
+bool Choice::offers(const Option& o) const { return std::find(options.begin(), options.end(), o) != options.end(); }
+
+bool Choice::allows(const Answer& a) const {
+    if (is_card_set()) {
+        if (!a.is_list || int(a.list.size()) != count) return false;
+        for (size_t i = 0; i < a.list.size(); ++i) {
+            if (a.list[i].is_empty() || !offers(a.list[i])) return false;
+            for (size_t j = 0; j < i; ++j)
+                if (a.list[j] == a.list[i]) return false;
+        }
+        return true;
+    }
+    if (a.is_list) return false;
+    if (kind == NEW_RULE && (!a.one.is_block() || !a.one.block())) return false;
+    if (a.one.is_empty()) return false;
+    return offers(a.one);
+}
+
+}  // namespace velloran

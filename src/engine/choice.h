@@ -1,0 +1,86 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "engine/card.h"
+
+namespace velloran {
+
+class RuleBlock;
+using BlockPtr = std::shared_ptr<RuleBlock>;
+
+// One allowed answer of a choice: a card, a placement, a number or a rule
+// block. Cards, placements and blocks compare by identity, numbers by value.
+class Option {
+public:
+    Option() = default;
+    Option(CardPtr c) : _v(std::move(c)) {}
+    Option(PlacementPtr p) : _v(std::move(p)) {}
+    Option(int n) : _v(n) {}
+    Option(BlockPtr b) : _v(std::move(b)) {}
+
+    bool is_empty() const { return _v.index() == 0; }
+    bool is_card() const { return _v.index() == 1; }
+    bool is_placement() const { return _v.index() == 2; }
+    bool is_number() const { return _v.index() == 3; }
+    bool is_block() const { return _v.index() == 4; }
+
+    const CardPtr& card() const;
+    const PlacementPtr& placement() const;
+    int number() const { return is_number() ? std::get<3>(_v) : 0; }
+    const BlockPtr& block() const;
+
+    bool operator==(const Option& o) const { return _v == o._v; }
+    std::string text() const;
+
+private:
+    std::variant<std::monostate, CardPtr, PlacementPtr, int, BlockPtr> _v;
+};
+
+// An answer to a choice: one option, or for the four card-set kinds a list.
+struct Answer {
+    Answer(Option o) : one(std::move(o)) {}
+    Answer(std::vector<Option> l) : is_list(true), list(std::move(l)) {}
+    Answer(CardPtr c) : one(std::move(c)) {}
+    Answer(PlacementPtr p) : one(std::move(p)) {}
+    Answer(BlockPtr b) : one(std::move(b)) {}
+    Answer(int n) : one(n) {}
+    bool is_list = false;
+    Option one;
+    std::vector<Option> list;
+};
+
+// What the engine waits for.
+class Choice {
+public:
+    static constexpr int CREATOR = -1;
+    static constexpr const char* PLAY_CARD = "play_card";
+    static constexpr const char* PASS_CARDS = "pass_cards";
+    static constexpr const char* SET_ASIDE = "set_aside";
+    static constexpr const char* PLACE_CARDS = "place_cards";
+    static constexpr const char* PREDICT = "predict";
+    static constexpr const char* SWEEP_PAYOUT = "sweep_payout";
+    static constexpr const char* NEW_RULE = "new_rule";
+    static constexpr const char* ORDER_TRUMP = "order_trump";
+    static constexpr const char* DISCARD = "discard";
+
+    int seat = 0;
+    std::string kind;
+    std::vector<Option> options;
+    int count = 1;
+    std::string zone;
+
+    Choice() = default;
+    Choice(int seat, std::string kind, std::vector<Option> options, int count = 1)
+        : seat(seat), kind(std::move(kind)), options(std::move(options)), count(count) {}
+
+    // PASS_CARDS, SET_ASIDE, PLACE_CARDS, DISCARD: answered by a list.
+    bool is_card_set() const;
+    static bool is_card_set_kind(const std::string& kind);
+    bool allows(const Answer& answer) const;
+    bool offers(const Option& option) const;
+};
+
+}  // namespace velloran

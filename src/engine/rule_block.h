@@ -1,0 +1,179 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "engine/blank.h"
+#include "engine/card.h"
+#include "engine/kind_info.h"
+#include "engine/question.h"
+#include "engine/reply.h"
+#include "engine/settings.h"
+
+namespace velloran {
+
+class Ruleset;
+class TrickGame;
+class RuleBlock;
+class Modifier;
+using BlockPtr = std::shared_ptr<RuleBlock>;
+using ModifierPtr = std::shared_ptr<Modifier>;
+
+// The balance test's decision tally: block to the decisions it made.
+using DecisionTally = std::unordered_map<const RuleBlock*, int>;
+// A note function for sentence_with: block to the words after its own.
+using NoteFn = std::function<std::string(const RuleBlock&)>;
+
+// The base of every rule block and modifier. A kind derives through
+// RuleKind<Kind> (engine/rule_kind.h), declares its tables once in a static
+// `info()` and overrides only the operations it needs.
+class RuleBlock {
+public:
+    enum Section : int { SETUP = 0, PLAYING = 1, WINNING = 2, SCORING = 3, TABLE = 4 };
+    // "Setup", "Playing A Card", "Winning A Trick", "Scoring", "The Table".
+    static const char* section_title(int section);
+
+    static constexpr const char* EMPTY = "____";
+    static constexpr const char* CARD = "{card}";
+    static constexpr const char* BLANK_NUMBER = "number";
+    static constexpr const char* BLANK_RANK = "rank";
+    static constexpr const char* BLANK_SUIT = "suit";
+    static constexpr const char* BLANK_CHOICE = "choice";
+    static constexpr const char* BLANK_CARDS = "cards";
+    static constexpr const char* BLANK_ZONE = "zone";
+    static constexpr const char* BLANK_STAMP = "stamp";
+
+    // Stored fields of every block.
+    std::vector<std::string> unfilled;     // names of blanks not filled yet
+    std::vector<ModifierPtr> modifiers;    // attached modifiers; null entries are skipped
+    // Not stored.
+    std::vector<std::pair<std::string, SettingValue>> old_settings;
+    DecisionTally* decision_counts = nullptr;
+
+    RuleBlock() = default;
+    RuleBlock(const RuleBlock&) = delete;
+    RuleBlock& operator=(const RuleBlock&) = delete;
+    virtual ~RuleBlock() = default;
+
+    virtual const KindInfo& kind_info() const = 0;
+    const std::string& class_name() const { return kind_info().class_name; }
+
+    // ---- Overridable operations, in slot order (defaults from the kind's tables).
+    virtual int section() const;
+    // The sentence with "{blank}" and "{card}" placeholders (`template`).
+    virtual std::string sentence_template() const;
+    virtual const std::vector<BlankSpec>& blanks() const;
+    virtual const std::vector<BlankSpec>& icon_blanks() const;
+    virtual const std::vector<std::string>& blank_names() const;
+    virtual std::string title() const;
+    virtual std::string icon() const;
+    virtual std::string chip_text(const std::string& blank) const;
+    virtual std::string blank_text(const std::string& blank) const;
+    virtual std::string status(TrickGame& game) const;
+    virtual std::string pile_meaning(const Ruleset& rules, int zone, const std::string& shown_name) const;
+    virtual std::string own_sentence(const std::string& card_phrase = "") const;
+    virtual std::string moment_for(TrickGame& game, int seat) const;
+    virtual bool counts_itself() const;
+    virtual bool is_modifier() const { return false; }
+    virtual std::string rank_words() const { return ""; }
+    virtual std::string suit_noun() const { return ""; }
+    virtual bool matches(const Card& card, TrickGame* game) const { return true; }
+    virtual bool is_filter() const { return false; }
+    virtual bool is_change() const { return false; }
+    virtual bool allows(Question q, const AskRecord& ask) const { return true; }
+    virtual Reply adjust(Question q, const AskRecord& ask, const Reply& reply) const { return reply; }
+    virtual std::string tip() const;
+    virtual bool is_unique() const;
+    virtual std::string why_not_addable(const Ruleset& rules) const;
+    virtual QuestionSet answers() const;
+    virtual bool is_live(Question q) const;
+    virtual Reply answer(Question q, const AskRecord& ask) const { return Reply::none(); }
+    virtual std::string info_line() const { return ""; }
+    virtual std::vector<std::string> problems(const Ruleset& rules) const { return {}; }
+
+    // ---- Engine-facing operations of particular kinds (the engine calls them
+    // on the block that replied; other kinds keep the defaults).
+    virtual int choose_seat(TrickGame& game) const { return -1; }            // AloneBlock
+    virtual bool is_fixed() const { return false; }                          // AloneBlock
+    virtual int bonus_for(TrickGame& game, int seat) const { return 0; }     // BonusBlock
+    virtual int points_for(TrickGame& game, int seat) const { return 0; }    // Makers, Target, ZoneScoring
+    virtual int sweeper(TrickGame& game) const { return -1; }                // SweepBlock
+
+    // ---- Fixed operations.
+    static BlockPtr fresh(const KindInfo& kind);
+    std::vector<BlankSpec> pending_blanks() const;
+    bool is_finished() const;
+    // Stores the value in the setting of that name, then marks the blank filled.
+    // False (and nothing changes) when the name is no setting or the value has the wrong type.
+    bool fill(const std::string& name, const SettingValue& value);
+    std::string sentence() const;
+    std::string sentence_with(const NoteFn* note, const std::string& inherited = "") const;
+    Reply decide(Question q, const AskRecord& ask) const;
+    bool conditions_allow(Question q, const AskRecord& ask) const;
+    bool is_live_for(Question q) const;
+    std::vector<Modifier*> all_modifiers() const;
+    BlockPtr copy_block() const;
+    bool takes_card_filters() const;
+    bool says_a_card_below() const;
+    bool has_filters() const;
+    std::string card_phrase() const;
+    bool card_matches(const Card& card, TrickGame* game) const;
+    bool passes_filters(const Card& card, TrickGame* game) const;
+    const RuleBlock* filter_source(const Ruleset* rules) const;
+    std::vector<const RuleBlock*> path_to(const RuleBlock* target) const;
+    std::string fingerprint() const;
+    static void used(const RuleBlock* block);
+    bool is_unfilled(std::string_view blank) const;
+
+    // ---- Stored settings by name (the kind's own, then the inherited
+    // `attached_section` and `unfilled`; never `modifiers`).
+    const std::vector<SettingDecl>& stored_settings() const { return kind_info().settings; }
+    const SettingDecl* setting_decl(std::string_view name) const { return kind_info().setting(name); }
+    std::optional<SettingValue> get(std::string_view name) const;
+    // False when no such setting or the value has the wrong type; the hint is
+    // not checked here (the game file checks it with SettingDecl::accepts).
+    bool set(std::string_view name, const SettingValue& value);
+    int get_int(std::string_view name, int fallback = 0) const;
+
+    // Loading a stored object: a declared name sets the setting; the base's own
+    // names are left to the base; anything else goes to old_settings.
+    enum class Loaded { SETTING, BASE, OLD };
+    Loaded load_stored(const std::string& name, const SettingValue& value);
+    static bool is_base_property(std::string_view name);
+    static const std::vector<std::string>& _brask_properties();
+
+protected:
+    // Called after any stored setting changed through set/fill/copy.
+    virtual void settings_changed() {}
+    // Counts one decision for `b` when its tally is set.
+    static void count_decision(const RuleBlock* b) {
+        if (b->decision_counts) ++(*b->decision_counts)[b];
+    }
+};
+
+// A rule block that hangs under another block.
+class Modifier : public RuleBlock {
+public:
+    enum Kind : int { CONDITION = 0, CHANGE = 1, FILTER = 2 };
+
+    int attached_section = WINNING;  // stored
+
+    int section() const override { return attached_section; }
+    bool is_modifier() const override { return true; }
+    virtual Kind kind() const { return Kind(kind_info().modifier_kind); }
+    bool is_change() const override { return kind() == CHANGE; }
+    bool is_filter() const override { return kind() == FILTER; }
+    bool is_unique() const override { return false; }
+    QuestionSet answers() const override { return {}; }
+    std::string icon() const override;
+    // Why it can't hang on `target`; "" when it can. Kinds put their own
+    // tests first and end with Modifier::why_not_for(target).
+    virtual std::string why_not_for(const RuleBlock& target) const;
+};
+
+}  // namespace velloran

@@ -1,0 +1,468 @@
+// Tricks, scoring, game end, ties and rule gaps.
+#include <algorithm>
+#include <cstring>
+
+#include "engine/block_catalog.h"
+#include "engine/blocks/winning_blocks.h"
+#include "engine/rule_enums.h"
+#include "engine/trick_game.h"
+
+namespace velloran {
+
+namespace {
+// Per-seat keys, made once per kind.
+const std::string& seat_key(const char* kind, int seat) {
+    static const SeatKeys tricks("tricks"), predicted("predicted"), passing("passing"), received("received"),
+        total("total"), piece("piece"), last_tricks("last_tricks"), hands_won("hands_won"), games_won("games_won");
+    static const std::pair<const char*, const SeatKeys*> rows[] = {
+        {"tricks", &tricks},           {"predicted", &predicted}, {"passing", &passing},
+        {"received", &received},       {"total", &total},         {"piece", &piece},
+        {"last_tricks", &last_tricks}, {"hands_won", &hands_won}, {"games_won", &games_won}};
+    for (const auto& [name, keys] : rows)
+        if (std::strcmp(name, kind) == 0) return (*keys)[seat];
+    thread_local std::string other;
+    other = std::string(kind) + "/" + std::to_string(seat);
+    return other;
+}
+bool scoring_phase(const GameState& s) { return s.phase == "score" || s.phase == "over"; }
+}  // namespace
+
+// ---- Tricks.
+
+bool TrickGame::trick_is_decided(const std::vector<Play>& plays) {
+    if (plays.size() < 2) return true;
+    if (rules->settles_every_trick()) return true;
+    for (size_t i = 0; i < plays.size(); ++i)
+        for (size_t j = 0; j < plays.size(); ++j) {
+            if (i == j) continue;
+            AskRecord a;
+            a.game = this;
+            a.challenger = plays[i].card.get();
+            a.card = plays[j].card.get();
+            a.plays = &plays;
+            if (!ask(ASK_BEATS, a, Reply::none()).is_none()) return true;
+        }
+    return false;
+}
+
+Play TrickGame::winning_play(const std::vector<Play>& plays) {
+    if (plays.empty()) return {};
+    Play best = plays.front();
+    for (size_t i = 1; i < plays.size(); ++i)
+        if (beats(*plays[i].card, *best.card, &plays)) best = plays[i];
+    return best;
+}
+
+std::vector<PowerMoment> TrickGame::power_moments(const std::vector<Play>& plays) {
+    std::vector<PowerMoment> out;
+    if (plays.empty()) return out;
+    auto add = [&](const Play& p, const RuleBlock* block) {
+        for (const auto& m : out)
+            if (m.card == p.card) return;
+        out.push_back({p.card, p.seat, block});
+    };
+    const auto& blocks = _blocks_for(ASK_BEATS);
+    Play best = plays.front();
+    for (size_t i = 1; i < plays.size(); ++i) {
+        const Play& challenger = plays[i];
+        AskRecord a;
+        a.game = this;
+        a.challenger = challenger.card.get();
+        a.card = best.card.get();
+        a.plays = &plays;
+        size_t k = 0;
+        Reply reply;
+        for (; k < blocks.size(); ++k) {
+            reply = blocks[k]->decide(ASK_BEATS, a);
+            if (!reply.is_none()) break;
+        }
+        if (k < blocks.size()) {
+            if (const auto* cards = dynamic_cast<const CardsBlock*>(blocks[k])) {
+                Reply without = Reply::of_bool(false);
+                for (size_t j = k + 1; j < blocks.size(); ++j) {
+                    Reply r = blocks[j]->decide(ASK_BEATS, a);
+                    if (!r.is_none()) {
+                        without = r;
+                        break;
+                    }
+                }
+                bool yes = reply.as_bool();
+                if (yes != (!without.is_none() && without.as_bool())) {
+                    if (!yes && cards->is_picked(*best.card)) add(best, cards);
+                    if (yes && cards->is_picked(*challenger.card)) add(challenger, cards);
+                }
+            }
+        }
+        if (!reply.is_none() && reply.as_bool()) best = challenger;
+    }
+    return out;
+}
+
+void TrickGame::_finish_trick(std::vector<GameEvent>& events) {
+    std::vector<Play> plays = state.plays;
+    if (plays.empty()) {
+        _close_trick();
+        return;
+    }
+    if (!trick_is_decided(plays)) {
+        _close_trick();
+        GameEvent e;
+        e.type = GameEvent::TRICK_DISCARDED;
+        e.plays = std::move(plays);
+        events.push_back(std::move(e));
+        return;
+    }
+    Play win = winning_play(plays);
+    // Powers are judged in the same state that decided the trick.
+    std::vector<PowerMoment> powers;
+    if (tells_powers) powers = power_moments(plays);
+    _close_trick();
+    for (const Play& p : plays) state.zone(GameState::won(win.seat)).push_back(p.card);
+    state.add_to(seat_key("tricks", win.seat));
+    state.leader = win.seat;
+    GameEvent e;
+    e.type = GameEvent::TRICK_WON;
+    e.seat = win.seat;
+    e.card = win.card;
+    e.plays = std::move(plays);
+    e.powers = std::move(powers);
+    events.push_back(std::move(e));
+    Reply move = ask(ASK_MOVE, AskRecord{this}, Reply::none());
+    if (!move.is_none() && move.as_int() == MOVE_PER_TRICK) _move_piece(win.seat, 1, events);
+}
+
+void TrickGame::_move_piece(int seat, int spaces, std::vector<GameEvent>& events) {
+    int length = rules->track_length();
+    if (length <= 0 || spaces == 0) return;
+    int to = std::clamp(position(seat) + spaces, 0, length);
+    state.set_count(seat_key("piece", seat), to);
+    GameEvent e;
+    e.type = GameEvent::PIECE_MOVED;
+    e.seat = seat;
+    e.position = to;
+    events.push_back(std::move(e));
+}
+
+// ---- The hand's score.
+
+int TrickGame::tricks_won(int seat) const { return state.count(seat_key("tricks", seat)); }
+
+int TrickGame::team_tricks(int seat) {
+    int sum = 0;
+    for (int s : teammates(seat)) sum += tricks_won(s);
+    return sum;
+}
+
+int TrickGame::hand_points(int seat) {
+    int base = 0;
+    for (const CardPtr& c : state.zone_or_empty(GameState::won(seat))) base += points_of(*c);
+    base += rules->trick_points() * tricks_won(seat);
+    if (seat == stuck_seat()) {
+        Reply r = ask(ASK_STUCK_PENALTY, AskRecord{this}, Reply::none());
+        if (!r.is_none()) {
+            if (r.as_int() == PENALTY_AGAINST) return -base;
+            if (r.as_int() == PENALTY_NOTHING) return 0;
+        }
+    }
+    return base + bonus(seat) + zone_points(seat);
+}
+
+int TrickGame::bonus(int seat) {
+    if (!scoring_phase(state)) return 0;
+    Reply r = ask(ASK_BONUS, AskRecord{this}, Reply::none());
+    if (r.is_none() || !r.block()) return 0;
+    int v = r.block()->bonus_for(*this, seat);
+    if (v != 0) RuleBlock::used(r.block());
+    return v;
+}
+
+int TrickGame::zone_points(int seat) {
+    if (!scoring_phase(state)) return 0;
+    int sum = 0;
+    for (const auto& b : rules->scoring) {
+        if (!b || !b->is_finished() || b->class_name() != "ZoneScoringBlock") continue;
+        int v = b->points_for(*this, seat);
+        if (v != 0) RuleBlock::used(b.get());
+        sum += v;
+    }
+    return sum;
+}
+
+int TrickGame::makers_points(int seat) {
+    if (!scoring_phase(state) || maker() == -1) return 0;
+    Reply r = ask(ASK_MAKERS, AskRecord{this}, Reply::none());
+    return (r.is_none() || !r.block()) ? 0 : r.block()->points_for(*this, seat);
+}
+
+int TrickGame::target_points(int seat) {
+    if (!scoring_phase(state)) return 0;
+    Reply r = ask(ASK_TARGET, AskRecord{this}, Reply::none());
+    return (r.is_none() || !r.block()) ? 0 : r.block()->points_for(*this, seat);
+}
+
+int TrickGame::taken_score(int seat) {
+    bool points = rules->counts_points();
+    int sum = 0;
+    for (int s : teammates(seat)) sum += points ? hand_points(s) : tricks_won(s);
+    return sum + makers_points(seat) + target_points(seat);
+}
+
+SweepResult TrickGame::sweep_result() {
+    SweepResult out;
+    if (!scoring_phase(state)) return out;
+    Reply r = ask(ASK_SWEEP, AskRecord{this}, Reply::none());
+    if (r.is_none() || !r.block()) return out;
+    int sweeper = r.block()->sweeper(*this);
+    if (sweeper < 0) return out;
+    RuleBlock::used(r.block());
+    out.present = true;
+    out.seat = sweeper;
+    out.amount = taken_score(sweeper);
+    out.payout = r.block()->get_int("payout");
+    if (out.payout == PAYOUT_THEY_CHOOSE && state.count(SWEEP_CHOICE) > 0) out.payout = state.count(SWEEP_CHOICE) - 1;
+    return out;
+}
+
+bool TrickGame::_sweeper_must_choose() {
+    SweepResult sr = sweep_result();
+    return sr.present && sr.payout == PAYOUT_THEY_CHOOSE;
+}
+
+int TrickGame::hand_score(int seat) {
+    SweepResult sr = sweep_result();
+    if (!sr.present || sr.payout == PAYOUT_THEY_CHOOSE) return taken_score(seat);
+    bool sweepers = team_of(seat) == team_of(sr.seat);
+    if (sr.payout == PAYOUT_THEY_LOSE) return sweepers ? -sr.amount : taken_score(seat);
+    return sweepers ? 0 : taken_score(seat) + sr.amount;
+}
+
+int TrickGame::position(int seat) const { return state.count(seat_key("piece", seat)); }
+int TrickGame::standing(int seat) { return rules->track_race() ? position(seat) : total(seat); }
+int TrickGame::total(int seat) const { return state.count(seat_key("total", seat)); }
+int TrickGame::hands_won(int seat) const { return state.count(seat_key("hands_won", seat)); }
+int TrickGame::games_won(int seat) const { return state.count(seat_key("games_won", seat)); }
+
+// ---- Winners and game end.
+
+std::vector<int> TrickGame::best_seats(const std::function<int(int)>& score, std::optional<bool> fewest) {
+    bool low = fewest.has_value() ? *fewest : !rules->wants_more();
+    std::vector<int> best;
+    int best_score = 0;
+    for (int s = 0; s < state.seat_count; ++s) {
+        int v = score(s);
+        if (best.empty() || (low ? v < best_score : v > best_score)) {
+            best = {s};
+            best_score = v;
+        } else if (v == best_score) {
+            best.push_back(s);
+        }
+    }
+    return best;
+}
+
+bool TrickGame::one_team(const std::vector<int>& seats) {
+    if (seats.empty()) return false;
+    int t = team_of(seats.front());
+    for (int s : seats)
+        if (team_of(s) != t) return false;
+    return true;
+}
+
+std::vector<int> TrickGame::hand_winners() {
+    auto best = best_seats([this](int s) { return hand_score(s); });
+    if (best.size() == 1 || one_team(best) || tie_rule() == TIES_ALL) return best;
+    return {};
+}
+
+int TrickGame::hand_winner() {
+    auto best = best_seats([this](int s) { return hand_score(s); });
+    return (best.size() == 1 || one_team(best)) ? best.front() : -1;
+}
+
+std::vector<int> TrickGame::game_winners() {
+    auto best = best_seats([this](int s) { return standing(s); }, game_fewest());
+    if (best.size() == 1 || one_team(best) || tie_rule() == TIES_ALL) return best;
+    return {};
+}
+
+int TrickGame::game_winner() {
+    auto best = best_seats([this](int s) { return standing(s); }, game_fewest());
+    return (best.size() == 1 || one_team(best)) ? best.front() : -1;
+}
+
+bool TrickGame::game_reached(const std::function<int(int)>& score) {
+    if (rules->each_leads()) return state.count(HANDS_THIS_GAME) >= state.seat_count;
+    int target = rules->track_race() ? rules->track_length() : rules->game_end();
+    if (target <= 0) return false;
+    for (int s = 0; s < state.seat_count; ++s)
+        if (score(s) >= target) return true;
+    return false;
+}
+
+bool TrickGame::game_fewest() { return !rules->track_race() && !rules->wants_more(); }
+
+int TrickGame::tie_rule() {
+    Reply r = ask(ASK_TIES, AskRecord{this}, Reply::none());
+    return r.is_none() ? -1 : r.as_int();
+}
+
+int TrickGame::tie_replays() const { return state.count(TIE_REPLAYS); }
+
+int TrickGame::most_tie_replays() {
+    AskRecord a{this};
+    for (RuleBlock* b : _blocks_for(ASK_TIES)) {
+        Reply r = b->decide(ASK_TIES, a);
+        if (r.is_none()) continue;
+        if (b->class_name() == "TiesBlock" && r.as_int() == TIES_PLAY_ON) return b->get_int("most_replays");
+        return 0;
+    }
+    return 0;
+}
+
+bool TrickGame::replays_used_up() { return tie_replays() >= most_tie_replays(); }
+
+bool TrickGame::_tie_at_end() {
+    if (!scoring_phase(state) || tie_rule() != TIES_PLAY_ON) return false;
+    auto stand = [this](int s) { return standing(s); };
+    if (!game_reached(stand)) return false;
+    auto best = best_seats(stand, game_fewest());
+    return best.size() > 1 && !one_team(best);
+}
+
+bool TrickGame::is_game_over() {
+    if (!scoring_phase(state)) return false;
+    if (!game_reached([this](int s) { return standing(s); })) return false;
+    return !_tie_at_end() || replays_used_up();
+}
+
+// ---- Scoring the hand.
+
+bool TrickGame::_score_done(std::vector<GameEvent>& events) {
+    SweepResult sweep = sweep_result();
+    if (sweep.present && sweep.payout == PAYOUT_THEY_CHOOSE) return false;
+    if (state.count(MOVED) == 0) {
+        Reply move = ask(ASK_MOVE, AskRecord{this}, Reply::none());
+        if (!move.is_none() && move.as_int() == MOVE_PER_POINT) {
+            state.set_count(MOVED, 1);
+            std::vector<int> scores;
+            for (int s = 0; s < state.seat_count; ++s) scores.push_back(hand_score(s));
+            for (int s = 0; s < state.seat_count; ++s) _move_piece(s, scores[size_t(s)], events);
+        }
+    }
+    if (asks_creator || counts_gaps) {
+        RuleGap gap = _tie_gap();
+        _count_gap(gap);
+        if (asks_creator && !gap.empty()) {
+            _gap = std::move(gap);
+            return false;
+        }
+    }
+    int n = state.seat_count;
+    std::vector<int> scores;
+    for (int s = 0; s < n; ++s) scores.push_back(hand_score(s));
+    for (int s = 0; s < n; ++s) {
+        state.add_to(seat_key("total", s), scores[size_t(s)]);
+        state.set_count(seat_key("last_tricks", s), tricks_won(s));
+    }
+    for (int s : hand_winners()) state.add_to(seat_key("hands_won", s));
+    bool over = is_game_over();
+    if (over)
+        for (int s : game_winners()) state.add_to(seat_key("games_won", s));
+    GameEvent e;
+    e.type = GameEvent::HAND_OVER;
+    e.winner = hand_winner();
+    e.game_over = over;
+    e.game_winner = over ? game_winner() : -1;
+    e.sweep = sweep;
+    events.push_back(std::move(e));
+    return true;
+}
+
+// ---- Rule gaps.
+
+std::vector<BlockPtr> TrickGame::_offerable(const char* kind, std::initializer_list<int> results, bool) {
+    std::vector<BlockPtr> out;
+    for (int result : results) {
+        BlockPtr b = BlockCatalog::make_finished(kind);
+        if (!b) continue;
+        b->set("result", result);
+        if (b->why_not_addable(*rules).empty()) out.push_back(b);
+    }
+    return out;
+}
+
+RuleGap TrickGame::_tie_gap() {
+    RuleGap gap;
+    if (tie_rule() != -1) return gap;
+    bool for_game = rules->plays_a_game();
+    std::function<int(int)> score;
+    bool fewest;
+    if (for_game) {
+        bool race = rules->track_race();
+        score = [this, race](int s) { return race ? position(s) : total(s) + hand_score(s); };
+        fewest = game_fewest();
+        if (!game_reached(score)) return gap;
+    } else {
+        score = [this](int s) { return hand_score(s); };
+        fewest = !rules->wants_more();
+    }
+    auto tied = best_seats(score, fewest);
+    if (tied.size() < 2 || one_team(tied)) return gap;
+    gap.answers = for_game ? _offerable("TiesBlock", {TIES_PLAY_ON, TIES_NOBODY, TIES_ALL}, true)
+                           : _offerable("TiesBlock", {TIES_NOBODY, TIES_ALL}, false);
+    if (gap.answers.empty()) return gap;
+    gap.kind = "tie";
+    gap.seats = tied;
+    gap.score = score(tied.front());
+    gap.for_game = for_game;
+    return gap;
+}
+
+RuleGap TrickGame::_stuck_gap(int seat) {
+    RuleGap gap;
+    gap.answers = _offerable("StuckBlock", {STUCK_ANY_CARD, STUCK_HAND_ENDS}, false);
+    if (gap.answers.empty()) return gap;
+    gap.kind = "stuck";
+    gap.seat = seat;
+    return gap;
+}
+
+void TrickGame::_count_gap(const RuleGap& gap) {
+    if (counts_gaps && !gap.empty()) gaps_seen[gap.kind] += 1;
+}
+
+// ---- After the hand.
+
+std::vector<std::string> TrickGame::moments_for(int seat) {
+    std::vector<std::string> out;
+    for (const auto* list : rules->lists())
+        for (const auto& b : *list) {
+            if (!b) continue;
+            std::string id = b->moment_for(*this, seat);
+            if (!id.empty() && std::find(out.begin(), out.end(), id) == out.end()) out.push_back(id);
+        }
+    return out;
+}
+
+CardList TrickGame::given_away(int seat) {
+    CardList out;
+    if (!rules->counts_points() || rules->wants_more()) return out;
+    int mine = team_of(seat);
+    for (int other = 0; other < state.seat_count; ++other) {
+        if (team_of(other) == mine) continue;
+        const CardList& won = state.zone_or_empty(GameState::won(other));
+        for (const auto& trick : state.tricks)
+            for (const Play& p : trick) {
+                if (p.seat != seat) continue;
+                if (std::find(won.begin(), won.end(), p.card) == won.end()) continue;
+                if (points_of(*p.card) > 0) out.push_back(p.card);
+            }
+    }
+    return out;
+}
+
+bool TrickGame::stuck_with_trump(int seat) const {
+    return seat == dealer() && maker() == seat && state.count(ORDER_TURNS) == 2 * state.seat_count - 1;
+}
+
+}  // namespace velloran

@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "engine/card.h"
+#include "engine/choice.h"
+#include "engine/game_state.h"
+#include "engine/seats.h"
+#include "test_kinds.h"
+
+using namespace velloran;
+
+TEST(Card, TextsOfStandardColourAndNumberCards) {
+    auto seven = Card::make(Card::NO_SUIT, 7);
+    EXPECT_EQ(seven->text(), "7");
+    EXPECT_EQ(seven->as_suit(Card::RED)->text(), "red 7");
+    auto eleven = Card::make(Card::NO_SUIT, 11);
+    auto blue = eleven->as_suit(Card::BLUE);
+    EXPECT_EQ(blue->text(), "blue 11");  // a colour form of 11 is never J
+    EXPECT_EQ(blue->in_hand(), eleven.get());
+    EXPECT_EQ(eleven->in_hand(), eleven.get());
+    EXPECT_EQ(Card::make(Card::SPADES, 10)->text(), "10♠");
+    EXPECT_EQ(Card::make(Card::HEARTS, 12)->text(), "Q♥");
+    EXPECT_EQ(Card::make(Card::CLUBS, 14)->rank_text(), "A");
+    EXPECT_EQ(Card::make(Card::NO_SUIT, 3)->suit_symbol(), "");
+    EXPECT_TRUE(Card::is_color(Card::RED));
+    EXPECT_FALSE(Card::is_color(Card::NO_SUIT));
+    EXPECT_FALSE(Card::is_color(Card::SPADES));
+}
+
+TEST(Card, NameParts) {
+    struct Case {
+        const char* text;
+        const char* rank;
+        const char* suit;
+    } cases[] = {{"red 7", "7", "red"}, {"Q♠", "Q", "♠"}, {"10♥", "10", "♥"}, {"7", "7", ""}, {"joker", "joker", ""}};
+    for (const auto& c : cases) {
+        auto [r, s] = Card::name_parts(c.text);
+        EXPECT_EQ(r, c.rank) << c.text;
+        EXPECT_EQ(s, c.suit) << c.text;
+    }
+}
+
+TEST(Deck, StandardNumberedAndShuffle) {
+    auto aces = Deck::standard(14);
+    ASSERT_EQ(aces.cards.size(), 4u);
+    for (auto& c : aces.cards) EXPECT_EQ(c->rank, 14);
+    EXPECT_EQ(Deck::standard().cards.size(), 52u);
+    EXPECT_EQ(Deck::standard(9).cards.size(), 24u);
+    auto numbers = Deck::numbered(8, 5);
+    ASSERT_EQ(numbers.cards.size(), 40u);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(numbers.cards[size_t(i)]->rank, 1);
+    EXPECT_EQ(numbers.cards[5]->rank, 2);
+
+    auto a = Deck::standard(), b = Deck::standard();
+    Rng r1(9), r2(9);
+    a.shuffle(&r1);
+    b.shuffle(&r2);
+    std::set<std::string> seen;
+    for (size_t i = 0; i < a.cards.size(); ++i) {
+        EXPECT_EQ(a.cards[i]->text(), b.cards[i]->text());
+        seen.insert(a.cards[i]->text());
+    }
+    EXPECT_EQ(seen.size(), 52u);
+    auto dealt = a.deal(3);
+    ASSERT_EQ(dealt.size(), 3u);
+    EXPECT_EQ(a.cards.size(), 49u);
+}
+
+TEST(Choice, CardSetAnswersNeedExactlyCountDistinctOptions) {
+    CardList hand;
+    for (int r = 2; r <= 6; ++r) hand.push_back(Card::make(Card::CLUBS, r));
+    std::vector<Option> opts(hand.begin(), hand.end());
+    Choice c(0, Choice::PASS_CARDS, opts, 3);
+    auto pick = [&](std::initializer_list<int> idx) {
+        std::vector<Option> l;
+        for (int i : idx) l.push_back(hand[size_t(i)]);
+        return Answer(l);
+    };
+    EXPECT_FALSE(c.allows(Answer(Option(hand[0]))));
+    EXPECT_FALSE(c.allows(pick({0, 1})));
+    EXPECT_FALSE(c.allows(pick({0, 1, 2, 3})));
+    EXPECT_FALSE(c.allows(pick({0, 1, 1})));
+    EXPECT_TRUE(c.allows(pick({4, 0, 2})));
+    // A card of the same suit and rank that is not in the hand is another card.
+    EXPECT_FALSE(c.allows(Answer(std::vector<Option>{hand[0], hand[1], Card::make(Card::CLUBS, 4)})));
+    // Two copies of one number card are two entries.
+    auto n1 = Card::make(Card::NO_SUIT, 3), n2 = Card::make(Card::NO_SUIT, 3);
+    Choice d(0, Choice::DISCARD, {n1, n2}, 2);
+    EXPECT_TRUE(d.allows(Answer(std::vector<Option>{n1, n2})));
+}
+
+TEST(Choice, OneOptionKinds) {
+    Choice predict(1, Choice::PREDICT, {0, 1, 2, 3});
+    EXPECT_TRUE(predict.allows(Answer(2)));
+    EXPECT_FALSE(predict.allows(Answer(4)));
+    BlockPtr offered = velloran::testing::make<velloran::testing::ProbeRule>();
+    BlockPtr twin = offered->copy_block();
+    Choice rule(Choice::CREATOR, Choice::NEW_RULE, {offered});
+    EXPECT_TRUE(rule.allows(Answer(offered)));
+    EXPECT_FALSE(rule.allows(Answer(twin)));  // same kind and settings, not offered
+    EXPECT_FALSE(rule.allows(Answer(1)));
+}
+
+TEST(GameState, ZonesCountersAndCopy) {
+    GameState s(3);
+    EXPECT_TRUE(s.zone(GameState::hand(2)).empty());
+    EXPECT_EQ(s.zones.count("hand/2"), 1u);  // reading a zone makes it exist
+    auto c = Card::make(Card::HEARTS, 9);
+    s.move(c, "deck", "won/1");  // not in the source: still lands in the target
+    ASSERT_EQ(s.zone("won/1").size(), 1u);
+    EXPECT_EQ(s.zone("won/1")[0], c);
+    s.move(c, "won/1", "played");
+    EXPECT_TRUE(s.zone("won/1").empty());
+    EXPECT_EQ(s.count("acted"), 0);
+    s.add_to("acted");
+    s.add_to("acted", 2);
+    EXPECT_EQ(s.count("acted"), 3);
+
+    GameState t = s.copy();
+    EXPECT_EQ(t.zone("played")[0], c);  // cards are shared
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(s.rng.next_u32(), t.rng.next_u32());
+}
+
+TEST(GameState, DiceForChecksSeedsNewStates) {
+    GameState::dice_for_checks = Rng(5);
+    GameState a;
+    GameState::dice_for_checks = Rng(5);
+    GameState b;
+    GameState::dice_for_checks.reset();
+    EXPECT_EQ(a.rng, b.rng);
+}
+
+TEST(Seats, Names) {
+    struct Case {
+        int seat, count;
+        bool in_sentence;
+        int deck;
+        const char* name;
+    } cases[] = {
+        {0, 2, false, -1, "You"},   {0, 2, true, -1, "you"},      {1, 2, false, -1, "Computer"},
+        {1, 2, true, -1, "the computer"}, {3, 5, false, -1, "Cleo"}, {4, 5, true, 4, "the deck"},
+        {4, 5, false, 4, "The deck"}, {1, 4, true, -1, "Ada"},    {5, 7, false, -1, "Eno"},   {6, 7, false, -1, "Ada"},
+        {4, 4, false, 4, "Dex"},  // the deck seat is not below the seat count
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Seats::name_of(c.seat, c.count, c.in_sentence, c.deck), c.name) << c.seat << "/" << c.count;
+}

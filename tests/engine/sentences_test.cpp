@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+
+#include "engine/blocks/setup_blocks.h"
+#include "test_kinds.h"
+
+using namespace velloran;
+using namespace velloran::testing;
+
+namespace {
+template <class M>
+std::shared_ptr<M> attach(RuleBlock& target) {
+    auto m = std::make_shared<M>();
+    m->attached_section = target.section();
+    target.modifiers.push_back(m);
+    return m;
+}
+}  // namespace
+
+TEST(Sentences, CardPhrasesAndClauses) {
+    auto lead = make<ProbeRule>();  // "Players can't lead {card} unless they have nothing else."
+    EXPECT_EQ(lead->sentence(), "Players can't lead a card unless they have nothing else.");
+
+    auto hearts = attach<SuitOnlyFilter>(*lead);
+    EXPECT_EQ(lead->sentence(), "Players can't lead a card that is a ♥ unless they have nothing else.");
+    attach<AceFilter>(*lead);
+    EXPECT_EQ(lead->card_phrase(), "an Ace of ♥");
+    lead->modifiers.pop_back();
+
+    // A clause hanging under a block that named its cards reads "one".
+    auto plus = attach<PlusChange>(*lead);
+    EXPECT_EQ(lead->sentence(),
+              "Players can't lead a card that is a ♥ unless they have nothing else, with one counting 1 higher.");
+    // Two clauses join with ", and"; a clause that begins with "and " with a comma alone.
+    attach<NeverCondition>(*lead);
+    EXPECT_EQ(lead->sentence(),
+              "Players can't lead a card that is a ♥ unless they have nothing else, with one counting 1 higher, "
+              "and never.");
+    auto only_aces = attach<AceCondition>(*lead);
+    EXPECT_EQ(lead->sentence(),
+              "Players can't lead a card that is a ♥ unless they have nothing else, with one counting 1 higher, "
+              "and never, and only for an Ace.");
+    lead->modifiers.resize(2);
+
+    // A modifier with a filter of its own has its own phrase; its clauses go in brackets.
+    lead->modifiers.erase(lead->modifiers.begin());  // drop the ♥ filter
+    attach<SuitOnlyFilter>(*plus)->suit = Card::SPADES;
+    attach<AceCondition>(*plus);
+    EXPECT_EQ(lead->sentence(),
+              "Players can't lead a card unless they have nothing else, with a card that is a ♠ counting 1 higher "
+              "(only for an Ace).");
+
+    // The note function's words come after each part's own words.
+    NoteFn note = [](const RuleBlock& b) { return b.is_modifier() ? "" : std::string("(now: ok)"); };
+    EXPECT_EQ(lead->sentence_with(&note),
+              "Players can't lead a card unless they have nothing else (now: ok), with a card that is a ♠ counting "
+              "1 higher (only for an Ace).");
+    (void)hearts;
+    (void)only_aces;
+}
+
+TEST(Sentences, RuleStartingWithTheCardPhraseIsCapitalised) {
+    struct CountsAsLike : RuleKind<CountsAsLike> {
+        static const KindInfo& info() {
+            static const KindInfo k = declare("CountsAsLike", SETUP).sentence("{card} counts as a trump.").build();
+            return k;
+        }
+    };
+    auto b = std::make_shared<CountsAsLike>();
+    attach<SuitOnlyFilter>(*b)->suit = Card::DIAMONDS;
+    EXPECT_EQ(b->sentence(), "A card that is a ♦ counts as a trump.");
+}
+
+TEST(Sentences, UnfilledBlanksAndChips) {
+    BlockPtr deck = BlockCatalog::make("DeckBlock");
+    ASSERT_TRUE(deck);
+    EXPECT_EQ(deck->sentence(), "Use cards from ____ up to Ace.");
+    deck->fill("lowest_rank", 14);
+    EXPECT_EQ(deck->sentence(), "Use cards from A up to Ace (4 cards).");
+    EXPECT_EQ(deck->chip_text("lowest_rank"), "A to A");
+    deck->fill("lowest_rank", 10);
+    EXPECT_EQ(deck->sentence(), "Use cards from 10 up to Ace (20 cards).");
+    BlockPtr deal = BlockCatalog::make("DealBlock");
+    deal->fill("hand_size", 1);
+    EXPECT_EQ(deal->sentence(), "Deal 1 cards to each player.");
+    EXPECT_EQ(deal->chip_text("hand_size"), "1 cards");
+}
+
+// The fingerprint is kept hashed by the money ledger: its text must never change.
+TEST(Fingerprint, GoldenText) {
+    auto deal = block("DealBlock");
+    EXPECT_EQ(deal->fingerprint(), "scripts/blocks/deal_block|hand_size=10|unfilled=[]");
+    BlockPtr fresh_deal = BlockCatalog::make("DealBlock");
+    EXPECT_EQ(fresh_deal->fingerprint(), "scripts/blocks/deal_block|hand_size=10|unfilled=[\"hand_size\"]");
+
+    auto rule = make<ProbeRule>();
+    rule->goal = 2;
+    auto plus = attach<PlusChange>(*rule);
+    plus->amount = 3;
+    rule->modifiers.insert(rule->modifiers.begin(), nullptr);  // empty entries are skipped
+    auto filter = attach<SuitOnlyFilter>(*plus);
+    filter->unfilled = {"suit", "we\"ird\\"};
+    EXPECT_EQ(rule->fingerprint(),
+              "scripts/blocks/probe_rule|goal=2|unfilled=[]"
+              "|[scripts/blocks/plus_change|amount=3|attached_section=3|unfilled=[]"
+              "|[scripts/blocks/suit_only_filter|suit=2|attached_section=3|unfilled=[\"suit\",\"we\\\"ird\\\\\"]]]");
+
+    Ruleset r;
+    r.game_name = "Tiny";
+    r.description = "Two\nlines";
+    r.setup = {block("DeckBlock", {{"lowest_rank", 9}}), nullptr, block("DealBlock", {{"hand_size", 5}})};
+    r.scoring.push_back(rule);
+    EXPECT_EQ(r.fingerprint(),
+              "Tiny\nTwo\nlines\n"
+              "setup:\n"
+              "scripts/blocks/deck_block|lowest_rank=9|unfilled=[]\n"
+              "scripts/blocks/deal_block|hand_size=5|unfilled=[]\n"
+              "table:\nplaying:\nwinning:\nscoring:\n" +
+                  rule->fingerprint());
+}
+
+TEST(Fingerprint, WhatChangesItAndWhatNever) {
+    BlockPtr deal = BlockCatalog::make("DealBlock");
+    std::string before = deal->fingerprint();
+    deal->fill("hand_size", 10);  // the same value, but the blank is filled now
+    EXPECT_NE(deal->fingerprint(), before);
+    before = deal->fingerprint();
+    DecisionTally tally;
+    deal->decision_counts = &tally;
+    deal->load_stored("retired_setting", 4);
+    EXPECT_EQ(deal->fingerprint(), before);
+    auto probe = make<ProbeRule>();
+    auto a = attach<PlusChange>(*probe);
+    auto b = attach<AceCondition>(*probe);
+    std::string two = probe->fingerprint();
+    std::swap(probe->modifiers[0], probe->modifiers[1]);
+    EXPECT_NE(probe->fingerprint(), two);
+    (void)a;
+    (void)b;
+}
+
+TEST(Copy, SharesNothingAndDropsEmptyEntries) {
+    auto rule = make<ProbeRule>();
+    rule->modifiers = {nullptr, std::make_shared<PlusChange>()};
+    DecisionTally tally;
+    rule->decision_counts = &tally;
+    rule->old_settings.emplace_back("old", 1);
+    BlockPtr twin = rule->copy_block();
+    ASSERT_EQ(twin->modifiers.size(), 1u);
+    EXPECT_NE(twin->modifiers[0], rule->modifiers[1]);
+    EXPECT_EQ(twin->fingerprint(), rule->fingerprint());
+    EXPECT_EQ(twin->decision_counts, nullptr);
+    EXPECT_TRUE(twin->old_settings.empty());
+    twin->unfilled.push_back("goal");
+    static_cast<PlusChange&>(*twin->modifiers[0]).amount = 5;
+    EXPECT_TRUE(rule->unfilled.empty());
+    EXPECT_EQ(static_cast<PlusChange&>(*rule->modifiers[1]).amount, 1);
+}
+
+TEST(OldSettings, UnknownNamesAreKeptAndBaseNamesLeftAlone) {
+    DealBlock d;
+    EXPECT_EQ(d.load_stored("hand_size", 6), RuleBlock::Loaded::SETTING);
+    EXPECT_EQ(d.hand_size, 6);
+    EXPECT_EQ(d.load_stored("script", std::string("res://x")), RuleBlock::Loaded::BASE);
+    EXPECT_EQ(d.load_stored("metadata/anything", 1), RuleBlock::Loaded::BASE);
+    EXPECT_EQ(d.load_stored("resource_name", std::string("x")), RuleBlock::Loaded::BASE);
+    EXPECT_EQ(d.load_stored("cards_dealt", 6), RuleBlock::Loaded::OLD);
+    ASSERT_EQ(d.old_settings.size(), 1u);
+    EXPECT_EQ(d.old_settings[0].first, "cards_dealt");
+}

@@ -1,0 +1,540 @@
+#include <gtest/gtest.h>
+
+#include "engine/blocks/winning_blocks.h"
+#include "engine/seats.h"
+#include "game_harness.h"
+#include "test_kinds.h"
+
+using namespace velloran;
+using namespace velloran::testing;
+using namespace velloran::whole_games;
+
+namespace {
+
+std::shared_ptr<Ruleset> rules_of(std::initializer_list<BlockPtr> blocks) {
+    auto r = std::make_shared<Ruleset>();
+    for (const auto& b : blocks) add(*r, b);
+    return r;
+}
+
+std::vector<std::string> types(const std::vector<GameEvent>& events) {
+    std::vector<std::string> out;
+    for (const auto& e : events) out.push_back(e.type_id());
+    return out;
+}
+
+CardPtr c(int suit, int rank) { return Card::make(suit, rank); }
+
+// Seeds the deal so every run of a test is the same.
+std::unique_ptr<TrickGame> game_on(std::shared_ptr<Ruleset> rules, int seats = -1) {
+    GameState::dice_for_checks = Rng(11);
+    auto g = std::make_unique<TrickGame>(std::move(rules), seats);
+    GameState::dice_for_checks.reset();
+    return g;
+}
+
+// The option of the pending choice whose card has this text.
+Option option_named(TrickGame& g, const std::string& text) {
+    auto ch = g.pending_choice();
+    for (const auto& o : ch->options)
+        if (o.is_card() && o.card()->text() == text) return o;
+    return {};
+}
+
+}  // namespace
+
+TEST(HandFlow, SmallestHand) {
+    auto t = make<TrumpLike>();
+    t->mode = Ruleset::TURN_UP_CARD;
+    auto g = game_on(rules_of({block("DealBlock", {{"hand_size", 1}}), t, block("HighLowBlock")}));
+    EXPECT_EQ(types(g->start_hand()), (std::vector<std::string>{"dealt", "trump_chosen"}));
+    auto ch = g->pending_choice();
+    ASSERT_TRUE(ch);
+    EXPECT_EQ(ch->seat, 0);
+    EXPECT_EQ(ch->kind, "play_card");
+    EXPECT_EQ(types(g->answer(ch->options[0])), std::vector<std::string>{"card_played"});
+    ch = g->pending_choice();
+    EXPECT_EQ(ch->seat, 1);
+    EXPECT_EQ(types(g->answer(ch->options[0])), (std::vector<std::string>{"card_played", "trick_won", "hand_over"}));
+    EXPECT_TRUE(g->is_hand_over());
+    EXPECT_FALSE(g->pending_choice());
+    EXPECT_TRUE(g->trump_card());
+}
+
+TEST(HandFlow, EmptyRulesetPlaysToHandOverAtOnce) {
+    TrickGame g;
+    EXPECT_EQ(g.state.seat_count, 2);
+    auto events = g.start_hand();
+    EXPECT_EQ(types(events), (std::vector<std::string>{"dealt", "trump_chosen", "hand_over"}));
+    EXPECT_EQ(events.back().winner, -1);
+    EXPECT_EQ(events[1].suit, -1);
+    EXPECT_TRUE(g.is_hand_over());
+}
+
+TEST(HandFlow, WithoutTrumpHandsStaySortedBySuitAndRank) {
+    auto g = game_on(rules_of({block("DealBlock", {{"hand_size", 13}}), block("HighLowBlock")}));
+    g->start_hand();
+    for (int s = 0; s < 2; ++s) {
+        const CardList& h = g->hand_of(s);
+        for (size_t i = 1; i < h.size(); ++i) {
+            bool ordered = h[i - 1]->suit < h[i]->suit || (h[i - 1]->suit == h[i]->suit && h[i - 1]->rank > h[i]->rank);
+            EXPECT_TRUE(ordered) << h[i - 1]->text() << " before " << h[i]->text();
+        }
+    }
+}
+
+TEST(HandFlow, OrderingUpGoesTwiceAroundAndTheDealerIsStuckWithIt) {
+    auto t = make<TrumpLike>();
+    t->mode = Ruleset::ORDER_UP;
+    auto rules = rules_of({block("DeckBlock", {{"lowest_rank", 9}}), block("PlayersBlock", {{"players", 4}}),
+                           block("DealBlock", {{"hand_size", 5}}), t, block("HighLowBlock")});
+    auto g = game_on(rules);
+    g->state.set_count(TrickGame::HANDS_THIS_GAME, 3);  // the fourth hand: seat 3 deals
+    g->start_hand();
+    ASSERT_EQ(g->dealer(), 3);
+    int turned = g->trump_card()->suit;
+    for (int seat : {0, 1, 2, 3}) {
+        auto ch = g->pending_choice();
+        ASSERT_EQ(ch->seat, seat);
+        EXPECT_EQ(ch->options, (std::vector<Option>{-1, turned}));
+        EXPECT_EQ(types(g->answer(-1)), std::vector<std::string>{"trump_passed"});
+    }
+    for (int seat : {0, 1, 2, 3}) {
+        auto ch = g->pending_choice();
+        ASSERT_EQ(ch->seat, seat);
+        ASSERT_EQ(ch->options.size(), seat == 3 ? 3u : 4u);
+        if (seat < 3) {
+            EXPECT_EQ(ch->options[0], Option(-1));
+            g->answer(-1);
+        } else {
+            EXPECT_FALSE(ch->offers(Option(-1)));
+            EXPECT_FALSE(ch->offers(Option(turned)));
+            auto events = g->answer(ch->options[0]);
+            ASSERT_GE(events.size(), 2u);
+            EXPECT_EQ(events[0].type_id(), std::string("trump_ordered"));
+            EXPECT_FALSE(events[0].picked_up);
+            EXPECT_EQ(events[1].type_id(), std::string("trump_chosen"));
+            EXPECT_TRUE(g->stuck_with_trump(3));
+            EXPECT_EQ(g->maker(), 3);
+        }
+    }
+
+    // Ordered up in the first circuit: the dealer picks the card up and discards.
+    auto h = game_on(rules);
+    h->state.set_count(TrickGame::HANDS_THIS_GAME, 3);
+    h->start_hand();
+    h->answer(-1);
+    auto events = h->answer(h->trump_card()->suit);
+    EXPECT_EQ(types(events), std::vector<std::string>{"trump_ordered"});
+    EXPECT_TRUE(events[0].picked_up);
+    EXPECT_EQ(h->hand_of(3).size(), 6u);
+    auto ch = h->pending_choice();
+    ASSERT_EQ(ch->kind, "discard");
+    EXPECT_EQ(ch->seat, 3);
+    EXPECT_EQ(ch->count, 1);
+    events = h->answer(std::vector<Option>{ch->options[2]});
+    EXPECT_EQ(types(events), (std::vector<std::string>{"discarded", "trump_chosen"}));
+    EXPECT_EQ(h->hand_of(3).size(), 5u);
+    EXPECT_EQ(h->maker(), 1);
+}
+
+TEST(HandFlow, RotatingPassesWithThreeSeats) {
+    auto pass = make<PassLike>();
+    pass->count = 2;
+    auto rules = rules_of({block("PlayersBlock", {{"players", 3}}), block("DealBlock", {{"hand_size", 5}}), pass,
+                           block("HighLowBlock")});
+    auto g = game_on(rules);
+    Rng dice(2);
+    std::vector<std::string> seen;
+    for (int hand = 0; hand < 4; ++hand) {
+        g->start_hand();
+        std::string to = g->passing().to;
+        seen.push_back(to);
+        bool passed = false;
+        while (!g->is_hand_over()) {
+            auto ch = g->pending_choice();
+            if (ch->kind == "pass_cards") EXPECT_EQ(ch->count, 2);
+            for (auto& e : g->answer(random_answer(*ch, dice)))
+                if (e.type == GameEvent::PASSED) {
+                    passed = true;
+                    EXPECT_EQ(e.to, to);
+                    for (int s = 0; s < 3; ++s) EXPECT_EQ(g->received(s).size(), 2u);
+                }
+        }
+        EXPECT_EQ(passed, to != "none");
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"left", "right", "none", "left"}));
+    EXPECT_EQ(pass_direction_for(PASS_ROTATING, 2, 4), "across");
+    EXPECT_EQ(pass_direction_for(PASS_ROTATING, 3, 2), "none");
+}
+
+TEST(HandFlow, PredictionsGoAroundFromTheLeader) {
+    auto rules = rules_of({block("PlayersBlock", {{"players", 3}}), block("DealBlock", {{"hand_size", 4}}),
+                           make<PredictLike>(), fixed(ASK_FIRST_LEAD, 2), block("HighLowBlock")});
+    auto g = game_on(rules);
+    g->start_hand();
+    for (int seat : {2, 0, 1}) {
+        auto ch = g->pending_choice();
+        ASSERT_EQ(ch->kind, "predict");
+        EXPECT_EQ(ch->seat, seat);
+        EXPECT_EQ(ch->options, (std::vector<Option>{0, 1, 2, 3}));
+        g->answer(0);
+        EXPECT_EQ(g->prediction(seat), 0);
+    }
+    EXPECT_EQ(g->pending_choice()->kind, "play_card");
+    EXPECT_EQ(g->pending_choice()->seat, 2);
+}
+
+TEST(HandFlow, PlacingInsteadSitsATrickOut) {
+    auto place = make<PlaceInsteadLike>();
+    auto rules = rules_of({block("DealBlock", {{"hand_size", 3}}), place, block("HighLowBlock")});
+    auto g = game_on(rules);
+    g->start_hand();
+    auto lead = g->pending_choice();
+    for (const auto& o : lead->options) EXPECT_TRUE(o.is_card());  // no placement when leading
+    g->answer(lead->options[0]);
+    auto ch = g->pending_choice();
+    ASSERT_EQ(ch->seat, 1);
+    EXPECT_EQ(ch->options.size(), 6u);  // three cards, then three placements
+    ASSERT_TRUE(ch->options[3].is_placement());
+    EXPECT_EQ(g->pending_choice()->options[3], ch->options[3]);  // the same objects within the turn
+    PlacementPtr p = ch->options[3].placement();
+    EXPECT_EQ(p->zone, "reinforce/1");
+    EXPECT_EQ(p->text(), p->card->text() + " in Reinforce");
+    auto events = g->answer(ch->options[3]);
+    ASSERT_EQ(types(events), (std::vector<std::string>{"card_placed", "trick_won"}));
+    EXPECT_EQ(events[1].seat, 0);
+    EXPECT_EQ(events[1].plays.size(), 1u);
+    EXPECT_EQ(g->placed_instead(*place, 1), 1);
+    EXPECT_EQ(g->state.zone("reinforce/1").size(), 1u);
+    EXPECT_EQ(g->hand_of(1).size(), 2u);
+    EXPECT_EQ(g->state.zone(TrickGame::PLAYED).size(), 1u);
+}
+
+TEST(HandFlow, AStuckSeatMayPlayAnyCardOrTheDesignerIsAsked) {
+    auto rules = rules_of({block("DealBlock", {{"hand_size", 2}}), make<NoSuitRule>(), block("HighLowBlock")});
+    auto g = game_on(rules);
+    g->start_hand();
+    g->hand_of(0) = {c(Card::HEARTS, 5), c(Card::HEARTS, 9)};
+    EXPECT_TRUE(g->is_stuck(0));
+    EXPECT_EQ(g->pending_choice()->options.size(), 2u);  // any card
+
+}
+
+TEST(HandFlow, StuckGapIsOfferedToTheDesigner) {
+    auto rules = rules_of({block("DealBlock", {{"hand_size", 2}}), make<NoSuitRule>(), block("HighLowBlock")});
+    auto g = game_on(rules);
+    g->asks_creator = true;
+    g->start_hand();
+    // Seat 1 will be stuck on its turn: it holds only hearts.
+    g->hand_of(0) = {c(Card::CLUBS, 5), c(Card::CLUBS, 9)};
+    g->hand_of(1) = {c(Card::HEARTS, 5), c(Card::HEARTS, 9)};
+    g->answer(option_named(*g, "9♣"));
+    const RuleGap& gap = g->rule_gap();
+    ASSERT_EQ(gap.kind, "stuck");
+    EXPECT_EQ(gap.seat, 1);
+    auto ch = g->pending_choice();
+    ASSERT_EQ(ch->kind, "new_rule");
+    EXPECT_EQ(ch->seat, Choice::CREATOR);
+    ASSERT_EQ(ch->options.size(), 2u);
+    EXPECT_EQ(ch->options[0].block()->sentence(), "If a player has no card they may play, they may play any card.");
+    EXPECT_EQ(ch->options[1].block()->get_int("result"), STUCK_HAND_ENDS);
+    auto events = g->answer(ch->options[1]);
+    // Nobody took a trick, so the hand is tied next and the designer is asked again.
+    EXPECT_EQ(types(events), (std::vector<std::string>{"rule_learned", "stuck"}));
+    EXPECT_EQ(g->rule_gap().kind, "tie");
+    EXPECT_EQ(g->rules->playing.back(), ch->options[1].block());
+    EXPECT_EQ(g->stuck_seat(), 1);
+    ASSERT_EQ(events[1].plays.size(), 1u);
+    EXPECT_EQ(g->tricks_won(0) + g->tricks_won(1), 0);  // nobody takes the unfinished trick
+
+    // Counting instead of asking: the seat plays on, the gap is counted.
+    auto b = game_on(rules_of({block("DealBlock", {{"hand_size", 2}}), make<NoSuitRule>(), block("HighLowBlock")}));
+    b->counts_gaps = true;
+    b->start_hand();
+    b->hand_of(0) = {c(Card::CLUBS, 5), c(Card::CLUBS, 9)};
+    b->hand_of(1) = {c(Card::HEARTS, 5), c(Card::HEARTS, 9)};
+    b->answer(option_named(*b, "9♣"));
+    EXPECT_EQ(b->gaps_seen["stuck"], 1);
+    EXPECT_EQ(b->pending_choice()->options.size(), 2u);
+}
+
+TEST(HandFlow, NumberCardsOfferOneFormPerColour) {
+    auto g = game_on(rules_of({make<NumberDeckLike>(), block("DealBlock", {{"hand_size", 5}}), block("HighLowBlock")}));
+    g->start_hand();
+    auto ch = g->pending_choice();
+    ASSERT_EQ(ch->options.size(), 20u);
+    EXPECT_EQ(ch->options[0].card()->text(), "red " + std::to_string(g->hand_of(0)[0]->rank));
+    EXPECT_EQ(ch->options[1].card()->suit, Card::BLUE);
+    EXPECT_EQ(g->pending_choice()->options[1], ch->options[1]);  // the same form objects
+    const Card* number = ch->options[1].card()->in_hand();
+    g->answer(ch->options[1]);
+    EXPECT_EQ(g->state.zone(TrickGame::PLAYED).back(), ch->options[1].card());
+    EXPECT_EQ(g->state.plays.back().card, ch->options[1].card());
+    for (const auto& h : g->hand_of(0)) EXPECT_NE(h.get(), number);
+}
+
+TEST(HandFlow, AnAnswerThatIsNotOfferedChangesNothing) {
+    auto g = game_on(rules_of({block("DealBlock", {{"hand_size", 2}}), block("FollowSuitBlock"), block("HighLowBlock")}));
+    g->start_hand();
+    g->hand_of(0) = {c(Card::CLUBS, 5), c(Card::SPADES, 2)};
+    g->hand_of(1) = {c(Card::CLUBS, 9), c(Card::HEARTS, 13)};
+    g->answer(option_named(*g, "5♣"));
+    CardPtr king = g->hand_of(1)[1];
+    EXPECT_FALSE(g->pending_choice()->offers(Option(king)));
+    EXPECT_TRUE(g->answer(Option(king)).empty());
+    EXPECT_EQ(g->hand_of(1).size(), 2u);
+    EXPECT_EQ(g->state.plays.size(), 1u);
+    EXPECT_TRUE(g->answer(Option(c(Card::CLUBS, 9))).empty());  // a twin card is not the card in hand
+    EXPECT_EQ(g->answer(std::vector<Option>{g->hand_of(1)[0]}).size(), 0u);  // a list for a one-option choice
+}
+
+TEST(HandFlow, TheDeckSeatPlaysOneCardATrick) {
+    auto g = game_on(rules_of({block("PlayersBlock", {{"players", 2}}), block("DealBlock", {{"hand_size", 4}}),
+                               fixed(ASK_TOGETHER, 1), block("HighLowBlock")}));
+    ASSERT_EQ(g->state.seat_count, 3);
+    ASSERT_EQ(g->deck_seat(), 2);
+    EXPECT_EQ(Seats::deck_seat.load(), 2);
+    g->start_hand();
+    Rng dice(1);
+    g->answer(random_answer(*g->pending_choice(), dice));
+    g->answer(random_answer(*g->pending_choice(), dice));
+    auto ch = g->pending_choice();
+    ASSERT_EQ(ch->seat, 2);
+    ASSERT_EQ(ch->options.size(), 1u);
+    EXPECT_EQ(g->pending_choice()->options[0], ch->options[0]);
+    EXPECT_EQ(g->deck_card(), ch->options[0].card());
+    g->answer(ch->options[0]);
+    EXPECT_EQ(g->hand_of(2).size(), 3u);
+    EXPECT_EQ(g->team_of(0), g->team_of(1));
+    EXPECT_NE(g->team_of(0), g->team_of(2));
+}
+
+TEST(Tricks, WhoWinsATrick) {
+    auto hold = std::make_shared<CardsBlock>();
+    hold->set_cards({"Q♠"});
+    TrickGame only_special(rules_of({block("DealBlock"), hold}));
+    auto q = c(Card::SPADES, 12), a = c(Card::SPADES, 14), h5 = c(Card::HEARTS, 5), c7 = c(Card::CLUBS, 7);
+    auto trick = [](std::initializer_list<CardPtr> cards) {
+        std::vector<Play> plays;
+        int seat = 0;
+        for (const auto& card : cards) plays.push_back({seat++, card, true});
+        return plays;
+    };
+    EXPECT_EQ(only_special.winning_play(trick({q, a})).card, q);
+    EXPECT_EQ(only_special.winning_play(trick({h5, q})).card, h5);
+    EXPECT_FALSE(only_special.trick_is_decided(trick({h5, c7})));
+    EXPECT_TRUE(only_special.trick_is_decided(trick({h5})));
+
+    auto take = std::make_shared<CardsBlock>();
+    take->set_cards({"2♣"});
+    take->power = CardsBlock::TAKE;
+    TrickGame take_game(rules_of({block("DealBlock"), take, block("HighLowBlock")}));
+    auto two = c(Card::CLUBS, 2), ah = c(Card::HEARTS, 14);
+    EXPECT_EQ(take_game.winning_play(trick({ah, two})).card, two);
+    EXPECT_EQ(take_game.winning_play(trick({two, ah})).card, two);
+    take_game.tells_powers = true;
+    auto moments = take_game.power_moments(trick({ah, two}));
+    ASSERT_EQ(moments.size(), 1u);
+    EXPECT_EQ(moments[0].card, two);
+    EXPECT_EQ(moments[0].seat, 1);
+    EXPECT_TRUE(take_game.power_moments(trick({two, ah})).empty());  // High or low says nothing across suits
+
+    TrickGame low(rules_of({block("DealBlock"), block("HighLowBlock", {{"low_cards_win", true}})}));
+    EXPECT_EQ(low.winning_play(trick({c(Card::SPADES, 13), c(Card::SPADES, 2)})).seat, 1);
+    EXPECT_EQ(low.winning_play(trick({h5, c7})).seat, 0);  // off-suit: the first card holds
+    auto twin5 = c(Card::HEARTS, 5);
+    EXPECT_EQ(low.winning_play(trick({h5, twin5})).seat, 0);  // equal strength keeps the earlier
+
+    TrickGame trumps(rules_of({block("DealBlock"), block("TrumpBeatsBlock")}));
+    EXPECT_FALSE(trumps.trick_is_decided(trick({h5, c7})));  // no trump suit: it never replies
+    trumps.state.trump_suit = Card::CLUBS;
+    trumps.clear_memo();
+    EXPECT_EQ(trumps.winning_play(trick({h5, c7})).seat, 1);
+}
+
+TEST(Tricks, AnUndecidedTrickGoesToNobodyAndItsLeaderLeadsAgain) {
+    auto picked = std::make_shared<CardsBlock>();
+    picked->set_cards({"A♠"});
+    auto g = game_on(rules_of({block("DealBlock", {{"hand_size", 2}}), picked}));
+    g->start_hand();
+    g->hand_of(0) = {c(Card::HEARTS, 5), c(Card::HEARTS, 6)};
+    g->hand_of(1) = {c(Card::CLUBS, 7), c(Card::CLUBS, 8)};
+    g->answer(option_named(*g, "5♥"));
+    auto events = g->answer(option_named(*g, "7♣"));
+    ASSERT_EQ(types(events), (std::vector<std::string>{"card_played", "trick_discarded"}));
+    EXPECT_EQ(g->state.leader, 0);
+    EXPECT_EQ(g->whose_turn(), 0);
+    EXPECT_EQ(g->tricks_won(0) + g->tricks_won(1), 0);
+}
+
+namespace {
+// A two-seat hand of two tricks that ends one trick each.
+std::unique_ptr<TrickGame> tied_hand(std::shared_ptr<Ruleset> rules, bool asks, bool counts) {
+    auto g = game_on(std::move(rules));
+    g->asks_creator = asks;
+    g->counts_gaps = counts;
+    g->start_hand();
+    g->hand_of(0) = {c(Card::SPADES, 14), c(Card::HEARTS, 2)};
+    g->hand_of(1) = {c(Card::SPADES, 13), c(Card::HEARTS, 14)};
+    g->answer(option_named(*g, "A♠"));
+    g->answer(option_named(*g, "K♠"));
+    g->answer(option_named(*g, "2♥"));
+    return g;
+}
+}  // namespace
+
+TEST(Scoring, TiesForAHand) {
+    auto base = [] { return rules_of({block("DealBlock", {{"hand_size", 2}}), block("HighLowBlock")}); };
+    auto g = tied_hand(base(), false, false);
+    auto events = g->answer(option_named(*g, "A♥"));
+    EXPECT_EQ(events.back().winner, -1);
+    EXPECT_TRUE(g->hand_winners().empty());
+    EXPECT_EQ(g->hands_won(0) + g->hands_won(1), 0);
+
+    auto all = base();
+    add(*all, block("TiesBlock", {{"result", int(TIES_ALL)}}));
+    g = tied_hand(all, false, false);
+    events = g->answer(option_named(*g, "A♥"));
+    EXPECT_EQ(events.back().winner, -1);
+    EXPECT_EQ(g->hand_winners(), (std::vector<int>{0, 1}));
+    EXPECT_EQ(g->hands_won(0), 1);
+    EXPECT_EQ(g->hands_won(1), 1);
+
+    g = tied_hand(base(), true, false);
+    events = g->answer(option_named(*g, "A♥"));
+    EXPECT_EQ(types(events), (std::vector<std::string>{"card_played", "trick_won"}));
+    const RuleGap& gap = g->rule_gap();
+    ASSERT_EQ(gap.kind, "tie");
+    EXPECT_FALSE(gap.for_game);
+    EXPECT_EQ(gap.seats, (std::vector<int>{0, 1}));
+    EXPECT_EQ(gap.score, 1);
+    ASSERT_EQ(gap.answers.size(), 2u);
+    EXPECT_EQ(gap.answers[0]->get_int("result"), TIES_NOBODY);
+    EXPECT_EQ(gap.answers[1]->get_int("result"), TIES_ALL);
+    events = g->answer(gap.answers[1]);
+    EXPECT_EQ(types(events), (std::vector<std::string>{"rule_learned", "hand_over"}));
+    EXPECT_EQ(g->hand_winners().size(), 2u);
+
+    g = tied_hand(base(), false, true);
+    g->answer(option_named(*g, "A♥"));
+    EXPECT_EQ(g->gaps_seen["tie"], 1);
+    EXPECT_TRUE(g->is_hand_over());
+}
+
+TEST(Scoring, ATieForTheGameCanBePlayedOn) {
+    auto rules = rules_of({block("DealBlock", {{"hand_size", 2}}), block("HighLowBlock"),
+                           block("GameEndBlock", {{"target", 1}})});
+    auto g = tied_hand(rules, true, false);
+    g->answer(option_named(*g, "A♥"));
+    const RuleGap& gap = g->rule_gap();
+    ASSERT_EQ(gap.kind, "tie");
+    EXPECT_TRUE(gap.for_game);
+    ASSERT_EQ(gap.answers.size(), 3u);
+    EXPECT_EQ(gap.answers[0]->get_int("result"), TIES_PLAY_ON);
+    EXPECT_EQ(gap.answers[0]->get_int("most_replays"), DEFAULT_REPLAYS);
+    auto events = g->answer(gap.answers[0]);
+    ASSERT_EQ(types(events), (std::vector<std::string>{"rule_learned", "hand_over"}));
+    EXPECT_FALSE(events.back().game_over);
+    EXPECT_FALSE(g->is_game_over());
+    EXPECT_EQ(g->total(0), 1);
+    g->start_hand();
+    EXPECT_EQ(g->tie_replays(), 1);
+    EXPECT_EQ(g->total(0), 1);  // totals carry over into the replay
+    EXPECT_EQ(g->rules->scoring.back()->status(*g), "(now: replay 1 of 4)");
+}
+
+TEST(Scoring, PartnersAndTheirShare) {
+    auto rules = rules_of({block("PlayersBlock", {{"players", 4}}), block("DealBlock", {{"hand_size", 1}}),
+                           fixed(ASK_PARTNERS, PARTNERS_ACROSS), block("HighLowBlock")});
+    auto g = game_on(rules);
+    g->start_hand();
+    Rng dice(3);
+    std::vector<GameEvent> last;
+    while (!g->is_hand_over()) last = g->answer(random_answer(*g->pending_choice(), dice));
+    int taker = last[last.size() - 2].seat;
+    EXPECT_EQ(g->team_of(0), g->team_of(2));
+    EXPECT_NE(g->team_of(0), g->team_of(1));
+    EXPECT_EQ(g->hand_winner(), taker % 2);  // the team's lowest seat
+    EXPECT_EQ(g->hand_winners(), (std::vector<int>{taker % 2, taker % 2 + 2}));
+    EXPECT_EQ(g->hand_score(taker % 2 + 2), 1);
+}
+
+TEST(Scoring, SweepWithTheSweepersChoice) {
+    auto sweep = make<SweepLike>();
+    sweep->payout = PAYOUT_THEY_CHOOSE;
+    auto g = game_on(rules_of({block("DealBlock", {{"hand_size", 1}}), block("HighLowBlock"), sweep}));
+    g->start_hand();
+    g->hand_of(0) = {c(Card::SPADES, 3)};
+    g->hand_of(1) = {c(Card::SPADES, 9)};
+    g->answer(option_named(*g, "3♠"));
+    auto events = g->answer(option_named(*g, "9♠"));
+    EXPECT_EQ(types(events), (std::vector<std::string>{"card_played", "trick_won"}));
+    auto ch = g->pending_choice();
+    ASSERT_EQ(ch->kind, "sweep_payout");
+    EXPECT_EQ(ch->seat, 1);
+    events = g->answer(PAYOUT_THEY_LOSE);
+    ASSERT_EQ(types(events), std::vector<std::string>{"hand_over"});
+    EXPECT_TRUE(events[0].sweep.present);
+    EXPECT_EQ(events[0].sweep.payout, PAYOUT_THEY_LOSE);
+    EXPECT_EQ(events[0].sweep.amount, 1);
+    EXPECT_EQ(g->hand_score(1), -1);
+    EXPECT_EQ(g->total(1), -1);
+    EXPECT_EQ(g->hand_winner(), 0);
+}
+
+TEST(Scoring, FewestPointsGameToAHundred) {
+    auto rules = rules_of({block("PlayersBlock", {{"players", 3}}), block("DealBlock", {{"hand_size", 10}}),
+                           block("HighLowBlock"), block("PointsBlock", {{"points", 3}}),
+                           block("GoalBlock", {{"goal", int(Ruleset::FEWEST_POINTS)}}),
+                           block("GameEndBlock", {{"target", 100}})});
+    ASSERT_TRUE(rules->problems().empty());
+    auto g = game_on(rules);
+    Rng dice(8);
+    for (int hand = 0; hand < 60; ++hand) {
+        g->start_hand();
+        while (!g->is_hand_over()) g->answer(random_answer(*g->pending_choice(), dice));
+        int top = std::max({g->total(0), g->total(1), g->total(2)});
+        if (!g->is_game_over()) {
+            EXPECT_LT(top, 100);
+            continue;
+        }
+        EXPECT_GE(top, 100);
+        int low = std::min({g->total(0), g->total(1), g->total(2)});
+        for (int s : g->game_winners()) EXPECT_EQ(g->total(s), low);
+        EXPECT_EQ(g->games_won(0) + g->games_won(1) + g->games_won(2), int(g->game_winners().size()));
+        // Cards worth points that a seat gave to the others.
+        int given = 0;
+        for (int s = 0; s < 3; ++s) given += int(g->given_away(s).size());
+        EXPECT_GT(given, 0);
+        g->start_hand();
+        EXPECT_EQ(g->total(0) + g->total(1) + g->total(2), 0);  // a new game
+        return;
+    }
+    ADD_FAILURE() << "the game never ended";
+}
+
+TEST(Scoring, GivenAwayOnlyCountsInFewestPointsGames) {
+    auto most = rules_of({block("DealBlock", {{"hand_size", 1}}), block("HighLowBlock"), block("PointsBlock")});
+    auto g = game_on(most);
+    g->start_hand();
+    g->hand_of(0) = {c(Card::SPADES, 2)};
+    g->hand_of(1) = {c(Card::SPADES, 14)};
+    g->answer(option_named(*g, "2♠"));
+    g->answer(option_named(*g, "A♠"));
+    EXPECT_TRUE(g->given_away(0).empty());
+
+    auto fewest = most->copy();
+    add(*fewest, block("GoalBlock", {{"goal", int(Ruleset::FEWEST_POINTS)}}));
+    g = game_on(fewest);
+    g->start_hand();
+    g->hand_of(0) = {c(Card::SPADES, 2)};
+    g->hand_of(1) = {c(Card::SPADES, 14)};
+    g->answer(option_named(*g, "2♠"));
+    g->answer(option_named(*g, "A♠"));
+    ASSERT_EQ(g->given_away(0).size(), 1u);
+    EXPECT_EQ(g->given_away(0)[0]->text(), "2♠");
+    EXPECT_TRUE(g->given_away(1).empty());
+    EXPECT_EQ(g->hand_points(1), 2);
+    EXPECT_EQ(g->hand_winner(), 0);
+}
