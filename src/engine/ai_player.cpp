@@ -234,8 +234,8 @@ size_t follow_card(TrickGame& g, int seat, CardFacts& f, bool wants, bool dodges
     const std::vector<Play>& plays = g.state.plays;
     Play win = g.winning_play(plays);
     const Card& winning = *win.card;
-    Scratch<bool> beat;
-    for (size_t i = 0; i < f.size(); ++i) beat.push_back(g.beats(f.card(i), winning, &plays));
+    Scratch<uint8_t> beat;
+    for (size_t i = 0; i < f.size(); ++i) beat.push_back(g.beats(f.card(i), winning, &plays) ? 1 : 0);
 
     // A teammate holds the trick: play under it, keeping trumps.
     if (wants && win.seat != seat && g.team_of(win.seat) == g.team_of(seat)) {
@@ -255,7 +255,7 @@ size_t follow_card(TrickGame& g, int seat, CardFacts& f, bool wants, bool dodges
     if (g.rules->declares_suits()) {
         int led = g.led_suit();
         for (size_t i = 0; i < f.size(); ++i)
-            if (f.card(i).source && f.suit(i) == led && beat[i] == wants) pool.push_back(i);
+            if (f.card(i).source && f.suit(i) == led && (beat[i] != 0) == wants) pool.push_back(i);
     }
     if (pool.empty())
         for (size_t i = 0; i < f.size(); ++i) pool.push_back(i);

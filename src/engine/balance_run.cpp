@@ -65,7 +65,6 @@ bool BalanceRun::Game::step() {
 
 bool BalanceRun::Game::_step() {
     if (!in_hand) {
-        if (result.hands == 0) _several_hands = rules->plays_a_game();
         g->start_hand();
         in_hand = true;
         guard = 0;
@@ -95,8 +94,9 @@ bool BalanceRun::Game::_step() {
     if (counts) _end_hand_counts();
     result.hands += 1;
     result.tricks += int(g->state.tricks.size());
+    _several_hands = rules->plays_a_game();
     int n = g->state.seat_count;
-    std::vector<int> standing(size_t(n));
+    std::vector<int> standing(static_cast<size_t>(n));
     for (int s = 0; s < n; ++s) standing[size_t(s)] = _several_hands ? g->standing(s) : g->hand_score(s);
     result.standings.push_back(std::move(standing));
     if (!_several_hands) {
@@ -148,7 +148,8 @@ BalanceRun::BalanceRun(const Ruleset& given, int seed)
     if (_playable) {
         auto probe = quiet_engine(rules);
         int deck = probe->deck_seat();
-        for (int s = 0; s < probe->state.seat_count; ++s)
+        _seat_count = probe->state.seat_count;
+        for (int s = 0; s < _seat_count; ++s)
             if (s != deck) _players.push_back(s);
     }
 }
@@ -223,7 +224,7 @@ bool BalanceRun::_pick_next() {
         pairs = int(_skill.size());
     }
     int64_t base = int64_t(dice_seed) * 100003;
-    int n = rules->seats();
+    int n = _seat_count;
     if (careful >= 1 && pairs < pairs_needed(careful) && !_players.empty()) {
         int k = pairs;
         int seat = _players[size_t(k % int(_players.size()))];

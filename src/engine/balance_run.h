@@ -100,6 +100,7 @@ private:
 
     std::vector<RuleBlock*> _blocks;
     std::vector<int> _players;
+    int _seat_count = 0;
     bool _playable = false;
 
     // Guarded by _lock.

@@ -13,6 +13,8 @@ const char* blank_type_id(BlankType t);
 // One option of a choice blank.
 struct ChoiceOption {
     static constexpr int NO_SUIT_NEEDED = -99;
+    ChoiceOption(SettingValue value, std::string text, std::string short_text = "", int suit = NO_SUIT_NEEDED)
+        : value(std::move(value)), text(std::move(text)), short_text(std::move(short_text)), suit(suit) {}
     SettingValue value;       // the stored value (a number or a flag)
     std::string text;         // the sentence's words
     std::string short_text;   // the chip's words; "" means `text`

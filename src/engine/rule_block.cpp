@@ -53,10 +53,8 @@ std::string RuleBlock::tip() const { return kind_info().tip; }
 bool RuleBlock::is_unique() const { return kind_info().unique; }
 bool RuleBlock::counts_itself() const { return kind_info().counts_itself; }
 QuestionSet RuleBlock::answers() const { return kind_info().answers; }
-bool RuleBlock::is_live(Question q) const {
-    const auto& live = kind_info().live;
-    return q == ASK_EMPTY ? !live.empty() : live.has(q);
-}
+// A kind live for every question (`live()`) is live for the empty id too.
+bool RuleBlock::is_live(Question q) const { return kind_info().live.has(q); }
 std::string RuleBlock::status(TrickGame&) const { return ""; }
 std::string RuleBlock::pile_meaning(const Ruleset&, int, const std::string&) const { return ""; }
 std::string RuleBlock::moment_for(TrickGame&, int) const { return ""; }

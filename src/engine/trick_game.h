@@ -220,6 +220,7 @@ private:
     RuleGap _tie_gap();
     RuleGap _stuck_gap(int seat);
     void _count_gap(const RuleGap& gap);
+    void _count_scoring_decisions();
     std::vector<BlockPtr> _offerable(const char* class_name, std::initializer_list<int> results, bool plays_on);
     void _sort_by_suit(CardList& hand);
     void _sort_for_play(CardList& hand);

@@ -171,9 +171,7 @@ int TrickGame::bonus(int seat) {
     if (!scoring_phase(state)) return 0;
     Reply r = ask(ASK_BONUS, AskRecord{this}, Reply::none());
     if (r.is_none() || !r.block()) return 0;
-    int v = r.block()->bonus_for(*this, seat);
-    if (v != 0) RuleBlock::used(r.block());
-    return v;
+    return r.block()->bonus_for(*this, seat);
 }
 
 int TrickGame::zone_points(int seat) {
@@ -181,9 +179,7 @@ int TrickGame::zone_points(int seat) {
     int sum = 0;
     for (const auto& b : rules->scoring) {
         if (!b || !b->is_finished() || b->class_name() != "ZoneScoringBlock") continue;
-        int v = b->points_for(*this, seat);
-        if (v != 0) RuleBlock::used(b.get());
-        sum += v;
+        sum += b->points_for(*this, seat);
     }
     return sum;
 }
@@ -214,7 +210,6 @@ SweepResult TrickGame::sweep_result() {
     if (r.is_none() || !r.block()) return out;
     int sweeper = r.block()->sweeper(*this);
     if (sweeper < 0) return out;
-    RuleBlock::used(r.block());
     out.present = true;
     out.seat = sweeper;
     out.amount = taken_score(sweeper);
@@ -358,6 +353,7 @@ bool TrickGame::_score_done(std::vector<GameEvent>& events) {
         }
     }
     int n = state.seat_count;
+    _count_scoring_decisions();
     std::vector<int> scores;
     for (int s = 0; s < n; ++s) scores.push_back(hand_score(s));
     for (int s = 0; s < n; ++s) {
@@ -376,6 +372,23 @@ bool TrickGame::_score_done(std::vector<GameEvent>& events) {
     e.sweep = sweep;
     events.push_back(std::move(e));
     return true;
+}
+
+// The scoring rules that paid this hand count one decision each time they
+// pay (a bonus or zone score above or below 0, per seat) or sweep; counted
+// once, when the hand is scored, however often the scores are read.
+void TrickGame::_count_scoring_decisions() {
+    AskRecord a{this};
+    Reply sweep = ask(ASK_SWEEP, a, Reply::none());
+    if (!sweep.is_none() && sweep.block() && sweep.block()->sweeper(*this) >= 0) RuleBlock::used(sweep.block());
+    Reply bonus = ask(ASK_BONUS, a, Reply::none());
+    for (int s = 0; s < state.seat_count; ++s) {
+        if (!bonus.is_none() && bonus.block() && bonus.block()->bonus_for(*this, s) != 0)
+            RuleBlock::used(bonus.block());
+        for (const auto& b : rules->scoring)
+            if (b && b->is_finished() && b->class_name() == "ZoneScoringBlock" && b->points_for(*this, s) != 0)
+                RuleBlock::used(b.get());
+    }
 }
 
 // ---- Rule gaps.

@@ -55,7 +55,9 @@ TEST(OwnKinds, SentencesAndChips) {
     for (const auto& c : cases) {
         ASSERT_TRUE(c.block);
         EXPECT_EQ(c.block->sentence(), c.sentence);
-        if (*c.blank) EXPECT_EQ(c.block->chip_text(c.blank), c.chip) << c.sentence;
+        if (*c.blank) {
+            EXPECT_EQ(c.block->chip_text(c.blank), c.chip) << c.sentence;
+        }
     }
     EXPECT_EQ(block("HighLowBlock", {{"low_cards_win", true}})->info_line(), "Low cards win!");
     EXPECT_EQ(block("HighLowBlock")->info_line(), "");

@@ -223,3 +223,27 @@ TEST(Stamp, ResolvesEachPartApart) {
     EXPECT_EQ(int(Stamp::PAW), 12);
     EXPECT_EQ(int(Stamp::ORANGE), 8);
 }
+
+TEST(Ruleset, StandardStarterGame) {
+    auto plain = Ruleset::standard();
+    EXPECT_TRUE(plain->problems().empty());
+    EXPECT_EQ(plain->seats(), 2);
+    EXPECT_EQ(plain->hand_size(), 10);
+    EXPECT_EQ(plain->deck_size(), 52);
+    EXPECT_EQ(plain->playing.size(), 1u);
+    EXPECT_FALSE(plain->find_block("PlayersBlock"));
+    EXPECT_FALSE(plain->find_block("PassBlock"));
+    for (const auto& b : plain->all_blocks()) EXPECT_TRUE(b->unfilled.empty()) << b->class_name();
+
+    auto loose = Ruleset::standard({{"must_follow_suit", false}, {"passing", 0}, {"game_name", std::string("Loose")}});
+    EXPECT_TRUE(loose->playing.empty());
+    EXPECT_EQ(loose->game_name, "Loose");
+
+    if (BlockCatalog::is_built("TrumpBlock")) {
+        auto trumps = Ruleset::standard({{"trump_mode", int(Ruleset::TURN_UP_CARD)}});
+        ASSERT_EQ(trumps->winning.size(), 2u);
+        EXPECT_EQ(trumps->winning[0]->class_name(), "TrumpBeatsBlock");
+        EXPECT_EQ(trumps->winning[1]->class_name(), "HighLowBlock");
+        EXPECT_EQ(trumps->trump().suit, Card::SPADES);
+    }
+}

@@ -153,7 +153,9 @@ TEST(HandFlow, RotatingPassesWithThreeSeats) {
         bool passed = false;
         while (!g->is_hand_over()) {
             auto ch = g->pending_choice();
-            if (ch->kind == "pass_cards") EXPECT_EQ(ch->count, 2);
+            if (ch->kind == "pass_cards") {
+                EXPECT_EQ(ch->count, 2);
+            }
             for (auto& e : g->answer(random_answer(*ch, dice)))
                 if (e.type == GameEvent::PASSED) {
                     passed = true;

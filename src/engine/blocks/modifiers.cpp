@@ -38,8 +38,9 @@ std::string with_article(const std::string& rank) {
     if (rank == "K") return "a King";
     if (rank == "Q") return "a Queen";
     if (rank == "J") return "a Jack";
-    if (rank == "8") return "an 8";
-    return "a " + rank;
+    // Spoken English: "an" before 8, 11, 18 and the eighties (number decks).
+    bool vowel_sound = rank == "8" || rank == "11" || rank == "18" || (rank.size() == 2 && rank[0] == '8');
+    return (vowel_sound ? "an " : "a ") + rank;
 }
 
 // Changes only stand under a rule that gives strengths.

@@ -1,0 +1,48 @@
+// Writes the template games into the packaged rulesets folder (or the folder
+// given), one file per game in our text resource form. A game the blocks
+// refuse, or one with problems, is not written and the tool fails.
+//
+//   make_templates [folder]
+//   make_templates --show     prints each game's rules as sentences
+#include <filesystem>
+#include <iostream>
+#include <string>
+
+#include "base/user_dir.h"
+#include "records/ruleset_resource.h"
+#include "template_games.h"
+
+using namespace velloran;
+
+int main(int argc, char** argv) {
+    if (argc > 1 && std::string(argv[1]) == "--show") {
+        for (const auto& game : templates::template_games()) {
+            std::cout << "== " << game.rules->game_name << "\n";
+            for (const auto* list : game.rules->lists())
+                for (const auto& b : *list) std::cout << "  " << b->sentence() << "\n";
+        }
+        return 0;
+    }
+    std::string folder = argc > 1 ? argv[1] : data_path("rulesets");
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    int failures = 0;
+    for (const auto& game : templates::template_games()) {
+        auto problems = game.rules->problems();
+        if (!game.mistakes.empty() || !problems.empty()) {
+            std::cerr << game.file << ": not written\n";
+            for (const auto& m : game.mistakes) std::cerr << "  mistake: " << m << "\n";
+            for (const auto& p : problems) std::cerr << "  problem: " << p << "\n";
+            ++failures;
+            continue;
+        }
+        std::string path = folder + "/" + game.file + RulesetResource::EXTENSION;
+        if (std::string err = RulesetResource::save(*game.rules, path); !err.empty()) {
+            std::cerr << path << ": " << err << "\n";
+            ++failures;
+            continue;
+        }
+        std::cout << path << "  (" << game.rules->game_name << ")\n";
+    }
+    return failures == 0 ? 0 : 1;
+}
