@@ -106,7 +106,7 @@ inline TemplateGame euchre() {
     g.add("DealerBlock");
     g.add("DealBlock", {{"hand_size", 5}});
     g.add("TrumpBlock", {{"mode", int(Ruleset::ORDER_UP)}});
-    // The left bower: the other Jack of trump's colour is a trump.
+    // The left bower: the other Jack of trump's color is a trump.
     BlockPtr left = g.add("CountsAsBlock", {{"suit", -1}});
     g.hang(left, "CardsFilter", {{"cards", rank_of_every_suit("J")}});
     g.hang(left, "SuitFilter", {{"suit", -2}});
@@ -129,7 +129,7 @@ inline TemplateGame euchre() {
         "turned up and, in turn, everyone may order its suit as trump: the dealer picks up the card and throws "
         "one away. If all four pass, each may name another suit instead, and if it gets back to the dealer, "
         "the dealer must. The Jack of trump (the right bower) is the highest card, and the other Jack of the "
-        "same colour (the left bower) becomes a trump, second only to it. The side that chose trump needs three "
+        "same color (the left bower) becomes a trump, second only to it. The side that chose trump needs three "
         "tricks for a point, or all five for two; fall short and you're euchred, and the other side scores two. "
         "First side to 10 wins. Going alone isn't part of this version.");
 }
@@ -213,7 +213,7 @@ inline TemplateGame spades() {
     g.add("GameEndBlock", {{"target", 100}});
     g.add("TiesBlock", {{"result", int(TIES_PLAY_ON)}, {"most_replays", DEFAULT_REPLAYS}});
     return g.done(
-        "The partnership favourite where spades are always trump. Thirteen cards each, and before the first "
+        "The partnership classic where spades are always trump. Thirteen cards each, and before the first "
         "trick everyone bids how many tricks they'll take, from nil to thirteen. Nobody may lead a spade until "
         "spades are broken, unless they hold nothing else. Every trick your side takes scores a point, and every "
         "bid that comes out exactly right scores ten more for the side, nil included. First side to 100 wins. "
@@ -259,7 +259,7 @@ inline TemplateGame whist() {
     g.add("GameEndBlock", {{"target", 50}});
     g.add("TiesBlock", {{"result", int(TIES_PLAY_ON)}, {"most_replays", DEFAULT_REPLAYS}});
     return g.done(
-        "The old parlour game of partners and patience, grandparent of Bridge. Twelve cards each, and one of "
+        "The old parlor game of partners and patience, grandparent of Bridge. Twelve cards each, and one of "
         "the four left over is turned up for trump. Follow suit if you can; the highest trump, or else the "
         "highest card of the suit led, takes the trick. No bidding, no tricks up anyone's sleeve: just you, your "
         "partner across the table and careful counting. Every trick counts for your side, and the first side "
@@ -315,7 +315,7 @@ inline TemplateGame knaves() {
         "A three-hander where tricks are good and the Jacks are knaves. Seventeen cards each, and the last card "
         "of the pack is turned up for trump. Every trick you take is worth a point, but the Jack of Hearts costs "
         "4, the Jack of Diamonds 3, the Jack of Clubs 2 and the Jack of Spades 1, so a fat trick can be worth "
-        "less than nothing, and the leader is everyone's favourite target. First to 20 wins.");
+        "less than nothing, and the leader is everyone's favorite target. First to 20 wins.");
 }
 
 inline TemplateGame sheepshead() {
@@ -356,7 +356,7 @@ inline TemplateGame sheepshead() {
     g.add("GameEndBlock", {{"target", 300}});
     g.add("TiesBlock", {{"result", int(TIES_PLAY_ON)}, {"most_replays", DEFAULT_REPLAYS}});
     return g.done(
-        "Wisconsin's favourite, here for three, with the 7s to Aces: ten cards each and two left over as the "
+        "Wisconsin's favorite, here for three, with the 7s to Aces: ten cards each and two left over as the "
         "blind. Every Queen and Jack is a trump, from the Queen of Clubs down to the Jack of Diamonds, and then "
         "come the diamonds; in every suit the 10 ranks just below the Ace. Aces are worth 11, 10s 10, Kings 4, "
         "Queens 3 and Jacks 2, 120 in all. Whoever holds the Queen of Clubs plays alone against the other two "

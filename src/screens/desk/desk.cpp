@@ -1,0 +1,185 @@
+#include "screens/desk/desk.h"
+
+#include <algorithm>
+#include <cmath>
+#include <tuple>
+
+#include "base/settings.h"
+#include "screens/desk/cabinet.h"
+#include "screens/desk/desk_items.h"
+
+namespace velloran {
+
+std::map<PropKey, QPointF> Desk::saved(const std::string& look_key) {
+    std::map<PropKey, QPointF> spots;
+    ConfigValue record = VelloranSettings::get_setting(VelloranSettings::desk_spots_key(look_key), ConfigValue());
+    for (const auto& [key, value] : record.as_record()) {
+        if (!key.is_text() || !value.is_point()) continue;
+        Vector2 p = value.as_point();
+        if (!std::isfinite(p.x) || !std::isfinite(p.y)) continue;
+        spots[*key.text()] = QPointF(p.x, p.y);
+    }
+    return spots;
+}
+
+Desk::Tops Desk::tops(const CafeArea& area, QSizeF painted) {
+    Tops t;
+    for (QPointF p : area.surface) {
+        t.base << to_screen(p, BASE, painted);
+        t.widest << to_screen(p, WIDEST, painted);
+    }
+    return t;
+}
+
+bool Desk::inside(QPointF point, const QPolygonF& polygon) {
+    int n = int(polygon.size());
+    if (n < 3) return false;
+    const double px = point.x(), py = point.y();
+    bool in = false;
+    for (int i = 0, j = n - 1; i < n; j = i++) {
+        const QPointF a = polygon[i], b = polygon[j];
+        // On the edge a-b: collinear and within its bounds.
+        double cross = (b.x() - a.x()) * (py - a.y()) - (b.y() - a.y()) * (px - a.x());
+        if (std::abs(cross) <= 1e-9 * std::max(1.0, std::abs(b.x() - a.x()) + std::abs(b.y() - a.y())) &&
+            px >= std::min(a.x(), b.x()) - 1e-9 && px <= std::max(a.x(), b.x()) + 1e-9 &&
+            py >= std::min(a.y(), b.y()) - 1e-9 && py <= std::max(a.y(), b.y()) + 1e-9)
+            return true;
+        if ((a.y() > py) != (b.y() > py)) {
+            double x = a.x() + (py - a.y()) * (b.x() - a.x()) / (b.y() - a.y());
+            if (px < x) in = !in;
+        }
+    }
+    return in;
+}
+
+bool Desk::overlap(const QRectF& a, const QRectF& b) {
+    return a.left() < b.right() && b.left() < a.right() && a.top() < b.bottom() && b.top() < a.bottom();
+}
+
+namespace {
+
+bool stands_on(const QRectF& s, const QPolygonF& top) {
+    double foot = s.bottom() - Desk::STANDS_ON * s.height();
+    return Desk::inside({s.left(), s.bottom() - 1}, top) && Desk::inside({s.right() - 1, s.bottom() - 1}, top) &&
+           Desk::inside({s.left(), foot}, top) && Desk::inside({s.right() - 1, foot}, top);
+}
+
+}  // namespace
+
+bool Desk::is_free(const QRectF& box, const Tops& tops, const std::vector<QRectF>& others) {
+    if (box.left() < 0 || box.top() < 0 || box.right() > BASE.width() || box.bottom() > BASE.height()) return false;
+    QRectF s = box.adjusted(SHRINK, SHRINK, -SHRINK, -SHRINK);
+    if (overlap(s, KEEP_OUT)) return false;
+    if (!stands_on(s, tops.base)) return false;
+    if (!stands_on(item_on(s, WIDEST), tops.widest)) return false;
+    for (const QRectF& o : others)
+        if (overlap(s, o)) return false;
+    return true;
+}
+
+std::optional<QPointF> Desk::nearest_free(const CafeProp& prop, QPointF from, const Tops& tops, QSizeF painted,
+                                          const std::vector<QRectF>& others) {
+    // The box moves with the spot: test offsets of one box instead of remaking it.
+    QRectF at_from = box_at(prop, from, painted);
+    auto free_at = [&](double dx, double dy) { return is_free(at_from.translated(dx, dy), tops, others); };
+    const double step = SEARCH_STEP;
+    for (int r = 1; r <= MOST_RINGS; ++r) {
+        for (int i = -r; i < r; ++i) {
+            const QPointF tries[4] = {{double(i), double(-r)}, {double(r), double(i)}, {double(-i), double(r)},
+                                      {double(-r), double(-i)}};
+            for (QPointF t : tries)
+                if (free_at(t.x() * step, t.y() * step)) return from + t * step;
+        }
+    }
+    return std::nullopt;
+}
+
+std::vector<std::shared_ptr<CafeProp>> Desk::things(const CafeArea* area, const std::string& look_key) {
+    std::vector<std::shared_ptr<CafeProp>> list;
+    if (!area) return list;
+    bool every_prop = !Cabinet::STARTERS().count(look_key);
+    std::vector<PropKey> out = every_prop ? std::vector<PropKey>{} : Cabinet::out_ids(look_key);
+    const auto& tests = DeskItems::test_items;
+    for (const auto& p : area->props) {
+        if (!p || !p->movable) continue;
+        PropKey key = p->key();
+        bool is_out = every_prop || std::find(out.begin(), out.end(), key) != out.end() ||
+                      std::find(tests.begin(), tests.end(), key) != tests.end();
+        if (is_out) list.push_back(p);
+    }
+    for (auto& p : DeskItems::out_in(area, look_key)) list.push_back(p);
+    return list;
+}
+
+Desk::Stands Desk::arrange(const std::vector<std::shared_ptr<CafeProp>>& things,
+                           const std::map<PropKey, QPointF>& saved, const Tops& tops, QSizeF painted) {
+    std::vector<std::shared_ptr<CafeProp>> order = things;
+    auto area_of = [](const CafeProp& p) {
+        QRectF b = p.box();
+        return b.width() * b.height();
+    };
+    std::stable_sort(order.begin(), order.end(), [&](const auto& a, const auto& b) { return area_of(*a) > area_of(*b); });
+    Stands stands;
+    std::vector<QRectF> placed;
+    for (const auto& thing : order) {
+        auto wish = saved.find(thing->key());
+        QPointF spot = wish != saved.end() ? wish->second : first_spot(*thing, painted);
+        if (!is_free(box_at(*thing, spot, painted), tops, placed)) {
+            auto found = nearest_free(*thing, spot, tops, painted, placed);
+            if (!found) continue;
+            spot = *found;
+        }
+        stands[thing.get()] = spot;
+        placed.push_back(box_at(*thing, spot, painted));
+    }
+    return stands;
+}
+
+namespace {
+
+// Everything an arrangement depends on, so a kept one is used only while
+// nothing it was made from has changed.
+struct Inputs {
+    std::vector<std::tuple<const CafeProp*, PropKey, QRectF, QPointF>> things;
+    QPolygonF base, widest;
+    bool operator==(const Inputs& o) const { return things == o.things && base == o.base && widest == o.widest; }
+};
+
+struct Kept {
+    Inputs inputs;
+    Desk::Stands stands;
+};
+
+std::map<std::tuple<const CafeArea*, std::string, double, double>, Kept>& kept_arrangements() {
+    static std::map<std::tuple<const CafeArea*, std::string, double, double>, Kept> kept;
+    return kept;
+}
+
+}  // namespace
+
+Desk::Stands Desk::arranged(const CafeArea* area, const std::string& look_key, QSizeF painted) {
+    if (!area) return {};
+    auto list = things(area, look_key);
+    if (list.empty()) return {};
+    auto wishes = saved(look_key);
+    Tops t = tops(*area, painted);
+    Inputs inputs;
+    for (const auto& p : list) {
+        auto wish = wishes.find(p->key());
+        QPointF from = wish != wishes.end() ? wish->second : first_spot(*p, painted);
+        inputs.things.emplace_back(p.get(), p->key(), p->box(), from);
+    }
+    inputs.base = t.base;
+    inputs.widest = t.widest;
+    auto& kept = kept_arrangements();
+    auto key = std::make_tuple(area, look_key, painted.width(), painted.height());
+    auto it = kept.find(key);
+    if (it != kept.end() && it->second.inputs == inputs) return it->second.stands;
+    Stands stands = arrange(list, wishes, t, painted);
+    kept[key] = Kept{std::move(inputs), stands};
+    return stands;
+}
+
+void Desk::forget_arrangements() { kept_arrangements().clear(); }
+
+}  // namespace velloran

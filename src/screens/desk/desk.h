@@ -1,0 +1,92 @@
+#pragma once
+// Where the movable things stand on the café table's painting. Every spot
+// lives on one base screen of 1280 x 720 (the top left of the prop picture);
+// the painting is always shown with cover fit, a thing keeps its base size on
+// every screen and only its box's centre moves with the screen. The table top
+// must hold a thing both on the base and on the widest screen (1680 x 720).
+// The player's spots per look are the setting "desk_spots_" + the look's key.
+#include <QPointF>
+#include <QPolygonF>
+#include <QRectF>
+#include <QSizeF>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "kit/cafe_area.h"
+#include "kit/room_dressing.h"
+
+namespace velloran {
+
+class Desk {
+public:
+    static constexpr const char* SETTING = "desk_spots_";
+    static constexpr QSizeF BASE = CafeFit::BASE;
+    static constexpr QSizeF WIDEST = CafeFit::WIDEST;
+    static constexpr double SEARCH_STEP = 4;
+    static constexpr int MOST_RINGS = 319;  // 1280 / 4 - 1
+    static constexpr double STANDS_ON = 0.1;
+    static constexpr double SHRINK = 0.25;
+    // The middle band of the base screen where the felt lies: nothing stands there.
+    static constexpr QRectF KEEP_OUT{249.6, 0, 780.8, 720};
+
+    using Stands = DeskStands;
+    // The table top mapped onto the base and onto the widest screen.
+    struct Tops {
+        QPolygonF base;
+        QPolygonF widest;
+    };
+
+    // The valid saved spots of a look: text keys with finite points.
+    static std::map<PropKey, QPointF> saved(const std::string& look_key);
+
+    static double scale_on(QSizeF screen, QSizeF painted) { return CafeFit::scale_on(screen, painted); }
+    static QPointF to_screen(QPointF spot, QSizeF screen, QSizeF painted) {
+        return CafeFit::to_screen(spot, screen, painted);
+    }
+    static Tops tops(const CafeArea& area, QSizeF painted);
+    static QSizeF size_of(const CafeProp& prop, QSizeF painted) { return CafeFit::size_of(prop, painted); }
+    static QPointF first_spot(const CafeProp& prop, QSizeF painted) { return to_screen(prop.position, BASE, painted); }
+    static QRectF box_at(const CafeProp& prop, QPointF spot, QSizeF painted) {
+        return CafeFit::box_at(prop, spot, painted);
+    }
+    static QRectF space_on(const QRectF& rect, QSizeF screen) { return CafeFit::space_on(rect, screen); }
+    static QRectF item_on(const QRectF& box, QSizeF screen) { return CafeFit::item_on(box, screen); }
+    static QPointF on_screen(const CafeProp& prop, QPointF spot, QSizeF screen, QSizeF painted) {
+        return CafeFit::on_screen(prop, spot, screen, painted);
+    }
+    static QPointF from_screen(const CafeProp& prop, QPointF corner, QSizeF screen, QSizeF painted) {
+        return CafeFit::from_screen(prop, corner, screen, painted);
+    }
+
+    // Whether a box on the base may stand there: on the screen, off the band,
+    // standing on both table tops and overlapping none of the others.
+    static bool is_free(const QRectF& box, const Tops& tops, const std::vector<QRectF>& others);
+    // Even-odd, a point on an edge counting as inside; fewer than three points hold nothing.
+    static bool inside(QPointF point, const QPolygonF& polygon);
+    // Shared area, not mere touching.
+    static bool overlap(const QRectF& a, const QRectF& b);
+
+    // The nearest free spot from a spot, in square rings 4 px apart.
+    static std::optional<QPointF> nearest_free(const CafeProp& prop, QPointF from, const Tops& tops, QSizeF painted,
+                                               const std::vector<QRectF>& others);
+
+    // The movable things out (the area's movable props the cabinet counts
+    // out, then the desk items out in it), in gathered order.
+    static std::vector<std::shared_ptr<CafeProp>> things(const CafeArea* area, const std::string& look_key);
+    // Where each movable thing out stands: biggest box first, each at its
+    // saved or first spot or the nearest free one; one that fits nowhere is
+    // left out. Kept per area, look and painted size while its inputs stay
+    // the same, so a resize costs no search.
+    static Stands arranged(const CafeArea* area, const std::string& look_key, QSizeF painted);
+    // The search itself, with no cache.
+    static Stands arrange(const std::vector<std::shared_ptr<CafeProp>>& things,
+                          const std::map<PropKey, QPointF>& saved, const Tops& tops, QSizeF painted);
+
+    static void forget_arrangements();
+};
+
+}  // namespace velloran

@@ -1,0 +1,24 @@
+#pragma once
+// The desk's part in the look's room dressing: hands the dressing the desk,
+// cabinet, desk-item and desk-thing services. Main installs it at start-up.
+#include "kit/room_dressing.h"
+
+namespace velloran {
+
+class DeskRoomServices : public DeskServices {
+public:
+    void finish_all(Control* cafe) override;
+    void clear_items(Control* cafe) override;
+    std::vector<std::shared_ptr<CafeProp>> out_in(const CafeArea* area, const std::string& look_key) override;
+    DeskStands arranged(const CafeArea* area, const std::string& look_key, QSizeF painted) override;
+    bool is_out(const std::string& look_key, const PropKey& key) override;
+    void put_away(const std::string& look_key, const PropKey& key) override;
+    void dress_thing(PictureBox* picture, const CafeProp& prop, const std::string& look_key) override;
+    void dress_items(Control* cafe, const TableSkin& look) override;
+    void place_items(Control* cafe) override;
+
+    // Makes these the services of every room dressing.
+    static void install();
+};
+
+}  // namespace velloran

@@ -1,0 +1,155 @@
+#include "screens/desk/desk_things.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <map>
+
+#include "base/settings.h"
+#include "base/user_dir.h"
+#include "kit/colour.h"
+#include "kit/pixel_kit.h"
+#include "platform/controls.h"
+#include "screens/desk/desk_items.h"
+
+namespace velloran {
+
+const std::array<const char*, 4> DeskThings::BOXES{"island", "bird", "woodland", "cards"};
+const DeskThings::Order DeskThings::FIRST_ORDER{"cards", "woodland", "bird", "island"};
+const std::array<QColor, 3> DeskThings::DIE_COLORS{QColor(0x2a, 0x5a, 0x9e), QColor(0xb5, 0x3a, 0x22),
+                                                   QColor(0xcc, 0x86, 0x1d)};
+const QColor DeskThings::PIP_COLOR(0xf6, 0xed, 0xda);
+
+void DeskThings::finish_all(Control* cafe) {
+    if (!cafe) return;
+    DeskItems::settle(cafe);
+    if (Control* effects = cafe->find_child(EFFECTS)) {
+        auto running = effects->children();
+        for (Control* c : running)
+            if (auto* effect = qobject_cast<DeskEffect*>(c)) effect->finish();
+    }
+    if (Control* fire = cafe->find_child(STAMP_FIRE)) {
+        auto bursts = fire->children();
+        for (Control* burst : bursts) {
+            fire->remove_child(burst);
+            burst->queue_free();
+        }
+    }
+}
+
+namespace {
+
+ConfigRecord things_record(const std::string& look_key) {
+    return VelloranSettings::get_setting(VelloranSettings::desk_things_key(look_key), ConfigValue()).as_record();
+}
+
+void keep(const std::string& look_key, const PropKey& key, ConfigList value) {
+    ConfigRecord record = things_record(look_key);
+    record.set(key, std::move(value));
+    VelloranSettings::set_setting(VelloranSettings::desk_things_key(look_key), record);
+}
+
+}  // namespace
+
+DeskThings::Roll DeskThings::roll_of(const std::string& look_key, const PropKey& key) {
+    ConfigValue kept = things_record(look_key).get(key, ConfigValue());
+    const ConfigList* list = kept.list();
+    if (!list || list->size() != 3) return FIRST_ROLL;
+    Roll roll{};
+    for (size_t i = 0; i < 3; ++i) {
+        const ConfigValue& v = (*list)[i];
+        if (!v.is_whole() || v.as_whole() < 1 || v.as_whole() > 6) return FIRST_ROLL;
+        roll[i] = int(v.as_whole());
+    }
+    return roll;
+}
+
+DeskThings::Order DeskThings::order_of(const std::string& look_key, const PropKey& key) {
+    ConfigValue kept = things_record(look_key).get(key, ConfigValue());
+    const ConfigList* list = kept.list();
+    if (!list) return FIRST_ORDER;
+    std::vector<std::string> seen;
+    for (const ConfigValue& v : *list) {
+        if (!v.is_text()) continue;
+        const std::string& name = *v.text();
+        bool is_box = std::find_if(BOXES.begin(), BOXES.end(), [&](const char* b) { return name == b; }) != BOXES.end();
+        if (is_box && std::find(seen.begin(), seen.end(), name) == seen.end()) seen.push_back(name);
+    }
+    if (seen.size() != 4) return FIRST_ORDER;
+    return Order{seen[0], seen[1], seen[2], seen[3]};
+}
+
+void DeskThings::keep_roll(const std::string& look_key, const Roll& roll, const PropKey& key) {
+    keep(look_key, key, ConfigList{roll[0], roll[1], roll[2]});
+}
+
+void DeskThings::keep_order(const std::string& look_key, const Order& order, const PropKey& key) {
+    keep(look_key, key, ConfigList(order.begin(), order.end()));
+}
+
+void DeskThings::dress(PictureBox* picture, const CafeProp& prop, const std::string& look_key) {
+    if (!picture) return;
+    if (prop.prop_id == "dice")
+        picture->set_pixmap(QPixmap::fromImage(dice_picture(roll_of(look_key, prop.key()))));
+    else if (prop.prop_id == "boxes")
+        picture->set_pixmap(QPixmap::fromImage(stack_picture(order_of(look_key, prop.key()))));
+}
+
+QImage DeskThings::part(const std::string& name) {
+    static std::map<std::string, QImage> loaded;
+    if (auto it = loaded.find(name); it != loaded.end()) return it->second;
+    QImage image;
+    QString file = QString::fromStdString(data_path(std::string(PARTS) + "/" + name + ".png"));
+    if (QFileInfo(file).isFile() && image.load(file)) image = PixelKit::as_art(image);
+    return loaded.emplace(name, image).first->second;
+}
+
+QImage DeskThings::die_picture(int number, const QColor& color) {
+    static std::map<std::string, QImage> made;
+    std::string key = std::to_string(number) + color_key(color);
+    if (auto it = made.find(key); it != made.end()) return it->second;
+    QImage face = part("die_" + std::to_string(number));
+    if (!face.isNull()) {
+        ColorF ink = ColorF::of(color), pip = ColorF::of(PIP_COLOR);
+        auto byte = [](double c) { return std::clamp(int(c * 255), 0, 255); };
+        for (int y = 0; y < face.height(); ++y) {
+            auto* line = reinterpret_cast<uint8_t*>(face.scanLine(y));
+            for (int x = 0; x < face.width(); ++x) {
+                uint8_t* px = line + x * 4;
+                if (px[3] == 0) continue;
+                double v = px[0] / 255.0;
+                double r, g, b;
+                if (v >= PIP_FROM) {
+                    double f = 0.62 + 0.38 * (v - PIP_FROM) / 0.15;
+                    r = pip.r * f, g = pip.g * f, b = pip.b * f;
+                } else {
+                    double f = std::min(v / TOP_VALUE, 1.3);
+                    r = ink.r * f, g = ink.g * f, b = ink.b * f;
+                }
+                px[0] = uint8_t(byte(r)), px[1] = uint8_t(byte(g)), px[2] = uint8_t(byte(b));
+            }
+        }
+    }
+    return made.emplace(key, face).first->second;
+}
+
+QImage DeskThings::dice_picture(const Roll& roll) {
+    QImage picture = PixelKit::blank(DICE_SIZE.width(), DICE_SIZE.height());
+    for (int i = 0; i < 3; ++i) {
+        QImage die = die_picture(std::clamp(roll[i], 1, 6), DIE_COLORS[i]);
+        if (!die.isNull()) PixelKit::blend(picture, die, DIE_SPOTS[i]);
+    }
+    return picture;
+}
+
+QImage DeskThings::stack_picture(const Order& order) {
+    QImage picture = PixelKit::blank(STACK_SIZE.width(), STACK_SIZE.height());
+    for (int i = 0; i < 4; ++i) {
+        QImage box = part("box_" + order[i]);
+        if (!box.isNull())
+            PixelKit::blend(picture, box, QPoint(BOX_OFFSETS[i], STACK_SIZE.height() - BOX_SIZE.height() - i * BOX_STEP));
+    }
+    return picture;
+}
+
+}  // namespace velloran

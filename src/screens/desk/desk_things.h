@@ -1,0 +1,73 @@
+#pragma once
+// Desk things: ending everything that runs on a café picture before it is
+// rebuilt, the dice and game-box pictures drawn from packaged grey parts, and
+// the last dice roll and box order kept per look (the setting "desk_things_"
+// followed by the look's key, a dictionary from PropKey to the roll or order).
+#include <QColor>
+#include <QImage>
+#include <QPoint>
+#include <QSize>
+
+#include <array>
+#include <string>
+
+#include "kit/cafe_area.h"
+#include "platform/control.h"
+
+namespace velloran {
+
+class PictureBox;
+
+// A click effect running on a café picture in its layer "DeskEffects".
+// finish() ends it at once as if it had run out: its result is kept and its
+// prop picture shown again. This base has nothing under way.
+class DeskEffect : public Control {
+    Q_OBJECT
+public:
+    DeskEffect() { set_pointer_filter(PointerFilter::IGNORE); }
+    virtual void finish() {}
+};
+
+class DeskThings {
+public:
+    static constexpr const char* SETTING = "desk_things_";
+    static constexpr const char* PARTS = "assets/cafe/props/parts";
+    static constexpr const char* EFFECTS = "DeskEffects";
+    static constexpr const char* STAMP_FIRE = "StampFire";
+
+    using Roll = std::array<int, 3>;
+    using Order = std::array<std::string, 4>;
+    static const std::array<const char*, 4> BOXES;  // island, bird, woodland, cards
+    static const Order FIRST_ORDER;                 // bottom box first
+    static constexpr Roll FIRST_ROLL{5, 3, 6};
+    static constexpr QSize STACK_SIZE{280, 329};
+    static constexpr QSize BOX_SIZE{258, 179};
+    static constexpr int BOX_STEP = 50;
+    static constexpr std::array<int, 4> BOX_OFFSETS{22, 0, 16, 6};
+    static constexpr QSize DICE_SIZE{132, 138};
+    static constexpr QSize DIE_SIZE{56, 66};
+    static constexpr std::array<QPoint, 3> DIE_SPOTS{QPoint(0, 8), QPoint(76, 0), QPoint(38, 72)};
+    static const std::array<QColor, 3> DIE_COLORS;  // blue, red, amber
+    static constexpr double PIP_FROM = 0.85;
+    static constexpr double TOP_VALUE = 0.72;
+    static const QColor PIP_COLOR;
+
+    // Every live item settles, every click effect finishes, every stamp
+    // burst goes; a picture without these layers is left as it is.
+    static void finish_all(Control* cafe);
+    // Dice and box stacks show their kept roll and order; others stay.
+    static void dress(PictureBox* picture, const CafeProp& prop, const std::string& look_key);
+
+    static Roll roll_of(const std::string& look_key, const PropKey& key = "dice");
+    static Order order_of(const std::string& look_key, const PropKey& key = "boxes");
+    static void keep_roll(const std::string& look_key, const Roll& roll, const PropKey& key = "dice");
+    static void keep_order(const std::string& look_key, const Order& order, const PropKey& key = "boxes");
+
+    static QImage dice_picture(const Roll& roll);
+    static QImage stack_picture(const Order& order);
+    static QImage die_picture(int number, const QColor& color);
+    // A part picture in 8-bit RGBA, loaded once; null when the file is missing.
+    static QImage part(const std::string& name);
+};
+
+}  // namespace velloran
