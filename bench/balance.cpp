@@ -1,6 +1,6 @@
 // Time of one full balance report (careful games and skill pairs) on one
 // thread, for a few rulesets, with rule decisions and moves per second.
-//   bench_balance [games] [repeats]
+//   bench_balance [games] [repeats] [ruleset number, from 1]
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -83,9 +83,12 @@ std::vector<std::shared_ptr<Ruleset>> rulesets() {
 int main(int argc, char** argv) {
     int games = argc > 1 ? std::atoi(argv[1]) : BalanceTest::GAMES;
     int repeats = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
+    int only = argc > 3 ? std::atoi(argv[3]) : 0;
     std::printf("One balance report of %d careful games (and their skill pairs) on one thread; best of %d.\n", games,
                 repeats);
+    int number = 0;
     for (const auto& rules : rulesets()) {
+        if (++number != only && only > 0) continue;
         std::string problems = text::join(rules->problems(), " ");
         if (!problems.empty()) {
             std::printf("%-52s can't be played: %s\n", rules->game_name.c_str(), problems.c_str());

@@ -45,6 +45,9 @@ BalanceRun::Game::Game(std::shared_ptr<Ruleset> r, uint64_t seed, std::vector<bo
     // Making an engine asks the rules questions (the seats): a careful game counts them.
     if (counts) _count_into(counts);
     g = quiet_engine(rules);
+    // On the main thread making an engine also asks for the deck's seat; ask
+    // it on any other thread too, so the counts never depend on the thread.
+    if (counts && !Seats::on_main_thread()) (void)g->deck_seat();
     if (counts) _count_into(nullptr);
     g->state.rng.set_seed(seed);
     g->counts_gaps = counts != nullptr;

@@ -8,7 +8,7 @@
 #include <functional>
 
 #include "base/settings.h"
-#include "kit/dress_controls.h"
+#include <QPainter>
 #include "kit/pixel_kit.h"
 #include "kit/table_skin.h"
 #include "platform/controls.h"
@@ -449,6 +449,22 @@ QString first_letter(const std::string& name) {
 
 }  // namespace
 
+FaceToken::FaceToken(Control* parent) : Control(parent), _letter(new TextLabel()) {
+    _letter->set_name(LETTER);
+    _letter->set_pointer_filter(PointerFilter::IGNORE);
+    _letter->set_alignment(Qt::AlignCenter);
+    add_child(_letter);
+    _letter->set_full_rect(true);
+}
+
+void FaceToken::set_box(const StyleBox& box) {
+    prepareGeometryChange();
+    _box = box;
+    update();
+}
+
+void FaceToken::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) { _box.draw(*painter, rect()); }
+
 Control* PlayerFace::view(const std::string& name, const QColor& color, const TableSkin& look, bool big) {
     if (look.player_faces) {
         auto* picture = new PictureBox(QPixmap::fromImage(texture(face_of(name))));
@@ -461,38 +477,34 @@ Control* PlayerFace::view(const std::string& name, const QColor& color, const Ta
         if (name == YOU) picture->add_to_group(MY_FACE_GROUP);
         return picture;
     }
-    int s = side(look, big);
-    auto* token = new StyledPanel();
+    const int s = side(look, big);
+    auto* token = new FaceToken();
     token->set_name(VIEW_NAME);
     token->set_pointer_filter(PointerFilter::IGNORE);
-    token->set_least_size(QSizeF(s, s));
-    token->set_size(QSizeF(s, s));
-    auto* letter = new TextLabel(first_letter(name).toStdString());
-    letter->set_name(LETTER);
-    letter->set_pointer_filter(PointerFilter::IGNORE);
-    int px = big ? 26 : 15;
+    const int px = big ? 26 : 15;
     QFont font;
     if (!look.font.is_none()) {
         font = look.font.at(px);
     } else {
         font.setPixelSize(px);
     }
-    letter->set_font(font);
-    letter->set_alignment(Qt::AlignCenter);
-    token->add_child(letter);
+    token->letter()->set_font(font);
+    token->letter()->set_text(first_letter(name).toStdString());
+    token->set_least_size(QSizeF(s, s));
+    token->set_size(QSizeF(s, s));
     tint(token, color, look);
     return token;
 }
 
 void PlayerFace::tint(Control* face, const QColor& color, const TableSkin& look) {
-    auto* token = dynamic_cast<StyledPanel*>(face);
+    auto* token = dynamic_cast<FaceToken*>(face);
     if (!token) return;
-    int border = std::clamp(look.panel_border_width, 1, 2);
-    int radius = look.pixel_art ? 0 : std::min(look.corner_radius, 4);
+    const int border = std::clamp(look.panel_border_width, 1, 2);
+    const int radius = look.pixel_art ? 0 : std::min(look.corner_radius, 4);
     StyleBox box = StyleBox::flat(darkened(color, 0.65), color, border, radius, look.smooth_edges && !look.pixel_art);
     box.set_content_margins(0, 0, 0, 0);
-    token->set_panel(box);
-    if (auto* letter = dynamic_cast<TextLabel*>(token->find_child(LETTER))) letter->set_color(lightened(color, 0.3));
+    token->set_box(box);
+    token->letter()->set_color(lightened(color, 0.3));
 }
 
 }  // namespace velloran

@@ -17,13 +17,30 @@
 
 #include "base/config_file.h"
 #include "kit/colour.h"
+#include "kit/dress_style.h"
 #include "kit/pixel_box.h"
+#include "platform/control.h"
 
 namespace velloran {
 
-class Control;
 class SceneTree;
 class TableSkin;
+class TextLabel;
+
+// A seat's letter token: a box of the seat colour with one capital letter
+// centred in it. Its size is fixed by its maker; the letter never grows it.
+class FaceToken : public Control {
+public:
+    explicit FaceToken(Control* parent = nullptr);
+    const StyleBox& box() const { return _box; }
+    void set_box(const StyleBox& box);
+    TextLabel* letter() const { return _letter; }
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override;
+
+private:
+    StyleBox _box;
+    TextLabel* _letter;
+};
 
 // One face: an option name for each of the seven part kinds (a person), or
 // the computer's monitor (computer set, every part empty).

@@ -21,15 +21,15 @@ struct PaidRow {
     bool operator==(const PaidRow&) const = default;
 };
 
-// A face as part kind to option name.
-using FaceParts = std::map<std::string, std::string>;
+// A face as the ledger keeps it: part kind to option name (read back by the kit's PlayerFace).
+using SavedFace = std::map<std::string, std::string>;
 
 // One earned trophy as the ledger keeps it.
 struct TrophyRow {
     std::string id;
     std::string when;  // year-month-day, or empty for trophies noted at start-up
     std::string game;  // may be empty
-    std::optional<FaceParts> face;
+    std::optional<SavedFace> face;
     bool operator==(const TrophyRow&) const = default;
 };
 
@@ -93,7 +93,7 @@ public:
     // Where the ledger's lines go (the playtest log's write: channel, text).
     static inline std::function<void(const std::string&, const std::string&)> log_line;
     // The player's face for trophy rows (the face kit's mine); unset means no face.
-    static inline std::function<FaceParts()> player_face;
+    static inline std::function<SavedFace()> player_face;
     // The rules keys of the packaged templates; unset means the library's templates.
     static inline std::function<std::vector<std::string>()> template_keys;
 

@@ -121,7 +121,7 @@ std::vector<TrophyRow> Collection::_trophies_in(const Ledger& ledger) {
         if (!id || !when || !game || !id->is_text() || !when->is_text() || !game->is_text()) continue;
         TrophyRow row{*id->text(), *when->text(), *game->text(), std::nullopt};
         if (const ConfigValue* face = r->find("face"); face && face->is_record()) {
-            FaceParts parts;
+            SavedFace parts;
             for (const auto& [k, v] : *face->record())
                 if (k.is_text() && v.is_text()) parts[*k.text()] = *v.text();
             row.face = parts;

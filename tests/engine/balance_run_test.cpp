@@ -242,16 +242,28 @@ TEST(BalanceRun, TheTablesDeckSeatStaysPut) {
     Seats::deck_seat = before;
 }
 
-TEST(BalanceRun, EveryFamilyGivesAReport) {
+TEST(BalanceRun, EveryFamilyGivesTheSameReportStoppedAndResumed) {
     for (const Family& fam : families()) {
-        if (!fam.rules || !fam.rules->problems().empty()) continue;
-        BalanceRun run(*fam.rules);
-        run.goal = fam.rules->deck_size() > 100 ? 2 : 6;
-        run.step();
-        BalanceReportData r = run.report();
-        EXPECT_EQ(r.games, run.goal) << fam.name;
+        // The biggest deck plays whole games elsewhere; here it would only be slow.
+        if (!fam.rules || !fam.rules->problems().empty() || fam.rules->deck_size() > 100) continue;
+        int goal = 5;
+        BalanceRun whole(*fam.rules, 4);
+        whole.goal = goal;
+        whole.step();
+        BalanceReportData r = whole.report();
+        EXPECT_EQ(r.games, goal) << fam.name;
         EXPECT_TRUE(r.is_full()) << fam.name;
-        EXPECT_EQ(r.skill.games, run.pairs_needed(run.goal)) << fam.name;
+        EXPECT_EQ(r.skill.games, whole.pairs_needed(goal)) << fam.name;
+
+        BalanceRun sliced(*fam.rules, 4);
+        sliced.goal = goal;
+        while (!sliced.is_done()) {
+            sliced.start();
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+            sliced.stop();
+            sliced.step(0);
+        }
+        EXPECT_EQ(without_time(sliced.report()), without_time(r)) << fam.name;
     }
 }
 

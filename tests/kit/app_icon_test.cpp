@@ -99,7 +99,7 @@ TEST(AppIcon, DrawnSizesAreTheSameEveryTime) {
         int size;
         uint64_t hash;
     };
-    for (Pin p : {Pin{16, 0}, Pin{24, 0}, Pin{32, 0}}) {
+    for (Pin p : {Pin{16, 13660257117660996511ull}, Pin{24, 5694528052345144671ull}, Pin{32, 10873933547436996266ull}}) {
         QImage a = AppIcon::image(p.size);
         ASSERT_EQ(a.size(), QSize(p.size, p.size));
         EXPECT_EQ(a.format(), QImage::Format_RGBA8888);

@@ -8,7 +8,6 @@
 
 #include "base/settings.h"
 #include "common/test_env.h"
-#include "kit/dress_controls.h"
 #include "kit/player_face.h"
 #include "kit/table_skin.h"
 #include "platform/controls.h"
@@ -164,11 +163,10 @@ TEST(PlayerFaceHash, NamesWhoseSignedHashWouldBeNegativeGiveProperFaces) {
         EXPECT_FALSE(PlayerFace::image(face).isNull());
     }
     // The selection rule on the least one: 2^31 mod 4 is 0 (light), then
-    // 2^29 + 7 mod 5 is 0 (none) ...
-    FaceParts least = PlayerFace::face_of("Guest #,@8);(");
-    EXPECT_EQ(least.skin, "light");
-    EXPECT_EQ(least.hair, "none");
-    EXPECT_EQ(PlayerFace::face_of("Marguerite").key(), "light/bun/grey/green/plain/headphones/glasses");
+    // 2^29 + 7 mod 5 is 4 (curly), and so on.
+    EXPECT_EQ(PlayerFace::face_of("Guest #,@8);(").key(), "light/curly/black/plum/apron/none/beard");
+    EXPECT_EQ(PlayerFace::face_of("Marguerite").key(), "tan/bun/grey/green/plain/headphones/glasses");
+    EXPECT_EQ(PlayerFace::face_of("Zoltan").key(), "warm/none/blond/purple/apron/none/beard");
 }
 
 TEST(PlayerFaceHash, EveryHashPicksOptionsOfItsKinds) {
@@ -185,11 +183,11 @@ TEST_F(PlayerFaces, DrawingIsTheSameEveryTime) {
         uint64_t hash;
     };
     const std::vector<Pin> pins = {
-        {PlayerFace::default_face(), false, 0},
-        {PlayerFace::default_face(), true, 0},
-        {FaceParts::the_computer(), false, 0},
-        {PlayerFace::face_of("Basil"), false, 0},
-        {PlayerFace::face_of("Marguerite"), false, 0},
+        {PlayerFace::default_face(), false, 10117447725264453260ull},
+        {PlayerFace::default_face(), true, 17217352313727139100ull},
+        {FaceParts::the_computer(), false, 4856100569400506115ull},
+        {PlayerFace::face_of("Basil"), false, 9635635248207246845ull},
+        {PlayerFace::face_of("Marguerite"), false, 2519043579151179653ull},
     };
     for (const Pin& p : pins) {
         QImage a = p.grin ? PlayerFace::grinning(p.face) : PlayerFace::image(p.face);
@@ -224,7 +222,7 @@ TEST_F(PlayerFaces, PartsPaintWhereTheyBelong) {
     FaceParts bald = person("light", "none", "ginger", "cyan", "plain", "none", "beard");
     QImage img = PlayerFace::image(bald);
     EXPECT_EQ(rgba(img, 10, 14), of(ginger->light));  // moustache
-    EXPECT_EQ(rgba(img, 8, 16), of(ginger->shade));   // beard
+    EXPECT_EQ(rgba(img, 10, 16), of(ginger->shade));  // beard
     EXPECT_EQ(rgba(img, 11, 15), color(PlayerFace::MOUTH));
     // With no hair and no beard the hair colour makes no difference.
     FaceParts plain = person("light", "none", "ginger", "cyan", "plain", "none", "none");
@@ -307,7 +305,7 @@ TEST_F(PlayerFaces, AViewOfYouTakesTheNewFaceAndATokenDoesNot) {
     EXPECT_EQ(pixel_hash(picture->pixmap().toImage()), pixel_hash(PlayerFace::image(pick)));
     auto* ada_picture = dynamic_cast<PictureBox*>(ada);
     EXPECT_EQ(pixel_hash(ada_picture->pixmap().toImage()), pixel_hash(PlayerFace::image(PlayerFace::face_of("Ada"))));
-    EXPECT_NE(dynamic_cast<StyledPanel*>(token), nullptr);
+    EXPECT_NE(dynamic_cast<FaceToken*>(token), nullptr);
 }
 
 TEST_F(PlayerFaces, TokensCarryTheFirstLetterInTheSeatColour) {
@@ -324,19 +322,19 @@ TEST_F(PlayerFaces, TokensCarryTheFirstLetterInTheSeatColour) {
     };
     for (const Case& c : std::vector<Case>{{"Computer", false, 24, "C"}, {"ada", true, 40, "A"}, {"élan", false, 24, "É"}}) {
         std::unique_ptr<Control> face(PlayerFace::view(c.name, seat, look, c.big));
-        auto* token = dynamic_cast<StyledPanel*>(face.get());
+        auto* token = dynamic_cast<FaceToken*>(face.get());
         ASSERT_NE(token, nullptr) << c.name;
         EXPECT_EQ(face->name(), "Face");
         EXPECT_EQ(face->pointer_filter(), PointerFilter::IGNORE);
         EXPECT_EQ(face->size(), QSizeF(c.side, c.side)) << c.name;
         EXPECT_EQ(face->least_size(), QSizeF(c.side, c.side)) << c.name;
-        ASSERT_EQ(face->children().size(), 1u);
-        auto* letter = dynamic_cast<TextLabel*>(face->children()[0]);
+        TextLabel* letter = token->letter();
         ASSERT_NE(letter, nullptr);
+        EXPECT_EQ(letter->size(), QSizeF(c.side, c.side));
         EXPECT_EQ(letter->text(), c.letter);
         EXPECT_EQ(letter->label_font().pixelSize(), c.big ? 26 : 15);
 
-        const StyleBox& box = token->panel();
+        const StyleBox& box = token->box();
         EXPECT_EQ(box.kind(), StyleBox::Kind::FLAT);
         EXPECT_EQ(box.fill, darkened(seat, 0.65));
         EXPECT_EQ(box.edge, seat);
@@ -351,10 +349,12 @@ TEST_F(PlayerFaces, TokensCarryTheFirstLetterInTheSeatColour) {
     pixel.panel_border_width = 0;
     std::unique_ptr<Control> face(PlayerFace::view("Dex", seat, pixel));
     PlayerFace::tint(face.get(), Qt::green, pixel);
-    auto* token = static_cast<StyledPanel*>(face.get());
-    EXPECT_EQ(token->panel().edge, QColor(Qt::green));
-    EXPECT_EQ(token->panel().border[0], 1);
-    EXPECT_EQ(token->panel().corner_radius, 0);
+    auto* token = static_cast<FaceToken*>(face.get());
+    EXPECT_EQ(token->box().edge, QColor(Qt::green));
+    EXPECT_EQ(token->box().border[0], 1);
+    EXPECT_EQ(token->box().corner_radius, 0);
+    EXPECT_EQ(token->letter()->text(), "D");
+    EXPECT_EQ(face->size(), QSizeF(24, 24));
 
     // A face picture is left alone.
     TableSkin faces;

@@ -104,6 +104,6 @@ TEST(Wordmark, OtherFillsAreSecondPicturesAndDrawingIsFixed) {
     EXPECT_EQ(pixel_hash(Wordmark::image()), yellow);
     EXPECT_EQ(Wordmark::image().cacheKey(), Wordmark::image().cacheKey());
     EXPECT_EQ(pixel_hash(Wordmark::drawn(Wordmark::TEXT, Wordmark::YELLOW)), yellow);
-    EXPECT_EQ(yellow, 0u);
-    EXPECT_EQ(pixel_hash(Wordmark::letter(4)), 0u);
+    EXPECT_EQ(yellow, 8124602098713125188ull);
+    EXPECT_EQ(pixel_hash(Wordmark::letter(4)), 13892639527080385891ull);
 }

@@ -26,7 +26,7 @@ public:
         Collection::log_line = [this](const std::string& channel, const std::string& text) {
             logged.push_back(channel + "|" + text);
         };
-        Collection::player_face = [] { return FaceParts{{"hair", "short"}, {"skin", "warm"}}; };
+        Collection::player_face = [] { return SavedFace{{"hair", "short"}, {"skin", "warm"}}; };
     }
     void TearDown() override {
         Collection::path.clear();
@@ -136,7 +136,7 @@ TEST_F(ItemsTest, AFirstPetEarnsGoodHomeInNoGame) {
     EXPECT_EQ(logged, (Ids{"trophy|Earned good-home in \"\"", "points|Earned a trophy: +5, 5 in all"}));
     auto rows = Collection::earned_trophies();
     ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0], (TrophyRow{"good-home", "2030-03-07", "", FaceParts{{"hair", "short"}, {"skin", "warm"}}}));
+    EXPECT_EQ(rows[0], (TrophyRow{"good-home", "2030-03-07", "", SavedFace{{"hair", "short"}, {"skin", "warm"}}}));
     EXPECT_TRUE(Collection::award("").is_empty());  // recorded once
 }
 

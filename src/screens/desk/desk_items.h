@@ -15,10 +15,10 @@
 
 #include "kit/cafe_area.h"
 #include "platform/control.h"
+#include "platform/controls.h"
 
 namespace velloran {
 
-class PictureBox;
 class TableSkin;
 
 // A piece of live decor laid over a prop picture, of the same place and size.
