@@ -81,6 +81,24 @@ const char* color_word(int suit) {
 
 }  // namespace
 
+// The scene hands a disabled item no hover notices of its own, but a lifted
+// card disabled meanwhile must still drop when the pointer leaves: this
+// invisible child watches the card's notices before that check.
+class CardHoverWatch : public QGraphicsItem {
+public:
+    explicit CardHoverWatch(CardView* card) : QGraphicsItem(card), _card(card) { setFlag(ItemHasNoContents); }
+    QRectF boundingRect() const override { return {}; }
+    void paint(QPainter*, const QStyleOptionGraphicsItem*, QWidget*) override {}
+    bool sceneEventFilter(QGraphicsItem* watched, QEvent* event) override {
+        if (watched == _card && event->type() == QEvent::GraphicsSceneHoverLeave && !_card->isEnabled())
+            _card->_pointer_left();
+        return false;
+    }
+
+private:
+    CardView* _card;
+};
+
 // ---------------------------------------------------------------- CardLook
 
 CardLook CardLook::paper(const QColor& face, const QColor& edge, const QColor& glow, int glow_size) {
@@ -479,10 +497,25 @@ void CardView::make_liftable() {
         if (_selected || is_disabled()) return;
         _lift(true);
     });
-    connect(this, &Control::mouse_exited, this, [this] {
-        if (_selected) return;
-        _lift(false);
-    });
+    connect(this, &Control::mouse_exited, this, [this] { _pointer_left(); });
+    _watch_hover();
+}
+
+void CardView::_pointer_left() {
+    if (_selected || !_liftable) return;
+    _lift(false);
+}
+
+void CardView::_watch_hover() {
+    if (!_liftable) return;
+    if (!_hover_watch) _hover_watch = new CardHoverWatch(this);
+    if (scene()) installSceneEventFilter(_hover_watch);
+}
+
+QVariant CardView::itemChange(GraphicsItemChange change, const QVariant& value) {
+    QVariant out = Button::itemChange(change, value);
+    if (change == ItemSceneHasChanged) _watch_hover();
+    return out;
 }
 
 void CardView::_lift(bool up) {

@@ -110,6 +110,9 @@ public:
     QRectF boundingRect() const override;
     void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override;
 
+protected:
+    QVariant itemChange(GraphicsItemChange change, const QVariant& value) override;
+
 private:
     void _pixel_face();
     void _pixel_back();
@@ -127,6 +130,9 @@ private:
     QColor _face_color() const;
     void _lift(bool up);
     void _apply_portrait();
+    void _pointer_left();
+    void _watch_hover();
+    friend class CardHoverWatch;
 
     CardPtr _card;
     std::shared_ptr<const TableSkin> _skin;
@@ -136,6 +142,7 @@ private:
     bool _ghost = false;
     bool _lifted = false;
     bool _liftable = false;
+    QGraphicsItem* _hover_watch = nullptr;
     std::array<std::optional<StyleBox>, STATES> _styles;
     std::map<std::string, CardLook> _looks;
     std::optional<State> _shown;

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "kit/colour.h"
+#include "kit/motion.h"
 #include "kit/table_skin.h"
 #include "platform/controls.h"
 
@@ -84,9 +85,41 @@ void CafePicture::set_view(const PictureView& view) {
     update();
 }
 
-void CafePicture::set_life(const std::string& life) {
+void CafePicture::set_life(const std::string& life, QRectF window, double window_skip, double art_pixel) {
     _life = life;
+    _window = window;
+    _skip = std::clamp(window_skip, 0.0, 1.0);
+    _art_pixel = art_pixel > 0 ? art_pixel : 3;
+    set_process(true);
     update();
+}
+
+void CafePicture::_enter_tree() { set_process(true); }
+
+bool CafePicture::_rains() const {
+    return (_life == "rain_window" || _life == "lamp_window") && _window.width() > 0 && _window.height() > 0;
+}
+
+double CafePicture::flicker(double clock, int n) {
+    // Mostly steady; every few seconds a short stutter of two dips.
+    double period = 3.7 + 1.3 * (n % 3);
+    double t = std::fmod(clock + n * 1.618, period);
+    if (t < 0.06) return 0.55;
+    if (t > 0.12 && t < 0.2) return 0.7;
+    return 1.0;
+}
+
+void CafePicture::_process(double dt) {
+    if (!isVisible()) return;
+    _clock += dt * Motion::speed;
+    if (Control* layer = RoomDressing::props_layer(this)) {
+        int n = 0;
+        for (Control* picture : layer->children()) {
+            if (picture->meta(RoomDressing::LIFE).toString() != "neon_flicker") continue;
+            picture->set_opacity(flicker(_clock, n++));
+        }
+    }
+    if (_rains()) update();
 }
 
 QRectF CafePicture::picture_rect() const {
@@ -100,7 +133,27 @@ void CafePicture::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWid
     if (_pixmap.isNull()) return;
     painter->save();
     painter->setClipRect(rect());
-    draw_pixmap(painter, picture_rect(), _pixmap);
+    QRectF shown = picture_rect();
+    draw_pixmap(painter, shown, _pixmap);
+    if (_rains()) {
+        // Streaks falling down the glass, each on its own lane and speed.
+        double fit = shown.width() / std::max(1.0, painted().width());
+        QPointF origin = shown.topLeft() - _view.region.topLeft() * fit;
+        QRectF glass(origin + (_window.topLeft() + QPointF(0, _window.height() * _skip)) * fit,
+                     QSizeF(_window.width(), _window.height() * (1 - _skip)) * fit);
+        painter->setClipRect(glass.intersected(rect()));
+        double px = std::max(1.0, _art_pixel * fit);
+        int lanes = std::max(4, int(_window.width() / (_art_pixel * 6)));
+        QColor rain = tinted(QColor(170, 195, 240, 110));
+        for (int k = 0; k < lanes; ++k) {
+            double x = glass.left() + std::fmod(k * 0.6180339887 * glass.width() * 7.3, glass.width());
+            x = glass.left() + std::floor((x - glass.left()) / px) * px;
+            double speed = (0.55 + 0.45 * std::fmod(k * 0.37, 1.0)) * glass.height() * 0.9;
+            double y = std::fmod(k * 0.731 * glass.height() + _clock * speed, glass.height() + 4 * px) - 3 * px;
+            y = std::floor(y / px) * px;
+            painter->fillRect(QRectF(x, glass.top() + y, px, 3 * px), rain);
+        }
+    }
     painter->restore();
 }
 
@@ -145,7 +198,18 @@ void RoomDressing::dress_room(const TableSkin& look, CafePicture* cafe, const st
         life = !area->life.empty() || !area->picture.isNull() ? area->life : look.background_life;
         cafe->set_modulate(darkened(QColor(Qt::white), area->dim));
     }
-    cafe->set_life(look.moves() ? life : "");
+    QRectF window;
+    double skip = 0, art_pixel = 3;
+    auto params = look.life_params.find(area ? area->area_name : "");
+    if (params != look.life_params.end()) {
+        const ResourceValue& rect = params->second.get("window_rect");
+        if (rect.is_list() && rect.size() == 4)
+            window = QRectF(rect.items()[0].as_real(), rect.items()[1].as_real(), rect.items()[2].as_real(),
+                            rect.items()[3].as_real());
+        skip = params->second.get("window_skip").as_real(0);
+        art_pixel = params->second.get("art_pixel").as_real(3);
+    }
+    cafe->set_life(look.moves() ? life : "", window, skip, art_pixel);
     bool shared = cafe->has_meta(SHARED) && cafe->meta(SHARED).toBool();
     cafe->setVisible(cafe->shows_something() && !shared);
     _dress_props(look, cafe, area);

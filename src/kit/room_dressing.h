@@ -89,18 +89,36 @@ public:
     bool shows_something() const { return !_view.is_null() && !_view.size().isEmpty(); }
     // The size of the shown picture in its own pixels (after the crop).
     QSizeF painted() const { return _view.size(); }
-    // The life effect running on the picture ("" for none), with its parameters.
+    // The life effect running on the picture ("" for none). Our own drawing
+    // stands in for the looks' shaders: "rain_window" and "lamp_window" run
+    // rain down the window (`window_rect` in painted pixels, its top
+    // `window_skip` share left as painted, drops `art_pixel` wide), and every
+    // prop picture whose life is "neon_flicker" flickers now and then.
     const std::string& life() const { return _life; }
-    void set_life(const std::string& life);
+    void set_life(const std::string& life, QRectF window = {}, double window_skip = 0, double art_pixel = 3);
+    QRectF life_window() const { return _window; }
+    // The life clock: frame time x motion speed while the picture runs.
+    double life_clock() const { return _clock; }
     // Where the picture lies in the control's coordinates.
     QRectF picture_rect() const;
+    // The opacity of a flickering neon at a clock time (copy n flickers on its own beat).
+    static double flicker(double clock, int n);
 
     void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override;
 
+protected:
+    void _enter_tree() override;
+    void _process(double dt) override;
+
 private:
+    bool _rains() const;
     PictureView _view;
     QPixmap _pixmap;
     std::string _life;
+    QRectF _window;
+    double _skip = 0;
+    double _art_pixel = 3;
+    double _clock = 0;
 };
 
 class RoomDressing {

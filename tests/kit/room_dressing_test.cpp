@@ -259,6 +259,44 @@ TEST_F(RoomDressingTest, ResizingLaysThePropsAgainOnceHooked) {
     EXPECT_NEAR(picture_of("cup")->position().x(), (960 - 1920 * fit) / 2 + 600 * fit, 1e-9);
 }
 
+TEST_F(RoomDressingTest, LivesRunOnTheMotionClockOnlyWhileTheLookMoves) {
+    SceneTree tree;
+    CafePicture* shown = cafe.release();
+    tree.root()->add_child(shown);
+    cafe.reset(shown);
+    auto sign = prop("neon", {300, 100}, 3);
+    sign->life = "neon_flicker";
+    look.areas[0].props.push_back(sign);
+    look.areas[0].life = "lamp_window";
+    ResourceValue params = ResourceValue::record("Life");
+    params.set("window_rect", ResourceValue::list({1380.0, 90.0, 330.0, 250.0}));
+    params.set("window_skip", 0.12);
+    look.life_params["table"] = params;
+    RoomDressing::dress_room(look, cafe.get(), "table");
+    EXPECT_EQ(cafe->life(), "lamp_window");
+    EXPECT_EQ(cafe->life_window(), QRectF(1380, 90, 330, 250));
+    Control* neon = picture_of("neon");
+    ASSERT_NE(neon, nullptr);
+    double lowest = 1;
+    for (int i = 0; i < 600; ++i) {
+        tree.clock().step(1.0 / 60);
+        lowest = std::min(lowest, neon->own_opacity());
+    }
+    EXPECT_NEAR(cafe->life_clock(), 10 * Motion::speed, 1e-6);
+    EXPECT_LT(lowest, 1.0);  // it flickered
+    EXPECT_GT(lowest, 0.5);
+
+    Motion::enabled = false;
+    RoomDressing::dress_room(look, cafe.get());
+    neon = picture_of("neon");
+    for (int i = 0; i < 600; ++i) {
+        tree.clock().step(1.0 / 60);
+        ASSERT_EQ(neon->own_opacity(), 1.0);
+    }
+    EXPECT_EQ(cafe->life(), "");
+    tree.root()->remove_child(shown);
+}
+
 TEST(CafeFitTest, WorkedSizes) {
     QSizeF painted(1920, 1080);
     EXPECT_DOUBLE_EQ(CafeFit::scale_on(CafeFit::BASE, painted), 2.0 / 3);

@@ -1,0 +1,26 @@
+#pragma once
+#include <QImage>
+
+#include <map>
+#include <string>
+
+#include "canvas.h"
+
+namespace cafe_art {
+
+Canvas neon_counter();
+Canvas neon_shelf();
+Canvas neon_back_table();
+Canvas neon_table();
+Canvas neon_shop();
+Canvas neon_wall();
+
+// The classic card room by day, 2880 x 1080 screen pixels.
+QImage classic_room();
+
+// Every prop picture by prop id, at its packaged size.
+std::map<std::string, QImage> props();
+// The grey parts the desk draws dice and box stacks from, by part name.
+std::map<std::string, QImage> parts();
+
+}  // namespace cafe_art
