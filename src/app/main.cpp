@@ -6,66 +6,75 @@ int run_headless_scaffold(int argc, char** argv);
 
 #if defined(VELLORAN_HAS_UI)
 #include <QApplication>
-#include <QFont>
+#include <QImage>
 
+#include <cstdio>
+#include <string>
+
+#include "app/scaffold_screen.h"
+#include "kit/fonts.h"
 #include "kit/motion.h"
 #include "kit/screen_size.h"
-#include "platform/controls.h"
+#include "kit/sound.h"
+#include "kit/stamp_sticker.h"
+#include "kit/table_skin.h"
+#include "platform/audio/audio_engine.h"
 #include "platform/game_window.h"
 #include "platform/scene_tree.h"
+#include "screens/desk/desk_items.h"
+#include "screens/desk/desk_services.h"
 
 namespace {
 
-// The plain screen shown until the app shell exists.
-void build_scaffold(velloran::SceneTree& tree) {
+// A developer's look at the window: seconds after start-up before the frame
+// given by --capture is saved and the program quits.
+constexpr double CAPTURE_AFTER = 1.0;
+
+int run_window(int argc, char** argv, const std::string& capture) {
     using namespace velloran;
-    auto* screen = new ColorBox(QColor(24, 20, 32));
-    screen->set_name("Scaffold");
-    screen->set_pointer_filter(PointerFilter::IGNORE);
-    screen->set_full_rect(true);
-    tree.root()->add_child(screen);
-
-    auto* title = new TextLabel("Velloran");
-    QFont big = title->label_font();
-    big.setPixelSize(96);
-    big.setBold(true);
-    title->set_font(big);
-    title->set_color(QColor(255, 214, 120));
-    title->set_alignment(Qt::AlignCenter);
-    title->setPos(0, 230);
-    title->set_size({1280, 140});
-    screen->add_child(title);
-
-    auto* line = new TextLabel("A game about designing trick-taking card games. The café opens soon.");
-    QFont small = line->label_font();
-    small.setPixelSize(28);
-    line->set_font(small);
-    line->set_color(QColor(230, 226, 240));
-    line->set_alignment(Qt::AlignCenter);
-    line->setPos(0, 390);
-    line->set_size({1280, 50});
-    screen->add_child(line);
-
-    // Keep the texts centred across whatever width the window shows.
-    QObject::connect(screen, &Control::resized, screen, [screen, title, line] {
-        double w = screen->size().width();
-        title->set_size({w, 140});
-        line->set_size({w, 50});
-    });
-}
-
-int run_window(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("Velloran");
-    velloran::SceneTree tree;
-    velloran::GameWindow window(&tree);
-    velloran::Motion::read_settings();
-    build_scaffold(tree);
-    tree.root()->add_child(new velloran::ScreenSize());
-    window.resize(1280, 720);
+    Fonts::add_plain_symbols();
+    Fonts::add_symbol_font();
+    Motion::read_settings();
+    DeskRoomServices::install();
+    // Stamps on the desk wear the stamp kit's stickers.
+    StampProp::sticker = [](int picture, const QColor& color, int px) {
+        return StampSticker::sticker(picture, color, px);
+    };
+
+    SceneTree tree;
+    GameWindow window(&tree);
+    // Without a device the engine plays silent on its own clock.
+    AudioEngine engine;
+    Sound::start(engine);
+    Sound::attach(tree);
+    Sound::follow_window(window);
+
+    tree.root()->add_child(new ScreenSize());
+    auto* screen = new ScaffoldScreen();
+    tree.root()->add_child(screen);
+    screen->set_full_rect(true);
+    screen->set_skin(TableSkin::chosen());
+
+    window.resize(ScreenSize::NORMAL);
     window.show();
     tree.clock().start_real_time();
-    return app.exec();
+    Sound::start_ambience();
+
+    int code = 0;
+    if (!capture.empty())
+        tree.after(CAPTURE_AFTER, &window, [&] {
+            if (!window.capture().save(QString::fromStdString(capture), "PNG")) {
+                std::fprintf(stderr, "Could not save the window's picture to %s\n", capture.c_str());
+                code = 1;
+            }
+            window.close();
+        });
+    if (int run = app.exec()) code = run;
+    tree.clock().stop_real_time();
+    Sound::shut_down();
+    return code;
 }
 
 }  // namespace
@@ -74,10 +83,16 @@ int run_window(int argc, char** argv) {
 int main(int argc, char** argv) {
     velloran::PlayOnly::read_command_line(argc, argv);
     bool headless = false;
-    for (int i = 1; i < argc; ++i)
+    const char* capture = "";
+    for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--headless") == 0) headless = true;
+        if (std::strcmp(argv[i], "--capture") == 0 && i + 1 < argc) capture = argv[i + 1];
+    }
 #if defined(VELLORAN_HAS_UI)
-    if (!headless) return run_window(argc, argv);
+    if (!headless) return run_window(argc, argv, capture);
+#else
+    (void)headless;
+    (void)capture;
 #endif
     return run_headless_scaffold(argc, argv);
 }

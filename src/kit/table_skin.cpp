@@ -15,6 +15,7 @@
 #include "kit/colour.h"
 #include "kit/fonts.h"
 #include "kit/motion.h"
+#include "kit/room_dressing.h"
 
 namespace velloran {
 
@@ -546,5 +547,13 @@ QColor TableSkin::same_part(const QColor& color, const TableSkin& to) const {
 MenuLook TableSkin::menu_look() const { return MenuLook(active_button_color, select_button_color, message_color); }
 
 QFont TableSkin::display_font(int pixel_size) const { return font.at(pixel_size); }
+
+// ---- Café rooms ----
+
+void TableSkin::dress_room(CafePicture* cafe, const std::string& area_name) const {
+    RoomDressing::dress_room(*this, cafe, area_name);
+}
+
+void TableSkin::place_props(CafePicture* cafe) const { RoomDressing::place_props(*this, cafe); }
 
 }  // namespace velloran

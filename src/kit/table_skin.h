@@ -26,6 +26,7 @@
 namespace velloran {
 
 class Button;
+class CafePicture;
 class ColorBox;
 class Control;
 class StyledButton;
@@ -198,6 +199,12 @@ public:
     StyleBox chosen_button_box(const QColor& color) const;
     int _lip(int depth) const;
     void dress_mat(ColorBox* felt, Control* rim = nullptr) const;
+
+    // ---- Café rooms (see RoomDressing) ----
+    // Shows the named area ("" = the picture's mark `area`) and lays its props.
+    void dress_room(CafePicture* cafe, const std::string& area_name = "") const;
+    // Lays the props of a dressed picture again for its current size.
+    void place_props(CafePicture* cafe) const;
 
     // The look a dressed control carries under a mark (dressed_by, skin), or null.
     static const TableSkin* look_marked(const Control* control, const std::string& mark);
