@@ -1,4 +1,5 @@
 #include "kit/capital_letters.h"
+#include "kit/text_drawing.h"
 
 #include <QFontMetricsF>
 #include <QGlyphRun>
@@ -175,28 +176,10 @@ void CapitalLabel::paint(QPainter& painter) const {
     if (_clips) painter.setClipRect(QRectF(QPointF(0, 0), _size), Qt::IntersectClip);
 
     QTextLayout layout(shown, _font);
-    QTextOption option(Qt::Alignment(int(_alignment & Qt::AlignHorizontal_Mask)) | Qt::AlignVCenter);
-    option.setWrapMode(_wraps ? QTextOption::WordWrap : QTextOption::NoWrap);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    double height = 0;
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(std::max(_size.width(), 0.0));
-        line.setPosition(QPointF(0, height));
-        height += line.height();
-    }
-    layout.endLayout();
-    QPointF origin(0, (_size.height() - height) / 2);
+    QPointF origin = lay_out_in(layout, QRectF(QPointF(0, 0), _size), _alignment, _wraps);
 
     if (_outline_size > 0) {
-        QPainterPath path;
-        for (const QGlyphRun& run : layout.glyphRuns()) {
-            QRawFont raw = run.rawFont();
-            QList<quint32> glyphs = run.glyphIndexes();
-            QList<QPointF> spots = run.positions();
-            for (int i = 0; i < glyphs.size(); ++i)
-                path.addPath(raw.pathForGlyph(glyphs[i]).translated(spots[i] + origin));
-        }
+        QPainterPath path = glyph_path(layout, origin);
         painter.strokePath(path, outline_pen(_outline_color, _outline_size));
     }
     painter.setPen(_color);

@@ -1,4 +1,5 @@
 #include "kit/dress_button.h"
+#include "kit/text_drawing.h"
 
 #include <QFontMetricsF>
 #include <QGraphicsSceneMouseEvent>
@@ -201,27 +202,9 @@ void StyledButton::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWi
     QRectF room = rect().marginsRemoved(m);
     QFont f = font();
     QTextLayout layout(text(), f);
-    QTextOption option(Qt::Alignment(int(_align & Qt::AlignHorizontal_Mask)) | Qt::AlignVCenter);
-    option.setWrapMode(_wrap ? QTextOption::WordWrap : QTextOption::NoWrap);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    double height = 0;
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(std::max(room.width(), 0.0));
-        line.setPosition(QPointF(0, height));
-        height += line.height();
-    }
-    layout.endLayout();
-    QPointF origin(room.left(), room.top() + (room.height() - height) / 2);
+    QPointF origin = lay_out_in(layout, room, _align, _wrap);
     if (_outline > 0 && rim.alpha() > 0 && ink.alpha() > 0) {
-        QPainterPath path;
-        for (const QGlyphRun& run : layout.glyphRuns()) {
-            QRawFont raw = run.rawFont();
-            QList<quint32> glyphs = run.glyphIndexes();
-            QList<QPointF> spots = run.positions();
-            for (int i = 0; i < glyphs.size(); ++i)
-                path.addPath(raw.pathForGlyph(glyphs[i]).translated(spots[i] + origin));
-        }
+        QPainterPath path = glyph_path(layout, origin);
         painter->setRenderHint(QPainter::Antialiasing, true);
         painter->strokePath(path, QPen(tinted(rim), _outline, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     }
