@@ -19,8 +19,6 @@
 
 namespace velloran::testing {
 
-using whole_games::random_answer;
-
 using Settings = std::initializer_list<std::pair<const char*, SettingValue>>;
 
 // A finished block of a kind, with settings set by name (the test fails on a bad name).
@@ -132,7 +130,7 @@ inline PlayedGames play_games(const std::shared_ptr<Ruleset>& rules, int seeds, 
                     ADD_FAILURE() << "seed " << seed << ": a " << choice->kind << " choice without options";
                     return out;
                 }
-                Answer a = random_answer(*choice, dice);
+                Answer a = BalanceTest::random_answer(*choice, dice);
                 if (before) before(game, *choice, a);
                 auto events = game.answer(a);
                 if (after) after(game, events);

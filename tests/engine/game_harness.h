@@ -7,22 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/balance_report.h"
 #include "engine/trick_game.h"
 
 namespace velloran::whole_games {
-
-inline Answer random_answer(const Choice& c, Rng& rng) {
-    if (c.is_card_set()) {
-        std::vector<Option> left = c.options, picked;
-        for (int i = 0; i < c.count && !left.empty(); ++i) {
-            size_t k = size_t(rng.index(int64_t(left.size())));
-            picked.push_back(left[k]);
-            left.erase(left.begin() + long(k));
-        }
-        return Answer(picked);
-    }
-    return Answer(c.options[size_t(rng.index(int64_t(c.options.size())))]);
-}
 
 inline std::string describe(const GameEvent& e) {
     std::string out = e.type_id();
@@ -86,11 +74,12 @@ inline PlayResult play(const std::shared_ptr<Ruleset>& rules, uint64_t seed, Pla
                 for (int step = 0; step < 20000 && !twin->is_hand_over(); ++step) {
                     auto c = twin->pending_choice();
                     if (!c) break;
-                    for (auto& e : twin->answer(random_answer(*c, twin_dice))) res.twin_log.push_back(describe(e));
+                    for (auto& e : twin->answer(BalanceTest::random_answer(*c, twin_dice)))
+                        res.twin_log.push_back(describe(e));
                 }
                 res.copied_from = res.log.size();
             }
-            Answer a = random_answer(*choice, dice);
+            Answer a = BalanceTest::random_answer(*choice, dice);
             if (!choice->allows(a)) {
                 ADD_FAILURE() << "the choice refuses its own option";
                 return res;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "engine/blocks/winning_blocks.h"
 #include "engine/seats.h"
 #include "game_harness.h"
@@ -156,7 +158,7 @@ TEST(HandFlow, RotatingPassesWithThreeSeats) {
             if (ch->kind == "pass_cards") {
                 EXPECT_EQ(ch->count, 2);
             }
-            for (auto& e : g->answer(random_answer(*ch, dice)))
+            for (auto& e : g->answer(BalanceTest::random_answer(*ch, dice)))
                 if (e.type == GameEvent::PASSED) {
                     passed = true;
                     EXPECT_EQ(e.to, to);
@@ -299,8 +301,8 @@ TEST(HandFlow, TheDeckSeatPlaysOneCardATrick) {
     EXPECT_EQ(Seats::deck_seat.load(), 2);
     g->start_hand();
     Rng dice(1);
-    g->answer(random_answer(*g->pending_choice(), dice));
-    g->answer(random_answer(*g->pending_choice(), dice));
+    g->answer(BalanceTest::random_answer(*g->pending_choice(), dice));
+    g->answer(BalanceTest::random_answer(*g->pending_choice(), dice));
     auto ch = g->pending_choice();
     ASSERT_EQ(ch->seat, 2);
     ASSERT_EQ(ch->options.size(), 1u);
@@ -310,6 +312,66 @@ TEST(HandFlow, TheDeckSeatPlaysOneCardATrick) {
     EXPECT_EQ(g->hand_of(2).size(), 3u);
     EXPECT_EQ(g->team_of(0), g->team_of(1));
     EXPECT_NE(g->team_of(0), g->team_of(2));
+}
+
+TEST(HandFlow, AnEngineMadeOnAnyThreadAsksTheSameQuestions) {
+    auto rules = rules_of({block("PlayersBlock", {{"players", 3}}), block("TogetherBlock"),
+                           block("DealBlock", {{"hand_size", 4}}), block("HighLowBlock")});
+    auto tally_of_making = [&](bool on_main) {
+        DecisionTally tally;
+        for (const auto& b : rules->all_blocks()) b->decision_counts = &tally;
+        auto make = [&] { TrickGame g(rules); };
+        if (on_main) make();
+        else std::thread(make).join();
+        for (const auto& b : rules->all_blocks()) b->decision_counts = nullptr;
+        return tally;
+    };
+    int before = Seats::deck_seat;
+    Seats::deck_seat = -1;
+    DecisionTally elsewhere = tally_of_making(false);
+    EXPECT_EQ(Seats::deck_seat.load(), -1);  // only the main thread shares its deck seat
+    DecisionTally on_main = tally_of_making(true);
+    EXPECT_EQ(Seats::deck_seat.load(), 3);
+    EXPECT_FALSE(on_main.empty());
+    EXPECT_EQ(elsewhere, on_main);
+    Seats::deck_seat = before;
+}
+
+TEST(HandFlow, ASeedGivenWhenMakingAnEngineDealsLikeOneSetAfterwards) {
+    auto rules = rules_of({block("DealBlock", {{"hand_size", 5}}), block("HighLowBlock")});
+    TrickGame given(rules, -1, 77);
+    TrickGame after(rules);
+    after.state.rng.set_seed(77);
+    given.start_hand();
+    after.start_hand();
+    for (int s = 0; s < 2; ++s)
+        for (size_t i = 0; i < 5; ++i) EXPECT_EQ(given.hand_of(s)[i]->text(), after.hand_of(s)[i]->text());
+    // The checks' dice still give up their draw to every new engine.
+    GameState::dice_for_checks = Rng(3);
+    TrickGame seeded(rules, -1, 77);
+    Rng expected(3);
+    expected.next_u32();
+    EXPECT_TRUE(*GameState::dice_for_checks == expected);
+    GameState::dice_for_checks.reset();
+    EXPECT_EQ(seeded.state.rng.seed(), 77u);
+}
+
+TEST(Questions, TheCardMemoForgetsEverythingWhenCleared) {
+    BlockPtr trump_beats = block("TrumpBeatsBlock");
+    auto g = game_on(rules_of({block("DealBlock", {{"hand_size", 2}}), trump_beats, block("HighLowBlock")}));
+    DecisionTally tally;
+    trump_beats->decision_counts = &tally;
+    CardPtr two = c(Card::HEARTS, 2), ace = c(Card::SPADES, 14);
+    g->state.trump_suit = Card::HEARTS;
+    g->clear_memo();
+    EXPECT_TRUE(g->beats(*two, *ace));
+    EXPECT_TRUE(g->beats(*two, *ace));
+    EXPECT_EQ(tally[trump_beats.get()], 1);  // the second reply came from the memo
+    g->state.trump_suit = Card::SPADES;
+    g->clear_memo();
+    EXPECT_FALSE(g->beats(*two, *ace));
+    EXPECT_EQ(tally[trump_beats.get()], 2);
+    trump_beats->decision_counts = nullptr;
 }
 
 TEST(Tricks, WhoWinsATrick) {
@@ -453,7 +515,7 @@ TEST(Scoring, PartnersAndTheirShare) {
     g->start_hand();
     Rng dice(3);
     std::vector<GameEvent> last;
-    while (!g->is_hand_over()) last = g->answer(random_answer(*g->pending_choice(), dice));
+    while (!g->is_hand_over()) last = g->answer(BalanceTest::random_answer(*g->pending_choice(), dice));
     int taker = last[last.size() - 2].seat;
     EXPECT_EQ(g->team_of(0), g->team_of(2));
     EXPECT_NE(g->team_of(0), g->team_of(1));
@@ -495,7 +557,7 @@ TEST(Scoring, FewestPointsGameToAHundred) {
     Rng dice(8);
     for (int hand = 0; hand < 60; ++hand) {
         g->start_hand();
-        while (!g->is_hand_over()) g->answer(random_answer(*g->pending_choice(), dice));
+        while (!g->is_hand_over()) g->answer(BalanceTest::random_answer(*g->pending_choice(), dice));
         int top = std::max({g->total(0), g->total(1), g->total(2)});
         if (!g->is_game_over()) {
             EXPECT_LT(top, 100);

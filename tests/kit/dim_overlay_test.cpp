@@ -14,16 +14,7 @@ namespace {
 using velloran::testing::click;
 using velloran::testing::send_mouse;
 
-class OverlayTest : public ::testing::Test {
-protected:
-    SceneTree tree;
-    GameWindow window{&tree};
-    void SetUp() override {
-        window.resize(1280, 720);
-        window.show();
-        QApplication::processEvents();
-    }
-};
+using OverlayTest = velloran::testing::WindowTest;
 
 // A details page: a panel in the middle, and a corner where clicks keep it open.
 class Details : public DimOverlay {

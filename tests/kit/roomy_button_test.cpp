@@ -12,16 +12,7 @@ namespace {
 
 using velloran::testing::click;
 
-class RoomyButtonTest : public ::testing::Test {
-protected:
-    SceneTree tree;
-    GameWindow window{&tree};
-    void SetUp() override {
-        window.resize(1280, 720);
-        window.show();
-        QApplication::processEvents();
-    }
-};
+using RoomyButtonTest = velloran::testing::WindowTest;
 
 TEST_F(RoomyButtonTest, IsHitInsideItsRoomOnly) {
     auto* b = new RoomyButton("off");

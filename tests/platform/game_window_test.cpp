@@ -13,15 +13,8 @@ namespace {
 using testing::click;
 using testing::send_mouse;
 
-class GameWindowTest : public ::testing::Test {
+class GameWindowTest : public velloran::testing::WindowTest {
 protected:
-    SceneTree tree;
-    GameWindow window{&tree};
-    void SetUp() override {
-        window.resize(1280, 720);
-        window.show();
-        QApplication::processEvents();
-    }
     Button* button_at(QRectF r) {
         auto* b = new Button("b");
         b->setPos(r.topLeft());
