@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/rng.h"
+#include "engine/balance_report.h"
 #include "engine/block_catalog.h"
 #include "engine/trick_game.h"
 
@@ -26,19 +27,6 @@ std::shared_ptr<Ruleset> rules_of(const char* name, std::initializer_list<BlockP
     for (const auto& b : blocks)
         if (b) r->blocks_in(b->section()).push_back(b);
     return r;
-}
-
-Answer random_answer(const Choice& c, Rng& rng) {
-    if (c.is_card_set()) {
-        std::vector<Option> left = c.options, picked;
-        for (int i = 0; i < c.count && !left.empty(); ++i) {
-            size_t k = size_t(rng.index(int64_t(left.size())));
-            picked.push_back(left[k]);
-            left.erase(left.begin() + long(k));
-        }
-        return Answer(picked);
-    }
-    return Answer(c.options[size_t(rng.index(int64_t(c.options.size())))]);
 }
 
 struct Figures {
@@ -64,7 +52,7 @@ Figures play(const std::shared_ptr<Ruleset>& rules, int games, bool counts_gaps)
             while (!game.is_hand_over() && ++guard < 10000) {
                 auto c = game.pending_choice();
                 if (!c || c->options.empty()) break;
-                game.answer(random_answer(*c, dice));
+                game.answer(BalanceTest::random_answer(*c, dice));
                 ++f.answers;
             }
             if (!several || game.is_game_over()) break;

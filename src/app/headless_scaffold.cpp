@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/rng.h"
+#include "engine/balance_report.h"
 #include "engine/block_catalog.h"
 #include "engine/seats.h"
 #include "engine/text_util.h"
@@ -51,19 +52,6 @@ std::string told(const TrickGame& g, const GameEvent& e) {
     return e.type_id();
 }
 
-Answer random_answer(const Choice& c, Rng& rng) {
-    if (c.is_card_set()) {
-        std::vector<Option> left = c.options, picked;
-        for (int i = 0; i < c.count && !left.empty(); ++i) {
-            size_t k = size_t(rng.index(int64_t(left.size())));
-            picked.push_back(left[k]);
-            left.erase(left.begin() + long(k));
-        }
-        return Answer(picked);
-    }
-    return Answer(c.options[size_t(rng.index(int64_t(c.options.size())))]);
-}
-
 }  // namespace
 
 // Command-line scaffold: deals a starter-like game and plays it out between
@@ -106,7 +94,8 @@ int run_headless_scaffold(int argc, char** argv) {
                 std::printf("The game waits for nothing it can be given.\n");
                 return 1;
             }
-            for (const auto& e : game.answer(random_answer(*choice, dice))) std::printf("%s\n", told(game, e).c_str());
+            for (const auto& e : game.answer(BalanceTest::random_answer(*choice, dice)))
+                std::printf("%s\n", told(game, e).c_str());
         }
         std::string totals;
         for (int s = 0; s < game.state.seat_count; ++s)

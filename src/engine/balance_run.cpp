@@ -17,10 +17,10 @@ bool among(const std::vector<int>& seats, int seat) { return std::find(seats.beg
 
 // Engines made on the main thread set the shared deck seat; a run must leave
 // the one the table shows alone.
-std::unique_ptr<TrickGame> quiet_engine(const std::shared_ptr<Ruleset>& rules) {
+std::unique_ptr<TrickGame> quiet_engine(const std::shared_ptr<Ruleset>& rules, uint64_t seed) {
     bool main = Seats::on_main_thread();
     int before = Seats::deck_seat;
-    auto g = std::make_unique<TrickGame>(rules);
+    auto g = std::make_unique<TrickGame>(rules, -1, seed);
     if (main) Seats::deck_seat = before;
     return g;
 }
@@ -42,14 +42,10 @@ BalanceRun::Game::Game(std::shared_ptr<Ruleset> r, uint64_t seed, std::vector<bo
       seat(seat_under_test),
       dice(seed),
       ai_dice(seed) {
-    // Making an engine asks the rules questions (the seats): a careful game counts them.
+    // Making an engine asks the rules questions (the seats, the deck's seat): a careful game counts them.
     if (counts) _count_into(counts);
-    g = quiet_engine(rules);
-    // On the main thread making an engine also asks for the deck's seat; ask
-    // it on any other thread too, so the counts never depend on the thread.
-    if (counts && !Seats::on_main_thread()) (void)g->deck_seat();
+    g = quiet_engine(rules, seed);
     if (counts) _count_into(nullptr);
-    g->state.rng.set_seed(seed);
     g->counts_gaps = counts != nullptr;
 }
 
@@ -149,7 +145,7 @@ BalanceRun::BalanceRun(const Ruleset& given, int seed)
     }
     _playable = rules->problems().empty();
     if (_playable) {
-        auto probe = quiet_engine(rules);
+        auto probe = quiet_engine(rules, 0);  // never deals
         int deck = probe->deck_seat();
         _seat_count = probe->state.seat_count;
         for (int s = 0; s < _seat_count; ++s)

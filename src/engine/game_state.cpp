@@ -27,9 +27,10 @@ const std::string& GameState::won(int seat) {
     return keys[seat];
 }
 
-GameState::GameState(int seats) : seat_count(seats) {
+GameState::GameState(int seats, std::optional<uint64_t> seed) : seat_count(seats) {
     if (dice_for_checks) rng = Rng(dice_for_checks->next_u32());
-    else rng = Rng::from_entropy();
+    else if (!seed) rng = Rng::from_entropy();
+    if (seed) rng.set_seed(*seed);
 }
 
 CardList& GameState::zone(std::string_view key) {

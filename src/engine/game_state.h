@@ -52,7 +52,9 @@ public:
     // When set, every new state is seeded with this generator's next draw.
     static std::optional<Rng> dice_for_checks;
 
-    explicit GameState(int seat_count = 2);
+    // A given `seed` starts the generator (the platform's entropy is not
+    // drawn); `dice_for_checks`, when set, still gives up its draw.
+    explicit GameState(int seat_count = 2, std::optional<uint64_t> seed = std::nullopt);
 
     static const std::string& hand(int seat);
     static const std::string& won(int seat);

@@ -17,9 +17,9 @@ GameEvent event(GameEvent::Type t) {
     e.type = t;
     return e;
 }
+}  // namespace
 
-// Per-seat keys, made once per kind.
-const std::string& seat_key(const char* kind, int seat) {
+const std::string& TrickGame::seat_key(const char* kind, int seat) {
     static const SeatKeys tricks("tricks"), predicted("predicted"), passing("passing"), received("received"),
         total("total"), piece("piece"), last_tricks("last_tricks"), hands_won("hands_won"), games_won("games_won");
     static const std::pair<const char*, const SeatKeys*> rows[] = {
@@ -32,12 +32,14 @@ const std::string& seat_key(const char* kind, int seat) {
     other = std::string(kind) + "/" + std::to_string(seat);
     return other;
 }
-}  // namespace
 
-TrickGame::TrickGame(std::shared_ptr<Ruleset> r, int seat_count)
-    : rules(r ? std::move(r) : std::make_shared<Ruleset>()), state(seat_count < 0 ? rules->seats() : seat_count) {
+TrickGame::TrickGame(std::shared_ptr<Ruleset> r, int seat_count, std::optional<uint64_t> seed)
+    : rules(r ? std::move(r) : std::make_shared<Ruleset>()), state(seat_count < 0 ? rules->seats() : seat_count, seed) {
     _memo.clear();
-    if (Seats::on_main_thread()) Seats::deck_seat = deck_seat();
+    // Found on every thread, so that making an engine asks the rules the same
+    // questions wherever it runs; only the main thread shares the answer.
+    int ds = deck_seat();
+    if (Seats::on_main_thread()) Seats::deck_seat = ds;
 }
 
 TrickGame::TrickGame(const TrickGame& o, CopyTag) : rules(o.rules), state(o.state.copy()) {
@@ -199,9 +201,18 @@ bool TrickGame::allows_play(int seat, const Card& card, const SkipList* skipping
     return true;
 }
 
-CardList TrickGame::forms_of(int seat) {
-    CardList out;
+const CardList& TrickGame::forms_of(int seat) {
     const CardList& hand = hand_of(seat);
+    bool at_table = seat >= 0 && seat < state.seat_count;
+    if (at_table && _seat_forms.size() != size_t(state.seat_count)) _seat_forms.assign(size_t(state.seat_count), {});
+    SeatForms& kept = at_table ? _seat_forms[size_t(seat)] : _other_forms;
+    if (at_table && kept.hand.size() == hand.size() &&
+        std::equal(hand.begin(), hand.end(), kept.hand.begin(),
+                   [](const CardPtr& a, const CardPtr& b) { return a.get() == b.get(); }))
+        return kept.forms;
+    kept.hand = hand;
+    CardList& out = kept.forms;
+    out.clear();
     out.reserve(hand.size());
     for (const CardPtr& c : hand) {
         if (c->suit != Card::NO_SUIT) {
@@ -363,6 +374,7 @@ std::vector<GameEvent> TrickGame::start_hand(bool start_over) {
     state.tricks.clear();
     state.plays.clear();
     _forms.clear();
+    _forget_forms_lists();
     _placements.clear();
     state.trump_suit = -1;
     state.phase = "";
@@ -771,6 +783,7 @@ void TrickGame::_learn(const BlockPtr& block, std::vector<GameEvent>& events) {
     _gap = {};
     _clear_caches();
     _rules_facts = {};
+    _forget_forms_lists();
     GameEvent e = event(GameEvent::RULE_LEARNED);
     e.block = block;
     events.push_back(std::move(e));

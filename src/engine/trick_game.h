@@ -70,8 +70,10 @@ public:
     bool tells_powers = false;  // "trick_won" carries power moments
     std::map<std::string, int> gaps_seen;
 
-    // `rules` null plays a new empty ruleset; `seat_count` -1 means rules->seats().
-    explicit TrickGame(std::shared_ptr<Ruleset> rules = nullptr, int seat_count = -1);
+    // `rules` null plays a new empty ruleset; `seat_count` -1 means rules->seats();
+    // `seed` seeds the state's generator (see GameState).
+    explicit TrickGame(std::shared_ptr<Ruleset> rules = nullptr, int seat_count = -1,
+                       std::optional<uint64_t> seed = std::nullopt);
 
     // ---- Life of a hand.
     std::vector<GameEvent> start_hand(bool start_over = false);
@@ -111,7 +113,8 @@ public:
     CardList legal_cards(int seat);
     CardList allowed_cards(int seat);
     bool allows_play(int seat, const Card& card, const SkipList* skipping = nullptr);
-    CardList forms_of(int seat);
+    // Kept per seat: the list stays valid (and the same) until that hand changes.
+    const CardList& forms_of(int seat);
     std::vector<PlacementPtr> placements_for(int seat);
     int placed_instead(const RuleBlock& rule, int seat) const;
     bool is_stuck(int seat);
@@ -189,13 +192,27 @@ public:
 
 private:
     struct CopyTag {};
+    // The counter or zone key "<kind>/<seat>" of the engine's per-seat kinds, made once.
+    static const std::string& seat_key(const char* kind, int seat);
     TrickGame(const TrickGame& other, CopyTag);
 
     struct Memo {
         // Dense tables by card index; INT32_MIN (or -1 for beats) is "unknown".
         std::vector<int> suit, strength, points;
         std::vector<int8_t> beats;
+        // What was written since the last clear, so that a clear (several a
+        // hand) resets only that instead of the whole beats table.
+        std::vector<uint32_t> beats_written;
+        bool cards_written = false;
         void clear();
+        void set(std::vector<int>& table, int index, int value) {
+            table[size_t(index)] = value;
+            cards_written = true;
+        }
+        void set_beats(size_t slot, bool value) {
+            beats[slot] = value ? 1 : 0;
+            beats_written.push_back(uint32_t(slot));
+        }
     };
     static int card_index(const Card& c);  // -1 when outside the dense table
 
@@ -252,6 +269,15 @@ private:
     std::unordered_map<NoteKey, std::any, NoteKeyHash> _notes;
     RuleGap _gap;
     std::unordered_map<const Card*, std::array<CardPtr, 8>> _forms;
+    // Each seat's forms list and the hand it was made from (held, so that no
+    // card of it can be freed and its address reused while it is kept).
+    struct SeatForms {
+        CardList hand;
+        CardList forms;
+    };
+    std::vector<SeatForms> _seat_forms;
+    SeatForms _other_forms;  // a seat outside the table: never kept
+    void _forget_forms_lists() { _seat_forms.clear(); }
     std::unordered_map<const Card*, std::vector<std::pair<const RuleBlock*, PlacementPtr>>> _placements;
     // Facts of the rules that the hot paths read, kept until the rules change
     // (a new hand or a learned rule).

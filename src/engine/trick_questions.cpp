@@ -21,10 +21,22 @@ int TrickGame::card_index(const Card& c) {
 }
 
 void TrickGame::Memo::clear() {
-    suit.assign(CARD_SLOTS, UNKNOWN);
-    strength.assign(CARD_SLOTS, UNKNOWN);
-    points.assign(CARD_SLOTS, UNKNOWN);
-    beats.assign(size_t(CARD_SLOTS) * CARD_SLOTS, int8_t(-1));
+    constexpr size_t BEATS_SLOTS = size_t(CARD_SLOTS) * CARD_SLOTS;
+    if (beats.size() != BEATS_SLOTS) {
+        beats.assign(BEATS_SLOTS, int8_t(-1));
+        cards_written = true;
+    } else if (beats_written.size() > BEATS_SLOTS / 16) {
+        std::fill(beats.begin(), beats.end(), int8_t(-1));
+    } else {
+        for (uint32_t slot : beats_written) beats[slot] = -1;
+    }
+    beats_written.clear();
+    if (cards_written) {
+        suit.assign(CARD_SLOTS, UNKNOWN);
+        strength.assign(CARD_SLOTS, UNKNOWN);
+        points.assign(CARD_SLOTS, UNKNOWN);
+        cards_written = false;
+    }
 }
 
 void TrickGame::clear_memo() { _memo.clear(); }
@@ -85,7 +97,7 @@ int TrickGame::suit_of(const Card& card, const std::vector<Play>* plays) {
     a.card = &card;
     Reply r = ask(ASK_SUIT, a, Reply::none());
     int v = r.is_none() ? card.suit : r.as_int();
-    if (memo) _memo.suit[size_t(idx)] = v;
+    if (memo) _memo.set(_memo.suit, idx, v);
     return v;
 }
 
@@ -101,7 +113,7 @@ int TrickGame::strength_of(const Card& card, const std::vector<Play>* plays) {
     a.plays = plays ? plays : &state.plays;
     Reply r = ask(ASK_STRENGTH, a, Reply::none());
     int v = r.is_none() ? card.rank : r.as_int();
-    if (memo) _memo.strength[size_t(idx)] = v;
+    if (memo) _memo.set(_memo.strength, idx, v);
     return v;
 }
 
@@ -116,7 +128,7 @@ int TrickGame::points_of(const Card& card) {
     a.card = &card;
     Reply r = ask(ASK_POINTS, a, Reply::none());
     int v = r.is_none() ? 0 : r.as_int();
-    if (memo) _memo.points[size_t(idx)] = v;
+    if (memo) _memo.set(_memo.points, idx, v);
     return v;
 }
 
@@ -134,7 +146,7 @@ bool TrickGame::beats(const Card& challenger, const Card& card, const std::vecto
     a.plays = plays ? plays : &state.plays;
     Reply r = ask(ASK_BEATS, a, Reply::none());
     bool v = !r.is_none() && r.as_bool();
-    if (memo) _memo.beats[slot] = v ? 1 : 0;
+    if (memo) _memo.set_beats(slot, v);
     return v;
 }
 

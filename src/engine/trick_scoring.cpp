@@ -1,6 +1,5 @@
 // Tricks, scoring, game end, ties and rule gaps.
 #include <algorithm>
-#include <cstring>
 
 #include "engine/block_catalog.h"
 #include "engine/blocks/winning_blocks.h"
@@ -10,20 +9,6 @@
 namespace velloran {
 
 namespace {
-// Per-seat keys, made once per kind.
-const std::string& seat_key(const char* kind, int seat) {
-    static const SeatKeys tricks("tricks"), predicted("predicted"), passing("passing"), received("received"),
-        total("total"), piece("piece"), last_tricks("last_tricks"), hands_won("hands_won"), games_won("games_won");
-    static const std::pair<const char*, const SeatKeys*> rows[] = {
-        {"tricks", &tricks},           {"predicted", &predicted}, {"passing", &passing},
-        {"received", &received},       {"total", &total},         {"piece", &piece},
-        {"last_tricks", &last_tricks}, {"hands_won", &hands_won}, {"games_won", &games_won}};
-    for (const auto& [name, keys] : rows)
-        if (std::strcmp(name, kind) == 0) return (*keys)[seat];
-    thread_local std::string other;
-    other = std::string(kind) + "/" + std::to_string(seat);
-    return other;
-}
 bool scoring_phase(const GameState& s) { return s.phase == "score" || s.phase == "over"; }
 }  // namespace
 

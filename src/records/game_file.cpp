@@ -8,6 +8,7 @@
 #include <set>
 
 #include "engine/block_catalog.h"
+#include "engine/text_util.h"
 #include "records/game_upgrades.h"
 #include "records/resource_text.h"
 #include "records/utf8.h"
@@ -36,14 +37,7 @@ std::string fill(std::string_view pattern, std::initializer_list<std::string> ar
     return out;
 }
 
-std::string join(const std::vector<std::string>& parts, std::string_view sep) {
-    std::string out;
-    for (size_t i = 0; i < parts.size(); ++i) {
-        if (i) out += sep;
-        out += parts[i];
-    }
-    return out;
-}
+using text::join;
 
 // The value under a key, null when missing.
 const Data& field(const Data& object, std::string_view key) {

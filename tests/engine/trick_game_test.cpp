@@ -278,6 +278,21 @@ TEST(HandFlow, NumberCardsOfferOneFormPerColour) {
     for (const auto& h : g->hand_of(0)) EXPECT_NE(h.get(), number);
 }
 
+TEST(HandFlow, ColourFormsFollowTheHandWhenItChanges) {
+    auto g = game_on(rules_of({make<NumberDeckLike>(), block("DealBlock", {{"hand_size", 5}}), block("HighLowBlock")}));
+    g->start_hand();
+    const CardList before = g->forms_of(0);
+    ASSERT_EQ(before.size(), 20u);
+    CardPtr other = Card::make(Card::NO_SUIT, 3);
+    g->hand_of(0)[0] = other;  // the same size, another card first
+    const CardList& now = g->forms_of(0);
+    ASSERT_EQ(now.size(), 20u);
+    EXPECT_EQ(now[0]->source, other);
+    EXPECT_EQ(now[4], before[4]);  // the cards still held keep their forms
+    g->hand_of(0).pop_back();
+    EXPECT_EQ(g->forms_of(0).size(), 16u);
+}
+
 TEST(HandFlow, AnAnswerThatIsNotOfferedChangesNothing) {
     auto g = game_on(rules_of({block("DealBlock", {{"hand_size", 2}}), block("FollowSuitBlock"), block("HighLowBlock")}));
     g->start_hand();
