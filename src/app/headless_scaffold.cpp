@@ -25,28 +25,38 @@ std::string plays_text(const std::vector<Play>& plays) {
 
 std::string suit_text(int suit) { return suit >= 0 && suit < 8 ? Card::SUIT_SYMBOLS[size_t(suit)] : "none"; }
 
+// "Ada plays" but "You play": seat 0 is the player, spoken to.
+std::string does(const TrickGame& g, int seat, const std::string& verb) {
+    if (seat != 0) return name(g, seat) + " " + verb;
+    std::string plain = verb == "is"                                   ? "are"
+                        : verb.size() > 4 && verb.ends_with("sses")    ? verb.substr(0, verb.size() - 2)
+                        : verb.ends_with("s")                          ? verb.substr(0, verb.size() - 1)
+                                                                       : verb;
+    return name(g, seat) + " " + plain;
+}
+
 std::string told(const TrickGame& g, const GameEvent& e) {
     switch (e.type) {
         case GameEvent::DEALT: return text::format("Dealt. Dealer: %s. First lead: %s.", name(g, g.dealer()).c_str(),
                                                    name(g, g.state.leader).c_str());
         case GameEvent::TRUMP_CHOSEN: return "Trump: " + suit_text(e.suit);
-        case GameEvent::TRUMP_PASSED: return name(g, e.seat) + " passes";
-        case GameEvent::TRUMP_ORDERED: return name(g, e.seat) + " names trump " + suit_text(e.suit);
-        case GameEvent::DISCARDED: return name(g, e.seat) + " discards";
+        case GameEvent::TRUMP_PASSED: return does(g, e.seat, "passes");
+        case GameEvent::TRUMP_ORDERED: return does(g, e.seat, "names") + " trump " + suit_text(e.suit);
+        case GameEvent::DISCARDED: return does(g, e.seat, "discards");
         case GameEvent::PASSED: return "Cards passed " + e.to;
         case GameEvent::SET_ASIDE: return "Cards set aside";
-        case GameEvent::PLACED: return name(g, e.seat) + " places cards in " + e.zone;
-        case GameEvent::PREDICTED: return text::format("%s predicts %d", name(g, e.seat).c_str(), e.tricks);
-        case GameEvent::CARD_PLAYED: return name(g, e.seat) + " plays " + e.card->text();
-        case GameEvent::CARD_PLACED: return name(g, e.seat) + " puts " + e.card->text() + " in " + e.zone;
+        case GameEvent::PLACED: return does(g, e.seat, "places") + " cards in " + e.zone;
+        case GameEvent::PREDICTED: return does(g, e.seat, "predicts") + " " + std::to_string(e.tricks);
+        case GameEvent::CARD_PLAYED: return does(g, e.seat, "plays") + " " + e.card->text();
+        case GameEvent::CARD_PLACED: return does(g, e.seat, "puts") + " " + e.card->text() + " in " + e.zone;
         case GameEvent::TRICK_WON:
-            return text::format("  %s takes the trick (%s) with %s", name(g, e.seat).c_str(), plays_text(e.plays).c_str(),
+            return text::format("  %s the trick (%s) with %s", does(g, e.seat, "takes").c_str(), plays_text(e.plays).c_str(),
                                 e.card->text().c_str());
         case GameEvent::TRICK_DISCARDED: return "  Nobody takes the trick (" + plays_text(e.plays) + ")";
-        case GameEvent::STUCK: return name(g, e.seat) + " is stuck: the hand ends";
-        case GameEvent::PIECE_MOVED: return text::format("%s moves to %d", name(g, e.seat).c_str(), e.position);
+        case GameEvent::STUCK: return does(g, e.seat, "is") + " stuck: the hand ends";
+        case GameEvent::PIECE_MOVED: return does(g, e.seat, "moves") + " to " + std::to_string(e.position);
         case GameEvent::HAND_OVER:
-            return e.winner >= 0 ? "Hand over: " + name(g, e.winner) + " wins the hand" : "Hand over: a tie";
+            return e.winner >= 0 ? "Hand over: " + does(g, e.winner, "wins") + " the hand" : "Hand over: a tie";
         case GameEvent::RULE_LEARNED: return "Rule learned: " + e.block->sentence();
     }
     return e.type_id();
@@ -104,6 +114,6 @@ int run_headless_scaffold(int argc, char** argv) {
         if (!game.rules->plays_a_game() || game.is_game_over()) break;
     }
     int winner = game.rules->plays_a_game() ? game.game_winner() : game.hand_winner();
-    std::printf("\n%s\n", winner >= 0 ? (name(game, winner) + " wins the game.").c_str() : "Nobody wins: a tie.");
+    std::printf("\n%s\n", winner >= 0 ? (does(game, winner, "wins") + " the game.").c_str() : "Nobody wins: a tie.");
     return 0;
 }
