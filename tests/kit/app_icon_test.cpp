@@ -17,30 +17,20 @@
 #include "kit/colour.h"
 #include "kit/pixel_kit.h"
 
+#include "kit/image_hash.h"
+
 using namespace velloran;
+using velloran::testing::rgba_hash;
 namespace fs = std::filesystem;
 
 namespace {
-
-uint64_t pixel_hash(const QImage& img) {
-    QImage art = img.convertToFormat(QImage::Format_RGBA8888);
-    uint64_t h = 1469598103934665603ull;
-    for (int y = 0; y < art.height(); ++y) {
-        const uchar* p = art.constScanLine(y);
-        for (int x = 0; x < art.width() * 4; ++x) {
-            h ^= p[x];
-            h *= 1099511628211ull;
-        }
-    }
-    return h;
-}
 
 uint32_t at(const QImage& img, int x, int y) { return PixelKit::get(img, x, y).to_rgba8(); }
 uint32_t rgba(const QColor& c) { return ColorF::of(c).to_rgba8(); }
 uint32_t rgba(const ColorF& c) { return c.to_rgba8(); }
 
 bool same_pixels(const QImage& a, const QImage& b) {
-    return a.size() == b.size() && pixel_hash(a) == pixel_hash(b);
+    return a.size() == b.size() && rgba_hash(a) == rgba_hash(b);
 }
 
 // The picture with every pixel made k x k.
@@ -103,8 +93,8 @@ TEST(AppIcon, DrawnSizesAreTheSameEveryTime) {
         QImage a = AppIcon::image(p.size);
         ASSERT_EQ(a.size(), QSize(p.size, p.size));
         EXPECT_EQ(a.format(), QImage::Format_RGBA8888);
-        EXPECT_EQ(pixel_hash(a), pixel_hash(AppIcon::image(p.size)));
-        EXPECT_EQ(pixel_hash(a), p.hash) << p.size;
+        EXPECT_EQ(rgba_hash(a), rgba_hash(AppIcon::image(p.size)));
+        EXPECT_EQ(rgba_hash(a), p.hash) << p.size;
     }
     EXPECT_TRUE(AppIcon::image(0).isNull());
     EXPECT_EQ(AppIcon::ico_bytes(), AppIcon::ico_bytes());

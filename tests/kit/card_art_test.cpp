@@ -10,6 +10,7 @@
 #include "base/settings.h"
 #include "engine/card.h"
 #include "kit/card_art.h"
+#include "kit/image_hash.h"
 #include "kit/colour.h"
 #include "kit/pixel_kit.h"
 #include "kit/table_skin.h"
@@ -21,16 +22,7 @@ namespace {
 const QColor INK(0x1e, 0x1e, 0x1e);
 const QSize ART{44, 62};
 
-// FNV-1a over the visible bytes of an RGBA8888 picture.
-uint64_t hash_of(const QImage& image) {
-    QImage art = PixelKit::as_art(image);
-    uint64_t h = 1469598103934665603ull;
-    for (int y = 0; y < art.height(); ++y) {
-        const uchar* p = art.constScanLine(y);
-        for (int i = 0; i < art.width() * 4; ++i) h = (h ^ p[i]) * 1099511628211ull;
-    }
-    return h;
-}
+uint64_t hash_of(const QImage& image) { return velloran::testing::bytes_hash(PixelKit::as_art(image)); }
 
 bool inked_at(const QImage& img, int x, int y) { return PixelKit::get(img, x, y).a > 0.5; }
 

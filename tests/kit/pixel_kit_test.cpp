@@ -6,23 +6,13 @@
 #include <cstdint>
 #include <map>
 
+#include "kit/image_hash.h"
 #include "kit/pixel_kit.h"
 
 namespace velloran {
 namespace {
 
-// FNV-1a over the pixel bytes, row by row, as the kit stored them.
-uint64_t pixel_hash(const QImage& img) {
-    uint64_t h = 1469598103934665603ull;
-    for (int y = 0; y < img.height(); ++y) {
-        const uchar* p = img.constScanLine(y);
-        for (int x = 0; x < img.width() * 4; ++x) {
-            h ^= p[x];
-            h *= 1099511628211ull;
-        }
-    }
-    return h;
-}
+using testing::bytes_hash;
 
 QColor rgb(const char* hex) { return hex_qcolor(hex); }
 
@@ -307,7 +297,7 @@ TEST(PixelKitPictures, PinnedAcrossRuns) {
     };
     for (const auto& [name, picture] : pictures) {
         SCOPED_TRACE(name);
-        EXPECT_EQ(pixel_hash(picture), pinned.at(name)) << std::hex << pixel_hash(picture);
+        EXPECT_EQ(bytes_hash(picture), pinned.at(name)) << std::hex << bytes_hash(picture);
     }
 }
 

@@ -13,23 +13,12 @@
 #include "platform/controls.h"
 #include "platform/scene_tree.h"
 
+#include "kit/image_hash.h"
+
 using namespace velloran;
+using velloran::testing::rgba_hash;
 
 namespace {
-
-// FNV-1a over the pixel bytes, row by row.
-uint64_t pixel_hash(const QImage& img) {
-    QImage art = img.convertToFormat(QImage::Format_RGBA8888);
-    uint64_t h = 1469598103934665603ull;
-    for (int y = 0; y < art.height(); ++y) {
-        const uchar* p = art.constScanLine(y);
-        for (int x = 0; x < art.width() * 4; ++x) {
-            h ^= p[x];
-            h *= 1099511628211ull;
-        }
-    }
-    return h;
-}
 
 // A pixel's bytes packed r | g<<8 | b<<16 | a<<24, as ColorF::to_rgba8.
 uint32_t rgba(const QImage& img, int x, int y) {
@@ -194,12 +183,12 @@ TEST_F(PlayerFaces, DrawingIsTheSameEveryTime) {
         QImage b = p.grin ? PlayerFace::grinning(p.face) : PlayerFace::image(p.face);
         ASSERT_EQ(a.size(), QSize(24, 24));
         EXPECT_EQ(a.format(), QImage::Format_RGBA8888);
-        EXPECT_EQ(pixel_hash(a), pixel_hash(b));
-        EXPECT_EQ(pixel_hash(a), p.hash) << p.face.key() << (p.grin ? " grinning" : "");
+        EXPECT_EQ(rgba_hash(a), rgba_hash(b));
+        EXPECT_EQ(rgba_hash(a), p.hash) << p.face.key() << (p.grin ? " grinning" : "");
     }
     // The computer has no grin of its own.
-    EXPECT_EQ(pixel_hash(PlayerFace::grinning(FaceParts::the_computer())),
-              pixel_hash(PlayerFace::image(FaceParts::the_computer())));
+    EXPECT_EQ(rgba_hash(PlayerFace::grinning(FaceParts::the_computer())),
+              rgba_hash(PlayerFace::image(FaceParts::the_computer())));
 }
 
 TEST_F(PlayerFaces, TextureIsCachedAndImageIsDrawnAfresh) {
@@ -228,7 +217,7 @@ TEST_F(PlayerFaces, PartsPaintWhereTheyBelong) {
     FaceParts plain = person("light", "none", "ginger", "cyan", "plain", "none", "none");
     FaceParts plain_black = plain;
     plain_black.hair_color = "black";
-    EXPECT_EQ(pixel_hash(PlayerFace::image(plain)), pixel_hash(PlayerFace::image(plain_black)));
+    EXPECT_EQ(rgba_hash(PlayerFace::image(plain)), rgba_hash(PlayerFace::image(plain_black)));
 
     // Headphones over a bun: the bun in front of the band; earrings a row lower.
     FaceParts phones = person("deep", "bun", "blond", "plum", "plain", "headphones", "earrings");
@@ -266,7 +255,7 @@ TEST_F(PlayerFaces, FacesWithUnknownOptionsDrawAsTheyReadBack) {
     odd.on_head = "crown";
     FaceParts read = PlayerFace::default_face();
     read.on_head = "cap";
-    EXPECT_EQ(pixel_hash(PlayerFace::image(odd)), pixel_hash(PlayerFace::image(read)));
+    EXPECT_EQ(rgba_hash(PlayerFace::image(odd)), rgba_hash(PlayerFace::image(read)));
 }
 
 // --- Views and tokens ------------------------------------------------------------------
@@ -298,13 +287,13 @@ TEST_F(PlayerFaces, AViewOfYouTakesTheNewFaceAndATokenDoesNot) {
     EXPECT_TRUE(you->is_in_group(PlayerFace::MY_FACE_GROUP));
     EXPECT_FALSE(ada->is_in_group(PlayerFace::MY_FACE_GROUP));
     EXPECT_FALSE(token->is_in_group(PlayerFace::MY_FACE_GROUP));
-    EXPECT_EQ(pixel_hash(picture->pixmap().toImage()), pixel_hash(PlayerFace::image(PlayerFace::default_face())));
+    EXPECT_EQ(rgba_hash(picture->pixmap().toImage()), rgba_hash(PlayerFace::image(PlayerFace::default_face())));
 
     FaceParts pick = person("tan", "long", "ginger", "orange", "plain", "beanie", "glasses");
     ASSERT_TRUE(PlayerFace::make_mine(pick, &tree));
-    EXPECT_EQ(pixel_hash(picture->pixmap().toImage()), pixel_hash(PlayerFace::image(pick)));
+    EXPECT_EQ(rgba_hash(picture->pixmap().toImage()), rgba_hash(PlayerFace::image(pick)));
     auto* ada_picture = dynamic_cast<PictureBox*>(ada);
-    EXPECT_EQ(pixel_hash(ada_picture->pixmap().toImage()), pixel_hash(PlayerFace::image(PlayerFace::face_of("Ada"))));
+    EXPECT_EQ(rgba_hash(ada_picture->pixmap().toImage()), rgba_hash(PlayerFace::image(PlayerFace::face_of("Ada"))));
     EXPECT_NE(dynamic_cast<FaceToken*>(token), nullptr);
 }
 

@@ -10,6 +10,7 @@
 #include "engine/ruleset.h"
 #include "kit/card_view.h"
 #include "kit/colour.h"
+#include "kit/image_hash.h"
 #include "kit/motion.h"
 #include "kit/stamp_burst.h"
 #include "kit/stamp_sticker.h"
@@ -20,15 +21,7 @@
 namespace velloran {
 namespace {
 
-// FNV-1a over the bytes as stored (textures keep our own premultiplied bytes).
-uint64_t hash_of(const QImage& art) {
-    uint64_t h = 1469598103934665603ull;
-    for (int y = 0; y < art.height(); ++y) {
-        const uchar* p = art.constScanLine(y);
-        for (int i = 0; i < art.width() * 4; ++i) h = (h ^ p[i]) * 1099511628211ull;
-    }
-    return h;
-}
+using testing::bytes_hash;
 
 std::shared_ptr<CardsBlock> special(std::vector<std::string> cards, int power, int stamp = 0, int tint = 0) {
     auto b = std::make_shared<CardsBlock>();  // made directly: every blank filled
@@ -100,7 +93,7 @@ TEST(StickerPicture, SizesRingShadowAndCache) {
     EXPECT_EQ(PixelKit::get(art, 0, 0).a, 0);
     // Pinned: the twelve pictures of one tint.
     uint64_t all = 0;
-    for (int p = 1; p <= Stamp::PICTURE_COUNT; ++p) all = all * 31 + hash_of(StampSticker::sticker(p, pink, 1));
+    for (int p = 1; p <= Stamp::PICTURE_COUNT; ++p) all = all * 31 + bytes_hash(StampSticker::sticker(p, pink, 1));
     EXPECT_EQ(all, 3068360867509229241ull);
 }
 

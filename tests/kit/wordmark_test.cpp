@@ -7,22 +7,12 @@
 
 #include "kit/wordmark.h"
 
+#include "kit/image_hash.h"
+
 using namespace velloran;
+using velloran::testing::rgba_hash;
 
 namespace {
-
-uint64_t pixel_hash(const QImage& img) {
-    QImage art = img.convertToFormat(QImage::Format_RGBA8888);
-    uint64_t h = 1469598103934665603ull;
-    for (int y = 0; y < art.height(); ++y) {
-        const uchar* p = art.constScanLine(y);
-        for (int x = 0; x < art.width() * 4; ++x) {
-            h ^= p[x];
-            h *= 1099511628211ull;
-        }
-    }
-    return h;
-}
 
 uint32_t at(const QImage& img, int x, int y) { return PixelKit::get(img, x, y).to_rgba8(); }
 uint32_t shade(const QColor& fill, double light, double dark) {
@@ -55,7 +45,7 @@ TEST(Wordmark, EveryLetterIsEightByElevenAndTheWordTilesFromThem) {
                 PixelKit::put(rebuilt, o.x() + x, o.y() + y, PixelKit::get(letter, x, y));
             }
     }
-    EXPECT_EQ(pixel_hash(rebuilt), pixel_hash(word));
+    EXPECT_EQ(rgba_hash(rebuilt), rgba_hash(word));
     EXPECT_TRUE(Wordmark::letter(8).isNull());
     EXPECT_TRUE(Wordmark::letter(-1).isNull());
 }
@@ -98,12 +88,12 @@ TEST(Wordmark, SpacesAndUnknownCharactersLeaveTheirAdvanceBlank) {
 }
 
 TEST(Wordmark, OtherFillsAreSecondPicturesAndDrawingIsFixed) {
-    const uint64_t yellow = pixel_hash(Wordmark::image());
+    const uint64_t yellow = rgba_hash(Wordmark::image());
     QImage cyan = Wordmark::image(QColor(0x3e, 0xe8, 0xff));
-    EXPECT_NE(pixel_hash(cyan), yellow);
-    EXPECT_EQ(pixel_hash(Wordmark::image()), yellow);
+    EXPECT_NE(rgba_hash(cyan), yellow);
+    EXPECT_EQ(rgba_hash(Wordmark::image()), yellow);
     EXPECT_EQ(Wordmark::image().cacheKey(), Wordmark::image().cacheKey());
-    EXPECT_EQ(pixel_hash(Wordmark::drawn(Wordmark::TEXT, Wordmark::YELLOW)), yellow);
+    EXPECT_EQ(rgba_hash(Wordmark::drawn(Wordmark::TEXT, Wordmark::YELLOW)), yellow);
     EXPECT_EQ(yellow, 8124602098713125188ull);
-    EXPECT_EQ(pixel_hash(Wordmark::letter(4)), 13892639527080385891ull);
+    EXPECT_EQ(rgba_hash(Wordmark::letter(4)), 13892639527080385891ull);
 }
