@@ -70,6 +70,12 @@ public:
         return hang(std::static_pointer_cast<RuleBlock>(target), kind, settings);
     }
 
+    // Play hands until a total reaches the target; a level finish plays another hand.
+    void play_to(int target) {
+        add("GameEndBlock", {{"target", target}});
+        add("TiesBlock", {{"result", int(TIES_PLAY_ON)}, {"most_replays", DEFAULT_REPLAYS}});
+    }
+
     TemplateGame done(std::string description) {
         game.rules->description = std::move(description);
         return std::move(game);
@@ -154,8 +160,7 @@ inline TemplateGame hearts() {
     g.hang(queen, "CardsFilter", {{"cards", Names{"Q♠"}}});
     BlockPtr moon = g.add("SweepBlock", {{"payout", int(PAYOUT_OTHERS_GET)}});
     g.hang(moon, "WorthPointsFilter");
-    g.add("GameEndBlock", {{"target", 100}});
-    g.add("TiesBlock", {{"result", int(TIES_PLAY_ON)}, {"most_replays", DEFAULT_REPLAYS}});
+    g.play_to(100);
     return g.done(
         "The classic game of ducking trouble, for four. Before each hand everyone passes three cards: to the "
         "left, then the right, then across, and every fourth hand nobody passes. Whoever holds the 2♣ leads it, "
@@ -182,8 +187,7 @@ inline TemplateGame black_maria() {
     g.hang(king, "CardsFilter", {{"cards", Names{"K♠"}}});
     BlockPtr ace = g.add("PointsBlock", {{"points", 7}});
     g.hang(ace, "CardsFilter", {{"cards", Names{"A♠"}}});
-    g.add("GameEndBlock", {{"target", 100}});
-    g.add("TiesBlock", {{"result", int(TIES_PLAY_ON)}, {"most_replays", DEFAULT_REPLAYS}});
+    g.play_to(100);
     return g.done(
         "Hearts' British cousin for three, where the top spades bite too. Seventeen cards each, with one card "
         "left face down where the real game takes out the 2♣, and before play everyone passes three cards to the "
@@ -210,8 +214,7 @@ inline TemplateGame spades() {
     g.add("GoalBlock", {{"goal", int(Ruleset::MOST_POINTS)}});
     g.add("TrickPointsBlock", {{"points", 1}});
     g.add("BonusBlock", {{"bonus", 0}, {"points", 10}});
-    g.add("GameEndBlock", {{"target", 100}});
-    g.add("TiesBlock", {{"result", int(TIES_PLAY_ON)}, {"most_replays", DEFAULT_REPLAYS}});
+    g.play_to(100);
     return g.done(
         "The partnership classic where spades are always trump. Thirteen cards each, and before the first "
         "trick everyone bids how many tricks they'll take, from nil to thirteen. Nobody may lead a spade until "
@@ -234,8 +237,7 @@ inline TemplateGame oh_hell() {
     g.add("GoalBlock", {{"goal", int(Ruleset::MOST_POINTS)}});
     g.add("TrickPointsBlock", {{"points", 1}});
     g.add("BonusBlock", {{"bonus", 0}, {"points", 10}});
-    g.add("GameEndBlock", {{"target", 100}});
-    g.add("TiesBlock", {{"result", int(TIES_PLAY_ON)}, {"most_replays", DEFAULT_REPLAYS}});
+    g.play_to(100);
     return g.done(
         "The game of saying exactly what you'll do, and then doing it. Seven cards each and a card turned up "
         "for trump; before play, everyone calls how many tricks they'll take, zero included. Each trick is worth "
@@ -256,8 +258,7 @@ inline TemplateGame whist() {
     g.add("TrumpBeatsBlock");
     g.add("HighLowBlock", {{"low_cards_win", false}});
     g.add("GoalBlock", {{"goal", int(Ruleset::MOST_TRICKS)}});
-    g.add("GameEndBlock", {{"target", 50}});
-    g.add("TiesBlock", {{"result", int(TIES_PLAY_ON)}, {"most_replays", DEFAULT_REPLAYS}});
+    g.play_to(50);
     return g.done(
         "The old parlor game of partners and patience, grandparent of Bridge. Twelve cards each, and one of "
         "the four left over is turned up for trump. Follow suit if you can; the highest trump, or else the "
@@ -283,8 +284,7 @@ inline TemplateGame ninety_nine() {
     g.add("TrickPointsBlock", {{"points", 1}});
     // The real bonus is 30, 20 or 10 as one, two or all three make their bids.
     g.add("BonusBlock", {{"bonus", 0}, {"points", 20}});
-    g.add("GameEndBlock", {{"target", 100}});
-    g.add("TiesBlock", {{"result", int(TIES_PLAY_ON)}, {"most_replays", DEFAULT_REPLAYS}});
+    g.play_to(100);
     return g.done(
         "A sharp bidding game for three, played with the 6s to Aces. Twelve cards each: everyone lays three "
         "aside face down, leaving nine tricks to play, and then calls how many of them they'll take. Every "
@@ -309,8 +309,7 @@ inline TemplateGame knaves() {
         BlockPtr jack = g.add("PointsBlock", {{"points", points}});
         g.hang(jack, "CardsFilter", {{"cards", Names{card}}});
     }
-    g.add("GameEndBlock", {{"target", 20}});
-    g.add("TiesBlock", {{"result", int(TIES_PLAY_ON)}, {"most_replays", DEFAULT_REPLAYS}});
+    g.play_to(20);
     return g.done(
         "A three-hander where tricks are good and the Jacks are knaves. Seventeen cards each, and the last card "
         "of the pack is turned up for trump. Every trick you take is worth a point, but the Jack of Hearts costs "
@@ -353,8 +352,7 @@ inline TemplateGame sheepshead() {
         BlockPtr p = g.add("PointsBlock", {{"points", points}});
         g.hang(p, "CardsFilter", {{"cards", rank_of_every_suit(rank)}});
     }
-    g.add("GameEndBlock", {{"target", 300}});
-    g.add("TiesBlock", {{"result", int(TIES_PLAY_ON)}, {"most_replays", DEFAULT_REPLAYS}});
+    g.play_to(300);
     return g.done(
         "Wisconsin's favorite, here for three, with the 7s to Aces: ten cards each and two left over as the "
         "blind. Every Queen and Jack is a trump, from the Queen of Clubs down to the Jack of Diamonds, and then "
@@ -379,8 +377,7 @@ inline TemplateGame polignac() {
     g.hang(polignac, "CardsFilter", {{"cards", Names{"J♠"}}});
     BlockPtr jack = g.add("PointsBlock", {{"points", 1}});
     g.hang(jack, "CardsFilter", {{"cards", rank_of_every_suit("J")}});
-    g.add("GameEndBlock", {{"target", 10}});
-    g.add("TiesBlock", {{"result", int(TIES_PLAY_ON)}, {"most_replays", DEFAULT_REPLAYS}});
+    g.play_to(10);
     return g.done(
         "An old French game of dodging Jacks, for four, with the 7s to Aces and eight cards each. There's no "
         "trump: follow suit if you can, and the highest card of the suit led wins. Each Jack you take costs a "
