@@ -24,17 +24,8 @@ using velloran::VelloranSettings;
 
 namespace {
 
-std::string read_bytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-void write_bytes(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
-}
+using velloran::testing::read_bytes;
+using velloran::testing::write_bytes;
 
 class Settings : public ::testing::Test {
 protected:

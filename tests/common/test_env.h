@@ -10,4 +10,7 @@ void remove_private_dirs();
 const std::string& run_dir();
 // A fresh empty folder inside it, for one test.
 std::string fresh_dir(const std::string& name);
+// A whole file's bytes ("" when it can't be read), and a file made of exactly these bytes.
+std::string read_bytes(const std::string& path);
+void write_bytes(const std::string& path, const std::string& bytes);
 }  // namespace velloran::testing

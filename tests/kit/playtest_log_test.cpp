@@ -19,14 +19,9 @@
 namespace velloran {
 namespace {
 
-namespace fs = std::filesystem;
+using velloran::testing::read_bytes;
 
-std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+namespace fs = std::filesystem;
 
 std::vector<std::string> lines_of(const std::string& text) {
     std::vector<std::string> out;
@@ -62,7 +57,7 @@ protected:
         PlaytestLog::folder.clear();
         PlaytestLog::time_for_checks = 0;
     }
-    std::vector<std::string> log_lines() { return lines_of(read_file(PlaytestLog::path())); }
+    std::vector<std::string> log_lines() { return lines_of(read_bytes(PlaytestLog::path())); }
 };
 
 TEST(PlaytestLogEntry, ChannelIsPaddedToEightCharactersAndFurtherLinesAreIndented) {
@@ -119,7 +114,7 @@ TEST_F(PlaytestLogTest, TwoStartsInOneSecondKeepBothLogs) {
     PlaytestLog::note("Idea", "a note of the second log", QImage(4, 4, QImage::Format_RGB32));
     EXPECT_NE(first, second);
     EXPECT_EQ(fs::path(second).filename(), "session-2024-03-09_21-04-15-2.txt");
-    EXPECT_NE(read_file(first).find("first run"), std::string::npos);
+    EXPECT_NE(read_bytes(first).find("first run"), std::string::npos);
     EXPECT_TRUE(fs::exists(dir + "/session-2024-03-09_21-04-15-note-01.png"));
     EXPECT_TRUE(fs::exists(dir + "/session-2024-03-09_21-04-15-2-note-01.png"));
 }
@@ -159,13 +154,13 @@ TEST_F(PlaytestLogTest, ErrorsAndWarningsAreCopiedToTheErrorChannel) {
     PlaytestLog::start(0);
     report_warning("No sound named \"boing\"");
     qWarning("a platform warning");
-    auto text = read_file(PlaytestLog::path());
+    auto text = read_bytes(PlaytestLog::path());
     EXPECT_NE(text.find("[error]  WARNING: No sound named \"boing\" (playtest_log_test.cpp:"), std::string::npos)
         << text;
     EXPECT_NE(text.find("[error]  WARNING: a platform warning"), std::string::npos) << text;
     // Ordinary printed messages are not copied.
     qDebug("just chatter");
-    EXPECT_EQ(read_file(PlaytestLog::path()).find("just chatter"), std::string::npos);
+    EXPECT_EQ(read_bytes(PlaytestLog::path()).find("just chatter"), std::string::npos);
 }
 
 TEST_F(PlaytestLogTest, NotesAreSavedBesideTheLogAndListTheirFiles) {

@@ -14,20 +14,11 @@
 namespace velloran {
 namespace {
 
+using velloran::testing::read_bytes;
+using velloran::testing::write_bytes;
+
 namespace fs = std::filesystem;
 using Rows = std::vector<PaidRow>;
-
-std::string slurp(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void put(const std::string& file, const std::string& text) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << text;
-}
 
 // Points the ledger at a fresh folder and clears every hook.
 class LedgerTest : public ::testing::Test {
@@ -243,7 +234,7 @@ TEST_F(PayoutRules, EveryCaseOfThePayoutTable) {
             EXPECT_EQ(Collection::points(), 0);
             EXPECT_FALSE(fs::exists(file));
         } else {
-            put(file, c.ledger);
+            write_bytes(file, c.ledger);
         }
         for (size_t i = 0; i < c.steps.size(); ++i) {
             SCOPED_TRACE("step " + std::to_string(i + 1));
@@ -264,17 +255,17 @@ TEST_F(LedgerTest, PointsReadAsAWholeNumberNeverBelowZero) {
     } cases[] = {{"120", 120}, {"-5", 0}, {"12.9", 12}, {"1e308", INT64_MAX}, {"nan", 0},
                  {"\"500\"", 0}, {"[3]", 0}};
     for (const auto& c : cases) {
-        put(file, "[collection]\npoints=" + c.value + "\n");
+        write_bytes(file, "[collection]\npoints=" + c.value + "\n");
         EXPECT_EQ(Collection::points(), c.points) << c.value;
     }
     // Money stops at the largest number rather than wrapping round.
-    put(file, "[collection]\npoints=9223372036854775800\n");
+    write_bytes(file, "[collection]\npoints=9223372036854775800\n");
     EXPECT_TRUE(Collection::add_points(50));
     EXPECT_EQ(Collection::points(), INT64_MAX);
 }
 
 TEST_F(LedgerTest, PaidRowsAreLoggedWithARunningTotal) {
-    put(file, "[collection]\npoints=7\n");
+    write_bytes(file, "[collection]\npoints=7\n");
     EXPECT_EQ(Collection::earn_moments({"moon", "exact"}, 5).size(), 2u);
     EXPECT_EQ(logged, (std::vector<std::string>{"points|Shot the moon: +15, 22 in all",
                                                 "points|Called it exactly: +10, 32 in all"}));
@@ -299,14 +290,14 @@ TEST_F(LedgerTest, AWriteThatDiesAtAnyStepLosesAndDoublesNothing) {
     using Step = Collection::WriteStep;
     for (Step step : {Step::OPEN, Step::WRITE, Step::FLUSH, Step::RENAME}) {
         SCOPED_TRACE(static_cast<int>(step));
-        put(file, "[collection]\npoints=100\ndone=[\"first-win\"]\n");
-        std::string before = slurp(file);
+        write_bytes(file, "[collection]\npoints=100\ndone=[\"first-win\"]\n");
+        std::string before = read_bytes(file);
 
         Collection::fail_write_for_checks = step;
         EXPECT_EQ(Collection::earn_win(20), Rows{});
         EXPECT_FALSE(Collection::buy("candle"));
         EXPECT_TRUE(Collection::award("").is_empty());
-        EXPECT_EQ(slurp(file), before);
+        EXPECT_EQ(read_bytes(file), before);
         EXPECT_FALSE(fs::exists(file + ".new"));
 
         Collection::fail_write_for_checks = Step::NONE;
@@ -321,8 +312,8 @@ TEST_F(LedgerTest, AWriteThatDiesAtAnyStepLosesAndDoublesNothing) {
 }
 
 TEST_F(LedgerTest, AHalfWrittenNewFileLeftByACrashIsIgnoredAndReplaced) {
-    put(file, "[collection]\npoints=30\n");
-    put(file + ".new", "[collection]\npoints=9");  // cut off mid-write
+    write_bytes(file, "[collection]\npoints=30\n");
+    write_bytes(file + ".new", "[collection]\npoints=9");  // cut off mid-write
     EXPECT_EQ(Collection::points(), 30);
     EXPECT_EQ(Collection::earn_shared(own("x")), (Rows{{10, "Shared a game"}}));
     EXPECT_EQ(Collection::points(), 40);
@@ -330,33 +321,33 @@ TEST_F(LedgerTest, AHalfWrittenNewFileLeftByACrashIsIgnoredAndReplaced) {
 }
 
 TEST_F(LedgerTest, DamagedLedgersAreKeptAsideWithoutOverwritingEarlierCopies) {
-    put(file, "not a ledger at all {{{\n");
+    write_bytes(file, "not a ledger at all {{{\n");
     EXPECT_EQ(Collection::points(), 0);
-    EXPECT_EQ(slurp(file + ".damaged"), "not a ledger at all {{{\n");
+    EXPECT_EQ(read_bytes(file + ".damaged"), "not a ledger at all {{{\n");
     EXPECT_FALSE(fs::exists(file));
     EXPECT_EQ(Collection::earn_shared(own("x")), (Rows{{10, "Shared a game"}}));
 
-    put(file, "second damage =\n");
+    write_bytes(file, "second damage =\n");
     EXPECT_EQ(Collection::earn_shared(own("x")).size(), 1u);  // a fresh ledger again
-    EXPECT_EQ(slurp(file + ".damaged"), "not a ledger at all {{{\n");
-    EXPECT_EQ(slurp(file + ".damaged.1"), "second damage =\n");
+    EXPECT_EQ(read_bytes(file + ".damaged"), "not a ledger at all {{{\n");
+    EXPECT_EQ(read_bytes(file + ".damaged.1"), "second damage =\n");
 
-    put(file, "third = [\n");
+    write_bytes(file, "third = [\n");
     Collection::points();
-    EXPECT_EQ(slurp(file + ".damaged.1"), "second damage =\n");
-    EXPECT_EQ(slurp(file + ".damaged.2"), "third = [\n");
+    EXPECT_EQ(read_bytes(file + ".damaged.1"), "second damage =\n");
+    EXPECT_EQ(read_bytes(file + ".damaged.2"), "third = [\n");
 }
 
 TEST_F(LedgerTest, ALedgerThatCantBeReadNowIsLeftAloneAndNothingIsPaid) {
-    put(file, "[collection]\npoints=70\n");
-    std::string before = slurp(file);
+    write_bytes(file, "[collection]\npoints=70\n");
+    std::string before = read_bytes(file);
     Collection::unreadable_for_checks = true;
     EXPECT_EQ(Collection::points(), 0);
     EXPECT_EQ(Collection::earn_shared(own("x")), Rows{});
     EXPECT_EQ(Collection::earn_win(30), Rows{});
     EXPECT_FALSE(Collection::add_points(5));
     EXPECT_EQ(Collection::writes_for_checks, 0);
-    EXPECT_EQ(slurp(file), before);
+    EXPECT_EQ(read_bytes(file), before);
     Collection::unreadable_for_checks = false;
     EXPECT_EQ(Collection::points(), 70);
 
@@ -376,9 +367,9 @@ TEST_F(LedgerTest, AScriptRunNeverWritesOrMovesTheRealLedger) {
     EXPECT_EQ(Collection::writes_for_checks, 1);
     EXPECT_FALSE(fs::exists(real));
 
-    put(real, "damaged {\n");
+    write_bytes(real, "damaged {\n");
     EXPECT_EQ(Collection::points(), 0);
-    EXPECT_EQ(slurp(real), "damaged {\n");
+    EXPECT_EQ(read_bytes(real), "damaged {\n");
     EXPECT_FALSE(fs::exists(real + ".damaged"));
     fs::remove(real);
 
@@ -413,7 +404,7 @@ TEST_F(LedgerTest, RulesKeysIgnoreNameDescriptionAndListing) {
 
 TEST_F(LedgerTest, ARulesetKnownByItsOldKeyGainsTheNewKeyAtOnce) {
     auto rules = deck_game("From a link");
-    put(file, "[collection]\nfrom_links=[\"" + Collection::_old_rules_key(*rules) + "\"]\n");
+    write_bytes(file, "[collection]\nfrom_links=[\"" + Collection::_old_rules_key(*rules) + "\"]\n");
     EXPECT_EQ(Collection::earn_link_win(rules.get(), 5), (Rows{{10, "Won a game from a link"}}));
     EXPECT_EQ(in_file("from_links"),
               (std::vector<std::string>{Collection::_old_rules_key(*rules), Collection::_rules_key(*rules)}));

@@ -17,12 +17,7 @@ namespace fs = std::filesystem;
 namespace velloran {
 namespace {
 
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using velloran::testing::read_bytes;
 
 std::shared_ptr<Ruleset> game(const std::string& name, int hand = 5) {
     auto r = std::make_shared<Ruleset>();
@@ -209,18 +204,18 @@ TEST_F(GameLibraryTest, BacksUpUnderFreeNames) {
     EXPECT_EQ(second, folder + stem + " (version 1) 2.vlres");
     EXPECT_EQ(third, folder + stem + " (version 1) 3.vlres");
     EXPECT_EQ(other, folder + stem + " (version 2).vlres");
-    EXPECT_EQ(slurp(third), slurp(p));
+    EXPECT_EQ(read_bytes(third), read_bytes(p));
     EXPECT_EQ(GameLibrary::back_up(GameLibrary::folder() + "/missing.vlres", 1), "");
     EXPECT_EQ(GameLibrary::games().size(), 1u);  // backups are never listed
 }
 
 TEST_F(GameLibraryTest, AFailedSaveKeepsTheOldGame) {
     std::string p = GameLibrary::save(*game("Keep me"));
-    std::string before = slurp(p);
+    std::string before = read_bytes(p);
     // Blocked: the temporary file's place is taken by a folder with a file in it.
     fs::create_directories(p + ".new/x");
     EXPECT_EQ(GameLibrary::save(*game("Replacement"), p), "");
-    EXPECT_EQ(slurp(p), before);
+    EXPECT_EQ(read_bytes(p), before);
     fs::remove_all(p + ".new");
     EXPECT_EQ(GameLibrary::save(*game("x"), p + "/under-a-file.vlres"), "");
 
@@ -228,7 +223,7 @@ TEST_F(GameLibraryTest, AFailedSaveKeepsTheOldGame) {
     auto wild = game("Wild");
     wild->setup[0]->set("hand_size", SettingValue(999));
     EXPECT_EQ(GameLibrary::save(*wild, p), "");
-    EXPECT_EQ(slurp(p), before);
+    EXPECT_EQ(read_bytes(p), before);
 }
 
 TEST_F(GameLibraryTest, ListsOnlyListedTemplatesSortedAndShared) {
