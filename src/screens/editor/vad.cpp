@@ -20,12 +20,12 @@
 #include "kit/dress_controls.h"
 #include "kit/motion.h"
 #include "kit/playtest_log.h"
-#include "kit/rich_label.h"
 #include "kit/screen_size.h"
 #include "kit/table_skin.h"
 #include "kit/tap_tip.h"
 #include "kit/touch_words.h"
 #include "platform/controls.h"
+#include "platform/rich_text.h"
 #include "platform/tween.h"
 #include "records/utf8.h"
 
@@ -207,7 +207,8 @@ void Vad::_build() {
     _bubble->set_name("Bubble");
     _bubble->set_fits_children(false);
     add_child(_bubble);
-    _text = new RichLabel();
+    _text = new RichText();
+    _text->set_fit_content(true);
     _text->set_name("Text");
     _bubble->add_child(_text);
     _row = new Control();
@@ -227,7 +228,8 @@ void Vad::_build() {
     _note->set_fits_children(false);
     _note->set_pointer_filter(PointerFilter::IGNORE);
     add_child(_note);
-    _note_text = new RichLabel();
+    _note_text = new RichText();
+    _note_text->set_fit_content(true);
     _note_text->set_name("Text");
     _note->add_child(_note_text);
     _note->hide();
@@ -290,7 +292,7 @@ void Vad::_dress() {
     _note->set_panel(note);
     QFont f = _skin->text_font.at(TEXT_SIZE);
     f.setPixelSize(TEXT_SIZE);
-    for (RichLabel* t : {_text, _note_text}) {
+    for (RichText* t : {_text, _note_text}) {
         t->set_font(f);
         t->set_color(_skin->panel_text_color);
     }
@@ -389,7 +391,7 @@ void Vad::_show_page(size_t index, bool silent) {
         if (voice.empty()) voice = utf8_length(joined) > size_t(LONG_LINE) ? VOICE_LONG : VOICE_TALK;
         Sound::say(voice);
     }
-    _text->set_runs(_formatted(TouchWords::say(joined)));
+    _text->set_bbcode(_formatted(TouchWords::say(joined)));
     _rebuild_buttons(index + 1 == _pages.size());
     bool was_hidden = !_bubble->isVisible();
     _bubble->show();
@@ -399,23 +401,25 @@ void Vad::_show_page(size_t index, bool silent) {
     _play_poses(page.poses, line);
 }
 
-std::vector<TextRun> Vad::_formatted(const std::string& text) const {
+std::string Vad::_formatted(const std::string& text) {
     // Each part between asterisks loses them and shows in gold; a lone
-    // asterisk stays as it is. Nothing else in the text means anything.
-    std::vector<TextRun> runs;
+    // asterisk stays as it is. Everything else is escaped, so brackets and
+    // markup in a rule's name show as written.
+    static const std::string GOLD = "[color=#" + EMPHASIS.name().mid(1).toStdString() + "]";
+    std::string out;
     size_t at = 0;
     while (at < text.size()) {
         size_t open = text.find('*', at);
         size_t close = open == std::string::npos ? std::string::npos : text.find('*', open + 1);
         if (close == std::string::npos) {
-            runs.push_back({text.substr(at), QColor()});
+            out += escape_bbcode(text.substr(at));
             break;
         }
-        if (open > at) runs.push_back({text.substr(at, open - at), QColor()});
-        if (close > open + 1) runs.push_back({text.substr(open + 1, close - open - 1), EMPHASIS});
+        out += escape_bbcode(text.substr(at, open - at));
+        if (close > open + 1) out += GOLD + escape_bbcode(text.substr(open + 1, close - open - 1)) + "[/color]";
         at = close + 1;
     }
-    return runs;
+    return out;
 }
 
 void Vad::_rebuild_buttons(bool last) {
@@ -500,7 +504,7 @@ void Vad::show_note(const std::string& text) {
     if (!_built || is_dimming()) return;
     if (_hushed) {
         _bubble->hide();
-        _note_text->set_runs(_formatted(TouchWords::say(text)));
+        _note_text->set_bbcode(_formatted(TouchWords::say(text)));
         _note->show();
         _place();
         return;
@@ -580,8 +584,8 @@ void Vad::_place() {
     double least = m.left() + m.right() + (_row->isVisible() ? row_w : 0) + (hush_w > 0 ? ROW_GAP + hush_w : 0);
     double width = std::max(bubble_width, least);
     double text_w = width - TEXT_INSET;
-    double text_h = _text->height_for(text_w);
-    _text->set_size({text_w, text_h});
+    _text->set_size({text_w, _text->size().height()});
+    double text_h = _text->content_size().height();
     _text->set_position({m.left(), m.top()});
     double bar_y = m.top() + text_h + (bar_h > 0 ? ROW_GAP : 0);
     _row->set_position({m.left(), bar_y + (bar_h - row_h) / 2});
@@ -594,8 +598,8 @@ void Vad::_place() {
     // The note box: as wide as the bubble would be.
     double note_w = bubble_width;
     double note_text_w = note_w - NOTE_INSET;
-    double note_text_h = _note_text->height_for(note_text_w);
-    _note_text->set_size({note_text_w, note_text_h});
+    _note_text->set_size({note_text_w, _note_text->size().height()});
+    double note_text_h = _note_text->content_size().height();
     _note_text->set_position({NOTE_MARGIN, NOTE_MARGIN});
     double note_h = note_text_h + 2 * NOTE_MARGIN;
     _note->set_size({note_w, note_h});
@@ -804,9 +808,13 @@ bool Vad::lights(QPointF point) const {
     return false;
 }
 
-std::string Vad::bubble_text() const { return _built && _bubble->isVisible() ? _text->text() : ""; }
+std::string Vad::bubble_text() const {
+    return _built && _bubble->isVisible() ? _text->plain_text().toStdString() : "";
+}
 
-std::string Vad::note_text() const { return _built && _note->isVisible() ? _note_text->text() : ""; }
+std::string Vad::note_text() const {
+    return _built && _note->isVisible() ? _note_text->plain_text().toStdString() : "";
+}
 
 std::vector<StyledButton*> Vad::bubble_buttons() const {
     std::vector<StyledButton*> out;

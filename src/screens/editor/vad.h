@@ -22,7 +22,6 @@
 #include <vector>
 
 #include "base/rng.h"
-#include "kit/rich_label.h"
 #include "kit/sound.h"
 #include "platform/control.h"
 #include "platform/scene_tree.h"
@@ -34,6 +33,7 @@ namespace velloran {
 
 class ColorBox;
 class PictureBox;
+class RichText;
 class StyledButton;
 class StyledPanel;
 class TableSkin;
@@ -213,7 +213,8 @@ private:
     void _sprite_pressed();
     void _load_memory();
     void _save_memory();
-    std::vector<TextRun> _formatted(const std::string& text) const;
+    // The text as tags: itself shown literally, each part between asterisks in gold.
+    static std::string _formatted(const std::string& text);
     double _head_y() const;
     QPointF _sprite_top_left() const;
 
@@ -227,12 +228,12 @@ private:
     Sprite* _sprite = nullptr;
     StyledPanel* _bubble = nullptr;
     Control* _bubble_box = nullptr;
-    RichLabel* _text = nullptr;
+    RichText* _text = nullptr;
     Control* _row = nullptr;
     StyledButton* _hush = nullptr;
     std::vector<StyledButton*> _choice_buttons;
     StyledPanel* _note = nullptr;
-    RichLabel* _note_text = nullptr;
+    RichText* _note_text = nullptr;
 
     std::vector<Page> _pages;
     size_t _page = 0;

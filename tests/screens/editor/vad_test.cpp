@@ -16,13 +16,13 @@
 #include "kit/dress_button.h"
 #include "kit/dress_controls.h"
 #include "kit/motion.h"
-#include "kit/rich_label.h"
 #include "kit/screen_size.h"
 #include "kit/sound.h"
 #include "kit/table_skin.h"
 #include "kit/touch.h"
 #include "platform/audio/audio_engine.h"
 #include "platform/controls.h"
+#include "platform/rich_text.h"
 #include "platform/test_input.h"
 #include "records/utf8.h"
 #include "screens/editor/vad.h"
@@ -125,21 +125,13 @@ TEST_F(VadTest, SpeaksWithChoicesThatQuietHimBeforeTheyAct) {
 }
 
 TEST_F(VadTest, TextIsShownAsWrittenWithOnlyTheStarsReadAndClicksTappedForTouch) {
-    vad->mention(VadLine{"<b>Bold</b> & *gold* 5 * 3 &amp;", "talking"});
-    auto* text = vad->bubble()->find_child("Text");
-    auto* label = dynamic_cast<RichLabel*>(text);
-    ASSERT_NE(label, nullptr);
-    ASSERT_EQ(label->runs().size(), 3u);
-    EXPECT_EQ(label->runs()[0].text, "<b>Bold</b> & ");
-    EXPECT_FALSE(label->runs()[0].color.isValid());
-    EXPECT_EQ(label->runs()[1].text, "gold");
-    EXPECT_EQ(label->runs()[1].color, Vad::EMPHASIS);
-    EXPECT_EQ(label->runs()[2].text, " 5 * 3 &amp;");
-    // Markup would be read as one short word; shown literally it is longer.
-    RichLabel plain, tagged;
-    plain.set_text("xx");
-    tagged.set_text("<i>xx</i>");
-    EXPECT_GT(tagged.natural_width(), plain.natural_width() * 3);
+    vad->mention(VadLine{"<b>Bold</b> & [b]not bold[/b] *gold* 5 * 3 &amp;", "talking"});
+    EXPECT_EQ(vad->bubble_text(), "<b>Bold</b> & [b]not bold[/b] gold 5 * 3 &amp;");
+    auto* text = dynamic_cast<RichText*>(vad->bubble()->find_child("Text"));
+    ASSERT_NE(text, nullptr);
+    // Only the starred word is coloured.
+    EXPECT_EQ(text->bbcode().count("[color="), 1);
+    EXPECT_TRUE(text->bbcode().contains("[color=#f0c040]gold[/color]"));
 
     Touch::set_by_touch(true);
     vad->mention(VadLines::REPORT_OFFER);
