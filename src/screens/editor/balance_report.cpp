@@ -185,6 +185,9 @@ TextLabel* BalanceReport::_label(Control* into, const std::string& text, const Q
     if (wrap_width > 0) {
         l->set_wrap(true);
         l->set_alignment(Qt::AlignLeft | Qt::AlignTop);
+        // First the width, so the label's least height follows it; then the
+        // height the text needs there.
+        l->set_size({wrap_width, l->size().height()});
         l->set_size({wrap_width, std::ceil(l->text_size_at(wrap_width).height())});
     } else {
         l->set_size(l->text_size());
@@ -365,7 +368,10 @@ double BalanceReport::_finding_row(Control* into, const BalanceFlag& flag, doubl
     QFont text_font = look.text_font.at(TEXT_SIZE);
     text_font.setPixelSize(TEXT_SIZE);
     QFont headline_font = look.display_font(TEXT_SIZE + 1);
-    TextLabel* m = _label(into, mark, look.display_font(HEADING_SIZE), color);
+    QFont mark_font = text_font;
+    mark_font.setPixelSize(HEADING_SIZE);
+    mark_font.setBold(true);
+    TextLabel* m = _label(into, mark, mark_font, color);
     m->set_name("Mark");
     m->set_position({x, y});
     double tx = x + MARK_WIDTH, tw = width - MARK_WIDTH;

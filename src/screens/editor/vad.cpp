@@ -302,8 +302,10 @@ void Vad::_dress() {
         _skin->dress_button(_hush, HUSH_GREY);
         _hush->set_font_size(TEXT_SIZE);
     } else {
-        for (int s = 0; s <= int(StyledButton::State::FOCUS); ++s)
-            _hush->set_style(StyledButton::State(s), StyleBox::empty());
+        // A box with nothing in it: an empty one would draw the plain default.
+        StyleBox bare = StyleBox::flat(QColor(0, 0, 0, 0), QColor(0, 0, 0, 0), 0, 0, false);
+        bare.set_content_margins(4, 2, 4, 2);
+        for (int s = 0; s <= int(StyledButton::State::FOCUS); ++s) _hush->set_style(StyledButton::State(s), bare);
         QColor word = _skin->panel_text_color;
         QColor dim = at_alpha(word, 0.6);
         for (auto which : {CapitalButton::NORMAL, CapitalButton::PRESSED, CapitalButton::FOCUS})

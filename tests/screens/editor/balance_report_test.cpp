@@ -2,6 +2,7 @@
 
 #include <QApplication>
 
+#include <cmath>
 #include <functional>
 #include <map>
 #include <optional>
@@ -220,6 +221,25 @@ TEST_F(ReportPage, AReportFromARealRunShowsItsFindingsBarsAndFacts) {
     EXPECT_NE(page->find_child("Numbers", true), nullptr);
     EXPECT_NE(page->more_button(), nullptr);
     EXPECT_EQ(page->again_button(), nullptr);
+}
+
+// Wrapped texts are exactly as tall as their lines, in every look, so rows
+// follow each other without holes.
+TEST_F(ReportPage, WrappedTextsTakeTheHeightOfTheirLines) {
+    BalanceReportData r = run_of("Whist", 40);
+    r.before = std::make_shared<BalanceReportData>(run_of("Whist", 40, 2));
+    for (const auto& look : TableSkin::looks()) {
+        show(r, false, "", look);
+        int wrapped = 0;
+        each_control(page, [&](Control* c) {
+            auto* l = dynamic_cast<TextLabel*>(c);
+            if (!l || !l->wraps()) return;
+            ++wrapped;
+            EXPECT_DOUBLE_EQ(l->size().height(), std::ceil(l->text_size_at(l->size().width()).height()))
+                << look << ": " << l->text();
+        });
+        EXPECT_GT(wrapped, 5) << look;
+    }
 }
 
 TEST_F(ReportPage, TheSameSeedGivesTheSamePage) {

@@ -480,6 +480,12 @@ TEST_F(VadTest, OnTheBiggerLayoutHushIsAGreyButtonWithRoomForAFinger) {
     vad->mention(VadLines::REPORT_OFFER, {{"Okay", [] {}}});
     StyledButton* hush = vad->hush_button();
     EXPECT_TRUE(hush->room().isEmpty());
+    // On the normal layout a quiet word: no box behind it, the text dimmed.
+    EXPECT_EQ(hush->style(StyledButton::State::NORMAL).kind(), StyleBox::Kind::FLAT);
+    EXPECT_EQ(hush->style(StyledButton::State::NORMAL).fill.alpha(), 0);
+    QColor word = TableSkin::load_look("neon_cafe")->panel_text_color;
+    EXPECT_NEAR(hush->text_color(CapitalButton::NORMAL).alphaF(), 0.6, 0.01);
+    EXPECT_EQ(hush->text_color(CapitalButton::HOVER), word);
     window.set_fit(QSize(960, 560), std::nullopt);
     QApplication::processEvents();
     ASSERT_TRUE(ScreenSize::is_bigger(tree.visible_area()));
