@@ -16,6 +16,7 @@
 #include "kit/dress_button.h"
 #include "kit/dress_controls.h"
 #include "kit/motion.h"
+#include "kit/playtest_log.h"
 #include "kit/screen_size.h"
 #include "kit/sound.h"
 #include "kit/table_skin.h"
@@ -503,6 +504,28 @@ TEST_F(VadTest, OnTheBiggerLayoutHushIsAGreyButtonWithRoomForAFinger) {
     QPointF corner = vad->bubble()->mapToScene(bubble.bottomRight() - QPointF(3, 3));
     velloran::testing::click(window, window.mapFromScene(corner));
     EXPECT_TRUE(vad->hushed());
+}
+
+TEST_F(VadTest, SpeechGoesToThePlaytestLogButHushesAndNotesDoNot) {
+    PlaytestLog::stop();
+    PlaytestLog::folder = velloran::testing::fresh_dir("log");
+    PlaytestLog::start(0);
+    vad->say({VadLines::CANT_PLAY_YET, VadLine{"Setup needs a deal."}});
+    vad->mention(VadLines::REPORT_DONE);
+    vad->show_note("A quiet description.");
+    vad->hush();
+    vad->say(VadLines::START_PAGE);  // hushed: nothing
+    run(3);
+    press(vad->sprite());             // the unhush answer
+    std::string log = PlaytestLog::tail(50);
+    PlaytestLog::stop();
+    PlaytestLog::folder.clear();
+    EXPECT_NE(log.find("  [vad]    " + VadLines::CANT_PLAY_YET.text), std::string::npos) << log;
+    EXPECT_NE(log.find("Setup needs a deal."), std::string::npos) << log;
+    EXPECT_NE(log.find(VadLines::REPORT_DONE.text), std::string::npos) << log;
+    for (const std::string& quiet : {std::string("A quiet description."), VadLines::HUSH.text, VadLines::START_PAGE.text,
+                                     VadLines::UNHUSH.text})
+        EXPECT_EQ(log.find(quiet), std::string::npos) << quiet;
 }
 
 TEST_F(VadTest, TheSoundPlayerHearsHimTalking) {
