@@ -66,6 +66,11 @@ public:
     // writing fails). Returns "" on success, else what went wrong. No read-back.
     static std::string save(const Ruleset& rules, const std::string& path);
     static Read from_text(std::string_view text);
+    // The same reading of a record already parsed (or made from a saved
+    // game): every test from the format on, with the same sentences.
+    static Read from_data(Data data);
+    // A file longer than MAX_FILE_BYTES is too big to be a game; anything
+    // that is not a regular file is never read.
     static Read open(const std::string& path);
 
     // The kinds a reader accepts, by class name (the catalogue's; the info is
