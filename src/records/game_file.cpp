@@ -118,8 +118,9 @@ Data block_record(const RuleBlock& block, bool old_settings) {
 // object's own insert looks the key up by walking every key before it, so a
 // file of many keys would take time growing with their square; here each
 // object keeps a hash set of its keys instead, which also refuses duplicate
-// keys (never written by us; they would make readers disagree) and nesting
-// past the limit.
+// keys (never written by us; they would make readers disagree), nesting past
+// the limit, and more lists and objects than any game has (each costs memory
+// of its own, so a megabyte of "[]" would otherwise take long to build).
 class RecordBuilder {
 public:
     using Base = Data::object_t::Container;
@@ -154,6 +155,7 @@ public:
 private:
     std::vector<Data*> _open;
     std::vector<std::unordered_set<std::string>> _keys;  // one per open object
+    size_t _containers = 0;
     std::string _key;
 
     // Places a value in the innermost open list or object (or as the
@@ -180,6 +182,7 @@ private:
     }
     bool open(Data&& v) {
         if (_open.size() >= static_cast<size_t>(GameFile::MAX_JSON_DEPTH)) return false;
+        if (++_containers > GameFile::MAX_JSON_CONTAINERS) return false;
         bool object = v.is_object();
         _open.push_back(place(std::move(v)));
         if (object) _keys.emplace_back();

@@ -33,6 +33,9 @@ public:
     static constexpr size_t MAX_SHOWN = 60;
     // JSON nesting deeper than this isn't read at all (no game file comes near it).
     static constexpr int MAX_JSON_DEPTH = 128;
+    // Nor a file of more lists and objects than this: a game of 500 rules,
+    // each with its lists and modifiers, holds a few thousand.
+    static constexpr size_t MAX_JSON_CONTAINERS = 20000;
 
     static const std::vector<std::string>& RESERVED();           // "type", "modifiers"
     static const std::vector<std::string>& RETIRED_MODIFIERS();  // "BoostChange"

@@ -10,6 +10,7 @@
 #include "common/test_env.h"
 #include "engine/block_catalog.h"
 #include "records/file_write.h"
+#include "records/game_file.h"
 #include "records/game_library.h"
 #include "records/game_upgrades.h"
 #include "records/ruleset_resource.h"
@@ -71,6 +72,20 @@ TEST_F(GameLibraryTest, SavesNewGamesUnderFreshNamesAndReplacesOnResave) {
     EXPECT_EQ(back->fingerprint(), game("One, changed", 7)->fingerprint());
     EXPECT_FALSE(fs::exists(a + ".new"));
     EXPECT_EQ(GameLibrary::games().size(), 2u);
+}
+
+TEST_F(GameLibraryTest, AGameKeepsItsTemplateListingThroughSaveAndOpen) {
+    for (bool listed : {false, true}) {
+        auto g = game(listed ? "Listed" : "Unlisted");
+        g->listed_as_template = listed;
+        std::string p = GameLibrary::save(*g);
+        ASSERT_NE(p, "");
+        auto back = GameLibrary::load_game(p);
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->listed_as_template, listed);
+        // And so does the game file made from it.
+        EXPECT_EQ(GameFile::to_data(*back).contains("listed_as_template"), !listed);
+    }
 }
 
 TEST_F(GameLibraryTest, EveryLoadIsANewIndependentRuleset) {
