@@ -59,6 +59,12 @@ protected:
         return window.mapFromScene(scene);
     }
     void click_on(const Control* c) { click(window, middle_of(c)); }
+    // The mouse moves to a window point with no button held.
+    void hover_at(QPointF at) {
+        QMouseEvent e(QEvent::MouseMove, at, window.viewport()->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                      Qt::NoModifier);
+        QCoreApplication::sendEvent(window.viewport(), &e);
+    }
     // A key pressed into the window as the player would.
     void press(int key, Qt::KeyboardModifiers mods = Qt::NoModifier, bool repeat = false) {
         QKeyEvent e(QEvent::KeyPress, key, mods, QString(), repeat);
