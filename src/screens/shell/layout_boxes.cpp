@@ -30,7 +30,8 @@ void relay(Control* node) {
 
 void put(Control* kid, QPointF at, QSizeF size) {
     kid->set_position(QPointF(std::round(at.x()), std::round(at.y())));
-    if (kid->size() != size) kid->set_size(size);
+    // Always resized: a widget never resized takes its preferred size once shown.
+    kid->set_size(size);
     relay(kid);
 }
 

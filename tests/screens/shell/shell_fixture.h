@@ -20,6 +20,7 @@
 #include "platform/scene_tree.h"
 #include "platform/test_input.h"
 #include "records/collection.h"
+#include "records/game_library.h"
 
 namespace velloran::testing {
 
@@ -33,6 +34,7 @@ protected:
         dir = fresh_dir("shell");
         VelloranSettings::path = dir + "/settings.cfg";
         Collection::path = dir + "/collection.cfg";
+        GameLibrary::folder_override = dir + "/games";
         PlaytestLog::folder = dir;
         PlaytestLog::start(0);
         Motion::enabled = true;
@@ -46,6 +48,7 @@ protected:
         PlaytestLog::folder.clear();
         VelloranSettings::path.clear();
         Collection::path.clear();
+        GameLibrary::folder_override.clear();
         Motion::enabled = true;
         Motion::speed = Motion::NORMAL_SPEED;
     }
