@@ -85,7 +85,7 @@ public:
     // Keeps the control covering its parent's whole rectangle.
     void set_full_rect(bool on);
     // Least size: the control never gets smaller than this.
-    void set_least_size(const QSizeF& s);
+    virtual void set_least_size(const QSizeF& s);
     QSizeF least_size() const { return minimumSize(); }
 
     // Transform about the pivot (in the control's own coordinates).
@@ -170,6 +170,11 @@ protected:
     virtual void _process(double dt) {}
     // Return true when the key was handled (it goes no further).
     virtual bool unhandled_key(QKeyEvent* event) { return false; }
+    // A child came, went, was shown or hidden, or changed its least size
+    // (containers sort their children again).
+    virtual void _child_changed(Control* child) {}
+
+    void updateGeometry() override;
 
     void resizeEvent(QGraphicsSceneResizeEvent* event) override;
     QVariant itemChange(GraphicsItemChange change, const QVariant& value) override;

@@ -299,6 +299,7 @@ void SceneTree::_frame(double dt) {
     }
 
     _step_tweens(dt);
+    emit frame_ending();
 
     // Deferred frees, at the very end of the frame.
     while (!_free_list.empty()) {

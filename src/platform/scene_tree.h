@@ -131,6 +131,9 @@ public:
 signals:
     // At the start of every frame, before the controls process.
     void process_frame(double dt);
+    // At the end of every frame, after timers and tweens and before the
+    // deferred frees (containers sort their children here).
+    void frame_ending();
     void visible_area_changed(QSizeF size);
     void pause_changed(bool paused);
 
