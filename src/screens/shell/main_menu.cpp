@@ -16,11 +16,11 @@
 #include "kit/pixel_kit.h"
 #include "kit/room_dressing.h"
 #include "kit/wordmark.h"
+#include "platform/containers.h"
 #include "platform/controls.h"
 #include "records/game_library.h"
 #include "records/game_upgrades.h"
 #include "screens/shell/cafe_view.h"
-#include "screens/shell/layout_boxes.h"
 #include "screens/shell/menu_mascot.h"
 #include "screens/shell/shell_parts.h"
 
@@ -43,21 +43,23 @@ MainMenu::MainMenu() {
     _cafe->set_pointer_filter(PointerFilter::IGNORE);
     add_child(_cafe);
     _cafe->set_full_rect(true);
-    _column = new Stack(Stack::Axis::DOWN, 18);
+    _column = new BoxContainer(true);
     _column->set_name("Column");
-    _column->set_cross_align(Qt::AlignHCenter);
+    _column->set_separation(18);
     add_child(_column);
+    connect(_column, &Container::sorted, this, [this] { _lay_out(); });
     _title_panel = new StyledPanel();
     _title_panel->set_name("TitlePanel");
     _title_panel->set_pointer_filter(PointerFilter::IGNORE);
     _column->add_child(_title_panel);
+    Container::set_place(_title_panel, Place::CENTER, Place::FILL);
     _title = new TextLabel(TITLE);
     _title->set_name("Title");
     _title_panel->add_child(_title);
-    _buttons = new Stack(Stack::Axis::DOWN, 10);
+    _buttons = new BoxContainer(true);
     _buttons->set_name("Buttons");
-    _buttons->set_fill(true);
-    _buttons->set_floor(QSizeF(COLUMN_WIDTH, 0));
+    _buttons->set_separation(10);
+    _buttons->set_least_size(QSizeF(COLUMN_WIDTH, 0));
     _column->add_child(_buttons);
     connect(this, &Control::resized, this, [this] { _lay_out(); });
 }
@@ -70,19 +72,22 @@ void MainMenu::_ready() {
     _version->set_pointer_filter(PointerFilter::IGNORE);
     add_child(_version);
 
-    _title_row = new Stack(Stack::Axis::ACROSS, 16);
+    _title_row = new BoxContainer(false);
     _title_row->set_name("TitleRow");
-    _title_row->set_cross_align(Qt::AlignVCenter);
+    _title_row->set_separation(16);
     _icon = new PictureBox();
     _icon->set_name("Icon");
     _icon->set_pointer_filter(PointerFilter::IGNORE);
     _title_row->add_child(_icon);
+    Container::set_place(_icon, Place::BEGIN, Place::CENTER);
     _word = new PictureBox();
     _word->set_name("Wordmark");
     _word->set_pointer_filter(PointerFilter::IGNORE);
     _title_row->add_child(_word);
+    Container::set_place(_word, Place::BEGIN, Place::CENTER);
     _title_panel->remove_child(_title);
     _title_row->add_child(_title);
+    Container::set_place(_title, Place::BEGIN, Place::CENTER);
     _title_panel->add_child(_title_row);
 
     _vad = make_mascot ? make_mascot() : new QuietMascot();
@@ -127,12 +132,12 @@ void MainMenu::_dress_title() {
         _word->setVisible(true);
         _title->setVisible(false);
         _title_panel->set_panel(StyleBox::empty());
-        _title_row->set_gap(16);
+        _title_row->set_separation(16);
     } else {
         _word->setVisible(false);
         _title->setVisible(true);
         _title_panel->set_panel(look.panel_style(look.table_color, true));
-        _title_row->set_gap(12);
+        _title_row->set_separation(12);
     }
     QPointer<MainMenu> self = this;
     after_frames(1, [self] {
@@ -235,6 +240,7 @@ void MainMenu::refresh() {
             else
                 QCoreApplication::quit();
         });
+    Container::sort_pending();
     _lay_out();
 }
 
@@ -254,8 +260,8 @@ StyledButton* MainMenu::button(const std::string& name) const {
 void MainMenu::_lay_out() {
     if (!_ready_done) return;
     double w = size().width(), h = size().height();
-    _column->fit();
-    QSizeF c = _column->size();
+    QSizeF c = _column->least_size();
+    _column->set_size(c);
     _column->set_position(QPointF(std::round(w * 0.42 - c.width() / 2), std::round((h - c.height()) / 2)));
     _fit_board();
     QSizeF v = _version->least_size();

@@ -22,7 +22,7 @@ class CafePicture;
 class ColorBox;
 class MenuMascot;
 class PictureBox;
-class Stack;
+class BoxContainer;
 class StyledButton;
 class StyledPanel;
 class TextLabel;
@@ -65,12 +65,12 @@ public:
     MenuMascot* vad() const { return _vad; }
     StyledPanel* board() const { return _board; }
     TextLabel* version_label() const { return _version; }
-    Stack* title_row() const { return _title_row; }
+    BoxContainer* title_row() const { return _title_row; }
     PictureBox* title_icon() const { return _icon; }
     PictureBox* title_word() const { return _word; }
     TextLabel* title_text() const { return _title; }
-    Stack* column() const { return _column; }
-    Stack* buttons() const { return _buttons; }
+    BoxContainer* column() const { return _column; }
+    BoxContainer* buttons() const { return _buttons; }
     // The buttons, in order.
     std::vector<StyledButton*> button_list() const;
     StyledButton* button(const std::string& name) const;
@@ -96,11 +96,11 @@ private:
     std::shared_ptr<const TableSkin> _skin;
     ColorBox* _room = nullptr;
     CafePicture* _cafe = nullptr;
-    Stack* _column = nullptr;
+    BoxContainer* _column = nullptr;
     StyledPanel* _title_panel = nullptr;
     TextLabel* _title = nullptr;
-    Stack* _buttons = nullptr;
-    Stack* _title_row = nullptr;
+    BoxContainer* _buttons = nullptr;
+    BoxContainer* _title_row = nullptr;
     PictureBox* _icon = nullptr;
     PictureBox* _word = nullptr;
     StyledPanel* _board = nullptr;

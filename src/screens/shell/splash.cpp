@@ -15,7 +15,7 @@
 #include "platform/scene_tree.h"
 #include "platform/tween.h"
 #include "screens/shell/escape_order.h"
-#include "screens/shell/layout_boxes.h"
+#include "platform/containers.h"
 #include "screens/shell/main_menu.h"
 
 namespace velloran {

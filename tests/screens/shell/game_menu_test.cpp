@@ -92,6 +92,11 @@ TEST_F(GameMenuTest, OpeningWhileOpenChangesNothingAndTheShadeSwallowsClicks) {
     ASSERT_TRUE(menu->note_label()->isVisibleTo(menu->box()));
     EXPECT_EQ(menu->note_label()->text(), "Added to My Games.");
     EXPECT_GE(menu->note_label()->size().width(), GameMenu::NOTE_WIDTH);
+    // It takes the lines it needs at its width, and the entries follow 12 px below.
+    run(0.1);
+    double line = menu->note_label()->text_size_at(menu->note_label()->size().width()).height();
+    EXPECT_EQ(menu->note_label()->size().height(), line);
+    EXPECT_EQ(menu->buttons()[0]->parent_control()->position().y(), menu->note_label()->rect_in_parent().bottom() + 12);
 
     // Something under the shade never hears the click.
     auto* under = new Button("under");

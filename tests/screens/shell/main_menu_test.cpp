@@ -8,7 +8,7 @@
 #include "kit/wordmark.h"
 #include "platform/controls.h"
 #include "records/game_upgrades.h"
-#include "screens/shell/layout_boxes.h"
+#include "platform/containers.h"
 #include "screens/shell/main_menu.h"
 #include "screens/shell/menu_mascot.h"
 #include "screens/shell/shell_fixture.h"
