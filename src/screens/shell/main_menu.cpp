@@ -18,6 +18,7 @@
 #include "kit/wordmark.h"
 #include "platform/containers.h"
 #include "platform/controls.h"
+#include "records/changelog.h"
 #include "records/game_library.h"
 #include "records/game_upgrades.h"
 #include "screens/shell/cafe_view.h"
@@ -300,7 +301,8 @@ void MainMenu::say_hello() {
 }
 
 std::string MainMenu::whats_new_line(const std::string& version) const {
-    auto [affecting, news] = changes_in ? changes_in(version) : std::pair<int, int>{0, 0};
+    ChangelogVersion entry = Changelog::find(version);
+    int affecting = Changelog::count(entry, Changelog::AFFECTS), news = Changelog::count(entry, Changelog::NEW);
     return _vad ? _vad->whats_new(version, affecting, news) : std::string();
 }
 

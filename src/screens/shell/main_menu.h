@@ -39,10 +39,6 @@ public:
     static constexpr double COLUMN_WIDTH = 380;
     static constexpr double VERSION_EDGE = 10;
 
-    // The counts of a version's changes that affect games and of its new
-    // things, from the packaged changelog; none until the changelog reader
-    // is wired in.
-    static inline std::function<std::pair<int, int>(const std::string& version)> changes_in;
     // What Quit does; checks may replace it.
     static inline std::function<void()> quit_app;
 

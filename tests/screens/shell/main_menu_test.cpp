@@ -7,6 +7,7 @@
 #include "kit/dress_controls.h"
 #include "kit/wordmark.h"
 #include "platform/controls.h"
+#include "records/changelog.h"
 #include "records/game_upgrades.h"
 #include "platform/containers.h"
 #include "screens/shell/main_menu.h"
@@ -41,7 +42,7 @@ protected:
     }
     void TearDown() override {
         MainMenu::quit_app = nullptr;
-        MainMenu::changes_in = nullptr;
+        Changelog::path.clear();
         ShellTest::TearDown();
     }
 };
@@ -172,7 +173,11 @@ TEST_F(MainMenuTest, TheHelloFitsTheRun) {
 
 TEST_F(MainMenuTest, ShowMeOpensTheAboutPage) {
     ASSERT_TRUE(VelloranSettings::set_setting(VelloranSettings::SEEN_VERSION, "0.0.1"));
-    MainMenu::changes_in = [](const std::string&) { return std::pair<int, int>{2, 3}; };
+    // A changelog whose entry for this version has two changes to games and three new things.
+    Changelog::path = dir + "/CHANGELOG.md";
+    testing::write_bytes(Changelog::path, "# Changelog\n\n## " + GameUpgrades::app_version() +
+                                              " · 2026-12-01\n\n### Changes that affect your games\n\n- One\n- Two\n\n"
+                                              "### New\n\n- A\n- B\n- C\n");
     make(neon());
     vad()->has_met = true;
     int about = 0;
