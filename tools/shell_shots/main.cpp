@@ -29,7 +29,9 @@
 #include "screens/desk/desk_services.h"
 #include "screens/shell/cafe_view.h"
 #include "screens/shell/game_menu.h"
+#include "screens/shell/about_panel.h"
 #include "screens/shell/main_menu.h"
+#include "screens/shell/settings_panel.h"
 #include "screens/shell/splash.h"
 #include "screens/shell/walk.h"
 #include "screens/shop/shop.h"
@@ -141,6 +143,40 @@ void game_menu_shot(const std::string& key) {
     save(s.window, "game_menu_" + key);
 }
 
+void settings_shots(const std::string& key) {
+    Stage s(key);
+    auto* menu = new MainMenu();
+    menu->set_skin(s.look);
+    s.tree.root()->add_child(menu);
+    s.run(0.1);
+    s.cafe->show_screen(menu);
+    SettingsPanel* settings = SettingsPanel::make_in(&s.tree, s.look);
+    s.run(0.05);
+    settings->open();
+    s.run(0.4);
+    save(s.window, "settings_main_" + key);
+    struct Page {
+        std::string name;
+        std::function<void()> open;
+    };
+    for (const Page& p : {Page{"colors", [&] { settings->open_colors(); }}, Page{"sound", [&] { settings->open_sound(); }},
+                          Page{"face", [&] { settings->open_face(); }}, Page{"look", [&] { settings->open_look(); }},
+                          Page{"about", [&] { settings->open_about(); }}}) {
+        p.open();
+        s.run(0.4);
+
+        save(s.window, "settings_" + p.name + "_" + key);
+        if (p.name == "about") {
+            settings->about_panel()->show_licence(AboutPanel::ENGINE_KEY);
+            s.run(0.2);
+            save(s.window, "settings_about_licence_" + key);
+        }
+        settings->close();
+        settings->open();
+        s.run(0.3);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -159,6 +195,7 @@ int main(int argc, char** argv) {
         main_menu_shots(key);
         place_shots(key);
         game_menu_shot(key);
+        settings_shots(key);
     }
     return 0;
 }

@@ -17,6 +17,7 @@
 #include "screens/shell/escape_order.h"
 #include "platform/containers.h"
 #include "screens/shell/main_menu.h"
+#include "screens/shell/shell_parts.h"
 
 namespace velloran {
 
@@ -43,10 +44,7 @@ Splash* Splash::make_in(SceneTree* tree, MainMenu* menu) {
     return s;
 }
 
-bool Splash::has_a_screen() {
-    QString p = QGuiApplication::platformName();
-    return !p.isEmpty() && p != QLatin1String("offscreen") && p != QLatin1String("minimal");
-}
+bool Splash::has_a_screen() { return shell::has_a_screen(); }
 
 bool Splash::wanted(const TableSkin& look) { return shows && look.moves() && (has_a_screen() || even_without_a_screen); }
 
