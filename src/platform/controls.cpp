@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTextLayout>
 
 #include <algorithm>
 
@@ -107,6 +108,52 @@ void TextLabel::set_clips(bool on) {
     update();
 }
 
+void TextLabel::set_most_lines(int lines) {
+    _most_lines = std::max(0, lines);
+    _grow();
+    update();
+}
+
+QStringList TextLabel::shown_lines(double width) const {
+    const QStringList paras = QString::fromStdString(_text).split('\n');
+    QStringList out;
+    bool cut = false;
+    for (qsizetype p = 0; p < paras.size() && !cut; ++p) {
+        const QString& para = paras[p];
+        QStringList lines;
+        if (!_wrap || para.isEmpty()) {
+            lines << para;
+        } else {
+            QTextLayout layout(para, _font);
+            QTextOption option;
+            option.setWrapMode(QTextOption::WordWrap);
+            layout.setTextOption(option);
+            layout.beginLayout();
+            for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+                line.setLineWidth(std::max(1.0, width));
+                lines << para.mid(line.textStart(), line.textLength());
+            }
+            layout.endLayout();
+        }
+        for (QString& line : lines) {
+            if (_most_lines > 0 && out.size() == _most_lines) {
+                cut = true;
+                break;
+            }
+            while (line.endsWith(' ')) line.chop(1);
+            out << line;
+        }
+    }
+    if (cut && !out.isEmpty()) {
+        QFontMetricsF fm(_font);
+        QString last = out.constLast();
+        while (!last.isEmpty() && fm.horizontalAdvance(last + QStringLiteral("…")) > width) last.chop(1);
+        while (last.endsWith(' ')) last.chop(1);
+        out.last() = last + QStringLiteral("…");
+    }
+    return out;
+}
+
 QSizeF TextLabel::text_size() const {
     double inner = size().width() - _margins.left() - _margins.right();
     if (_wrap && inner > 0) return text_size_at(size().width());
@@ -120,6 +167,12 @@ QSizeF TextLabel::text_size() const {
 QSizeF TextLabel::text_size_at(double width) const {
     QFontMetricsF fm(_font);
     double inner = std::max(1.0, width - _margins.left() - _margins.right());
+    if (_most_lines > 0 || _outline_width > 0) {
+        QStringList lines = shown_lines(inner);
+        double w = 0;
+        for (const QString& line : lines) w = std::max(w, fm.horizontalAdvance(line));
+        return QSizeF(w, fm.height() * std::max<qsizetype>(1, lines.size()));
+    }
     QString t = QString::fromStdString(_text);
     QSizeF s = fm.boundingRect(QRectF(0, 0, inner, 1e6), Qt::TextWordWrap, t).size();
     return QSizeF(s.width(), std::max(s.height(), fm.height()));
@@ -148,6 +201,41 @@ void TextLabel::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidge
         t = fm.elidedText(t.split('\n').value(0), Qt::ElideRight, room.width());
     }
     int flags = int(_align) | (_wrap ? Qt::TextWordWrap : 0);
+    if (_wrap && (_most_lines > 0 || _outline_width > 0)) {
+        // Line by line, so the rim follows the wrapped lines and a cut text
+        // ends in its ellipsis.
+        QFontMetricsF fm(_font);
+        QStringList lines = shown_lines(room.width());
+        double tall = fm.height() * lines.size();
+        double y = room.top();
+        if (_align & Qt::AlignVCenter) y = room.top() + (room.height() - tall) / 2;
+        if (_align & Qt::AlignBottom) y = room.bottom() - tall;
+        QPainterPath path;
+        std::vector<QPointF> at;
+        for (const QString& line : lines) {
+            double w = fm.horizontalAdvance(line);
+            double x = room.left();
+            if (_align & Qt::AlignHCenter) x = room.left() + (room.width() - w) / 2;
+            if (_align & Qt::AlignRight) x = room.right() - w;
+            at.emplace_back(x, y + fm.ascent());
+            if (_outline_width > 0) path.addText(at.back(), _font, line);
+            y += fm.height();
+        }
+        if (_outline_width > 0) {
+            painter->save();
+            painter->setRenderHint(QPainter::Antialiasing, true);
+            QColor oc = tinted(_outline);
+            oc.setAlphaF(_outline.alphaF());
+            painter->strokePath(path, QPen(oc, _outline_width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            painter->restore();
+        }
+        painter->setFont(_font);
+        QColor c = tinted(_color);
+        c.setAlphaF(_color.alphaF());
+        painter->setPen(c);
+        for (int i = 0; i < lines.size(); ++i) painter->drawText(at[size_t(i)], lines[i]);
+        return;
+    }
     if (_outline_width > 0 && !t.isEmpty()) {
         // The rim: the text's outline path stroked, beneath the letters.
         QFontMetricsF fm(_font);
