@@ -8,10 +8,11 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <iostream>
 
 #include <fcntl.h>
 #include <unistd.h>
+
+#include "base/report.h"
 
 namespace velloran {
 
@@ -742,7 +743,7 @@ bool ConfigFile::save(const std::string& path, std::string* why, const std::stri
         if (why)
             *why = message;
         else
-            std::cerr << message << std::endl;
+            report_error(message);
         return false;
     };
 
