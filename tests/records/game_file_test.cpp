@@ -243,7 +243,7 @@ TEST(GameFile, CountsBlocksAcrossTheWholeFileAndSaysSoOnce) {
 
 TEST(GameFile, ModifiersNestEightLevelsAndNoDeeper) {
     auto mods = built_modifiers();
-    if (mods.empty()) GTEST_SKIP() << "no modifier kind is built yet";
+    ASSERT_FALSE(mods.empty()) << "no modifier kind is built";
     const std::string& m = mods.front();
     auto nest = [&](int levels) {
         std::string inner;
