@@ -103,9 +103,13 @@ TEST(Sentences, FirstLetterIsUpperCasedInEveryScriptTheGlossaryFolds) {
     // ı, whose capital is I, and final ς has σ's capital).
     for (char32_t c = 0; c < 0x530; ++c) {
         char32_t small = WordPattern::fold(c);
-        if (small != c && c != 0x130 && c != 0x3C2) EXPECT_EQ(text::upper_case(small), c) << std::hex << uint32_t(c);
+        if (small != c && c != 0x130 && c != 0x3C2) {
+            EXPECT_EQ(text::upper_case(small), c) << std::hex << uint32_t(c);
+        }
         char32_t capital = text::upper_case(c);
-        if (capital != c && c != 0x131 && c != 0x3C2) EXPECT_EQ(WordPattern::fold(capital), c) << std::hex << uint32_t(c);
+        if (capital != c && c != 0x131 && c != 0x3C2) {
+            EXPECT_EQ(WordPattern::fold(capital), c) << std::hex << uint32_t(c);
+        }
     }
 }
 
