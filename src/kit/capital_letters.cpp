@@ -1,4 +1,5 @@
 #include "kit/capital_letters.h"
+#include "platform/text_measure.h"
 #include "kit/text_drawing.h"
 
 #include <QFontMetricsF>
@@ -87,11 +88,7 @@ void CapitalLabel::undress(CapitalButton& button) {
 }
 
 double CapitalLabel::minimum_width() const {
-    QFontMetricsF fm(_font);
-    double widest = 0;
-    for (const QString& line : shown_text().split(QLatin1Char('\n')))
-        widest = std::max(widest, fm.horizontalAdvance(line));
-    return widest;
+    return widest_line(_font, shown_text());
 }
 
 double CapitalLabel::wrapped_height(double width) const {

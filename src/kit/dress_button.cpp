@@ -1,4 +1,5 @@
 #include "kit/dress_button.h"
+#include "platform/text_measure.h"
 #include "kit/text_drawing.h"
 
 #include <QFontMetricsF>
@@ -144,10 +145,8 @@ QSizeF StyledButton::text_room() const {
     QFontMetricsF fm(font());
     QMarginsF m = style(State::NORMAL).content_margins();
     QString t = text();
-    double w = 0;
-    for (const QString& line : t.split(QLatin1Char('\n'))) w = std::max(w, fm.horizontalAdvance(line));
+    double w = _wrap ? 0 : widest_line(font(), t);
     double lines = std::max<qsizetype>(1, t.count(QLatin1Char('\n')) + 1);
-    if (_wrap) w = 0;
     return QSizeF(std::ceil(w + m.left() + m.right()), std::ceil(fm.height() * lines + m.top() + m.bottom()));
 }
 

@@ -1,4 +1,5 @@
 #include "platform/controls.h"
+#include "platform/text_measure.h"
 
 #include <QFontMetricsF>
 #include <QGraphicsSceneMouseEvent>
@@ -63,12 +64,14 @@ TextLabel::TextLabel(const std::string& text, Control* parent) : Control(parent)
 
 void TextLabel::set_text(const std::string& text) {
     _text = text;
+    _forget();
     _grow();
     update();
 }
 
 void TextLabel::set_font(const QFont& font) {
     _font = font;
+    _forget();
     _grow();
     update();
 }
@@ -85,6 +88,7 @@ void TextLabel::set_alignment(Qt::Alignment a) {
 
 void TextLabel::set_wrap(bool on) {
     _wrap = on;
+    _forget();
     _wrapped_at = -1;
     _grow();
     update();
@@ -92,29 +96,39 @@ void TextLabel::set_wrap(bool on) {
 
 void TextLabel::set_outline(const QColor& color, int width) {
     _outline = color;
+    if ((_outline_width > 0) != (width > 0)) _forget();
     _outline_width = std::max(0, width);
     update();
 }
 
 void TextLabel::set_margins(const QMarginsF& m) {
     _margins = m;
+    _forget();
     _grow();
     update();
 }
 
 void TextLabel::set_clips(bool on) {
     _clips = on;
+    _forget();
     _grow();
     update();
 }
 
 void TextLabel::set_most_lines(int lines) {
     _most_lines = std::max(0, lines);
+    _forget();
     _grow();
     update();
 }
 
+void TextLabel::_forget() {
+    _sized_at = -1;
+    _lines_at = -1;
+}
+
 QStringList TextLabel::shown_lines(double width) const {
+    if (_lines_at == width) return _lines;
     const QStringList paras = QString::fromStdString(_text).split('\n');
     QStringList out;
     bool cut = false;
@@ -132,6 +146,8 @@ QStringList TextLabel::shown_lines(double width) const {
             for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
                 line.setLineWidth(std::max(1.0, width));
                 lines << para.mid(line.textStart(), line.textLength());
+                // One line past the most tells that the text is cut.
+                if (_most_lines > 0 && out.size() + lines.size() > _most_lines) break;
             }
             layout.endLayout();
         }
@@ -151,6 +167,8 @@ QStringList TextLabel::shown_lines(double width) const {
         while (last.endsWith(' ')) last.chop(1);
         out.last() = last + QStringLiteral("…");
     }
+    _lines_at = width;
+    _lines = out;
     return out;
 }
 
@@ -159,12 +177,17 @@ QSizeF TextLabel::text_size() const {
     if (_wrap && inner > 0) return text_size_at(size().width());
     QFontMetricsF fm(_font);
     QString t = QString::fromStdString(_text);
-    double w = 0;
-    for (const QString& line : t.split('\n')) w = std::max(w, fm.horizontalAdvance(line));
-    return QSizeF(w, fm.height() * std::max<qsizetype>(1, t.count('\n') + 1));
+    return QSizeF(widest_line(_font, t), fm.height() * std::max<qsizetype>(1, t.count('\n') + 1));
 }
 
 QSizeF TextLabel::text_size_at(double width) const {
+    if (_sized_at == width) return _sized;
+    _sized_at = width;
+    _sized = _measure_at(width);
+    return _sized;
+}
+
+QSizeF TextLabel::_measure_at(double width) const {
     QFontMetricsF fm(_font);
     double inner = std::max(1.0, width - _margins.left() - _margins.right());
     if (_most_lines > 0 || _outline_width > 0) {

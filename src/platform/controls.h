@@ -100,6 +100,13 @@ private:
     bool _clips = false;
     int _most_lines = 0;
     double _wrapped_at = -1;
+    // The last measures, kept until the text or how it is set changes.
+    void _forget();
+    QSizeF _measure_at(double width) const;
+    mutable double _sized_at = -1;
+    mutable QSizeF _sized;
+    mutable double _lines_at = -1;
+    mutable QStringList _lines;
 };
 
 // A button: pressed is emitted when the left button is released over it after

@@ -103,13 +103,6 @@ void shots(const std::string& key) {
     }
     {
         Stage s(key);
-        auto dump = [](auto&& self, Control* c, int depth) -> void {
-            if (depth > 5) return;
-            QRectF r = c->mapRectToScene(c->rect());
-            std::printf("%*s%s %s vis=%d (%.0f,%.0f %.0fx%.0f) least %.0fx%.0f\n", depth * 2, "", c->metaObject()->className(), c->name().c_str(), c->isVisible(), r.x(), r.y(), r.width(), r.height(), c->least_size().width(), c->least_size().height());
-            for (Control* k : c->children()) self(self, k, depth + 1);
-        };
-        if (getenv("DUMP")) dump(dump, s.games, 0);
         save(s.window, "shelf_" + key);
     }
     {

@@ -46,6 +46,9 @@ constexpr const char* ROWS = "Rows";
 constexpr const char* COPY_LINK = "Copy link";
 constexpr const char* COPIED = "✓ Copied";
 constexpr const char* NARROW = "narrow";
+// What a card shows, and that the player changed something on it.
+constexpr const char* KEY = "card_key";
+constexpr const char* TOUCHED = "touched";
 
 // A card or a half of the new-game card: a panel that answers a left press
 // on itself (not on its buttons) and may light up under the pointer.
@@ -293,6 +296,7 @@ void MyGames::fit_shelf() {
     double room = _scroll->size().width() - SCROLL_BAR_ROOM;
     if (room <= 0) return;
     auto [columns, width] = columns_for(room, SHELF_GAP);
+    _card_width = width;
     _shelf->set_columns(columns);
     for (Control* c : _shelf->children()) {
         auto* card = static_cast<StyledPanel*>(c);
@@ -306,10 +310,29 @@ void MyGames::fit_shelf() {
 void MyGames::refresh() {
     if (!_ready_done) return;
     close_details();
+    // A card the player never touched (no armed Delete, no copy) is the same
+    // as a new one for the same record, look and build: it stands again
+    // instead of being made anew. Every other card goes.
+    bool same_kind = _spare_look == _skin.get() && _spare_flags == PlayOnly::flags();
+    _spare_look = _skin.get();
+    _spare_flags = PlayOnly::flags();
+    _spare.clear();
+    _placed = 0;
     for (Control* c : std::vector<Control*>(_shelf->children())) {
-        _shelf->remove_child(c);
-        c->queue_free();
+        QString key = c->meta(KEY).toString();
+        if (same_kind && !key.isEmpty() && !c->meta(TOUCHED, false).toBool() && !_spare.count(key.toStdString())) {
+            // Left where it stands: moving it out and back in costs more
+            // than the card itself.
+            _spare[key.toStdString()] = static_cast<StyledPanel*>(c);
+        } else {
+            _shelf->remove_child(c);
+            c->queue_free();
+        }
     }
+    // Cards are made at the width the fitting gives them, so their words are
+    // laid out once.
+    if (double room = _scroll->size().width() - SCROLL_BAR_ROOM; room > 0)
+        _card_width = columns_for(room, SHELF_GAP).second;
     _make_new_card();
     std::vector<GameLibrary::GameRecord> saved = GameLibrary::games();
     // Read before anything else asks the library again.
@@ -320,6 +343,11 @@ void MyGames::refresh() {
     for (const auto& u : unreadable) _make_unreadable_card(u, _card_color(index++));
     if (PlayOnly::on())
         for (const auto& t : playable_templates()) _make_game_card(t, _card_color(index++));
+    for (auto& [key, card] : _spare) {
+        _shelf->remove_child(card);
+        card->queue_free();
+    }
+    _spare.clear();
 
     _write_note(static_cast<int>(saved.size()));
     if (Control* old = _header->find_child("Update")) {
@@ -352,19 +380,28 @@ void MyGames::_write_note(int saved) {
 }
 
 TextLabel* MyGames::_label(Control* parent, const std::string& words, int size, const QColor& color, int outline) {
-    auto* t = new TextLabel(words);
-    t->set_wrap(true);
+    // Everything that changes its measure first, at the width it will have,
+    // and the words last: a wrapped text is measured once.
+    auto* t = new TextLabel();
     t->set_pointer_filter(PointerFilter::IGNORE);
+    // Outlined words cost a stroke per glyph: drawn once, then from a picture.
+    t->setCacheMode(QGraphicsItem::DeviceCoordinateCache);
+    t->resize(std::max(1.0, parent->least_size().width()), 1);
+    t->set_wrap(true);
     shell::dress_text(t, *_skin, size);
     t->set_color(color);
     t->set_outline(OUTLINE, std::max(0, outline));
     parent->add_child(t);
+    t->set_text(words);
     return t;
 }
 
 StyledPanel* MyGames::_make_card(const QColor& color, bool clickable) {
     const TableSkin& look = *_skin;
     auto* card = new ShelfCard();
+    // Nothing of a card reaches past it, and a card off the screen is then
+    // passed over whole when the shelf is drawn.
+    card->setFlag(QGraphicsItem::ItemClipsChildrenToShape, true);
     if (look.pixel_art) {
         PixelBox box = PixelKit::game_box(color, std::max(1, look.pixel_size), SHELF_GAP / 2);
         box.set_content_margins(16, 18, 22, 20);
@@ -378,9 +415,10 @@ StyledPanel* MyGames::_make_card(const QColor& color, bool clickable) {
     rows->set_pointer_filter(PointerFilter::PASS);
     card->add_child(rows);
     QMarginsF m = card->panel().content_margins();
-    rows->set_least_size(QSizeF(CARD_WIDTH - m.left() - m.right(), CARD_HEIGHT - m.top() - m.bottom()));
+    rows->set_least_size(QSizeF(_card_width - m.left() - m.right(), CARD_HEIGHT - m.top() - m.bottom()));
     card->setCursor(clickable ? Qt::PointingHandCursor : Qt::ArrowCursor);
     _shelf->add_child(card);
+    card->move_to(_placed++);
     return card;
 }
 
@@ -403,8 +441,9 @@ void MyGames::_make_new_card() {
     rows->set_pointer_filter(PointerFilter::PASS);
     card->add_child(rows);
     QMarginsF m = card->panel().content_margins();
-    rows->set_least_size(QSizeF(CARD_WIDTH - m.left() - m.right(), CARD_HEIGHT - m.top() - m.bottom()));
+    rows->set_least_size(QSizeF(_card_width - m.left() - m.right(), CARD_HEIGHT - m.top() - m.bottom()));
     _shelf->add_child(card);
+    card->move_to(_placed++);
 
     auto half = [&](const std::string& name, const std::string& heading, const std::string& under,
                     std::function<void()> action) {
@@ -456,6 +495,7 @@ void MyGames::_make_new_card() {
 StyledButton* MyGames::_card_button(BoxContainer* buttons, const std::string& words, const QColor& color,
                                     std::function<void(StyledButton*)> action) {
     StyledButton* b = shell::button(words, "", *_skin, color, 15);
+    b->setCacheMode(QGraphicsItem::DeviceCoordinateCache);
     _dress_card_button(b, color, 15);
     // Rows of at most three, so the touch builds' five buttons fit a card.
     auto* row = buttons->children().empty() ? nullptr : static_cast<BoxContainer*>(buttons->children().back());
@@ -495,11 +535,25 @@ void MyGames::_dress_card_button(StyledButton* button, const QColor& color, int 
     }
 }
 
+bool MyGames::_reuse(const std::string& key) {
+    auto it = _spare.find(key);
+    if (it == _spare.end()) return false;
+    it->second->move_to(_placed++);
+    _spare.erase(it);
+    return true;
+}
+
 void MyGames::_make_game_card(const GameLibrary::GameRecord& game, const QColor& color) {
+    std::string key = text::join({game.path, game.name, game.description, std::to_string(game.rule_count),
+                                  std::to_string(game.saved), game.is_template ? "template" : "saved",
+                                  color_key(color)},
+                                 "\x1f");
+    if (_reuse(key)) return;
     const TableSkin& look = *_skin;
     bool clickable = desktop_cards() && !game.is_template;
     StyledPanel* card = _make_card(color, clickable);
     card->set_meta(PATH, QString::fromStdString(game.path));
+    card->set_meta(KEY, QString::fromStdString(key));
     std::string path = game.path;
     auto* shelf_card = static_cast<ShelfCard*>(card);
     if (clickable) {
@@ -515,9 +569,10 @@ void MyGames::_make_game_card(const GameLibrary::GameRecord& game, const QColor&
     auto* rows = static_cast<BoxContainer*>(card->find_child(ROWS));
     _label(rows, game.name, 22, look.panel_text_color, look.pixel_art ? 4 : 0)->set_name("Name");
     if (!game.description.empty()) {
-        TextLabel* about = _label(rows, game.description, 14, at_alpha(look.panel_text_color, 0.7));
+        TextLabel* about = _label(rows, "", 14, at_alpha(look.panel_text_color, 0.7));
         about->set_name("Description");
         about->set_most_lines(3);
+        about->set_text(game.description);
     }
     QColor facts = look.pixel_art ? lightened(color, 0.45) : at_alpha(color, 0.85);
     _label(rows, facts_of(game), 14, facts)->set_name("Facts");
@@ -551,9 +606,12 @@ void MyGames::_make_game_card(const GameLibrary::GameRecord& game, const QColor&
 }
 
 void MyGames::_make_unreadable_card(const GameLibrary::Unlisted& game, const QColor& color) {
+    std::string key = text::join({"unreadable", game.path, game.error, color_key(color)}, "\x1f");
+    if (_reuse(key)) return;
     const TableSkin& look = *_skin;
     StyledPanel* card = _make_card(color, false);
     card->set_meta(PATH, QString::fromStdString(game.path));
+    card->set_meta(KEY, QString::fromStdString(key));
     card->set_meta("unreadable", true);
     card->set_pointer_filter(PointerFilter::PASS);
     Touch::scrolls_by_finger(card);
@@ -575,8 +633,17 @@ void MyGames::_make_unreadable_card(const GameLibrary::Unlisted& game, const QCo
     del->set_meta(TapTip::NO_TIP, true);
 }
 
+void MyGames::_touched(Control* inside) {
+    for (Control* c = inside; c; c = c->parent_control())
+        if (c->has_meta(PATH)) {
+            c->set_meta(TOUCHED, true);
+            return;
+        }
+}
+
 void MyGames::_arm_delete(StyledButton* button, const std::string& path) {
     if (!button->meta("sure", false).toBool()) {
+        _touched(button);
         button->set_meta("sure", true);
         button->set_text(TouchWords::say("Sure? Click again"));
         _dress_card_button(button, SURE_COLOR, button->font_size());
@@ -626,6 +693,7 @@ void MyGames::copy_link(const std::string& path, StyledButton* button) {
             b->set_font_size(size);
         }
     };
+    _touched(button);
     button->set_text(COPIED);
     dress(button, _skin->ready_color);
     QPointer<StyledButton> keep(button);

@@ -14,10 +14,12 @@
 
 #include <array>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "base/play_only.h"
 #include "kit/table_skin.h"
 #include "platform/control.h"
 #include "records/game_library.h"
@@ -146,6 +148,15 @@ private:
     Control* _new_half = nullptr;
     Control* _import_half = nullptr;
     std::array<QColor, 4> _colors;
+    double _card_width = CARD_WIDTH;
+    // The untouched cards of the last shelf, by what they show, while a
+    // refresh builds the next one.
+    bool _reuse(const std::string& key);
+    void _touched(Control* inside);
+    std::map<std::string, StyledPanel*> _spare;
+    int _placed = 0;
+    const TableSkin* _spare_look = nullptr;
+    PlayOnly::Flags _spare_flags;
     bool _ready_done = false;
 };
 
