@@ -379,7 +379,8 @@ void MyGames::_write_note(int saved) {
     _note->set_text(note);
 }
 
-TextLabel* MyGames::_label(Control* parent, const std::string& words, int size, const QColor& color, int outline) {
+TextLabel* MyGames::_label(Control* parent, const std::string& words, int size, const QColor& color, int outline,
+                           bool as_text) {
     // Everything that changes its measure first, at the width it will have,
     // and the words last: a wrapped text is measured once.
     auto* t = new TextLabel();
@@ -388,7 +389,15 @@ TextLabel* MyGames::_label(Control* parent, const std::string& words, int size, 
     t->setCacheMode(QGraphicsItem::DeviceCoordinateCache);
     t->resize(std::max(1.0, parent->least_size().width()), 1);
     t->set_wrap(true);
-    shell::dress_text(t, *_skin, size);
+    // The screen's own font is the look's (a pixel font is legible only
+    // large, so a card's words are all dressed as text).
+    if (as_text) {
+        shell::dress_text(t, *_skin, size);
+    } else {
+        QFont f = _skin->display_font(size);
+        f.setPixelSize(size);
+        t->set_font(f);
+    }
     t->set_color(color);
     t->set_outline(OUTLINE, std::max(0, outline));
     parent->add_child(t);
@@ -466,7 +475,7 @@ void MyGames::_make_new_card() {
         head->set_alignment(Qt::AlignCenter);
         head->set_least_size(QSizeF(0, 30));
         if (!under.empty()) {
-            TextLabel* line = _label(column, under, 15, at_alpha(look.panel_text_color, 0.75));
+            TextLabel* line = _label(column, under, 15, at_alpha(look.panel_text_color, 0.75), 0, true);
             line->set_alignment(Qt::AlignHCenter | Qt::AlignTop);
         }
         rows->add_child(h);
@@ -567,15 +576,15 @@ void MyGames::_make_game_card(const GameLibrary::GameRecord& game, const QColor&
         Touch::scrolls_by_finger(card);
     }
     auto* rows = static_cast<BoxContainer*>(card->find_child(ROWS));
-    _label(rows, game.name, 22, look.panel_text_color, look.pixel_art ? 4 : 0)->set_name("Name");
+    _label(rows, game.name, 22, look.panel_text_color, look.pixel_art ? 4 : 0, true)->set_name("Name");
     if (!game.description.empty()) {
-        TextLabel* about = _label(rows, "", 14, at_alpha(look.panel_text_color, 0.7));
+        TextLabel* about = _label(rows, "", 14, at_alpha(look.panel_text_color, 0.7), 0, true);
         about->set_name("Description");
         about->set_most_lines(3);
         about->set_text(game.description);
     }
     QColor facts = look.pixel_art ? lightened(color, 0.45) : at_alpha(color, 0.85);
-    _label(rows, facts_of(game), 14, facts)->set_name("Facts");
+    _label(rows, facts_of(game), 14, facts, 0, true)->set_name("Facts");
 
     auto* buttons = new BoxContainer(true);
     buttons->set_name("Buttons");
@@ -616,9 +625,10 @@ void MyGames::_make_unreadable_card(const GameLibrary::Unlisted& game, const QCo
     card->set_pointer_filter(PointerFilter::PASS);
     Touch::scrolls_by_finger(card);
     auto* rows = static_cast<BoxContainer*>(card->find_child(ROWS));
-    _label(rows, GameExport::shown_name(game.path), 22, look.panel_text_color, look.pixel_art ? 4 : 0)
+    _label(rows, GameExport::shown_name(game.path), 22, look.panel_text_color, look.pixel_art ? 4 : 0, true)
         ->set_name("Name");
-    TextLabel* why = _label(rows, game.error, 14, lightened(look.not_ready_color, look.pixel_art ? 0.3 : 0.0));
+    TextLabel* why =
+        _label(rows, game.error, 14, lightened(look.not_ready_color, look.pixel_art ? 0.3 : 0.0), 0, true);
     why->set_name("Description");
     why->set_most_lines(3);
     auto* buttons = new BoxContainer(true);
@@ -759,12 +769,13 @@ void MyGames::open_details(const GameLibrary::GameRecord& game, const QColor& co
     rows->set_separation(14);
     rows->set_least_size(QSizeF(DETAILS_WIDTH, 0));
     page->add_child(rows);
-    _label(rows, game.name, 34, look.panel_text_color, look.pixel_art ? 5 : 0)->set_name("Name");
+    _label(rows, game.name, 34, look.panel_text_color, look.pixel_art ? 5 : 0, true)->set_name("Name");
     if (!game.description.empty()) {
         auto* words = new ScrollBox();
         words->set_name("Words");
         rows->add_child(words);
-        TextLabel* about = _label(words->content(), game.description, 21, at_alpha(look.panel_text_color, 0.85));
+        TextLabel* about =
+            _label(words->content(), game.description, 21, at_alpha(look.panel_text_color, 0.85), 0, true);
         about->set_name("About");
         double width = DETAILS_WIDTH - 80;
         about->set_least_size(QSizeF(width, 0));
@@ -774,7 +785,7 @@ void MyGames::open_details(const GameLibrary::GameRecord& game, const QColor& co
         words->set_least_size(QSizeF(width, std::min(tall, DETAILS_MOST_WORDS)));
         Touch::scrolls_text(words);
     }
-    _label(rows, facts_of(game), 18, look.pixel_art ? lightened(color, 0.45) : at_alpha(color, 0.85))
+    _label(rows, facts_of(game), 18, look.pixel_art ? lightened(color, 0.45) : at_alpha(color, 0.85), 0, true)
         ->set_name("Facts");
     auto* buttons = new BoxContainer(false);
     buttons->set_name("Buttons");

@@ -132,7 +132,8 @@ private:
     void _arm_delete(StyledButton* button, const std::string& path);
     void _imported(const std::string& path, const std::string& game_name, bool replaced, const std::string& from);
     QColor _card_color(int index) const;
-    TextLabel* _label(Control* parent, const std::string& words, int size, const QColor& color, int outline = -1);
+    TextLabel* _label(Control* parent, const std::string& words, int size, const QColor& color, int outline = 0,
+                      bool as_text = false);
 
     std::shared_ptr<const TableSkin> _skin;
     ColorBox* _room = nullptr;
