@@ -157,8 +157,9 @@ std::string NoteSender::queue(const std::string& kind, const std::string& text, 
     std::string png = screenshot_png(screenshot);
     if (!png.empty()) box.write_file(id, NoteOutbox::SCREENSHOT_FILE, png);
     if (rules) box.write_file(id, NoteOutbox::RULES_FILE, GameFile::to_text(*rules));
+    if (fail_at_for_checks == "before_record") return "";
     // Without its record the folder would never be sent: take it away again.
-    if (!box.write_record(id, record)) {
+    if (fail_at_for_checks == "record" || !box.write_record(id, record)) {
         box.remove(id);
         return "";
     }
@@ -276,20 +277,22 @@ void NoteSender::_on_reply(const HttpAnswer& answer) {
             record->done = outcome;
             box.write_record(id, *record);
         }
+        if (fail_at_for_checks == "after_marking") return false;
         _finish_done(box, id, outcome);
+        return true;
     };
 
     int code = answer.code;
     if (answer.result != HttpAnswer::Result::SUCCESS) {
         _try_later(id, 0, result_words(int(answer.result)));
     } else if (code == 200 || code == 201) {
-        mark_done(NoteOutbox::SENT);
+        if (!mark_done(NoteOutbox::SENT)) return;
         PlaytestLog::write("notes", "Note sent to the developer" + _stem_part(stem));
         emit note_finished(id, SENT);
     } else if (code == 429 || code == 503) {
         _try_later(id, NoteOutbox::retry_after(answer.headers), text::format("the inbox is busy (%d)", code));
     } else if (NoteOutbox::gives_up_on(code)) {
-        mark_done(NoteOutbox::GIVEN_UP);
+        if (!mark_done(NoteOutbox::GIVEN_UP)) return;
         PlaytestLog::write("notes", text::format("The inbox turned down a note%s, so it stays in this log only: %d %s",
                                                  _stem_part(stem).c_str(), code, error.c_str()));
         emit note_finished(id, GIVEN_UP);

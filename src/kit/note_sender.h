@@ -57,6 +57,10 @@ public:
     static inline bool allowed = VELLORAN_SEND_NOTES != 0;
     // Unix seconds; null means the real clock.
     static inline std::function<double()> clock_for_checks;
+    // Checks of failures: "before_record" ends queue as a dying program would
+    // (before note.json), "record" makes writing note.json fail, and
+    // "after_marking" ends a reply's work right after the note is marked done.
+    static inline std::string fail_at_for_checks;
 
     NoteSender();
     ~NoteSender() override;

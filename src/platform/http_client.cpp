@@ -33,6 +33,9 @@ bool HttpClient::post(const std::string& url, const std::string& body,
         request.setRawHeader(QByteArray::fromStdString(name), QByteArray::fromStdString(value));
     }
 
+    if (!request.hasRawHeader("Content-Type"))
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/octet-stream"));
+
     _timed_out_flag = false;
     _too_large = false;
     _reply = _manager->post(request, QByteArray::fromStdString(body));
