@@ -284,8 +284,7 @@ TEST_F(NoteSenderTest, NoAnswerInTimeAndNoServerAreRetried) {
         return silent;
     });
     std::string id = queue();
-    now += 1;
-    tree.clock().step(1.0);
+    ASSERT_EQ(sender->send_next(), id);
     ASSERT_TRUE(LocalHttpServer::pump_until([this] { return !server.requests().empty(); }));
     // The game is paused by a menu: the look and the time-out still run.
     tree.set_paused(true);
