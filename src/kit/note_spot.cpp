@@ -98,6 +98,8 @@ std::string NoteSpot::path_of(const Control* control) {
     }
     std::string path;
     for (auto it = names.rbegin(); it != names.rend(); ++it) path += (path.empty() ? "" : "/") + *it;
+    // The main scene's root, or a top of the tree, is named for itself.
+    if (path.empty() && control) path = control->name();
     return path;
 }
 
@@ -203,7 +205,11 @@ void NoteSpot::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget
         QString name = QString::fromStdString(column_name(c));
         painter->drawText(QPointF(c * CELL + (CELL - metrics.horizontalAdvance(name)) / 2, 14), name);
     }
-    for (int r = 0; r * CELL < h; ++r) painter->drawText(QPointF(4, r * CELL + 36), QString::number(r + 1));
+    for (int r = 0; r * CELL < h; ++r) {
+        // A row cut short by the screen's edge keeps its number in sight.
+        double baseline = std::min(r * CELL + 36.0, h - 3);
+        painter->drawText(QPointF(4, baseline), QString::number(r + 1));
+    }
 }
 
 }  // namespace velloran

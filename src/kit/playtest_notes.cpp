@@ -312,7 +312,7 @@ void PlaytestNotes::_lay_out_box() {
     };
     wrapped(_hint, 1);
 
-    if (_switch_row->isVisible()) {
+    if (_switch_row->isVisibleTo(_panel)) {
         double rh = std::max({height_of(_on), height_of(_off), _switch_label->text_size().height()});
         double offw = width_of(_off), onw = width_of(_on);
         place(_switch_row, x, y, inner, rh);
@@ -322,7 +322,7 @@ void PlaytestNotes::_lay_out_box() {
         y += rh + ROW_GAP;
         wrapped(_send_line, 3);
     }
-    if (_problem->isVisible()) wrapped(_problem, 1);
+    if (_problem->isVisibleTo(_panel)) wrapped(_problem, 1);
 
     double bh = std::max({height_of(_folder), height_of(_point), height_of(_cancel), height_of(_save)});
     place(_folder, x, y, width_of(_folder), bh);
@@ -340,6 +340,8 @@ void PlaytestNotes::_lay_out_box() {
 
 void PlaytestNotes::_choose_kind(int index) {
     _kind = KINDS[size_t(index)];
+    // A press on a button takes the focus away: the player goes on typing.
+    if (is_open()) _text->grab_focus();
     for (size_t i = 0; i < _kinds.size(); ++i) {
         bool on = int(i) == index;
         _kinds[i]->set_opacity(on ? 1.0 : 0.5);
@@ -358,6 +360,7 @@ void PlaytestNotes::_show_send_switch() {
     _off->set_shown_state(on ? std::nullopt : std::optional(StyledButton::State::PRESSED));
     _send_line->set_text(on ? SENT_LINE : KEPT_LINE);
     _lay_out_box();
+    if (is_open()) _text->grab_focus();
 }
 
 // ---- States ----
