@@ -4,6 +4,7 @@
 
 #include "kit/card_view.h"
 #include "platform/controls.h"
+#include "platform/rich_text.h"
 #include "platform/text_edit.h"
 
 namespace velloran {
@@ -29,6 +30,7 @@ std::string ControlWords::text_of(const Control* control) {
     if (auto* l = dynamic_cast<const TextLabel*>(control)) return l->text();
     if (auto* l = dynamic_cast<const CardLabel*>(control)) return l->text();
     if (auto* e = dynamic_cast<const TextEdit*>(control)) return e->text();
+    if (auto* r = dynamic_cast<const RichText*>(control)) return r->plain_text().toStdString();
     return "";
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // What a control says, for the places that describe the screen in words (the
 // spot of a playtest note, the browser page checks, the click log): a
-// button's caption, a label's text, a text field's text or placeholder.
+// button's caption, a label's text, a rich text's text without its markup,
+// a text field's text or placeholder.
 // Screens with controls of their own kind (a rich text, say) add a reader.
 #include <functional>
 #include <string>

@@ -52,7 +52,6 @@ PlaytestNotes::PlaytestNotes() {
 }
 
 PlaytestNotes::~PlaytestNotes() {
-    if (_window) _window->removeEventFilter(this);
     if (_viewport) _viewport->removeEventFilter(this);
 }
 
@@ -89,11 +88,17 @@ void PlaytestNotes::_enter_tree() {
     if (!_skin) _skin = std::make_shared<const TableSkin>();
     _hold.set_tree(tree());
     if (!_built) _build();
+    // Keys come through the tree's key filters, before any control sees them;
+    // the pointer through the window's picture, before the scene gets it.
+    if (_keys_from != tree()) {
+        _keys_from = tree();
+        tree()->add_key_filter(this, [this](QKeyEvent* e) { return is_inside_tree() && _key(e); });
+    }
     if (GameWindow* w = tree()->window()) {
         if (_window != w) {
+            if (_viewport) _viewport->removeEventFilter(this);
             _window = w;
             _viewport = w->viewport();
-            w->installEventFilter(this);
             w->viewport()->installEventFilter(this);
         }
     }
@@ -105,7 +110,6 @@ void PlaytestNotes::_enter_tree() {
 
 void PlaytestNotes::_exit_tree() {
     QObject::disconnect(_entered);
-    if (_window) _window->removeEventFilter(this);
     if (_viewport) _viewport->removeEventFilter(this);
     _window = nullptr;
     _viewport = nullptr;
@@ -543,9 +547,8 @@ QPointF PlaytestNotes::_to_layout(QPointF p) const {
     return view ? view->viewportTransform().inverted().map(p) : p;
 }
 
-bool PlaytestNotes::_key(QEvent* event) {
-    auto* key = static_cast<QKeyEvent*>(event);
-    if (key->isAutoRepeat()) return false;
+bool PlaytestNotes::_key(QKeyEvent* key) {
+    if (key->type() != QEvent::KeyPress || key->isAutoRepeat()) return false;
     int k = key->key();
     if (is_pointing()) {
         if (k == Qt::Key_Escape || k == Qt::Key_F9) {
@@ -574,9 +577,7 @@ bool PlaytestNotes::_key(QEvent* event) {
 }
 
 bool PlaytestNotes::eventFilter(QObject* watched, QEvent* event) {
-    if (!is_inside_tree()) return false;
-    if (watched == _window && event->type() == QEvent::KeyPress) return _key(event);
-    if (watched != _viewport) return false;
+    if (!is_inside_tree() || watched != _viewport) return false;
     switch (event->type()) {
         case QEvent::MouseMove:
             if (is_pointing()) _grid->follow_pointer(_to_layout(static_cast<QMouseEvent*>(event)->position()));

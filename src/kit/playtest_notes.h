@@ -7,8 +7,9 @@
 // outbox for sending. The box pauses the game while open and gives back the
 // pause state it found. Every button press of the program is logged too.
 //
-// It lives in the overlay layer at depth 100 and sees keys and clicks before
-// the screens do. Start-up, once the playtest log runs (desktop builds only):
+// It lives in the overlay layer at depth 100 and sees keys (as a key filter
+// of the tree) and clicks (through the window) before the screens do.
+// Start-up, once the playtest log runs (desktop builds only):
 //     auto* sender = new NoteSender();
 //     main->add_child(sender);
 //     PlaytestNotes::make_in(tree, look, [this] { return current_rules(); }, sender);
@@ -26,6 +27,7 @@
 #include "platform/scene_tree.h"
 
 class QEvent;
+class QKeyEvent;
 
 namespace velloran {
 
@@ -135,7 +137,7 @@ private:
     void _on_finished(const std::string& id, const std::string& outcome);
     void _watch(Control* control);
     QImage _screen_picture() const;
-    bool _key(QEvent* event);
+    bool _key(QKeyEvent* event);
     QPointF _to_layout(QPointF window_point) const;
 
     std::shared_ptr<const TableSkin> _skin;
@@ -143,6 +145,7 @@ private:
     QPointer<NoteSender> _sender;
     QMetaObject::Connection _finished;
     QPointer<QObject> _window;
+    QPointer<SceneTree> _keys_from;
     QPointer<QObject> _viewport;
     QMetaObject::Connection _entered;
 

@@ -1,0 +1,58 @@
+#include "screens/shell/shell_parts.h"
+
+#include <QKeyEvent>
+
+#include <cmath>
+
+#include "kit/dress_button.h"
+#include "kit/table_skin.h"
+#include "platform/controls.h"
+
+namespace velloran::shell {
+
+void no_focus(Button* button) {
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setFlag(QGraphicsItem::ItemIsFocusable, false);
+}
+
+StyledButton* button(const std::string& text, const std::string& name, const TableSkin& look, const QColor& color,
+                     int text_size) {
+    auto* b = new StyledButton(text);
+    b->set_name(name);
+    no_focus(b);
+    look.dress_button(b, color);
+    b->set_font_size(text_size);
+    return b;
+}
+
+void dress_text(TextLabel* label, const TableSkin& look, int pixel_size, bool display_font) {
+    QFont f = display_font ? look.display_font(pixel_size)
+                           : (look.text_font.is_none() ? look.display_font(pixel_size) : look.text_font.at(pixel_size));
+    f.setPixelSize(pixel_size);
+    label->set_font(f);
+}
+
+TextLabel* text(const std::string& words, const std::string& name, const TableSkin& look, int pixel_size,
+                const QColor& color, bool display_font) {
+    auto* t = new TextLabel(words);
+    t->set_name(name);
+    t->set_pointer_filter(PointerFilter::IGNORE);
+    dress_text(t, look, pixel_size, display_font);
+    t->set_color(color);
+    return t;
+}
+
+std::shared_ptr<const TableSkin> or_default(std::shared_ptr<const TableSkin> look) {
+    return look ? std::move(look) : TableSkin::made_in_code();
+}
+
+void centre_in_parent(Control* control) {
+    Control* parent = control->parent_control();
+    if (!parent) return;
+    QSizeF room = parent->size(), s = control->size();
+    control->set_position(QPointF(std::round((room.width() - s.width()) / 2), std::round((room.height() - s.height()) / 2)));
+}
+
+bool is_escape(const QKeyEvent* event) { return event->key() == Qt::Key_Escape && !event->isAutoRepeat(); }
+
+}  // namespace velloran::shell
