@@ -219,13 +219,15 @@ std::string NoteSender::send_next() {
     // Notes answered before (in this run or an earlier one) whose folders
     // couldn't be taken away yet.
     for (const std::string& id : box.finished())
-        if (std::optional<NoteRecord> r = box.load(id)) _finish_done(box, id, r->done);
+        if (std::optional<NoteOutbox::Glance> g = box.glance(id)) _finish_done(box, id, g->done);
 
     double t = now();
     for (const std::string& id : box.waiting()) {
         if (_answered.count(id)) continue;
         auto held = _held_until.find(id);
         if (held != _held_until.end() && held->second > t) continue;
+        std::optional<NoteOutbox::Glance> glance = box.glance(id);
+        if (glance && glance->readable && glance->next_try > t) continue;
         std::optional<NoteRecord> record = box.load(id);
         if (!record) {
             // A record that can't be read can't be sent; it is kept for a person to look at.

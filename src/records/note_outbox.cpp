@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <mutex>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -146,6 +148,31 @@ std::vector<std::string> folder_names(const std::string& folder) {
 
 }  // namespace
 
+namespace {
+
+// What a look into the outbox needs of a record. A record holds the end of a
+// log and the note's text, so reading every one each second would cost a
+// frame or more with many notes waiting: a record is read again only when
+// its file changed.
+struct Summary {
+    fs::file_time_type time;
+    std::uintmax_t size = 0;
+    bool readable = false;
+    double queued_at = 0;
+    double next_try = 0;
+    std::string done;
+};
+
+std::mutex g_summaries_mutex;
+std::map<std::string, Summary> g_summaries;
+
+void forget_summary(const std::string& record_file) {
+    std::lock_guard lock(g_summaries_mutex);
+    g_summaries.erase(record_file);
+}
+
+}  // namespace
+
 bool NoteOutbox::write_file(const std::string& id, const char* file, std::string_view bytes) const {
     return write_whole((fs::path(note_folder(id)) / file).string(), bytes);
 }
@@ -172,6 +199,7 @@ bool NoteOutbox::write_record(const std::string& id, const NoteRecord& record) c
         return false;
     }
     std::error_code ec;
+    forget_summary((dir / RECORD_FILE).string());
     fs::rename(temp, dir / RECORD_FILE, ec);
     if (ec) {
         fs::remove(temp, ec);
@@ -207,13 +235,36 @@ bool NoteOutbox::move_to_failed(const std::string& id) const {
     return false;
 }
 
+
+std::optional<NoteOutbox::Glance> NoteOutbox::glance(const std::string& id) const {
+    fs::path file = fs::path(note_folder(id)) / RECORD_FILE;
+    std::error_code ec;
+    auto time = fs::last_write_time(file, ec);
+    if (ec) return std::nullopt;
+    auto size = fs::file_size(file, ec);
+    if (ec) return std::nullopt;
+    std::string key = file.string();
+    {
+        std::lock_guard lock(g_summaries_mutex);
+        auto it = g_summaries.find(key);
+        if (it != g_summaries.end() && it->second.time == time && it->second.size == size)
+            return Glance{it->second.readable, it->second.queued_at, it->second.next_try, it->second.done};
+    }
+    std::optional<NoteRecord> r = load(id);
+    Summary s{time, size, r.has_value(), r ? r->queued_at : 0.0, r ? r->next_try : 0.0, r ? r->done : ""};
+    std::lock_guard lock(g_summaries_mutex);
+    if (g_summaries.size() > 4096) g_summaries.clear();
+    g_summaries[key] = s;
+    return Glance{s.readable, s.queued_at, s.next_try, s.done};
+}
+
 std::vector<std::string> NoteOutbox::waiting() const {
     std::vector<std::pair<double, std::string>> found;
     for (const std::string& name : folder_names(_folder)) {
-        if (!is_id(name) || !has_record(name)) continue;
-        std::optional<NoteRecord> r = load(name);
-        if (r && !r->done.empty()) continue;
-        found.emplace_back(r ? r->queued_at : 0.0, name);
+        if (!is_id(name)) continue;
+        std::optional<Glance> g = glance(name);
+        if (!g || !g->done.empty()) continue;
+        found.emplace_back(g->queued_at, name);
     }
     std::sort(found.begin(), found.end());
     std::vector<std::string> out;
@@ -225,8 +276,8 @@ std::vector<std::string> NoteOutbox::finished() const {
     std::vector<std::string> out;
     for (const std::string& name : folder_names(_folder)) {
         if (!is_id(name)) continue;
-        std::optional<NoteRecord> r = load(name);
-        if (r && !r->done.empty()) out.push_back(name);
+        std::optional<Glance> g = glance(name);
+        if (g && !g->done.empty()) out.push_back(name);
     }
     std::sort(out.begin(), out.end());
     return out;

@@ -110,6 +110,16 @@ public:
     // The folder names inside failed.
     std::vector<std::string> given_up() const;
 
+    // What a look needs of a record (read again only when its file changed);
+    // none without a record file.
+    struct Glance {
+        bool readable = false;  // a record, not damaged text
+        double queued_at = 0;   // 0 when not readable
+        double next_try = 0;
+        std::string done;
+    };
+    std::optional<Glance> glance(const std::string& id) const;
+
     // note.json's text: tabs, keys sorted.
     static std::string to_json(const NoteRecord& record);
     static std::optional<NoteRecord> from_json(std::string_view text);

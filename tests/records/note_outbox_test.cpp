@@ -211,6 +211,23 @@ TEST_F(NoteOutboxFolder, RecordIsReplacedWholeAndALeftoverTemporaryFileIsHarmles
     EXPECT_FALSE(fs::exists(box.note_folder(id('a')) + "/note.json.new"));
 }
 
+TEST_F(NoteOutboxFolder, ALookSeesEveryChangeOfARecord) {
+    queue(id('a'), 10);
+    EXPECT_EQ(box.glance(id('a'))->next_try, 0);
+    // Rewritten at once to a record of the same size.
+    NoteRecord r = *box.load(id('a'));
+    r.next_try = 9;
+    ASSERT_TRUE(box.write_record(id('a'), r));
+    EXPECT_EQ(box.glance(id('a'))->next_try, 9);
+    // Changed by something else.
+    write_bytes(box.note_folder(id('a')) + "/note.json", "{\"queued_at\": 5, \"done\": \"sent\"}");
+    EXPECT_EQ(box.glance(id('a'))->done, "sent");
+    write_bytes(box.note_folder(id('a')) + "/note.json", "{");
+    EXPECT_FALSE(box.glance(id('a'))->readable);
+    fs::remove(box.note_folder(id('a')) + "/note.json");
+    EXPECT_FALSE(box.glance(id('a')));
+}
+
 TEST_F(NoteOutboxFolder, RefusedNotesMoveIntoFailedWithoutOverwritingOne) {
     queue(id('a'), 10);
     ASSERT_TRUE(box.move_to_failed(id('a')));
