@@ -182,8 +182,23 @@ void NoteSpot::follow_pointer(QPointF at) {
 }
 
 void NoteSpot::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {
-    const double w = size().width(), h = size().height();
-    painter->fillRect(rect(), SHADE);
+    // The shade, lines and labels change only with the size and the font:
+    // drawn once, so a move into another cell costs a copy. The lines and
+    // labels are kept apart too, to go over the lit cell.
+    QSize at = size().toSize();
+    if (_shaded.size() != at || _grid_font != _font) {
+        _grid_font = _font;
+        _lines = QPixmap(at);
+        _lines.fill(Qt::transparent);
+        QPainter lines(&_lines);
+        _draw_lines(&lines);
+        lines.end();
+        _shaded = QPixmap(at);
+        _shaded.fill(SHADE);
+        QPainter shaded(&_shaded);
+        shaded.drawPixmap(0, 0, _lines);
+    }
+    painter->drawPixmap(0, 0, _shaded);
     if (_lit) {
         QRectF cell(_lit->x() * CELL, _lit->y() * CELL, CELL, CELL);
         QColor fill = MARK;
@@ -192,7 +207,13 @@ void NoteSpot::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget
         painter->setPen(QPen(MARK, 2));
         painter->setBrush(Qt::NoBrush);
         painter->drawRect(cell.adjusted(1, 1, -1, -1));
+        QRectF around = cell.adjusted(-1, -1, 1, 1);
+        painter->drawPixmap(around, _lines, around);
     }
+}
+
+void NoteSpot::_draw_lines(QPainter* painter) const {
+    const double w = size().width(), h = size().height();
     for (int x = CELL; x < w; x += CELL) painter->fillRect(QRectF(x, 0, 1, h), LINE);
     for (int y = CELL; y < h; y += CELL) painter->fillRect(QRectF(0, y, w, 1), LINE);
 

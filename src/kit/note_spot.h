@@ -11,6 +11,7 @@
 #include <QColor>
 #include <QFont>
 #include <QImage>
+#include <QPixmap>
 #include <QPoint>
 #include <QPointF>
 #include <QSizeF>
@@ -71,8 +72,12 @@ public:
     void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override;
 
 private:
+    void _draw_lines(QPainter* painter) const;
+
     QFont _font;
     std::optional<QPoint> _lit;
+    QPixmap _lines, _shaded;
+    QFont _grid_font;
 };
 
 }  // namespace velloran
