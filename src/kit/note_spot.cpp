@@ -19,8 +19,10 @@ namespace velloran {
 namespace {
 
 // The platform's own controls: they stand for the toolkit, not for code of ours.
-constexpr const char* TOOLKIT_KINDS[] = {"velloran::TextEdit",   "velloran::Button",   "velloran::TextLabel",
-                                         "velloran::PictureBox", "velloran::ColorBox", "velloran::Control"};
+constexpr const char* TOOLKIT_KINDS[] = {
+    "velloran::TextEdit",     "velloran::Button",        "velloran::TextLabel",      "velloran::RichText",
+    "velloran::PictureBox",   "velloran::ColorBox",      "velloran::BoxContainer",   "velloran::GridContainer",
+    "velloran::MarginContainer", "velloran::Container",  "velloran::Control"};
 
 bool is_toolkit_kind(const char* class_name) {
     for (const char* k : TOOLKIT_KINDS)
