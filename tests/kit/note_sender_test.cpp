@@ -216,6 +216,7 @@ TEST_F(NoteSenderTest, EachAnswerHasItsOutcomeWaitAndLine) {
 TEST_F(NoteSenderTest, FailedTriesFollowTheScheduleWithoutEnd) {
     answer(500);
     std::string id = queue();
+    tree.set_paused(true);  // a menu stays open all along: the outbox is looked into all the same
     pass(4400);
     // Tried at once, then 30, 120, 600 and 1800 s after each failure, looking once a second.
     std::vector<double> expected{0, 30, 150, 750, 2550, 4350};
