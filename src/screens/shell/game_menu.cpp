@@ -10,9 +10,9 @@
 #include "kit/motion.h"
 #include "kit/playtest_log.h"
 #include "kit/sound.h"
+#include "platform/containers.h"
 #include "platform/controls.h"
 #include "screens/shell/escape_order.h"
-#include "screens/shell/layout_boxes.h"
 #include "screens/shell/shell_parts.h"
 
 namespace velloran {
@@ -74,22 +74,23 @@ void GameMenu::_build() {
     look.dress_panel(_panel, look.message_color);
     _panel->set_panel(look.menu_style(look.message_color));
 
-    _column = new Stack(Stack::Axis::DOWN, 12);
-    _column->set_cross_align(Qt::AlignHCenter);
-    _column->set_floor(QSizeF(LEAST_WIDTH - _panel->panel().content_margins().left() -
-                                  _panel->panel().content_margins().right(),
-                              0));
+    _column = new BoxContainer(true);
+    _column->set_separation(12);
+    QMarginsF m = _panel->panel().content_margins();
+    _column->set_least_size(QSizeF(std::max(LEAST_WIDTH - m.left() - m.right(), NOTE_WIDTH), 0));
     _panel->add_child(_column);
+    connect(_column, &Container::sorted, this, [this] { _lay_out(); });
     _title = shell::text("", "Title", look, 20, look.panel_text_color);
     _title->set_alignment(Qt::AlignCenter);
     _column->add_child(_title);
     _note = shell::text("", "Note", look, 16, look.panel_text_color);
     _note->set_alignment(Qt::AlignHCenter | Qt::AlignTop);
+    _note->set_wrap(true);
     _column->add_child(_note);
     _note->setVisible(false);
-    _entries = new Stack(Stack::Axis::DOWN, 8);
+    _entries = new BoxContainer(true);
     _entries->set_name("Buttons");
-    _entries->set_fill(true);
+    _entries->set_separation(8);
     _column->add_child(_entries);
 
     _lay_out();
@@ -97,7 +98,7 @@ void GameMenu::_build() {
 
 void GameMenu::_lay_out() {
     if (!_panel) return;
-    fit_node(_panel);
+    _panel->set_size(_panel->least_size());
     shell::centre_in_parent(_panel);
 }
 
@@ -118,7 +119,6 @@ void GameMenu::open(const std::string& title, std::vector<MenuChoice> choices, s
     _title->set_text(title);
     _note->set_text(note);
     _note->setVisible(!note.empty());
-    if (!note.empty()) wrap_to(_note, NOTE_WIDTH);
 
     for (StyledButton* b : _buttons) {
         _entries->remove_child(b);
@@ -141,7 +141,6 @@ void GameMenu::open(const std::string& title, std::vector<MenuChoice> choices, s
     }
     for (StyledButton* b : _buttons)
         b->set_custom_minimum_size(QSizeF(b->custom_minimum_size().width(), tallest));
-    _lay_out();
 
     // A text field being typed in stops taking keys.
     if (QGraphicsScene* s = scene()) s->setFocusItem(nullptr);
@@ -151,6 +150,9 @@ void GameMenu::open(const std::string& title, std::vector<MenuChoice> choices, s
     // The menu itself takes the presses that a box still faded out lets through.
     set_pointer_filter(PointerFilter::STOP);
     _box->setVisible(true);
+    // Boxes lay out only what shows.
+    Container::sort_pending();
+    _lay_out();
     Sound::play("menu_open");
     if (skin.moves()) Motion::fade_in(_box, FADE);
 }
@@ -174,6 +176,7 @@ void GameMenu::_pressed(size_t index) {
         StyledButton* b = _buttons[index];
         b->set_text(CONFIRM);
         _skin->dress_button(b, CONFIRM_COLOR);
+        Container::sort_pending();
         _lay_out();
         return;
     }

@@ -18,7 +18,7 @@
 namespace velloran {
 
 class ColorBox;
-class Stack;
+class BoxContainer;
 class StyledButton;
 class StyledPanel;
 class TextLabel;
@@ -70,10 +70,10 @@ private:
     Control* _box = nullptr;
     ColorBox* _shade = nullptr;
     StyledPanel* _panel = nullptr;
-    Stack* _column = nullptr;
+    BoxContainer* _column = nullptr;
     TextLabel* _title = nullptr;
     TextLabel* _note = nullptr;
-    Stack* _entries = nullptr;
+    BoxContainer* _entries = nullptr;
     std::vector<StyledButton*> _buttons;
     std::vector<MenuChoice> _choices;
     std::vector<bool> _confirming;

@@ -1,5 +1,6 @@
 #include "screens/shell/shell_parts.h"
 
+#include <QGuiApplication>
 #include <QKeyEvent>
 
 #include <cmath>
@@ -54,5 +55,41 @@ void centre_in_parent(Control* control) {
 }
 
 bool is_escape(const QKeyEvent* event) { return event->key() == Qt::Key_Escape && !event->isAutoRepeat(); }
+
+void set_icon(StyledButton* button, const QPixmap& picture, QSizeF size) {
+    auto* icon = dynamic_cast<PictureBox*>(button->find_child("Icon"));
+    if (!icon) {
+        icon = new PictureBox();
+        icon->set_name("Icon");
+        icon->set_pointer_filter(PointerFilter::IGNORE);
+        button->add_child(icon);
+        QObject::connect(button, &Control::resized, icon, [button, icon] {
+            QMarginsF m = button->style(StyledButton::State::NORMAL).content_margins();
+            double room = m.left() - icon->size().width() - 8;
+            double faces = m.top() + (button->size().height() - m.top() - m.bottom()) / 2;
+            icon->set_position(QPointF(std::round(std::max(4.0, room)), std::round(faces - icon->size().height() / 2)));
+        });
+    }
+    icon->set_pixmap(picture);
+    icon->set_size(size);
+    using S = StyledButton::State;
+    for (S state : {S::NORMAL, S::HOVER, S::PRESSED, S::HOVER_PRESSED, S::DISABLED}) {
+        StyleBox box = button->style(state);
+        box.content_margin[StyleBox::LEFT] += size.width() + 8;
+        button->set_style(state, box);
+    }
+    emit button->resized();
+}
+
+bool has_a_screen() {
+    QString p = QGuiApplication::platformName();
+    return !p.isEmpty() && p != QLatin1String("offscreen") && p != QLatin1String("minimal");
+}
+
+std::string capitalised(const std::string& text) {
+    std::string out = text;
+    if (!out.empty() && out[0] >= 'a' && out[0] <= 'z') out[0] = char(out[0] - 'a' + 'A');
+    return out;
+}
 
 }  // namespace velloran::shell

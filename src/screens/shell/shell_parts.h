@@ -1,6 +1,8 @@
 #pragma once
 // Small pieces every overlay and page of the shell builds with.
 #include <QColor>
+#include <QPixmap>
+#include <QSizeF>
 
 #include <memory>
 #include <string>
@@ -34,6 +36,13 @@ std::shared_ptr<const TableSkin> or_default(std::shared_ptr<const TableSkin> loo
 void centre_in_parent(Control* control);
 // Whether a key press is a fresh Escape (not a repeat).
 bool is_escape(const QKeyEvent* event);
+// A picture before a button's words, drawn without smoothing at a size; the
+// button's left room grows to hold it. Call after dressing.
+void set_icon(StyledButton* button, const QPixmap& picture, QSizeF size);
+// Whether the program shows on a screen (not the offscreen platform of checks).
+bool has_a_screen();
+// The first letter in capitals ("very fast" gives "Very fast").
+std::string capitalised(const std::string& text);
 
 }  // namespace shell
 }  // namespace velloran

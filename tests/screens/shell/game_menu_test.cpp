@@ -36,9 +36,13 @@ TEST_F(GameMenuTest, EntriesActAfterTheMenuClosesAndGreyedOnesDoNothing) {
     EXPECT_FALSE(menu->note_label()->isVisibleTo(menu->box()));
     EXPECT_EQ(menu->color_of(MenuChoice::main("x", [] {})), neon()->active_button_color);
     EXPECT_EQ(menu->color_of(MenuChoice::greyed("x")), neon()->select_button_color);
-    // Every entry has the tallest one's height.
-    for (StyledButton* b : menu->buttons())
-        EXPECT_EQ(b->least_size().height(), menu->buttons()[0]->least_size().height());
+    // Every entry has the tallest one's height, 8 px apart.
+    const auto& bs = menu->buttons();
+    for (size_t i = 0; i < bs.size(); ++i) {
+        EXPECT_EQ(bs[i]->size().height(), bs[0]->size().height());
+        EXPECT_EQ(bs[i]->size().width(), bs[0]->size().width());
+        if (i) EXPECT_EQ(bs[i]->position().y() - bs[i - 1]->rect_in_parent().bottom(), 8);
+    }
 
     click_on(menu->buttons()[2]);
     EXPECT_TRUE(menu->is_open());
@@ -88,6 +92,11 @@ TEST_F(GameMenuTest, OpeningWhileOpenChangesNothingAndTheShadeSwallowsClicks) {
     ASSERT_TRUE(menu->note_label()->isVisibleTo(menu->box()));
     EXPECT_EQ(menu->note_label()->text(), "Added to My Games.");
     EXPECT_GE(menu->note_label()->size().width(), GameMenu::NOTE_WIDTH);
+    // It takes the lines it needs at its width, and the entries follow 12 px below.
+    run(0.1);
+    double line = menu->note_label()->text_size_at(menu->note_label()->size().width()).height();
+    EXPECT_EQ(menu->note_label()->size().height(), line);
+    EXPECT_EQ(menu->buttons()[0]->parent_control()->position().y(), menu->note_label()->rect_in_parent().bottom() + 12);
 
     // Something under the shade never hears the click.
     auto* under = new Button("under");

@@ -20,6 +20,7 @@
 #include "platform/scene_tree.h"
 #include "platform/test_input.h"
 #include "records/collection.h"
+#include "records/game_library.h"
 
 namespace velloran::testing {
 
@@ -33,6 +34,7 @@ protected:
         dir = fresh_dir("shell");
         VelloranSettings::path = dir + "/settings.cfg";
         Collection::path = dir + "/collection.cfg";
+        GameLibrary::folder_override = dir + "/games";
         PlaytestLog::folder = dir;
         PlaytestLog::start(0);
         Motion::enabled = true;
@@ -46,6 +48,7 @@ protected:
         PlaytestLog::folder.clear();
         VelloranSettings::path.clear();
         Collection::path.clear();
+        GameLibrary::folder_override.clear();
         Motion::enabled = true;
         Motion::speed = Motion::NORMAL_SPEED;
     }
@@ -59,6 +62,12 @@ protected:
         return window.mapFromScene(scene);
     }
     void click_on(const Control* c) { click(window, middle_of(c)); }
+    // The mouse moves to a window point with no button held.
+    void hover_at(QPointF at) {
+        QMouseEvent e(QEvent::MouseMove, at, window.viewport()->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                      Qt::NoModifier);
+        QCoreApplication::sendEvent(window.viewport(), &e);
+    }
     // A key pressed into the window as the player would.
     void press(int key, Qt::KeyboardModifiers mods = Qt::NoModifier, bool repeat = false) {
         QKeyEvent e(QEvent::KeyPress, key, mods, QString(), repeat);
