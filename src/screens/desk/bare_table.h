@@ -11,14 +11,13 @@
 
 #include <memory>
 
+#include "screens/desk/cabinet_view.h"
+#include "screens/desk/desk_panel.h"
 #include "screens/shell/cafe_place.h"
 
 namespace velloran {
 
-class CabinetView;
-class CafeProp;
 class ColorBox;
-class DeskPanel;
 class PictureBox;
 
 class BareTable : public CafePlace {
