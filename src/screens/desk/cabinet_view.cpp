@@ -84,8 +84,10 @@ CabinetView::CabinetView(std::shared_ptr<const TableSkin> look) : _skin(std::mov
 }
 
 void CabinetView::_enter_tree() {
-    if (Control* parent = parent_control()) {
-        connect(parent, &Control::resized, this, [this] { _anchor(); }, Qt::UniqueConnection);
+    Control* parent = parent_control();
+    if (parent && parent != _anchored_to) {
+        _anchored_to = parent;
+        connect(parent, &Control::resized, this, [this] { _anchor(); });
     }
     _anchor();
     if (!_built) _build();

@@ -163,6 +163,7 @@ private:
     bool _bar = false;
     double _scroll_at_press = 0;
     TimerId _line_timer = 0;
+    QPointer<Control> _anchored_to;
 };
 
 }  // namespace velloran
