@@ -11,14 +11,12 @@
 
 #include <memory>
 
+#include "platform/controls.h"
 #include "screens/desk/cabinet_view.h"
 #include "screens/desk/desk_panel.h"
 #include "screens/shell/cafe_place.h"
 
 namespace velloran {
-
-class ColorBox;
-class PictureBox;
 
 class BareTable : public CafePlace {
     Q_OBJECT
