@@ -103,21 +103,18 @@ void DeskPanel::_ready() {
     _hint = new StyledPanel();
     _hint->set_name("Hint");
     _hint->set_panel(_skin->menu_style(_skin->message_color));
-    _hint->set_fits_children(true);
-    auto* row = new BoxContainer(false);
-    row->set_separation(18);
-    TextLabel* title = shell::text(TITLE, "Title", *_skin, 20, _skin->message_color, true);
-    title->set_alignment(Qt::AlignCenter);
-    row->add_child(title);
+    _title = shell::text(TITLE, "Title", *_skin, 20, _skin->message_color, true);
+    _title->set_alignment(Qt::AlignCenter);
+    _hint->add_child(_title);
     _done = new StyledButton("Done");
     _done->set_name("Done");
     _skin->dress_button(_done, _skin->main_button_color);
     _done->set_font_size(16);
     shell::no_focus(_done);
     connect(_done, &Button::pressed, this, [this] { close(); });
-    row->add_child(_done);
-    _hint->add_child(row);
+    _hint->add_child(_done);
     _sheet->add_child(_hint);
+    connect(_done, &Control::resized, this, [this] { _place_hint(); });
     _hint->setVisible(false);
     _sheet->setVisible(false);
 }
@@ -218,12 +215,26 @@ void DeskPanel::_lay_out() {
         _fit_outline(t.movable_outline, t.view, QPointF(-ITEM_OUTLINE_ROOM, -ITEM_OUTLINE_ROOM), MOVABLE_ITEM_OUTLINE);
     }
     _lit = find_lit(_tops);
-    QSizeF hint = _hint->least_size();
-    _hint->set_size(hint);
-    _hint->set_position(QPointF(std::round((s.width() - hint.width()) / 2), s.height() - 12 - hint.height()));
-    _hint->raise_to_top();
+    _place_hint();
     _show_resting();
     _sheet->update();
+}
+
+void DeskPanel::_place_hint() {
+    if (!_hint || !_sheet) return;
+    QSizeF s = _sheet->size();
+    // One row, 18 px apart, inside the panel's own margins.
+    const double pad = 14, gap = 18;
+    QSizeF title = _title->text_size(), done = _done->least_size();
+    double inner_h = std::max(title.height(), done.height());
+    _title->set_size(QSizeF(title.width(), inner_h));
+    _title->set_position(QPointF(pad, pad));
+    _done->set_size(done);
+    _done->set_position(QPointF(pad + title.width() + gap, pad + (inner_h - done.height()) / 2));
+    QSizeF hint(2 * pad + title.width() + gap + done.width(), 2 * pad + inner_h);
+    if (_hint->size() != hint) _hint->set_size(hint);
+    _hint->set_position(QPointF(std::round((s.width() - hint.width()) / 2), s.height() - 12 - hint.height()));
+    _hint->raise_to_top();
 }
 
 void DeskPanel::_show_resting() {

@@ -30,6 +30,7 @@ namespace velloran {
 class CafePicture;
 class PictureBox;
 class StyledButton;
+class TextLabel;
 
 class DeskPanel : public Control {
     Q_OBJECT
@@ -119,6 +120,7 @@ private:
     void _find_target();
     void _end_hold();
     void _show_resting();
+    void _place_hint();
     void _fit_outline(PictureBox* outline, const PictureBox* view, QPointF corner, const QColor& color);
     void _press(QPointF point);
     void _hover(QPointF point);
@@ -132,6 +134,7 @@ private:
     Control* _sheet = nullptr;
     StyledPanel* _hint = nullptr;
     StyledButton* _done = nullptr;
+    TextLabel* _title = nullptr;
     PictureBox* _held_outline = nullptr;
     PictureBox* _target_outline = nullptr;
     std::vector<Thing> _items;
