@@ -54,9 +54,9 @@ void DeskItem::setup(PictureBox* picture, const TableSkin* look) {
     }
 }
 
-std::string DeskItem::entry_name() const {
+std::string DeskItem::entry_name(const std::string& what) const {
     auto prop = _shown ? RoomDressing::prop_on(_shown) : nullptr;
-    return CafeProp::key_of(_item_name, prop ? prop->copy : 0);
+    return CafeProp::key_of(what.empty() ? _item_name : what, prop ? prop->copy : 0);
 }
 
 void DeskItem::place() {
@@ -111,14 +111,12 @@ void DeskItem::rest() {
 
 ConfigValue DeskItem::kept(const std::string& what, const ConfigValue& first) const {
     if (!keep_key.empty() || !_skin) return first;
-    (void)what;
-    return DeskItems::kept(_skin->key(), entry_name(), first);
+    return DeskItems::kept(_skin->key(), entry_name(what), first);
 }
 
 void DeskItem::keep(const std::string& what, const ConfigValue& value) {
     if (!keep_key.empty() || !_skin) return;
-    (void)what;
-    DeskItems::keep(_skin->key(), entry_name(), value);
+    DeskItems::keep(_skin->key(), entry_name(what), value);
 }
 
 void DeskItem::sound_at(double after, const std::string& sound, double into) {

@@ -47,8 +47,9 @@ public:
     // The item's own name (its kind, "cat" for the cat); the kept entries are
     // named after it.
     const std::string& item_name() const { return _item_name; }
-    // "little-lamp", "little-lamp#2": the name and the copy of the picture's prop.
-    std::string entry_name() const;
+    // The kept entry of a name for this copy: "little-lamp", "little-lamp#2"
+    // (the name, and the copy of the picture's prop); "" names the item itself.
+    std::string entry_name(const std::string& what = "") const;
 
     // The item's own time in motion seconds; may be set before it enters the tree.
     double clock = 0;
@@ -69,7 +70,8 @@ public:
     // Drops pending sounds, resets, settles and stands still; a preview that
     // was frozen before its press freezes again.
     void rest();
-    // A kept value of this copy (the default for a preview, or when the
+    // A kept value of this copy under a name, usually the item's own ("cat",
+    // "little-lamp"; the default for a preview, or when the
     // stored value is of another type).
     ConfigValue kept(const std::string& what, const ConfigValue& first) const;
     void keep(const std::string& what, const ConfigValue& value);

@@ -656,13 +656,13 @@ TEST_F(DeskTest, ItemsKeepOneValuePerCopyAndPreviewsKeepNothing) {
     preview.keep_key = "shop";
     EXPECT_EQ(a.entry_name(), "little-lamp");
     EXPECT_EQ(b.entry_name(), "little-lamp#2");
-    EXPECT_FALSE(a.kept("on", false).as_flag());  // a text is not a flag
-    b.keep("on", true);
-    preview.keep("on", true);
-    EXPECT_FALSE(a.kept("on", false).as_flag());
-    EXPECT_TRUE(b.kept("on", false).as_flag());
-    a.keep("on", true);
-    EXPECT_FALSE(preview.kept("on", false).as_flag());
+    EXPECT_FALSE(a.kept("little-lamp", false).as_flag());  // a text is not a flag
+    b.keep("little-lamp", true);
+    preview.keep("little-lamp", true);
+    EXPECT_FALSE(a.kept("little-lamp", false).as_flag());
+    EXPECT_TRUE(b.kept("little-lamp", false).as_flag());
+    a.keep("little-lamp", true);
+    EXPECT_FALSE(preview.kept("little-lamp", false).as_flag());
     // With motion off a press is refused and nothing sounds.
     Motion::enabled = false;
     EXPECT_FALSE(a.press({1, 1}));
