@@ -1,6 +1,7 @@
 #include <cstring>
 
 #include "base/play_only.h"
+#include "records/file_write.h"
 
 int run_headless_scaffold(int argc, char** argv);
 
@@ -81,6 +82,7 @@ int run_window(int argc, char** argv, const std::string& capture) {
 #endif
 
 int main(int argc, char** argv) {
+    velloran::keep_writes_reportable();
     velloran::PlayOnly::read_command_line(argc, argv);
     bool headless = false;
     const char* capture = "";
