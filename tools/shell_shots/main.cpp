@@ -92,7 +92,8 @@ void main_menu_shots(const std::string& key) {
         s.tree.root()->add_child(menu);
         s.run(0.1);
         s.cafe->show_screen(menu);
-        s.run(0.5);
+        menu->say_hello();
+        s.run(1.0);
         save(s.window, "main_menu_" + key);
     }
     {

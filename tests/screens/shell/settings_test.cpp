@@ -13,6 +13,7 @@
 #include "platform/audio/audio_engine.h"
 #include "platform/containers.h"
 #include "platform/controls.h"
+#include "screens/editor/vad.h"
 #include "screens/shell/about_panel.h"
 #include "screens/shell/face_panel.h"
 #include "screens/shell/look_panel.h"
@@ -34,13 +35,13 @@ protected:
         ShellTest::SetUp();
         engine = std::make_unique<AudioEngine>(AudioEngine::Output::Silent);
         Sound::start(*engine);
+        Vad::memory_path = dir + "/vad.cfg";
         make(neon());
     }
     void TearDown() override {
         Sound::shut_down();
         engine.reset();
-        SettingsPanel::hush_everywhere = nullptr;
-        SettingsPanel::remembers_hushed = nullptr;
+        Vad::memory_path.clear();
         ShellTest::TearDown();
     }
     void make(std::shared_ptr<const TableSkin> look) {
@@ -102,9 +103,10 @@ TEST_F(SettingsTest, EveryChoiceIsStoredShownAndLogged) {
         ConfigValue value;
         std::string line;
     };
-    bool hushed_everywhere = false;
-    SettingsPanel::hush_everywhere = [&](bool on, SceneTree*) { hushed_everywhere = on; };
-    SettingsPanel::remembers_hushed = [&] { return hushed_everywhere; };
+    // A mascot on the screen behind hears the switch at once.
+    auto* vad = new Vad();
+    vad->set_skin(neon());
+    tree.root()->add_child(vad);
     open();
     for (const Case& c : {Case{"Hidden", "GreyedOut", VelloranSettings::HIDE_UNAVAILABLE, true, "hide_unavailable: Hidden"},
                           Case{"Off", "On", VelloranSettings::MOTION, false, "motion: Off"},
@@ -120,7 +122,8 @@ TEST_F(SettingsTest, EveryChoiceIsStoredShownAndLogged) {
         if (c.control != "Mute") EXPECT_TRUE(chosen(settings->named(c.control)));
         if (!c.other.empty()) EXPECT_FALSE(chosen(settings->named(c.other)));
     }
-    EXPECT_TRUE(hushed_everywhere);
+    EXPECT_TRUE(vad->hushed());
+    EXPECT_TRUE(Vad::remembers_hushed());
     EXPECT_FALSE(Motion::enabled);
     EXPECT_DOUBLE_EQ(Motion::speed, 1.6);
     EXPECT_EQ(settings->named("Mute")->text(), "Muted");
@@ -139,19 +142,20 @@ TEST_F(SettingsTest, EveryChoiceIsStoredShownAndLogged) {
     EXPECT_EQ(settings->named("Mute")->text(), "Muted");
 }
 
-TEST_F(SettingsTest, TheVadSwitchKeepsItsFlagInHisMemoryWithoutAMascot) {
+TEST_F(SettingsTest, TheVadSwitchKeepsTheRestOfHisMemory) {
     ConfigFile memory;
-    memory.set_value("vad", "met", true);
-    ASSERT_TRUE(memory.save(user_path("vad.cfg")));
+    memory.set_value(Vad::SECTION, "met", true);
+    ASSERT_TRUE(memory.save(Vad::memory_path));
     open();
     press_named("Hushed");
     ConfigFile after;
-    ASSERT_TRUE(after.load(user_path("vad.cfg")).usable());
-    EXPECT_TRUE(after.get_value("vad", "hushed", false).as_flag(false));
-    EXPECT_TRUE(after.get_value("vad", "met", false).as_flag(false));
+    ASSERT_TRUE(after.load(Vad::memory_path).usable());
+    EXPECT_TRUE(after.get_value(Vad::SECTION, "hushed", false).as_flag(false));
+    EXPECT_TRUE(after.get_value(Vad::SECTION, "met", false).as_flag(false));
     EXPECT_TRUE(chosen(settings->named("Hushed")));
     press_named("Talking");
-    std::remove(user_path("vad.cfg").c_str());
+    EXPECT_FALSE(Vad::remembers_hushed());
+    EXPECT_TRUE(chosen(settings->named("Talking")));
 }
 
 TEST_F(SettingsTest, AStoredChoiceThatIsNoneOfOursShowsWhatRuns) {
