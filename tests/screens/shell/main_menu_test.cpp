@@ -181,6 +181,7 @@ TEST_F(MainMenuTest, TheHelloFitsTheRun) {
         PlayOnly::ForChecks build(PlayOnly::Build{c.play_only, false, c.play_only ? "Web" : "Linux"});
         ASSERT_TRUE(VelloranSettings::set_setting(VelloranSettings::SEEN_VERSION, c.seen));
         remember(c.met, c.hushed);
+        Sound::start(*engine);  // a fresh player: nothing voiced yet
         make(neon());
         menu->say_hello();
         std::string first_said = vad()->bubble_text();
@@ -191,11 +192,11 @@ TEST_F(MainMenuTest, TheHelloFitsTheRun) {
             EXPECT_EQ(said, "");
             // A hushed mascot gets no hello voice.
             EXPECT_EQ(vad()->voice_once, "");
-        } else {
-            EXPECT_EQ(Sound::object()->last_take(Vad::VOICE_HELLO).empty(), false);
         }
-        if (c.line == "first")
+        EXPECT_EQ(Sound::object()->last_take(Vad::VOICE_HELLO).empty(), c.line.empty());
+        if (c.line == "first") {
             EXPECT_EQ(said, shown((c.play_only ? VadLines::FIRST_HELLO_PLAY : VadLines::FIRST_HELLO).text));
+        }
         if (c.line == "whats new") {
             EXPECT_EQ(said, shown(MainMenu::whats_new_line(version).text));
             std::vector<std::string> offered = choices();

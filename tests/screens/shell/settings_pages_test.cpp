@@ -300,7 +300,9 @@ TEST_F(PageTest, LookCardsStandThreeToALine) {
         EXPECT_EQ(grid->columns(), c.columns);
         Control* picture = page->cards()[0]->find_child("Picture", true);
         EXPECT_EQ(picture->size(), QSizeF(c.width, std::round(c.width * 9 / 16)));
-        if (c.keys.size() == 4) EXPECT_GT(page->cards()[3]->position().y(), page->cards()[0]->position().y());
+        if (c.keys.size() == 4) {
+            EXPECT_GT(page->cards()[3]->position().y(), page->cards()[0]->position().y());
+        }
         page->parent_control()->remove_child(page);
         delete page;
     }
@@ -467,7 +469,9 @@ TEST(AboutTexts, TheEngineRowAndLicenceNameQtWithItsPartsAndTexts) {
     EXPECT_NE(text.find("harfbuzz-ng: © Google, Inc."), std::string::npos);
     EXPECT_NE(text.find("———  BSD-3-clause  ———"), std::string::npos);
     for (const AboutPanel::Licence& l : AboutPanel::LICENCES())
-        if (!l.file.empty()) EXPECT_GT(AboutPanel::licence_text(l.key).size(), 1000u) << l.key;
+        if (!l.file.empty()) {
+            EXPECT_GT(AboutPanel::licence_text(l.key).size(), 1000u) << l.key;
+        }
     // A font licence file that isn't there says so.
     std::string empty = testing::fresh_dir("no-data");
     setenv("VELLORAN_DATA_DIR", empty.c_str(), 1);

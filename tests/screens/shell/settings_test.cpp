@@ -117,10 +117,16 @@ TEST_F(SettingsTest, EveryChoiceIsStoredShownAndLogged) {
                           Case{"Hushed", "Talking", "", ConfigValue(), "vad: Hushed"}}) {
         SCOPED_TRACE(c.control);
         press_named(c.control);
-        if (!c.key.empty()) EXPECT_EQ(stored(c.key), c.value);
+        if (!c.key.empty()) {
+            EXPECT_EQ(stored(c.key), c.value);
+        }
         EXPECT_TRUE(logged("settings", c.line));
-        if (c.control != "Mute") EXPECT_TRUE(chosen(settings->named(c.control)));
-        if (!c.other.empty()) EXPECT_FALSE(chosen(settings->named(c.other)));
+        if (c.control != "Mute") {
+            EXPECT_TRUE(chosen(settings->named(c.control)));
+        }
+        if (!c.other.empty()) {
+            EXPECT_FALSE(chosen(settings->named(c.other)));
+        }
     }
     EXPECT_TRUE(vad->hushed());
     EXPECT_TRUE(Vad::remembers_hushed());
