@@ -9,10 +9,10 @@ int run_headless_scaffold(int argc, char** argv);
 #include <QApplication>
 #include <QImage>
 
-#include <cstdio>
 #include <string>
 
 #include "app/scaffold_screen.h"
+#include "base/report.h"
 #include "kit/fonts.h"
 #include "kit/motion.h"
 #include "kit/screen_size.h"
@@ -67,7 +67,7 @@ int run_window(int argc, char** argv, const std::string& capture) {
     if (!capture.empty())
         tree.after(CAPTURE_AFTER, &window, [&] {
             if (!window.capture().save(QString::fromStdString(capture), "PNG")) {
-                std::fprintf(stderr, "Could not save the window's picture to %s\n", capture.c_str());
+                report_error("Could not save the window's picture to " + capture);
                 code = 1;
             }
             window.close();

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/report.h"
 #include "music.h"
 #include "ogg_writer.h"
 #include "sounds.h"
@@ -30,7 +31,7 @@ int main(int argc, char** argv) {
         std::string why;
         std::string path = (dir / def.file).string();
         if (!write_ogg(path, b, def.loops, def.quality, &why)) {
-            std::fprintf(stderr, "%s\n", why.c_str());
+            velloran::report_error(why);
             ++failed;
             continue;
         }
