@@ -25,7 +25,6 @@
 #include "kit/table_skin.h"
 #include "platform/game_window.h"
 #include "platform/scene_tree.h"
-#include "platform/text_field.h"
 #include "records/collection.h"
 #include "records/game_library.h"
 #include "records/share_link.h"

@@ -19,7 +19,7 @@
 #include "platform/controls.h"
 #include "platform/page_bridge.h"
 #include "platform/system.h"
-#include "platform/text_field.h"
+#include "platform/text_edit.h"
 #include "records/game_upgrades.h"
 #include "records/share_link.h"
 #include "screens/shell/shell_parts.h"
@@ -125,11 +125,8 @@ void LinkBox::_dress(const TableSkin* old) {
     QFont field = QFont();
     field.setPixelSize(FIELD_SIZE);
     _field->set_font(look.text_font.is_none() ? field : look.text_font.at(FIELD_SIZE));
-    _field->set_color(look.panel_text_color);
-    _field->set_placeholder_color(at_alpha(look.panel_text_color, 0.45));
-    StyleBox frame = look.box(QColor(0, 0, 0, 70), at_alpha(look.panel_text_color, 0.35), 1);
-    frame.set_content_margins(6, 4, 6, 4);
-    _frame->set_panel(frame);
+    _field->set_colors(look.panel_text_color, at_alpha(look.panel_text_color, 0.45), QColor(0, 0, 0, 70),
+                       at_alpha(look.panel_text_color, 0.35));
     look.redress_buttons(_buttons);
     if (isVisible()) _centre_later();
 }
@@ -181,17 +178,13 @@ void LinkBox::_build() {
     _about = label("About", LINE_SIZE, look.panel_text_color);
     _dress_line(_about, LINE_SIZE);
 
-    _frame = new StyledPanel();
-    _frame->set_name("LinkFrame");
-    _column->add_child(_frame);
-    _field = new TextField();
+    // Every change of the text, typed or set, is read again.
+    _field = new TextEdit();
     _field->set_name("Link");
-    _field->set_multi_line(true);
     _field->set_least_size(QSizeF(WIDTH, FIELD_HEIGHT));
-    _field->set_most_height(FIELD_MOST_HEIGHT);
     _field->set_placeholder(PLACEHOLDER);
-    _frame->add_child(_field);
-    connect(_field, &TextField::text_changed, this, [this] { _field_changed(); });
+    _column->add_child(_field);
+    connect(_field, &TextEdit::text_changed, this, [this] { _field_changed(); });
 
     _status = label("Status", LINE_SIZE, look.panel_text_color);
     _dress_line(_status, LINE_SIZE);
@@ -237,7 +230,7 @@ QVariant LinkBox::itemChange(GraphicsItemChange change, const QVariant& value) {
     return out;
 }
 
-bool LinkBox::wants_paste_key() const { return is_visible_in_tree() && _frame && _frame->isVisibleTo(this); }
+bool LinkBox::wants_paste_key() const { return is_visible_in_tree() && _field && _field->isVisibleTo(this); }
 
 void LinkBox::_update_paste_key() {
     if (!_listening) return;
@@ -258,20 +251,19 @@ void LinkBox::open_paste(const std::string& text) {
     std::string or_file = GameExport::works_here ? ", or choose a file" : "";
     _about->set_text(Touch::by_touch() ? "Tap the box, then paste a Velloran link from your keyboard" + or_file + "."
                                        : "Paste a Velloran link (Ctrl+V)" + or_file + ".");
-    _frame->setVisible(true);
+    _field->setVisible(true);
     _status->setVisible(true);
     _field->set_context_menu(!PlayOnly::in_a_browser());
     _field->set_text(start);
-    _field_changed();
     _show();
     _update_paste_key();
-    _field->take_focus();
+    _field->grab_focus();
 }
 
 void LinkBox::show_message(const std::string& heading, const std::string& text) {
     _title->set_text(heading);
     _about->set_text(text);
-    _frame->setVisible(false);
+    _field->setVisible(false);
     _status->setVisible(false);
     _set_buttons({{"OK", "OK", _skin->main_button_color, [this] { close(); }}});
     _show();
@@ -306,10 +298,9 @@ void LinkBox::_centre() {
 
 bool LinkBox::paste_from_browser(const std::string& text) {
     std::string pasted = text::trim(text);
-    if (!is_visible_in_tree() || !_frame->isVisibleTo(this) || pasted.empty()) return false;
+    if (!is_visible_in_tree() || !_field->isVisibleTo(this) || pasted.empty()) return false;
     _field->set_text(pasted);
-    _field->take_focus();
-    _field_changed();
+    _field->grab_focus();
     return true;
 }
 
@@ -339,7 +330,7 @@ void LinkBox::choose_file() {
 
 void LinkBox::take_file(const std::string& file_name, const std::string& text, const std::string& unread) {
     _from_file = file_name.empty() ? "?" : file_name;
-    _frame->setVisible(false);
+    _field->setVisible(false);
     _update_paste_key();
     _about->set_text("From the file " + file_name + ".");
     _status->setVisible(true);

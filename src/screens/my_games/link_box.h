@@ -25,7 +25,7 @@ class ColorBox;
 class Ruleset;
 class StyledButton;
 class StyledPanel;
-class TextField;
+class TextEdit;
 class TextLabel;
 
 class LinkBox : public Control {
@@ -36,8 +36,7 @@ public:
     static constexpr double WIDTH = 560;
     static constexpr double ROWS_APART = 14;
     static constexpr double BUTTONS_APART = 10;
-    static constexpr double FIELD_HEIGHT = 80;
-    static constexpr double FIELD_MOST_HEIGHT = 220;
+    static constexpr double FIELD_HEIGHT = 120;
     static constexpr double DIM = 0.5;
     static constexpr int TITLE_SIZE = 26;
     static constexpr int LINE_SIZE = 16;
@@ -93,8 +92,7 @@ public:
     StyledPanel* panel() const { return _panel; }
     TextLabel* title() const { return _title; }
     TextLabel* about() const { return _about; }
-    TextField* link_field() const { return _field; }
-    StyledPanel* link_frame() const { return _frame; }
+    TextEdit* link_field() const { return _field; }
     TextLabel* status() const { return _status; }
     BoxContainer* button_row() const { return _buttons; }
     // A showing button by name ("Add", "KeepBoth", ...), or null.
@@ -147,8 +145,7 @@ private:
     BoxContainer* _column = nullptr;
     TextLabel* _title = nullptr;
     TextLabel* _about = nullptr;
-    StyledPanel* _frame = nullptr;
-    TextField* _field = nullptr;
+    TextEdit* _field = nullptr;
     TextLabel* _status = nullptr;
     BoxContainer* _buttons = nullptr;
     bool _built = false;

@@ -139,7 +139,7 @@ TEST_F(LinkBoxTest, ChosenFilesAreJudgedAndRefusedFilesSaySo) {
         pick_file(dir + "/" + c.file);
         EXPECT_EQ(box()->from_file(), c.file);
         EXPECT_EQ(box()->about()->text(), "From the file " + c.file + ".");
-        EXPECT_FALSE(box()->link_frame()->isVisible());
+        EXPECT_FALSE(box()->link_field()->isVisible());
         EXPECT_EQ(box()->state(), LinkBox::State::BROKEN);
         EXPECT_EQ(status(), c.says);
         EXPECT_FALSE(add_enabled());
@@ -155,7 +155,7 @@ TEST_F(LinkBoxTest, ChosenFilesAreJudgedAndRefusedFilesSaySo) {
     box()->open_paste();
     frames(2);
     EXPECT_EQ(box()->from_file(), "");
-    EXPECT_TRUE(box()->link_frame()->isVisible());
+    EXPECT_TRUE(box()->link_field()->isVisible());
 }
 
 TEST_F(LinkBoxTest, AGameAlreadyThereIsNamedAndASameNamedOneIsKeptOrReplaced) {
@@ -283,7 +283,7 @@ TEST_F(LinkBoxTest, AMessageShowsOnlyItsWordsAndOK) {
     EXPECT_TRUE(box()->isVisible());
     EXPECT_EQ(box()->title()->text(), "No link for this one");
     EXPECT_EQ(box()->about()->text(), "This game can't go in a share link: too long.");
-    EXPECT_FALSE(box()->link_frame()->isVisible());
+    EXPECT_FALSE(box()->link_field()->isVisible());
     EXPECT_FALSE(box()->status()->isVisible());
     EXPECT_EQ(box()->button_names(), std::vector<std::string>{"OK"});
     press_on(box_button("OK"));

@@ -15,7 +15,7 @@
 #include "kit/touch.h"
 #include "kit/game_export.h"
 #include "platform/system.h"
-#include "platform/text_field.h"
+#include "platform/text_edit.h"
 #include "records/collection.h"
 #include "records/file_write.h"
 #include "records/game_library.h"
@@ -83,7 +83,7 @@ protected:
     // The player types (or pastes) a whole text into the link field.
     void paste_text(const std::string& text) {
         set_clipboard_text(text);
-        box()->link_field()->take_focus();
+        box()->link_field()->grab_focus();
         press(Qt::Key_A, Qt::ControlModifier);
         press(Qt::Key_V, Qt::ControlModifier);
         frames(2);
