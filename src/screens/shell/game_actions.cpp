@@ -12,6 +12,8 @@
 #include "platform/file_window.h"
 #include "records/game_library.h"
 #include "records/share_link.h"
+#include "screens/desk/desk.h"
+#include "screens/desk/desk_panel.h"
 #include "screens/my_games/link_box.h"
 #include "screens/shell/cafe_place.h"
 #include "screens/shell/game_menu.h"
@@ -72,8 +74,7 @@ void GameActions::open_table_menu() {
     };
     if (plays) choices.push_back(MenuChoice::second("Current Game", [this] { open_current_game_menu(); }));
     choices.push_back(MenuChoice::second("⚙ Settings", [this] { open_settings([this] { open_table_menu(); }); }));
-    if (_shell.can_arrange && _shell.can_arrange() && _shell.open_desk)
-        choices.push_back(MenuChoice::second("Your desk", [this] { open_desk(); }));
+    if (Desk::can_arrange(*_skin)) choices.push_back(MenuChoice::second("Your desk", [this] { open_desk(); }));
     if (!plays) choices.push_back(MenuChoice::second("✎ Edit rules", [this] { call(_shell.back_to_editor); }));
     // The full build leaves through the editor, which asks about unsaved changes.
     choices.push_back(MenuChoice::second("◀ My Games", [this] {
@@ -299,11 +300,21 @@ void GameActions::export_current_game() {
     }
 }
 
+DeskPanel* GameActions::desk() const { return static_cast<DeskPanel*>(_desk.data()); }
+
 void GameActions::open_desk() {
-    if (!_shell.open_desk) return;
-    _shell.open_desk([self = QPointer<GameActions>(this)] {
-        if (self) self->open_table_menu();
-    });
+    Control* scene = _shell.main_scene ? _shell.main_scene() : nullptr;
+    CafePicture* cafe = _shell.cafe_picture ? _shell.cafe_picture() : nullptr;
+    if (!scene || !scene->tree() || !cafe) return;
+    // A new overlay for every opening; the last one goes.
+    if (_desk) {
+        if (Control* parent = _desk->parent_control()) parent->remove_child(_desk);
+        _desk->queue_free();
+    }
+    DeskPanel* panel = DeskPanel::make_in(scene->tree(), _skin);
+    _desk = panel;
+    connect(panel, &DeskPanel::closed, this, [this] { open_table_menu(); });
+    panel->open(cafe);
 }
 
 }  // namespace velloran

@@ -21,8 +21,10 @@
 
 namespace velloran {
 
+class CafePicture;
 class CafePlace;
 class Control;
+class DeskPanel;
 class GameMenu;
 class Ruleset;
 class SettingsPanel;
@@ -62,10 +64,9 @@ public:
         // Edits a ruleset with a saved path ("" for a new, unsaved game).
         std::function<void(std::shared_ptr<Ruleset>, const std::string&)> edit;
 
-        // "Your desk": whether the look's table has things to arrange, and
-        // opening the overlay (its closing runs the action given).
-        std::function<bool()> can_arrange;
-        std::function<void(std::function<void()> closed)> open_desk;
+        // The backdrop's café picture now (the table's area while the table
+        // shows): "Your desk" opens on it.
+        std::function<CafePicture*()> cafe_picture;
 
         // The control a native save window joins (the main scene).
         std::function<Control*()> main_scene;
@@ -100,6 +101,8 @@ public:
     std::string saved_copy_path() const;
     // Looks the copy up and adopts its path; whether a copy exists.
     bool take_saved_copy();
+    // The "Your desk" overlay made last, or null.
+    DeskPanel* desk() const;
 
 private:
     void _pay_as_a_link();
@@ -110,6 +113,7 @@ private:
     QPointer<GameMenu> _menu;
     QPointer<SettingsPanel> _settings;
     std::shared_ptr<const TableSkin> _skin;
+    QPointer<Control> _desk;
 };
 
 }  // namespace velloran

@@ -16,6 +16,9 @@
 #include "records/game_file.h"
 #include "records/share_link.h"
 #include "screens/my_games/link_box.h"
+#include "kit/room_dressing.h"
+#include "screens/desk/desk.h"
+#include "screens/desk/desk_panel.h"
 #include "screens/shell/cafe_place.h"
 #include "screens/shell/game_actions.h"
 #include "screens/shell/game_menu.h"
@@ -38,7 +41,7 @@ protected:
     std::string path;
     Control* table = nullptr;
     bool plays = true;
-    bool desk = false;
+    CafePicture* cafe = new CafePicture();
     std::vector<std::string> feed;
     std::vector<std::string> routes;
     Control* editor = new Control();
@@ -62,6 +65,9 @@ protected:
         save_button->set_size(QSizeF(120, 40));
         table = new Control();
         tree.root()->add_child(table);
+        table->add_child(cafe);
+        cafe->set_full_rect(true);
+        neon()->dress_room(cafe, "table");
         menu = GameMenu::make_in(&tree, neon());
         settings = SettingsPanel::make_in(&tree, neon());
         GameActions::Shell shell;
@@ -83,11 +89,7 @@ protected:
         shell.edit = [this](std::shared_ptr<Ruleset> r, const std::string& p) {
             routes.push_back("edit " + r->game_name + " at \"" + p + "\"");
         };
-        shell.can_arrange = [this] { return desk; };
-        shell.open_desk = [this](std::function<void()> closed) {
-            routes.push_back("desk");
-            closed();
-        };
+        shell.cafe_picture = [this] { return cafe; };
         shell.main_scene = [this] { return tree.root(); };
         actions = std::make_unique<GameActions>(shell, menu, settings);
         actions->set_skin(neon());
@@ -126,6 +128,10 @@ protected:
 };
 
 TEST_F(GameActionsTest, EachMenuOffersWhatItsScreenAllows) {
+    // A look whose table has nothing to arrange offers no desk.
+    ASSERT_TRUE(Desk::can_arrange(*neon()));
+    auto bare = std::make_shared<TableSkin>(*neon());
+    bare->areas.clear();
     struct Case {
         bool plays;
         bool desk;
@@ -139,7 +145,7 @@ TEST_F(GameActionsTest, EachMenuOffersWhatItsScreenAllows) {
     };
     for (const Case& c : cases) {
         plays = c.plays;
-        desk = c.desk;
+        actions->set_skin(c.desk ? neon() : std::shared_ptr<const TableSkin>(bare));
         PlayOnly::ForChecks build(PlayOnly::Build{c.play_only, false, c.play_only ? "Web" : "Linux"});
         actions->open_table_menu();
         EXPECT_EQ(menu->title_label()->text(), "Hearts");
@@ -340,13 +346,21 @@ TEST_F(GameActionsTest, EditingFromTheTableOpensTheSavedCopyOrANewGame) {
     actions->edit_current_game();
     EXPECT_EQ(routes, std::vector<std::string>{"back to editor"});
     EXPECT_EQ(path, saved);
-    // "Your desk" opens the desk; its closing brings the table menu back.
-    desk = true;
+    // "Your desk" opens the overlay on the table's picture; Done brings the
+    // table menu back, and the next opening makes a new overlay.
     plays = false;
     actions->open_table_menu();
     choose("Your desk");
-    EXPECT_EQ(routes.back(), "desk");
+    DeskPanel* desk = actions->desk();
+    ASSERT_NE(desk, nullptr);
+    EXPECT_TRUE(desk->is_open());
+    EXPECT_FALSE(menu->is_open());
+    desk->close();
+    frames(1);
     EXPECT_TRUE(menu->is_open());
+    EXPECT_EQ(menu->title_label()->text(), "Hearts");
+    choose("Your desk");
+    EXPECT_NE(actions->desk(), desk);
 }
 
 }  // namespace
