@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <map>
+#include <tuple>
 #include <numbers>
 
 #include "kit/motion.h"
@@ -52,13 +53,27 @@ constexpr std::array<FlickKind, 3> FLICKS{{{0.5, 1, 0.34, 0}, {0.42, 2, 0.2, 0},
 
 double smoothstep(double a, double b, double x) { return smooth(a, b, x); }
 
-// A pose or head picture, and its mirror, loaded once.
-const QPixmap& picture(const std::string& name, bool mirrored = false) {
-    static std::map<std::pair<std::string, bool>, QPixmap> loaded;
-    auto key = std::make_pair(name, mirrored);
+// A pose or head picture, and its mirror, loaded once at the size it shows
+// (poses fill the frame, heads and the ear show at half their picture), so
+// that drawing never scales. A shadow is the pose's black silhouette.
+const QPixmap& picture(const std::string& name, bool mirrored = false, bool shadow = false) {
+    static std::map<std::tuple<std::string, bool, bool>, QPixmap> loaded;
+    auto key = std::make_tuple(name, mirrored, shadow);
     if (auto it = loaded.find(key); it != loaded.end()) return it->second;
     QImage image = DeskItemKinds::part("cat_" + name);
-    if (mirrored) image = image.mirrored(true, false);
+    if (!image.isNull()) {
+        bool part = name.rfind("head_", 0) == 0;
+        QSize size = part ? image.size() / 2 : Cat::CANVAS.toSize();
+        image = image.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        if (mirrored) image = image.mirrored(true, false);
+        if (shadow) {
+            image = image.convertToFormat(QImage::Format_ARGB32);
+            for (int y = 0; y < image.height(); ++y) {
+                auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+                for (int x = 0; x < image.width(); ++x) line[x] = qRgba(0, 0, 0, qAlpha(line[x]));
+            }
+        }
+    }
     return loaded.emplace(key, QPixmap::fromImage(image)).first->second;
 }
 
@@ -94,7 +109,8 @@ public:
             }
         }
         painter->save();
-        painter->setRenderHint(QPainter::Antialiasing, true);
+        // Soft edges only where the look is not pixel art; hard discs draw fast.
+        painter->setRenderHint(QPainter::Antialiasing, !(_cat->skin() && _cat->skin()->pixel_art));
         painter->setPen(Qt::NoPen);
         int count = int(points.size());
         auto width = [count](int i) {
@@ -162,7 +178,6 @@ void Cat::begin() {
     for (auto*& shadow : _shadows) {
         shadow = new PictureBox();
         shadow->set_pointer_filter(PointerFilter::IGNORE);
-        shadow->set_modulate(QColor(0, 0, 0));
         shadow->set_opacity(SHADOW_STRENGTH);
         add_child(shadow);
     }
@@ -175,7 +190,7 @@ void Cat::begin() {
         p->set_pointer_filter(PointerFilter::IGNORE);
         add_child(p);
     }
-    _ear->set_size(QSizeF(_ear->pixmap().size()) / 2);
+    _ear->set_size(QSizeF(_ear->pixmap().size()));
     _ear->set_pivot({_ear->size().width() / 2, _ear->size().height() - 1});
     Rng& dice = DeskThings::dice();
     _ear_left = dice.randf_range(9, 22);
@@ -196,7 +211,7 @@ void Cat::_show_pose(const std::string& pose, QPointF spot, bool mirrored, doubl
     _body->show();
     _head_picture->hide();
     _ear->hide();
-    const QPixmap& shade = picture(pose == "body" ? "awake" : pose, mirrored);
+    const QPixmap& shade = picture(pose == "body" ? "awake" : pose, mirrored, true);
     for (int i = 0; i < 2; ++i) {
         _shadows[i]->set_pixmap(shade);
         _shadows[i]->set_position(corner + SHADOW_AT[i]);
@@ -213,7 +228,7 @@ void Cat::_show_brooding(QPointF spot, const std::string& head, double tall) {
     _show_pose("body", spot, false, tall);
     if (head != _head || _head_picture->pixmap().isNull()) {
         _head_picture->set_pixmap(picture("head_" + head));
-        _head_picture->set_size(QSizeF(_head_picture->pixmap().size()) / 2);
+        _head_picture->set_size(QSizeF(_head_picture->pixmap().size()));
         _head = head;
     }
     QPointF at = _body->position() + head_corners().at(head) / 2 + QPointF(0, -(tall - 1) * 70);
