@@ -94,15 +94,21 @@ public:
     void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override {
         if (_room->level <= 0) return;
         const QImage& dark = _room->_darkening();
-        painter->save();
-        bool pixel = _room->_look && _room->_look->pixel_art;
-        painter->setRenderHint(QPainter::SmoothPixmapTransform, !pixel);
-        painter->drawImage(QRectF(QPointF(0, 0), QSizeF(dark.width(), dark.height()) * CellRoomShade::CELL), dark);
-        painter->restore();
+        // Enlarged once per new darkness, so a frame only lays it on.
+        if (_for != _room->_drawn || _shown.isNull()) {
+            bool pixel = _room->_look && _room->_look->pixel_art;
+            QSize full = QSize(dark.width(), dark.height()) * CellRoomShade::CELL;
+            _shown = QPixmap::fromImage(
+                dark.scaled(full, Qt::IgnoreAspectRatio, pixel ? Qt::FastTransformation : Qt::SmoothTransformation));
+            _for = _room->_drawn;
+        }
+        painter->drawPixmap(QPointF(0, 0), _shown);
     }
 
 private:
     LampRoom* _room;
+    QPixmap _shown;
+    int _for = -1;
 };
 
 class RoomWindow : public Control {
