@@ -151,7 +151,22 @@ void Button::mouseReleaseEvent(QGraphicsSceneMouseEvent* event) {
     _down = false;
     update();
     emit button_up();
-    if (isEnabled() && hits(event->pos())) emit pressed();
+    if (isEnabled() && hits(event->pos())) _activate();
+}
+
+void Button::set_on_quietly(bool on) {
+    if (_on == on) return;
+    _on = on;
+    update();
+}
+
+void Button::_activate() {
+    if (_toggle) {
+        _on = !_on;
+        update();
+        emit toggled(_on);
+    }
+    emit pressed();
 }
 
 void Button::hoverEnterEvent(QGraphicsSceneHoverEvent* event) {
@@ -170,7 +185,7 @@ void Button::keyPressEvent(QKeyEvent* event) {
     if (isEnabled() && !event->isAutoRepeat() &&
         (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
         event->accept();
-        emit pressed();
+        _activate();
         return;
     }
     event->ignore();

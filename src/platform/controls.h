@@ -55,6 +55,7 @@ public:
     void set_color(const QColor& c);
     void set_alignment(Qt::Alignment a);
     void set_wrap(bool on);
+    bool wraps() const { return _wrap; }
     // The size the text needs on one line (or at the current width when wrapping).
     QSizeF text_size() const;
     void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override;
@@ -78,7 +79,14 @@ public:
     const std::string& text() const { return _text; }
     void set_text(const std::string& text);
     bool is_hovered() const { return _hovered; }
-    bool is_down() const { return _down; }
+    // Held down by the pointer now, or switched on in toggle mode.
+    bool is_down() const { return _down || (_toggle && _on); }
+    // Toggle mode: each press switches the button on or off (toggled, then pressed).
+    void set_toggle_mode(bool on) { _toggle = on; update(); }
+    bool is_toggle_mode() const { return _toggle; }
+    bool is_on() const { return _on; }
+    // Switches it without announcing a change.
+    void set_on_quietly(bool on);
     bool is_disabled() const { return !isEnabled(); }
     void set_disabled(bool off) { setEnabled(!off); update(); }
     // Whether a point in the button's coordinates hits it.
@@ -90,6 +98,7 @@ public:
 
 signals:
     void pressed();
+    void toggled(bool on);
     void button_down();
     void button_up();
     void focus_entered();
@@ -105,9 +114,12 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    void _activate();
     std::string _text;
     bool _hovered = false;
     bool _down = false;
+    bool _toggle = false;
+    bool _on = false;
 };
 
 }  // namespace velloran
