@@ -79,6 +79,12 @@ void StyledButton::set_wraps(bool on) {
     _changed();
 }
 
+void StyledButton::set_icon(const QPixmap& icon, double gap) {
+    _icon = icon;
+    _icon_gap = gap;
+    _changed();
+}
+
 void StyledButton::set_text(const std::string& text) {
     Button::set_text(text);
     _changed();
@@ -147,8 +153,15 @@ QSizeF StyledButton::text_room() const {
     double w = 0;
     for (const QString& line : t.split(QLatin1Char('\n'))) w = std::max(w, fm.horizontalAdvance(line));
     double lines = std::max<qsizetype>(1, t.count(QLatin1Char('\n')) + 1);
-    if (_wrap) w = 0;
-    return QSizeF(std::ceil(w + m.left() + m.right()), std::ceil(fm.height() * lines + m.top() + m.bottom()));
+    double h = fm.height() * lines;
+    double icon = icon_width() + icon_separation();
+    if (_wrap) {
+        w = 0;
+        double room = Control::size().width() - m.left() - m.right() - icon;
+        if (room > 0) h = std::max(h, fm.boundingRect(QRectF(0, 0, room, 1e6), Qt::TextWordWrap, t).height());
+    }
+    if (has_icon()) h = std::max(h, _icon.deviceIndependentSize().height());
+    return QSizeF(std::ceil(w + icon + m.left() + m.right()), std::ceil(h + m.top() + m.bottom()));
 }
 
 QSizeF StyledButton::combined_minimum_size() const { return _custom_min.expandedTo(text_room()); }
@@ -192,6 +205,13 @@ void StyledButton::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWi
     if (hasFocus()) style(State::FOCUS).draw(*painter, rect());
 
     if (_capitals) {
+        // Capitals leave the icon its room at the left of the content.
+        if (has_icon()) {
+            QRectF room = rect().marginsRemoved(content_margins());
+            QSizeF is = _icon.deviceIndependentSize();
+            painter->drawPixmap(QRectF(QPointF(room.left(), room.center().y() - is.height() / 2), is), _icon,
+                                QRectF(_icon.rect()));
+        }
         _capitals->paint(*painter);
         painter->restore();
         return;
@@ -201,8 +221,23 @@ void StyledButton::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWi
     QMarginsF m = content_margins();
     QRectF room = rect().marginsRemoved(m);
     QFont f = font();
+    if (has_icon()) {
+        // The icon and the words stand together where the words alone would.
+        QSizeF is = _icon.deviceIndependentSize();
+        double words = _wrap ? room.width() - is.width() - icon_separation()
+                             : QFontMetricsF(f).horizontalAdvance(text().split(QLatin1Char('\n')).value(0));
+        double group = is.width() + icon_separation() + words;
+        double x = room.left();
+        if (_align & Qt::AlignHCenter) x = room.center().x() - group / 2;
+        else if (_align & Qt::AlignRight) x = room.right() - group;
+        x = std::max(x, room.left());
+        painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
+        painter->drawPixmap(QRectF(QPointF(x, room.center().y() - is.height() / 2), is), _icon, QRectF(_icon.rect()));
+        room.setLeft(x + is.width() + icon_separation());
+    }
     QTextLayout layout(text(), f);
-    QPointF origin = lay_out_in(layout, room, _align, _wrap);
+    Qt::Alignment words_align = has_icon() ? (_align & ~Qt::AlignHorizontal_Mask) | Qt::AlignLeft : _align;
+    QPointF origin = lay_out_in(layout, room, words_align, _wrap);
     if (_outline > 0 && rim.alpha() > 0 && ink.alpha() > 0) {
         QPainterPath path = glyph_path(layout, origin);
         painter->setRenderHint(QPainter::Antialiasing, true);
@@ -235,6 +270,7 @@ void StyledButton::hoverLeaveEvent(QGraphicsSceneHoverEvent* event) {
 
 void StyledButton::resizeEvent(QGraphicsSceneResizeEvent* event) {
     RoomyButton::resizeEvent(event);
+    if (_wrap) _fit();
     if (_capitals) _capitals->follow();
 }
 

@@ -24,13 +24,21 @@ void StyledPanel::set_fits_children(bool on) {
 QRectF StyledPanel::content_rect() const { return rect().marginsRemoved(_panel.content_margins()); }
 
 void StyledPanel::fit_children() {
+    measure();
+    arrange();
+}
+
+void StyledPanel::measure() {
     QMarginsF m = _panel.content_margins();
     QSizeF least(0, 0);
     if (_fits)
-        for (Control* kid : children()) least = least.expandedTo(kid->least_size());
+        for (Control* kid : children())
+            if (kid->isVisible()) least = least.expandedTo(kid->least_size());
     QSizeF need(least.width() + m.left() + m.right(), least.height() + m.top() + m.bottom());
     set_least_size(need);
-    if (size().width() < need.width() || size().height() < need.height()) resize(size().expandedTo(need));
+}
+
+void StyledPanel::arrange() {
     if (!_fits) return;
     QRectF inner = content_rect();
     for (Control* kid : children()) {

@@ -4,13 +4,16 @@
 #include <QImage>
 
 #include "kit/dress_style.h"
+#include "platform/boxes.h"
 #include "platform/control.h"
 
 namespace velloran {
 
 // A panel container: draws its style box and keeps each direct child inside
 // the box's content margins (every child gets the whole inner rectangle).
-class StyledPanel : public Control {
+// Its least size is its children's plus the margins, so it takes part in
+// the boxes' layout (platform/boxes.h).
+class StyledPanel : public Control, public Container {
     Q_OBJECT
 public:
     explicit StyledPanel(Control* parent = nullptr);
@@ -22,6 +25,8 @@ public:
     QRectF content_rect() const;
     // Lays the children again (after one was added or changed its least size).
     void fit_children();
+    void measure() override;
+    void arrange() override;
     QRectF boundingRect() const override;
     void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override;
 

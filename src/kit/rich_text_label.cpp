@@ -227,6 +227,21 @@ double RichTextLabel::line_bottom(int index) const {
     return line.isValid() ? box.top() + line.y() + line.height() : box.bottom();
 }
 
+double RichTextLabel::previous_line_top(int index) const {
+    int q = to_qt_index(index);
+    if (q < 0 || q > _plain.size()) return 0;
+    QTextBlock block = _doc->findBlock(q);
+    if (!block.isValid()) return 0;
+    QRectF box = _doc->documentLayout()->blockBoundingRect(block);
+    QTextLine line = block.layout()->lineForTextPosition(q - block.position());
+    if (line.isValid() && line.lineNumber() > 0) return box.top() + block.layout()->lineAt(line.lineNumber() - 1).y();
+    QTextBlock before = block.previous();
+    if (!before.isValid()) return 0;
+    QRectF pbox = _doc->documentLayout()->blockBoundingRect(before);
+    QTextLayout* l = before.layout();
+    return l->lineCount() > 0 ? pbox.top() + l->lineAt(l->lineCount() - 1).y() : pbox.top();
+}
+
 std::string RichTextLabel::link_at(QPointF at) const {
     return _doc->documentLayout()->anchorAt(QPointF(at.x(), at.y() + _scroll)).toStdString();
 }

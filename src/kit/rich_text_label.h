@@ -61,6 +61,8 @@ public:
     // (code points of shown_text); -1 for an index outside the text.
     double line_top(int index) const;
     double line_bottom(int index) const;
+    // The top of the line before the one that holds the character (0 on the first line).
+    double previous_line_top(int index) const;
     // Code points of shown_text to positions of the Qt string, and back.
     int to_qt_index(int index) const;
     int from_qt_index(int index) const;

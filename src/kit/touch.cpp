@@ -6,6 +6,7 @@
 #include <QGraphicsSceneWheelEvent>
 #include <QMetaMethod>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPointer>
 
 #include <cmath>
@@ -217,14 +218,61 @@ ScrollBox::ScrollBox(Control* parent) : Control(parent) {
 double ScrollBox::most_scroll() const { return std::max(0.0, _content->size().height() - size().height()); }
 
 void ScrollBox::set_scroll_value(double value) {
+    double before = _scroll;
     _scroll = std::clamp(value, 0.0, most_scroll());
+    _lay();
+    if (_scroll != before) emit scrolled(_scroll);
+}
+
+void ScrollBox::set_scrolls_sideways(bool on) {
+    _sideways = on;
     _lay();
 }
 
+void ScrollBox::set_scroll_x(double value) {
+    _scroll_x = std::clamp(value, 0.0, std::max(0.0, _content->size().width() - _room_width()));
+    _lay();
+}
+
+void ScrollBox::set_bar_shown(bool on) {
+    _bar = on;
+    _lay();
+    update();
+}
+
+double ScrollBox::_room_width() const { return std::max(0.0, size().width() - (_bar ? BAR_WIDTH + 4 : 0)); }
+
 void ScrollBox::_lay() {
-    _content->set_position(QPointF(0, -_scroll));
-    if (_content->size().width() != size().width())
-        _content->set_size(QSizeF(size().width(), _content->size().height()));
+    if (!_sideways) _scroll_x = 0;
+    _content->set_position(QPointF(-_scroll_x, -_scroll));
+    double w = _room_width();
+    if (_sideways) w = std::max(w, _content->least_size().width());
+    if (_content->size().width() != w) _content->set_size(QSizeF(w, _content->size().height()));
+}
+
+void ScrollBox::arrange() {
+    QSizeF need(0, 0);
+    for (Control* kid : _content->children())
+        if (kid->isVisible() && !kid->is_queued_for_deletion()) need = need.expandedTo(kid->least_size());
+    _content->setMinimumSize(QSizeF(_sideways ? need.width() : 0, need.height()));
+    double w = std::max(_room_width(), _sideways ? need.width() : 0.0);
+    _content->set_size(QSizeF(w, need.height()));
+    for (Control* kid : _content->children()) {
+        kid->set_position(QPointF(0, 0));
+        kid->set_size(_content->size());
+    }
+    set_scroll_value(_scroll);
+    set_scroll_x(_scroll_x);
+}
+
+void ScrollBox::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {
+    if (!_bar || size().height() <= 0) return;
+    double total = std::max(_content->size().height(), size().height());
+    double h = std::max(16.0, size().height() * size().height() / total);
+    double y = most_scroll() > 0 ? (size().height() - h) * _scroll / most_scroll() : 0;
+    QRectF track(size().width() - BAR_WIDTH, 0, BAR_WIDTH, size().height());
+    painter->fillRect(track, tinted(QColor(0, 0, 0, 60)));
+    painter->fillRect(QRectF(track.left(), y, BAR_WIDTH, h), tinted(bar_color));
 }
 
 void ScrollBox::resizeEvent(QGraphicsSceneResizeEvent* event) {
@@ -233,8 +281,19 @@ void ScrollBox::resizeEvent(QGraphicsSceneResizeEvent* event) {
 }
 
 void ScrollBox::wheelEvent(QGraphicsSceneWheelEvent* event) {
+    if (!_scrolling) {
+        event->ignore();
+        return;
+    }
+    double steps = event->delta() / 120.0;
+    if (_sideways && (event->orientation() == Qt::Horizontal || (event->modifiers() & Qt::ShiftModifier))) {
+        double before_x = _scroll_x;
+        set_scroll_x(_scroll_x - steps * WHEEL_STEP);
+        event->setAccepted(_scroll_x != before_x);
+        return;
+    }
     double before = _scroll;
-    set_scroll_value(_scroll - (event->delta() / 120.0) * WHEEL_STEP);
+    set_scroll_value(_scroll - steps * WHEEL_STEP);
     // An inner list at its end lets the wheel go on to the one around it.
     event->setAccepted(_scroll != before);
 }

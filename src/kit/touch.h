@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 
+#include "platform/boxes.h"
 #include "platform/control.h"
 
 class QEvent;
@@ -35,11 +36,13 @@ public:
 };
 
 // A plain scroll container: clips one content control and shows it from
-// scroll_value() down. The wheel scrolls it too.
-class ScrollBox : public Control, public Scrollable {
+// scroll_value() down. The wheel scrolls it too. In a layout (platform/boxes.h)
+// the content takes its children's least size, and each child fills it.
+class ScrollBox : public Control, public Scrollable, public Container {
     Q_OBJECT
 public:
     static constexpr double WHEEL_STEP = 40;
+    static constexpr double BAR_WIDTH = 6;
 
     explicit ScrollBox(Control* parent = nullptr);
     // The scrolled contents (made with the box; size it to what it holds).
@@ -47,6 +50,23 @@ public:
     double scroll_value() const override { return _scroll; }
     void set_scroll_value(double value) override;
     double most_scroll() const;
+    // Content wider than the box scrolls sideways (the wheel with Shift, or sideways).
+    void set_scrolls_sideways(bool on);
+    double scroll_x() const { return _scroll_x; }
+    void set_scroll_x(double value);
+    // A scroll bar drawn at the right edge while on; the content leaves it room.
+    void set_bar_shown(bool on);
+    bool bar_shown() const { return _bar; }
+    // Off: the box never scrolls (the wheel passes on).
+    void set_scrolling(bool on) { _scrolling = on; }
+    QColor bar_color{255, 255, 255, 110};
+
+    void measure() override {}
+    void arrange() override;
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override;
+
+signals:
+    void scrolled(double value);
 
 protected:
     void wheelEvent(QGraphicsSceneWheelEvent* event) override;
@@ -54,8 +74,13 @@ protected:
 
 private:
     void _lay();
+    double _room_width() const;
     Control* _content;
     double _scroll = 0;
+    double _scroll_x = 0;
+    bool _sideways = false;
+    bool _bar = false;
+    bool _scrolling = true;
 };
 
 // The signals "rested" and "rest_over" of a control that has them. Controls

@@ -141,8 +141,14 @@ void Button::mousePressEvent(QGraphicsSceneMouseEvent* event) {
     }
     event->accept();
     _down = true;
+    _inside = true;
     update();
     emit button_down();
+}
+
+void Button::mouseMoveEvent(QGraphicsSceneMouseEvent* event) {
+    event->accept();
+    if (_down) _inside = hits(event->pos());
 }
 
 void Button::mouseReleaseEvent(QGraphicsSceneMouseEvent* event) {
@@ -151,7 +157,8 @@ void Button::mouseReleaseEvent(QGraphicsSceneMouseEvent* event) {
     _down = false;
     update();
     emit button_up();
-    if (isEnabled() && hits(event->pos())) _activate();
+    if (isEnabled() && _inside && (hits(event->pos()) || event->scenePos() == event->buttonDownScenePos(Qt::LeftButton)))
+        _activate();
 }
 
 void Button::set_on_quietly(bool on) {

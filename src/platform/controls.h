@@ -107,6 +107,7 @@ signals:
 protected:
     void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
     void mouseReleaseEvent(QGraphicsSceneMouseEvent* event) override;
+    void mouseMoveEvent(QGraphicsSceneMouseEvent* event) override;
     void hoverEnterEvent(QGraphicsSceneHoverEvent* event) override;
     void hoverLeaveEvent(QGraphicsSceneHoverEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -120,6 +121,10 @@ private:
     bool _down = false;
     bool _toggle = false;
     bool _on = false;
+    // Whether the pointer, held down, was last seen over the button. A press
+    // released without moving counts even when the button moved under it
+    // meanwhile (a layout that changed on the press).
+    bool _inside = false;
 };
 
 }  // namespace velloran
