@@ -33,7 +33,7 @@ void StyledPanel::measure() {
     QSizeF least(0, 0);
     if (_fits)
         for (Control* kid : children())
-            if (kid->isVisible()) least = least.expandedTo(kid->least_size());
+            if (takes_room(kid)) least = least.expandedTo(kid->least_size());
     QSizeF need(least.width() + m.left() + m.right(), least.height() + m.top() + m.bottom());
     set_least_size(need);
 }

@@ -253,7 +253,7 @@ void ScrollBox::_lay() {
 void ScrollBox::arrange() {
     QSizeF need(0, 0);
     for (Control* kid : _content->children())
-        if (kid->isVisible() && !kid->is_queued_for_deletion()) need = need.expandedTo(kid->least_size());
+        if (takes_room(kid)) need = need.expandedTo(kid->least_size());
     _content->setMinimumSize(QSizeF(_sideways ? need.width() : 0, need.height()));
     double w = std::max(_room_width(), _sideways ? need.width() : 0.0);
     _content->set_size(QSizeF(w, need.height()));

@@ -11,6 +11,7 @@ namespace {
 
 constexpr const char* EXPAND = "box_expand";
 constexpr const char* CROSS = "box_cross";
+constexpr const char* LEAST_WIDTH = "least_width";
 
 void measure_tree(Control* c) {
     for (Control* kid : c->children())
@@ -25,12 +26,12 @@ void arrange_tree(Control* c) {
         if (!kid->is_queued_for_deletion()) arrange_tree(kid);
 }
 
-bool takes_room(const Control* c) { return c->isVisible() && !c->is_queued_for_deletion(); }
-
 double along(const QSizeF& s, Box::Axis a) { return a == Box::Axis::VERTICAL ? s.height() : s.width(); }
 double across(const QSizeF& s, Box::Axis a) { return a == Box::Axis::VERTICAL ? s.width() : s.height(); }
 
 }  // namespace
+
+bool takes_room(const Control* c) { return c->isVisibleTo(c->parentItem()) && !c->is_queued_for_deletion(); }
 
 void lay_out(Control* root) {
     if (!root) return;
@@ -44,7 +45,13 @@ void measure_wrapping(Control* control) {
     auto* label = dynamic_cast<TextLabel*>(control);
     if (!label || !label->wraps() || label->size().width() <= 0) return;
     QSizeF need = label->text_size();
-    label->set_least_size(QSizeF(0, need.height()));
+    label->set_least_size(QSizeF(label->meta(LEAST_WIDTH, 0.0).toDouble(), need.height()));
+}
+
+void set_least_width(Control* text, double width) {
+    if (!text) return;
+    text->set_meta(LEAST_WIDTH, width);
+    text->set_least_size(QSizeF(width, text->least_size().height()));
 }
 
 // ---- Box ----

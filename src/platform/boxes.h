@@ -25,10 +25,17 @@ public:
     virtual void arrange() = 0;
 };
 
+// Whether a child takes room in its container: not hidden itself (a hidden
+// container's children still count, so it can be laid out before it shows)
+// and not being freed.
+bool takes_room(const Control* child);
+
 // Measures and places everything under root (root included), then again.
 void lay_out(Control* root);
 // Sets the least height of a wrapping text to what it needs at its width.
 void measure_wrapping(Control* control);
+// A wrapping text's own least width (it needs none of its own otherwise).
+void set_least_width(Control* wrapping_text, double width);
 
 class Box : public Control, public Container {
     Q_OBJECT

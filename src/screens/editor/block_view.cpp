@@ -200,7 +200,7 @@ double BlockView::natural_width() const {
     double w = 0;
     int shown = 0;
     for (Control* kid : _face->children()) {
-        if (!kid->isVisible()) continue;
+        if (!takes_room(kid)) continue;
         w += kid->least_size().width();
         ++shown;
     }

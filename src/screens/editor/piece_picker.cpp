@@ -191,7 +191,7 @@ void PiecePicker::_zones() {
     if (zones.empty()) {
         auto* l = new TextLabel(NO_ZONES);
         l->set_wrap(true);
-        l->set_least_size(QSizeF(RulesEditor::LIST_ENTRY_WIDTH, 0));
+        set_least_width(l, RulesEditor::LIST_ENTRY_WIDTH);
         l->set_font(editor->skin()->display_font(16));
         l->set_color(editor->skin()->panel_text_color);
         _add(l);

@@ -57,19 +57,21 @@ QRectF screen_rect(const Control* c) { return c->mapRectToScene(c->rect()); }
 }  // namespace
 
 const std::vector<std::string>& RulesEditor::SAVE_ICON() {
+    // A floppy disk: its top-right corner clipped, the shutter's window near
+    // the top, the label's window across the lower half.
     static const std::vector<std::string> rows{
-        "XXXXXXXXXX..",  //
-        "XX......XXX.",  //
-        "XX..XX..XXXX",  //
-        "XX..XX..XXXX",  //
-        "XX......XXXX",  //
-        "XXXXXXXXXXXX",  //
-        "XXXXXXXXXXXX",  //
-        "XX........XX",  //
-        "XX........XX",  //
-        "XX........XX",  //
-        "XX........XX",  //
-        "XXXXXXXXXXXX",  //
+        "##########..",  //
+        "##......###.",  //
+        "##......####",  //
+        "##......####",  //
+        "############",  //
+        "############",  //
+        "#..........#",  //
+        "#..........#",  //
+        "#..........#",  //
+        "#..........#",  //
+        "#..........#",  //
+        "############",  //
     };
     return rows;
 }
@@ -141,7 +143,7 @@ void RulesEditor::_build() {
     list_title = new TextLabel("", list_stack);
     list_title->set_name("ListTitle");
     list_title->set_wrap(true);
-    list_title->set_least_size(QSizeF(LIST_ENTRY_WIDTH, 0));
+    set_least_width(list_title, LIST_ENTRY_WIDTH);
     list_scroll = new ScrollBox(list_stack);
     list_scroll->set_name("ListScroll");
     list_entries = Box::column(6, list_scroll->content());
@@ -202,7 +204,7 @@ void RulesEditor::_build() {
     confirm_question = new TextLabel("", confirm_stack);
     confirm_question->set_name("Question");
     confirm_question->set_wrap(true);
-    confirm_question->set_least_size(QSizeF(420, 0));
+    set_least_width(confirm_question, 420);
     confirm_buttons = Box::row(10, confirm_stack);
     confirm_buttons->set_name("Buttons");
     confirm_buttons->set_main_align(Box::Align::CENTER);
@@ -518,10 +520,9 @@ QColor RulesEditor::_section_color(int section) const { return _skin->phase_colo
 void RulesEditor::_describe_on(Control* control, std::function<void()> show, std::function<void()> hide) {
     if (!control) return;
     auto hide_it = hide ? hide : std::function<void()>([this] { _hide_info(); });
-    QObject::connect(control, &Control::mouse_entered, control, [show] {
-        if (!Touch::by_touch()) show();
-    });
-    QObject::connect(control, &Control::mouse_exited, control, hide_it);
+    // The pointer is followed here rather than by hover notices, which a
+    // disabled list entry never gets (its note tells why it is disabled).
+    _described.push_back({control, show, hide_it});
     if (RestSignals* s = Touch::rest_signals(control)) {
         QObject::connect(s, &RestSignals::rested, control, show);
         QObject::connect(s, &RestSignals::rest_over, control, hide_it);
@@ -727,12 +728,17 @@ bool RulesEditor::eventFilter(QObject* watched, QEvent* event) {
 
 bool RulesEditor::_key(QKeyEvent* event) {
     if (event->key() == Qt::Key_S && (event->modifiers() & Qt::ControlModifier)) {
+        event->accept();
         emit save_requested();
         return true;
     }
     for (auto& h : _hooks)
-        if (h->key(*this, event)) return true;
+        if (h->key(*this, event)) {
+            event->accept();
+            return true;
+        }
     if (event->key() == Qt::Key_Escape && !event->isAutoRepeat()) {
+        event->accept();
         _put_back();
         emit menu_requested();
         return true;
@@ -740,8 +746,28 @@ bool RulesEditor::_key(QKeyEvent* event) {
     return false;
 }
 
+void RulesEditor::_follow_hover(QPointF at) {
+    Control* over = nullptr;
+    size_t kept = 0;
+    for (size_t i = 0; i < _described.size(); ++i) {
+        Described& d = _described[i];
+        if (!d.control || d.control->is_queued_for_deletion()) continue;
+        _described[kept++] = d;
+        if (!over && d.control->isVisible() && screen_rect(d.control).contains(at)) over = d.control;
+    }
+    _described.resize(kept);
+    if (over == _hovered) return;
+    for (const Described& d : _described)
+        if (d.control == _hovered && d.hide) d.hide();
+    _hovered = over;
+    if (!over || Touch::by_touch()) return;
+    for (const Described& d : _described)
+        if (d.control == over && d.show) d.show();
+}
+
 bool RulesEditor::_pointer_event(QGraphicsSceneMouseEvent* e) {
     _pointer = e->scenePos();
+    if (e->type() == QEvent::GraphicsSceneMouseMove && e->buttons() == Qt::NoButton) _follow_hover(_pointer);
     for (auto& h : _hooks)
         if (h->pointer_first(*this, e)) return true;
     if (confirm->isVisible()) {

@@ -289,6 +289,13 @@ private:
     QPointer<QObject> _scene_watched;
     int _page_restore_token = 0;
     std::vector<std::unique_ptr<EditorHooks>> _hooks;
+    struct Described {
+        QPointer<Control> control;
+        std::function<void()> show, hide;
+    };
+    std::vector<Described> _described;
+    QPointer<Control> _hovered;
+    void _follow_hover(QPointF at);
 };
 
 }  // namespace velloran

@@ -32,6 +32,7 @@
 #include "records/game_library.h"
 #include "screens/editor/block_view.h"
 #include "screens/editor/edited_game.h"
+#include "screens/editor/outlined_label.h"
 #include "screens/editor/piece_picker.h"
 #include "screens/editor/rule_column.h"
 #include "screens/editor/rulebook_reader.h"
