@@ -49,6 +49,11 @@ void StyledButton::set_style(State state, const StyleBox& box) {
     _changed();
 }
 
+void StyledButton::set_styles(const std::array<StyleBox, 6>& boxes) {
+    _styles = boxes;
+    _changed();
+}
+
 void StyledButton::set_theme_text_color(TextColor which, const QColor& color) {
     _theme_colors[which] = color;
     _changed();
@@ -147,19 +152,25 @@ void StyledButton::set_custom_minimum_size(const QSizeF& size) {
 }
 
 QSizeF StyledButton::text_room() const {
-    QFontMetricsF fm(font());
+    QFont f = font();
     QMarginsF m = style(State::NORMAL).content_margins();
     QString t = text();
-    double w = 0;
-    for (const QString& line : t.split(QLatin1Char('\n'))) w = std::max(w, fm.horizontalAdvance(line));
-    double lines = std::max<qsizetype>(1, t.count(QLatin1Char('\n')) + 1);
-    double h = fm.height() * lines;
     double icon = icon_width() + icon_separation();
-    if (_wrap) {
-        w = 0;
-        double room = Control::size().width() - m.left() - m.right() - icon;
-        if (room > 0) h = std::max(h, fm.boundingRect(QRectF(0, 0, room, 1e6), Qt::TextWordWrap, t).height());
+    double room = _wrap ? Control::size().width() - m.left() - m.right() - icon : -1;
+    // Shaping the words is the dear part, and buttons ask on every change.
+    if (room != _measured_room || t != _measured_text || !(f == _measured_font)) {
+        QSizeF one = text_extent(f, t);
+        double w = one.width(), h = one.height();
+        if (_wrap) {
+            w = 0;
+            if (room > 0) h = std::max(h, text_extent(f, t, room).height());
+        }
+        _measured = QSizeF(w, h);
+        _measured_text = t;
+        _measured_font = f;
+        _measured_room = room;
     }
+    double w = _measured.width(), h = _measured.height();
     if (has_icon()) h = std::max(h, _icon.deviceIndependentSize().height());
     return QSizeF(std::ceil(w + icon + m.left() + m.right()), std::ceil(h + m.top() + m.bottom()));
 }

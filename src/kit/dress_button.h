@@ -29,6 +29,8 @@ public:
     // Styles and colours.
     const StyleBox& style(State state) const { return _styles[size_t(state)]; }
     void set_style(State state, const StyleBox& box);
+    // Every state's box at once (by State), with one refit.
+    void set_styles(const std::array<StyleBox, 6>& boxes);
     // The theme's text colour (what a look sets) and the colour in force.
     void set_theme_text_color(TextColor which, const QColor& color);
     void set_outline_size(int size);
@@ -109,6 +111,11 @@ private:
     std::optional<State> _shown;
     QPixmap _icon;
     double _icon_gap = 6;
+    // The words' last measure, by text, font and wrap width.
+    mutable QString _measured_text;
+    mutable QFont _measured_font;
+    mutable double _measured_room = -3;
+    mutable QSizeF _measured;
 };
 
 }  // namespace velloran

@@ -10,6 +10,7 @@ namespace velloran {
 StyledPanel::StyledPanel(Control* parent) : Control(parent) {}
 
 void StyledPanel::set_panel(const StyleBox& box) {
+    if (box == _panel) return;
     prepareGeometryChange();
     _panel = box;
     fit_children();
@@ -42,8 +43,8 @@ void StyledPanel::arrange() {
     if (!_fits) return;
     QRectF inner = content_rect();
     for (Control* kid : children()) {
-        kid->set_position(inner.topLeft());
-        kid->set_size(inner.size());
+        if (kid->position() != inner.topLeft()) kid->set_position(inner.topLeft());
+        if (kid->size() != inner.size()) kid->set_size(inner.size());
     }
 }
 

@@ -151,13 +151,27 @@ void RichTextLabel::set_bbcode(const std::string& text) {
 }
 
 void RichTextLabel::_rebuild() {
-    _doc->clear();
-    _doc->setDefaultFont(_font);
-    TagReader(*_doc).read(_bbcode);
+    // A fresh document has no layout yet: it is laid out once, when drawn or
+    // measured, rather than after every run of text put in.
+    auto doc = std::make_unique<QTextDocument>();
+    doc->setDocumentMargin(0);
+    doc->setIndentWidth(INDENT);
+    doc->setUndoRedoEnabled(false);
+    doc->setDefaultFont(_font);
+    if (size().width() > 0) doc->setTextWidth(size().width());
+    {
+        QTextCursor c(doc.get());
+        c.beginEditBlock();
+        TagReader(*doc).read(_bbcode);
+        c.endEditBlock();
+    }
+    _doc = std::move(doc);
     _plain = _doc->toPlainText();
     _set_width();
     if (_fits) measure();
-    set_scroll_value(_scroll);
+    // The text is laid out when it is drawn or measured; a label at the top
+    // needs no clamp, so a change costs no layout of its own.
+    if (_scroll > 0) set_scroll_value(_scroll);
     update();
 }
 

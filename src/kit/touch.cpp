@@ -256,10 +256,10 @@ void ScrollBox::arrange() {
         if (takes_room(kid)) need = need.expandedTo(kid->least_size());
     _content->setMinimumSize(QSizeF(_sideways ? need.width() : 0, need.height()));
     double w = std::max(_room_width(), _sideways ? need.width() : 0.0);
-    _content->set_size(QSizeF(w, need.height()));
+    if (_content->size() != QSizeF(w, need.height())) _content->set_size(QSizeF(w, need.height()));
     for (Control* kid : _content->children()) {
-        kid->set_position(QPointF(0, 0));
-        kid->set_size(_content->size());
+        if (kid->position() != QPointF(0, 0)) kid->set_position(QPointF(0, 0));
+        if (kid->size() != _content->size()) kid->set_size(_content->size());
     }
     set_scroll_value(_scroll);
     set_scroll_x(_scroll_x);

@@ -13,11 +13,23 @@ constexpr const char* EXPAND = "box_expand";
 constexpr const char* CROSS = "box_cross";
 constexpr const char* LEAST_WIDTH = "least_width";
 
+// Controls whose least size changed during the last measure.
+int changed_sizes = 0;
+
 void measure_tree(Control* c) {
     for (Control* kid : c->children())
         if (!kid->is_queued_for_deletion()) measure_tree(kid);
+    QSizeF before = c->least_size();
     measure_wrapping(c);
     if (auto* k = dynamic_cast<Container*>(c)) k->measure();
+    if (c->least_size() != before) ++changed_sizes;
+}
+
+// Moves and sizes a child only when it really changes: placing a widget
+// costs even when nothing moves.
+void place(Control* c, QPointF at, QSizeF size) {
+    if (c->position() != at) c->set_position(at);
+    if (c->size() != size) c->set_size(size);
 }
 
 void arrange_tree(Control* c) {
@@ -35,10 +47,13 @@ bool takes_room(const Control* c) { return c->isVisibleTo(c->parentItem()) && !c
 
 void lay_out(Control* root) {
     if (!root) return;
-    for (int pass = 0; pass < 2; ++pass) {
-        measure_tree(root);
-        arrange_tree(root);
-    }
+    measure_tree(root);
+    arrange_tree(root);
+    // Texts that wrap know their height only at their new width: measure
+    // again, and place again only if that changed anything.
+    changed_sizes = 0;
+    measure_tree(root);
+    if (changed_sizes > 0) arrange_tree(root);
 }
 
 void measure_wrapping(Control* control) {
@@ -124,13 +139,10 @@ void Box::arrange() {
             case Align::CENTER: c_at = std::max(0.0, (cross_room - c_len) / 2); break;
             case Align::END: c_at = std::max(0.0, cross_room - c_len); break;
         }
-        if (_axis == Axis::VERTICAL) {
-            kid->set_position(QPointF(c_at, at));
-            kid->set_size(QSizeF(c_len, len));
-        } else {
-            kid->set_position(QPointF(at, c_at));
-            kid->set_size(QSizeF(len, c_len));
-        }
+        if (_axis == Axis::VERTICAL)
+            place(kid, QPointF(c_at, at), QSizeF(c_len, len));
+        else
+            place(kid, QPointF(at, c_at), QSizeF(len, c_len));
         at += len + _gap;
     }
     _arranging = false;
@@ -194,8 +206,7 @@ void FlowBox::arrange() {
             row_empty = true;
         }
         if (!row_empty) x += _h;
-        kid->set_position(QPointF(x, y));
-        kid->set_size(l);
+        place(kid, QPointF(x, y), l);
         x += l.width();
         row_h = std::max(row_h, l.height());
         row_empty = false;

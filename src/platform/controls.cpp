@@ -1,10 +1,13 @@
 #include "platform/controls.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QGraphicsSceneMouseEvent>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
+
+#include <algorithm>
 
 namespace velloran {
 
@@ -51,6 +54,43 @@ void PictureBox::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidg
     draw_pixmap(painter, target, _pixmap);
 }
 
+// ---- Measuring text ----
+
+namespace {
+
+struct Measured {
+    QFont font;
+    QString text;
+    double width;
+    bool operator==(const Measured& o) const { return width == o.width && text == o.text && font == o.font; }
+};
+
+size_t qHash(const Measured& m, size_t seed = 0) {
+    return ::qHash(m.text, seed) ^ (::qHash(m.font, seed) * 31) ^ ::qHash(m.width, seed);
+}
+
+}  // namespace
+
+QSizeF text_extent(const QFont& font, const QString& text, double wrap_width) {
+    static QHash<Measured, QSizeF> kept;
+    constexpr qsizetype MOST = 8192;
+    Measured key{font, text, wrap_width};
+    auto it = kept.constFind(key);
+    if (it != kept.constEnd()) return *it;
+    QFontMetricsF fm(font);
+    QSizeF size;
+    if (wrap_width > 0) {
+        size = fm.boundingRect(QRectF(0, 0, wrap_width, 1e6), Qt::TextWordWrap, text).size();
+    } else {
+        double w = 0;
+        for (const QString& line : text.split(QLatin1Char('\n'))) w = std::max(w, fm.horizontalAdvance(line));
+        size = QSizeF(w, fm.height() * std::max<qsizetype>(1, text.count(QLatin1Char('\n')) + 1));
+    }
+    if (kept.size() >= MOST) kept.clear();
+    kept.insert(std::move(key), size);
+    return size;
+}
+
 // ---- TextLabel ----
 
 TextLabel::TextLabel(const std::string& text, Control* parent) : Control(parent), _text(text) {
@@ -60,12 +100,14 @@ TextLabel::TextLabel(const std::string& text, Control* parent) : Control(parent)
 
 void TextLabel::set_text(const std::string& text) {
     _text = text;
+    _measured_width = -2;
     _grow();
     update();
 }
 
 void TextLabel::set_font(const QFont& font) {
     _font = font;
+    _measured_width = -2;
     _grow();
     update();
 }
@@ -82,16 +124,24 @@ void TextLabel::set_alignment(Qt::Alignment a) {
 
 void TextLabel::set_wrap(bool on) {
     _wrap = on;
+    _measured_width = -2;
     _grow();
     update();
 }
 
 QSizeF TextLabel::text_size() const {
-    QFontMetricsF fm(_font);
+    double width = _wrap && size().width() > 0 ? size().width() : -1;
+    if (width == _measured_width) return _measured;
     QString t = QString::fromStdString(_text);
-    if (_wrap && size().width() > 0)
-        return fm.boundingRect(QRectF(0, 0, size().width(), 1e6), Qt::TextWordWrap, t).size();
-    return QSizeF(fm.horizontalAdvance(t), fm.height() * std::max<qsizetype>(1, t.count('\n') + 1));
+    if (width > 0) {
+        _measured = text_extent(_font, t, width);
+    } else {
+        // One line's advance (the text's lines side by side), as labels always measured it.
+        QSizeF one = text_extent(_font, QString(t).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+        _measured = QSizeF(one.width(), one.height() * std::max<qsizetype>(1, t.count('\n') + 1));
+    }
+    _measured_width = width;
+    return _measured;
 }
 
 void TextLabel::_grow() {

@@ -43,6 +43,12 @@ private:
     Fit _fit = Fit::STRETCH;
 };
 
+// The size a text needs in a font: on one line (width < 0, one line per
+// "\n"), or wrapped at word boundaries to a width. Shaping words is dear and
+// screens that rebuild show the same words again and again, so measures are
+// kept for the run (a bounded table, emptied when full).
+QSizeF text_extent(const QFont& font, const QString& text, double wrap_width = -1);
+
 // A text in one font and colour. Ignores the pointer unless told otherwise.
 class TextLabel : public Control {
     Q_OBJECT
@@ -64,6 +70,10 @@ private:
     void _grow();
     std::string _text;
     QFont _font;
+    // The last measure, kept until the text, font or wrap width changes
+    // (layouts ask again and again; shaping the words is the dear part).
+    mutable QSizeF _measured;
+    mutable double _measured_width = -2;
     QColor _color{Qt::white};
     Qt::Alignment _align = Qt::AlignLeft | Qt::AlignVCenter;
     bool _wrap = false;

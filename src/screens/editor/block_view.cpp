@@ -50,13 +50,6 @@ void BlockView::setup(BlockPtr shown, const QColor& section_color, std::shared_p
     _stack->set_pointer_filter(PointerFilter::IGNORE);
     _face = new FlowBox(6, 4, _stack);
     _face->set_pointer_filter(PointerFilter::IGNORE);
-    _note = new TextLabel("", _stack);
-    _note->set_wrap(true);
-    QFont nf = skin->display_font(14);
-    _note->set_font(nf);
-    _note->setVisible(false);
-    // The note keeps full opacity while the card fades.
-    _note->setFlag(QGraphicsItem::ItemIgnoresParentOpacity, true);
 
     if (auto cards = std::dynamic_pointer_cast<const CardsBlock>(block)) {
         StampRecord stamp = StampSticker::of(cards);
@@ -84,7 +77,6 @@ void BlockView::setup(BlockPtr shown, const QColor& section_color, std::shared_p
     for (const BlankSpec& blank : block->blanks()) _chips.push_back(_make_chip(blank));
     _style_chips(skin->smooth_edges);
     _restyle();
-    lay_out(this);
 }
 
 StyledButton* BlockView::_make_chip(const BlankSpec& blank) {
@@ -112,20 +104,25 @@ void BlockView::_style_chips(bool smooth) {
             b.set_content_margins(8, pad, 8, pad);
             return b;
         };
-        chip->set_style(StyledButton::State::NORMAL, make(empty ? 0.35 : 0.18));
-        chip->set_style(StyledButton::State::HOVER, make(0.5));
-        chip->set_style(StyledButton::State::PRESSED, make(0.5));
-        chip->set_style(StyledButton::State::HOVER_PRESSED, make(0.5));
-        chip->set_style(StyledButton::State::DISABLED, make(empty ? 0.35 : 0.18));
-        chip->set_style(StyledButton::State::FOCUS, StyleBox::empty());
+        StyleBox plain = make(empty ? 0.35 : 0.18), lit = make(0.5);
+        // NORMAL, HOVER, PRESSED, HOVER_PRESSED, DISABLED, FOCUS
+        chip->set_styles({plain, lit, lit, lit, plain, StyleBox::empty()});
     }
 }
 
 void BlockView::_show_note(const std::string& text, const QColor& c) {
+    // Made only for the cards that have something to say.
+    if (!_note) {
+        _note = new TextLabel("", _stack);
+        _note->set_wrap(true);
+        _note->set_font(skin->display_font(14));
+        // The note keeps full opacity while the card fades.
+        _note->setFlag(QGraphicsItem::ItemIgnoresParentOpacity, true);
+        _note->set_opacity(_carried ? 0.35 : 1.0);
+    }
     _note->set_text(text);
     _note->set_color(c);
     _note->setVisible(true);
-    lay_out(this);
 }
 
 void BlockView::show_unfinished() {

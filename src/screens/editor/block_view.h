@@ -74,6 +74,7 @@ public:
 
     // Parts, for the editor and for checks.
     FlowBox* face() const { return _face; }
+    // The note line under the face; none until the card shows one.
     TextLabel* note() const { return _note; }
     const std::vector<StyledButton*>& chips() const { return _chips; }
     StyledButton* stamp_icon() const { return _stamp; }

@@ -68,7 +68,10 @@ StyledPanel* RuleColumn::make_section(int section, const std::vector<IdleBlock>&
     const TableSkin& look = *editor->skin();
     QColor color = editor->_section_color(section);
     Parts p;
-    p.box = new StyledPanel();
+    // Built from the top down, each control in its place as it is made: a
+    // finished subtree hung on its parent would pass every font and palette
+    // change through all of it again, level by level.
+    p.box = new StyledPanel(editor->sections_box);
     p.box->set_name(RuleBlock::section_title(section));
     p.box->set_panel(look.panel_style(color));
     p.box->set_pointer_filter(PointerFilter::STOP);
@@ -100,7 +103,7 @@ StyledPanel* RuleColumn::make_section(int section, const std::vector<IdleBlock>&
     bool any = false;
     for (const BlockPtr& rule : editor->rules->blocks_in(section)) {
         if (rule) {
-            p.blocks->add_child(_row(section, rule, index, idle));
+            _row(p.blocks, section, rule, index, idle);
             any = true;
         }
         ++index;
@@ -121,13 +124,13 @@ StyledPanel* RuleColumn::make_section(int section, const std::vector<IdleBlock>&
     return p.box;
 }
 
-Control* RuleColumn::_row(int section, const BlockPtr& rule, int index, const std::vector<IdleBlock>& idle) {
+Control* RuleColumn::_row(Box* list, int section, const BlockPtr& rule, int index, const std::vector<IdleBlock>& idle) {
     RulesEditor* e = editor;
-    auto* row = Box::row(8);
+    auto* row = Box::row(8, list);
     row->set_pointer_filter(PointerFilter::PASS);
     auto* card = new BlockView();
-    card->setup(rule, e->_section_color(section), e->skin());
     row->add_child(card);
+    card->setup(rule, e->_section_color(section), e->skin());
     Box::set_cross(card, Box::Align::START);
     row->set_meta(BlockView::BLOCK, QVariant::fromValue(static_cast<void*>(rule.get())));
     row->set_meta(VIEW, QVariant::fromValue(static_cast<void*>(card)));
@@ -179,13 +182,12 @@ void RuleColumn::_modifier_lines(Box* column, int section, RuleBlock* owner, int
         mark->set_least_size(QSizeF(16 + 22 * depth, mark->least_size().height()));
         Box::set_cross(mark, Box::Align::START);
         auto* card = new BlockView();
-        card->setup(mod, color, e->skin(), true);
         line->add_child(card);
+        card->setup(mod, color, e->skin(), true);
         Box::set_cross(card, Box::Align::START);
         if (!mod->is_finished()) card->show_unfinished();
         QSizeF least = PlayOnly::touch_first() ? Touch::SMALL_BUTTON : QSizeF(32, 30);
-        StyledButton* remove = e->_small_button("✕", color, least);
-        line->add_child(remove);
+        StyledButton* remove = e->_small_button("✕", color, least, line);
         Box::set_cross(remove, Box::Align::START);
         remove->setToolTip(REMOVE_TIP);
         card->set_meta(BlockView::REMOVE, QVariant::fromValue(static_cast<void*>(remove)));
@@ -256,8 +258,7 @@ void RuleColumn::update() {
 void RuleColumn::fit() {
     if (sections.empty()) return;
     bool focused = editor->mode != Mode::IDLE && editor->open_section != -1;
-    // Measure first: the cards' natural widths need their faces laid out.
-    lay_out(editor->sections_box);
+    // The cards' natural widths need only their faces' parts, measured as made.
     double widest = 0;
     for (auto& [section, p] : sections)
         for (BlockView* v : block_views(section)) widest = std::max(widest, v->natural_width());
@@ -271,7 +272,6 @@ void RuleColumn::fit() {
     };
     for (auto& [section, p] : sections) {
         if (focused && section == editor->open_section) continue;
-        p.scroll->set_least_size(QSizeF(0, p.blocks->least_size().height()));
         p.scroll->setMinimumSize(QSizeF(0, p.blocks->least_size().height()));
     }
     if (focused) {
@@ -288,8 +288,18 @@ void RuleColumn::fit() {
             open->scroll->set_size(QSizeF(open->scroll->size().width(), h));
         }
     }
-    for (auto& [section, p] : sections) p.box->measure();
-    lay_out(editor->scroll);
+    // Only the boxes and the page around them change now.
+    for (auto& [section, p] : sections) {
+        p.stack->measure();
+        p.box->measure();
+    }
+    editor->sections_box->measure();
+    editor->scroll->arrange();
+    editor->sections_box->arrange();
+    for (auto& [section, p] : sections) {
+        p.box->arrange();
+        p.stack->arrange();
+    }
     if (focused) editor->scroll->set_scroll_value(0);
 }
 

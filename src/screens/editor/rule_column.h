@@ -59,6 +59,7 @@ public:
     Parts* parts(int section);
     const Parts* parts(int section) const;
 
+    // Builds the section's box at the end of the editor's sections_box.
     StyledPanel* make_section(int section, const std::vector<IdleBlock>& idle);
     void update();
     void fit();
@@ -72,7 +73,7 @@ public:
     void scroll_to(int section);
 
 private:
-    Control* _row(int section, const BlockPtr& rule, int index, const std::vector<IdleBlock>& idle);
+    Control* _row(Box* list, int section, const BlockPtr& rule, int index, const std::vector<IdleBlock>& idle);
     void _modifier_lines(Box* column, int section, RuleBlock* owner, int depth);
     bool _fit_armed = false;
 };

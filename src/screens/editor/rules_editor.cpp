@@ -307,7 +307,7 @@ void RulesEditor::refresh() {
     for (Control* box : sections_box->children()) discard(box);
     column->sections.clear();
     idle = RuleCheck::idle_blocks(*rules);
-    for (int section : SECTIONS) sections_box->add_child(column->make_section(section, idle));
+    for (int section : SECTIONS) column->make_section(section, idle);
 
     std::vector<std::string> problems = rules->problems();
     std::string line = READY_LINE;
@@ -494,19 +494,16 @@ StyledButton* RulesEditor::_list_button(const std::string& text, const QColor& c
     return b;
 }
 
-StyledButton* RulesEditor::_small_button(const std::string& text, const QColor& color, QSizeF least) {
-    auto* b = new StyledButton(text);
+StyledButton* RulesEditor::_small_button(const std::string& text, const QColor& color, QSizeF least, Control* parent) {
+    auto* b = new StyledButton(text, parent);
     b->setFocusPolicy(Qt::NoFocus);
     b->set_custom_minimum_size(least);
     StyleBox normal = _skin->box(at_alpha(color, 0.12), at_alpha(color, 0.5), 1);
     StyleBox lit = _skin->box(darkened(color, 0.2), color, 2);
     normal.set_content_margins(2, 2, 2, 2);
     lit.set_content_margins(2, 2, 2, 2);
-    b->set_style(StyledButton::State::NORMAL, normal);
-    b->set_style(StyledButton::State::DISABLED, normal);
-    for (auto s : {StyledButton::State::HOVER, StyledButton::State::PRESSED, StyledButton::State::HOVER_PRESSED})
-        b->set_style(s, lit);
-    b->set_style(StyledButton::State::FOCUS, StyleBox::empty());
+    // NORMAL, HOVER, PRESSED, HOVER_PRESSED, DISABLED, FOCUS
+    b->set_styles({normal, lit, lit, lit, normal, StyleBox::empty()});
     b->set_button_font(_skin->display_font(14));
     b->set_font_size(14);
     for (auto which : {CapitalButton::NORMAL, CapitalButton::HOVER, CapitalButton::PRESSED, CapitalButton::HOVER_PRESSED,

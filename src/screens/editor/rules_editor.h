@@ -187,7 +187,8 @@ public:
     void _hide_info();
     void _update_sections();
     void _close();
-    StyledButton* _small_button(const std::string& text, const QColor& color, QSizeF least = {32, 30});
+    StyledButton* _small_button(const std::string& text, const QColor& color, QSizeF least = {32, 30},
+                                Control* parent = nullptr);
     // Shows the info note while the pointer is over the control (or a finger rests on it).
     void _describe_on(Control* control, std::function<void()> show, std::function<void()> hide = {});
 

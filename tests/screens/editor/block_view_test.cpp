@@ -43,8 +43,11 @@ TEST(BlockViewLooks, FlagsGiveTheEdgeBorderAndOpacity) {
         EXPECT_EQ(v.edge_color().rgb(), k.edge.rgb()) << k.what;
         EXPECT_EQ(v.border(), k.border) << k.what;
         EXPECT_NEAR(v.face_opacity(), k.opacity, 1e-9) << k.what;
-        // The note keeps its full opacity while the card fades.
-        EXPECT_TRUE(v.note()->flags() & QGraphicsItem::ItemIgnoresParentOpacity) << k.what;
+        // A note keeps its full opacity while the card fades.
+        if (k.unfinished || k.idle)
+            EXPECT_TRUE(v.note()->flags() & QGraphicsItem::ItemIgnoresParentOpacity) << k.what;
+        else
+            EXPECT_FALSE(v.note()) << k.what;
     }
     // Glow: focused cards glow at least 14 even when compact; others at most 4 when compact.
     BlockView focused, small;
