@@ -1,6 +1,7 @@
 #include <cstring>
 
 #include "base/play_only.h"
+#include "records/file_write.h"
 
 int run_headless_scaffold(int argc, char** argv);
 namespace velloran {
@@ -11,10 +12,10 @@ int run_edit_switch(int argc, char** argv);
 #include <QApplication>
 #include <QImage>
 
-#include <cstdio>
 #include <string>
 
 #include "app/scaffold_screen.h"
+#include "base/report.h"
 #include "kit/fonts.h"
 #include "kit/motion.h"
 #include "kit/screen_size.h"
@@ -69,7 +70,7 @@ int run_window(int argc, char** argv, const std::string& capture) {
     if (!capture.empty())
         tree.after(CAPTURE_AFTER, &window, [&] {
             if (!window.capture().save(QString::fromStdString(capture), "PNG")) {
-                std::fprintf(stderr, "Could not save the window's picture to %s\n", capture.c_str());
+                report_error("Could not save the window's picture to " + capture);
                 code = 1;
             }
             window.close();
@@ -84,6 +85,7 @@ int run_window(int argc, char** argv, const std::string& capture) {
 #endif
 
 int main(int argc, char** argv) {
+    velloran::keep_writes_reportable();
     velloran::PlayOnly::read_command_line(argc, argv);
     bool headless = false;
     bool edit = false;

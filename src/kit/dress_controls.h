@@ -4,16 +4,15 @@
 #include <QImage>
 
 #include "kit/dress_style.h"
-#include "platform/boxes.h"
 #include "platform/control.h"
 
 namespace velloran {
 
 // A panel container: draws its style box and keeps each direct child inside
 // the box's content margins (every child gets the whole inner rectangle).
-// Its least size is its children's plus the margins, so it takes part in
-// the boxes' layout (platform/boxes.h).
-class StyledPanel : public Control, public Container {
+// Its least size is what its children need plus the margins, kept up as
+// they change, so it nests in boxes and grids.
+class StyledPanel : public Control {
     Q_OBJECT
 public:
     explicit StyledPanel(Control* parent = nullptr);
@@ -25,17 +24,17 @@ public:
     QRectF content_rect() const;
     // Lays the children again (after one was added or changed its least size).
     void fit_children();
-    void measure() override;
-    void arrange() override;
     QRectF boundingRect() const override;
     void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override;
 
 protected:
     void resizeEvent(QGraphicsSceneResizeEvent* event) override;
+    void _child_changed(Control* child) override;
 
 private:
     StyleBox _panel;
     bool _fits = true;
+    bool _fitting = false;
 };
 
 // A texture repeated over the whole control from its top-left corner,

@@ -11,10 +11,10 @@
 #include "kit/dress_controls.h"
 #include "kit/motion.h"
 #include "kit/pixel_kit.h"
-#include "kit/rich_text_label.h"
 #include "kit/sound.h"
 #include "kit/table_skin.h"
 #include "platform/controls.h"
+#include "platform/rich_text.h"
 
 namespace velloran {
 
@@ -201,9 +201,9 @@ void TableSkin::dress_text(StyledButton* button) const {
     button->set_button_font(f);
 }
 
-void TableSkin::dress_text(RichTextLabel* label) const {
+void TableSkin::dress_text(RichText* label) const {
     if (!label || text_font.is_none()) return;
-    QFont f = label->label_font();
+    QFont f = label->font();
     QFont t = text_font.at(f.pixelSize() > 0 ? f.pixelSize() : 0);
     if (f.pixelSize() <= 0 && f.pointSizeF() > 0) t.setPointSizeF(f.pointSizeF());
     label->set_font(t);

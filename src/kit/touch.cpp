@@ -13,6 +13,7 @@
 
 #include "platform/controls.h"
 #include "platform/input.h"
+#include "platform/rich_text.h"
 #include "platform/scene_tree.h"
 #include "platform/system.h"
 
@@ -146,6 +147,7 @@ public:
             double dy = e->scenePos().y() - _press->last.y();
             if (_own) {
                 if (auto* s = dynamic_cast<Scrollable*>(_control)) s->set_scroll_value(s->scroll_value() - dy);
+                else if (auto* r = dynamic_cast<RichText*>(_control)) r->set_scroll_value(r->scroll_value() - dy);
             } else {
                 Touch::scroll_by(_control, dy);
             }
@@ -207,9 +209,23 @@ private:
 
 // ---- ScrollBox ----
 
+// The scrolled contents: tells its box when a child changes its least size.
+class ScrollContent : public Control {
+public:
+    explicit ScrollContent(ScrollBox* box) : Control(box), _box(box) {}
+
+protected:
+    void _child_changed(Control*) override {
+        if (_box->_fits) _box->_lay();
+    }
+
+private:
+    ScrollBox* _box;
+};
+
 ScrollBox::ScrollBox(Control* parent) : Control(parent) {
     setFlag(QGraphicsItem::ItemClipsChildrenToShape, true);
-    _content = new Control(this);
+    _content = new ScrollContent(this);
     _content->set_name("Content");
     _content->set_pointer_filter(PointerFilter::PASS);
     connect(_content, &Control::resized, this, [this] { set_scroll_value(_scroll); });
@@ -220,7 +236,7 @@ double ScrollBox::most_scroll() const { return std::max(0.0, _content->size().he
 void ScrollBox::set_scroll_value(double value) {
     double before = _scroll;
     _scroll = std::clamp(value, 0.0, most_scroll());
-    _lay();
+    _content->set_position(QPointF(-_scroll_x, -_scroll));
     if (_scroll != before) emit scrolled(_scroll);
 }
 
@@ -231,7 +247,7 @@ void ScrollBox::set_scrolls_sideways(bool on) {
 
 void ScrollBox::set_scroll_x(double value) {
     _scroll_x = std::clamp(value, 0.0, std::max(0.0, _content->size().width() - _room_width()));
-    _lay();
+    _content->set_position(QPointF(-_scroll_x, -_scroll));
 }
 
 void ScrollBox::set_bar_shown(bool on) {
@@ -242,27 +258,32 @@ void ScrollBox::set_bar_shown(bool on) {
 
 double ScrollBox::_room_width() const { return std::max(0.0, size().width() - (_bar ? BAR_WIDTH + 4 : 0)); }
 
-void ScrollBox::_lay() {
-    if (!_sideways) _scroll_x = 0;
-    _content->set_position(QPointF(-_scroll_x, -_scroll));
-    double w = _room_width();
-    if (_sideways) w = std::max(w, _content->least_size().width());
-    if (_content->size().width() != w) _content->set_size(QSizeF(w, _content->size().height()));
+void ScrollBox::set_fits_content(bool on) {
+    _fits = on;
+    _lay();
 }
 
-void ScrollBox::arrange() {
-    QSizeF need(0, 0);
-    for (Control* kid : _content->children())
-        if (takes_room(kid)) need = need.expandedTo(kid->least_size());
-    _content->setMinimumSize(QSizeF(_sideways ? need.width() : 0, need.height()));
-    double w = std::max(_room_width(), _sideways ? need.width() : 0.0);
-    if (_content->size() != QSizeF(w, need.height())) _content->set_size(QSizeF(w, need.height()));
-    for (Control* kid : _content->children()) {
-        if (kid->position() != QPointF(0, 0)) kid->set_position(QPointF(0, 0));
-        if (kid->size() != _content->size()) kid->set_size(_content->size());
+void ScrollBox::_lay() {
+    if (!_sideways) _scroll_x = 0;
+    double w = _room_width();
+    if (_fits) {
+        QSizeF need(0, 0);
+        for (Control* kid : _content->children())
+            if (kid->isVisibleTo(_content) && !kid->is_queued_for_deletion()) need = need.expandedTo(kid->least_size());
+        if (_sideways) w = std::max(w, need.width());
+        QSizeF size(w, need.height());
+        if (_content->size() != size) _content->set_size(size);
+        for (Control* kid : _content->children()) {
+            if (kid->position() != QPointF(0, 0)) kid->set_position(QPointF(0, 0));
+            if (kid->size() != size) kid->set_size(size);
+        }
+    } else if (_content->size().width() != w) {
+        _content->set_size(QSizeF(w, _content->size().height()));
     }
-    set_scroll_value(_scroll);
-    set_scroll_x(_scroll_x);
+    double most_x = std::max(0.0, _content->size().width() - _room_width());
+    _scroll_x = std::clamp(_scroll_x, 0.0, most_x);
+    _scroll = std::clamp(_scroll, 0.0, most_scroll());
+    _content->set_position(QPointF(-_scroll_x, -_scroll));
 }
 
 void ScrollBox::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {
@@ -277,7 +298,7 @@ void ScrollBox::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidge
 
 void ScrollBox::resizeEvent(QGraphicsSceneResizeEvent* event) {
     Control::resizeEvent(event);
-    set_scroll_value(_scroll);
+    _lay();
 }
 
 void ScrollBox::wheelEvent(QGraphicsSceneWheelEvent* event) {

@@ -15,7 +15,6 @@
 #include <functional>
 #include <memory>
 
-#include "platform/boxes.h"
 #include "platform/control.h"
 
 class QEvent;
@@ -36,9 +35,9 @@ public:
 };
 
 // A plain scroll container: clips one content control and shows it from
-// scroll_value() down. The wheel scrolls it too. In a layout (platform/boxes.h)
-// the content takes its children's least size, and each child fills it.
-class ScrollBox : public Control, public Scrollable, public Container {
+// scroll_value() down. The wheel scrolls it too. While it fits its content,
+// the content is as tall as its children need and each of them fills it.
+class ScrollBox : public Control, public Scrollable {
     Q_OBJECT
 public:
     static constexpr double WHEEL_STEP = 40;
@@ -59,10 +58,10 @@ public:
     bool bar_shown() const { return _bar; }
     // Off: the box never scrolls (the wheel passes on).
     void set_scrolling(bool on) { _scrolling = on; }
+    // The content follows its children's least sizes (containers inside it).
+    void set_fits_content(bool on);
     QColor bar_color{255, 255, 255, 110};
 
-    void measure() override {}
-    void arrange() override;
     void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override;
 
 signals:
@@ -73,9 +72,11 @@ protected:
     void resizeEvent(QGraphicsSceneResizeEvent* event) override;
 
 private:
+    friend class ScrollContent;
     void _lay();
     double _room_width() const;
     Control* _content;
+    bool _fits = false;
     double _scroll = 0;
     double _scroll_x = 0;
     bool _sideways = false;
@@ -159,8 +160,8 @@ public:
     static void rest_ends(Control* control, Press& press);
     // Finger drags on the control scroll the nearest container above it that moves.
     static void scrolls_by_finger(Control* control);
-    // Finger drags scroll the text's own scroll (the control itself must be
-    // Scrollable); the release that ends such a scroll is consumed.
+    // Finger drags scroll the text's own scroll (the control must be
+    // Scrollable or a RichText); the release that ends such a scroll is consumed.
     static void scrolls_text(Control* text);
     // Scrolls the first container, from the control upward, that moves.
     static void scroll_by(Control* control, double by);

@@ -100,14 +100,12 @@ TextLabel::TextLabel(const std::string& text, Control* parent) : Control(parent)
 
 void TextLabel::set_text(const std::string& text) {
     _text = text;
-    _measured_width = -2;
     _grow();
     update();
 }
 
 void TextLabel::set_font(const QFont& font) {
     _font = font;
-    _measured_width = -2;
     _grow();
     update();
 }
@@ -124,38 +122,94 @@ void TextLabel::set_alignment(Qt::Alignment a) {
 
 void TextLabel::set_wrap(bool on) {
     _wrap = on;
-    _measured_width = -2;
+    _wrapped_at = -1;
+    _grow();
+    update();
+}
+
+void TextLabel::set_outline(const QColor& color, int width) {
+    _outline = color;
+    _outline_width = std::max(0, width);
+    update();
+}
+
+void TextLabel::set_margins(const QMarginsF& m) {
+    _margins = m;
+    _grow();
+    update();
+}
+
+void TextLabel::set_clips(bool on) {
+    _clips = on;
     _grow();
     update();
 }
 
 QSizeF TextLabel::text_size() const {
-    double width = _wrap && size().width() > 0 ? size().width() : -1;
-    if (width == _measured_width) return _measured;
+    double inner = size().width() - _margins.left() - _margins.right();
+    if (_wrap && inner > 0) return text_size_at(size().width());
+    return text_extent(_font, QString::fromStdString(_text));
+}
+
+QSizeF TextLabel::text_size_at(double width) const {
+    double inner = std::max(1.0, width - _margins.left() - _margins.right());
     QString t = QString::fromStdString(_text);
-    if (width > 0) {
-        _measured = text_extent(_font, t, width);
-    } else {
-        // One line's advance (the text's lines side by side), as labels always measured it.
-        QSizeF one = text_extent(_font, QString(t).replace(QLatin1Char('\n'), QLatin1Char(' ')));
-        _measured = QSizeF(one.width(), one.height() * std::max<qsizetype>(1, t.count('\n') + 1));
-    }
-    _measured_width = width;
-    return _measured;
+    QSizeF s = text_extent(_font, t, inner);
+    return QSizeF(s.width(), std::max(s.height(), text_extent(_font, QString()).height()));
 }
 
 void TextLabel::_grow() {
     QSizeF need = text_size();
-    if (_wrap) need.setWidth(0);
+    if (_wrap || _clips) need.setWidth(0);
+    need += QSizeF(_margins.left() + _margins.right(), _margins.top() + _margins.bottom());
+    _wrapped_at = _wrap ? size().width() : -1;
     setMinimumSize(need);
     if (size().width() < need.width() || size().height() < need.height()) resize(size().expandedTo(need));
 }
 
+void TextLabel::resizeEvent(QGraphicsSceneResizeEvent* event) {
+    Control::resizeEvent(event);
+    // A wrapped text needs another height at another width.
+    if (_wrap && size().width() != _wrapped_at) _grow();
+}
+
 void TextLabel::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {
-    painter->setFont(_font);
-    painter->setPen(tinted(_color));
+    QRectF room = rect().marginsRemoved(_margins);
+    QString t = QString::fromStdString(_text);
+    if (_clips) {
+        QFontMetricsF fm(_font);
+        t = fm.elidedText(t.split('\n').value(0), Qt::ElideRight, room.width());
+    }
     int flags = int(_align) | (_wrap ? Qt::TextWordWrap : 0);
-    painter->drawText(rect(), flags, QString::fromStdString(_text));
+    if (_outline_width > 0 && !t.isEmpty()) {
+        // The rim: the text's outline path stroked, beneath the letters.
+        QFontMetricsF fm(_font);
+        QRectF used = fm.boundingRect(room, flags, t);
+        QStringList lines = t.split('\n');
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing, true);
+        QPainterPath path;
+        double y = used.top() + fm.ascent();
+        for (const QString& line : lines) {
+            double w = fm.horizontalAdvance(line);
+            double x = room.left();
+            if (_align & Qt::AlignHCenter) x = room.left() + (room.width() - w) / 2;
+            if (_align & Qt::AlignRight) x = room.right() - w;
+            path.addText(QPointF(x, y), _font, line);
+            y += fm.height();
+        }
+        QPen pen(tinted(_outline), _outline_width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        QColor oc = tinted(_outline);
+        oc.setAlphaF(_outline.alphaF());
+        pen.setColor(oc);
+        painter->strokePath(path, pen);
+        painter->restore();
+    }
+    painter->setFont(_font);
+    QColor c = tinted(_color);
+    c.setAlphaF(_color.alphaF());
+    painter->setPen(c);
+    painter->drawText(room, flags, t);
 }
 
 // ---- Button ----

@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QMarginsF>
 #include <QPixmap>
 
 #include <string>
@@ -62,21 +63,40 @@ public:
     void set_alignment(Qt::Alignment a);
     void set_wrap(bool on);
     bool wraps() const { return _wrap; }
-    // The size the text needs on one line (or at the current width when wrapping).
+    // A rim round the letters (width 0: none), drawn beneath them.
+    void set_outline(const QColor& color, int width);
+    int outline_width() const { return _outline_width; }
+    QColor outline_color() const { return _outline; }
+    // Room kept free inside the label on each side; the least size covers it.
+    void set_margins(const QMarginsF& m);
+    QMarginsF margins() const { return _margins; }
+    // One line that never grows the label across: a text too long for the
+    // label's width is cut and ends in an ellipsis.
+    void set_clips(bool on);
+    bool clips() const { return _clips; }
+    QColor color() const { return _color; }
+    // The size the text needs on one line (or at the current width when
+    // wrapping), margins not counted.
     QSizeF text_size() const;
+    // Its size wrapped at a width (the width less the margins).
+    QSizeF text_size_at(double width) const;
     void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override;
+
+protected:
+    void resizeEvent(QGraphicsSceneResizeEvent* event) override;
 
 private:
     void _grow();
     std::string _text;
     QFont _font;
-    // The last measure, kept until the text, font or wrap width changes
-    // (layouts ask again and again; shaping the words is the dear part).
-    mutable QSizeF _measured;
-    mutable double _measured_width = -2;
     QColor _color{Qt::white};
+    QColor _outline{Qt::black};
+    int _outline_width = 0;
+    QMarginsF _margins;
     Qt::Alignment _align = Qt::AlignLeft | Qt::AlignVCenter;
     bool _wrap = false;
+    bool _clips = false;
+    double _wrapped_at = -1;
 };
 
 // A button: pressed is emitted when the left button is released over it after

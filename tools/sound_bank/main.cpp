@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "base/report.h"
 #include "ogg_writer.h"
 #include "sounds.h"
 
@@ -27,7 +28,7 @@ int main(int argc, char** argv) {
         std::string why;
         std::string path = (dir / def.file).string();
         if (!write_ogg(path, b, def.loops, QUALITY, &why)) {
-            std::fprintf(stderr, "%s\n", why.c_str());
+            velloran::report_error(why);
             ++failed;
             continue;
         }

@@ -14,7 +14,7 @@
 #include "kit/stamp_sticker.h"
 #include "kit/table_skin.h"
 #include "kit/tap_tip.h"
-#include "platform/boxes.h"
+#include "screens/editor/editor_boxes.h"
 #include "platform/controls.h"
 #include "platform/tween.h"
 
@@ -46,9 +46,9 @@ void BlockView::setup(BlockPtr shown, const QColor& section_color, std::shared_p
     set_pointer_filter(PointerFilter::STOP);
     set_meta(BLOCK, QVariant::fromValue(static_cast<void*>(block.get())));
 
-    _stack = Box::column(4, this);
+    _stack = editor_boxes::column(4, this);
     _stack->set_pointer_filter(PointerFilter::IGNORE);
-    _face = new FlowBox(6, 4, _stack);
+    _face = editor_boxes::row(6, _stack);
     _face->set_pointer_filter(PointerFilter::IGNORE);
 
     if (auto cards = std::dynamic_pointer_cast<const CardsBlock>(block)) {
@@ -70,10 +70,12 @@ void BlockView::setup(BlockPtr shown, const QColor& section_color, std::shared_p
         auto* icon = new TextLabel(block->icon(), _face);
         icon->set_font(skin->display_font(_compact ? 16 : 22));
         icon->set_color(color);
+        editor_boxes::across(icon, Place::CENTER);
     }
     auto* title = new TextLabel(block->title(), _face);
     title->set_font(skin->display_font(_compact ? 14 : 18));
     title->set_color(skin->panel_text_color);
+    editor_boxes::across(title, Place::CENTER);
     for (const BlankSpec& blank : block->blanks()) _chips.push_back(_make_chip(blank));
     _style_chips(skin->smooth_edges);
     _restyle();
@@ -90,6 +92,7 @@ StyledButton* BlockView::_make_chip(const BlankSpec& blank) {
     chip->set_button_font(skin->display_font(_compact ? 15 : 18));
     for (auto which : {CapitalButton::NORMAL, CapitalButton::HOVER, CapitalButton::PRESSED, CapitalButton::HOVER_PRESSED})
         chip->set_theme_text_color(which, skin->panel_text_color);
+    editor_boxes::across(chip, Place::CENTER);
     std::string name = blank.name;
     Touch::tap_or_drag(chip, [this, name] { emit blank_clicked(QString::fromStdString(name)); });
     return chip;
@@ -197,7 +200,7 @@ double BlockView::natural_width() const {
     double w = 0;
     int shown = 0;
     for (Control* kid : _face->children()) {
-        if (!takes_room(kid)) continue;
+        if (!kid->isVisibleTo(_face)) continue;
         w += kid->least_size().width();
         ++shown;
     }
@@ -208,12 +211,9 @@ double BlockView::natural_width() const {
 
 void BlockView::set_min_width(double width) {
     _min_width = width;
-    measure();
-}
-
-void BlockView::measure() {
-    StyledPanel::measure();
-    if (least_size().width() < _min_width) set_least_size(QSizeF(_min_width, least_size().height()));
+    QMarginsF m = panel().content_margins();
+    QSizeF inner(std::max(0.0, width - m.left() - m.right()), 0);
+    if (_stack->own_least() != inner) _stack->set_least_size(inner);
 }
 
 void BlockView::start_jiggle() {

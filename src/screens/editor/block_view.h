@@ -21,8 +21,7 @@
 
 namespace velloran {
 
-class Box;
-class FlowBox;
+class BoxContainer;
 class StyledButton;
 class TableSkin;
 class TextLabel;
@@ -65,7 +64,6 @@ public:
     double natural_width() const;
     // The least width the column gives the card (0: what its face needs).
     void set_min_width(double width);
-    void measure() override;
     void start_jiggle();
     void stop_jiggle();
     bool is_jiggling() const;
@@ -73,7 +71,7 @@ public:
     void dropped();
 
     // Parts, for the editor and for checks.
-    FlowBox* face() const { return _face; }
+    BoxContainer* face() const { return _face; }
     // The note line under the face; none until the card shows one.
     TextLabel* note() const { return _note; }
     const std::vector<StyledButton*>& chips() const { return _chips; }
@@ -100,8 +98,8 @@ private:
     void _style_chips(bool smooth);
     StyledButton* _make_chip(const BlankSpec& blank);
 
-    Box* _stack = nullptr;
-    FlowBox* _face = nullptr;
+    BoxContainer* _stack = nullptr;
+    BoxContainer* _face = nullptr;
     TextLabel* _note = nullptr;
     StyledButton* _stamp = nullptr;
     std::vector<StyledButton*> _chips;

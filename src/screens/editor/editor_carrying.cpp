@@ -14,7 +14,7 @@
 #include "kit/table_skin.h"
 #include "kit/tint.h"
 #include "kit/touch.h"
-#include "platform/boxes.h"
+#include "screens/editor/editor_boxes.h"
 #include "platform/controls.h"
 #include "screens/editor/block_view.h"
 #include "screens/editor/rule_column.h"
@@ -195,7 +195,7 @@ std::string RulesEditor::_description(const RuleBlock& block) const {
 
 void RulesEditor::_set_preview(const std::string& text, bool tinted) {
     preview_label->set_text(text);
-    lay_out(preview);
+    editor_boxes::settle();
     preview->set_size(preview->least_size());
     Tint::set(preview, tinted ? REMOVING : QColor(Qt::white));
 }

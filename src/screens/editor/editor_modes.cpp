@@ -13,15 +13,14 @@
 #include "kit/dress_button.h"
 #include "kit/dress_controls.h"
 #include "kit/motion.h"
-#include "kit/rich_text_label.h"
 #include "kit/screen_size.h"
 #include "kit/table_skin.h"
 #include "kit/touch.h"
-#include "platform/boxes.h"
+#include "screens/editor/editor_boxes.h"
 #include "platform/controls.h"
+#include "platform/rich_text.h"
 #include "platform/tween.h"
 #include "screens/editor/block_view.h"
-#include "screens/editor/outlined_label.h"
 #include "screens/editor/piece_picker.h"
 #include "screens/editor/rule_column.h"
 #include "screens/editor/rulebook.h"
@@ -343,10 +342,10 @@ bool RulesEditor::_mode_handler(QGraphicsSceneMouseEvent* e) {
 // ---- Where the list stands ----
 
 void RulesEditor::_fit_list_scroll(double top) {
-    lay_out(list_entries);
+    editor_boxes::settle();
     QSizeF entries = list_entries->least_size();
     QMarginsF m = rule_list->panel().content_margins();
-    double around = m.top() + m.bottom() + list_title->least_size().height() + list_stack->gap();
+    double around = m.top() + m.bottom() + list_title->least_size().height() + list_stack->separation();
     double room = size().height() - top - LIST_BOTTOM_MARGIN - around;
     bool too_tall = entries.height() > room;
     list_scroll->set_bar_shown(too_tall);
@@ -360,10 +359,10 @@ void RulesEditor::_place_rule_list() {
     QRectF area = screen_rect(scroll);
     double W = size().width(), H = size().height();
     _fit_list_scroll(area.top());
-    lay_out(rule_list);
+    editor_boxes::settle();
     rule_list->setMinimumSize(rule_list->least_size());
     rule_list->set_size(rule_list->least_size());
-    lay_out(rule_list);
+    editor_boxes::settle();
     double w = rule_list->size().width(), h = rule_list->size().height();
     double col_left = area.right();
     double col_right = narrow ? W - 16 : rulebook->position().x();
@@ -432,8 +431,8 @@ void RulesEditor::_scroll_rulebook_to(const RuleBlock* block) {
     std::string plain = reader->plain_text();
     size_t at = plain.find(block->sentence());
     if (at == std::string::npos) return;
-    int index = Rulebook::parsed_index(rulebook_label->shown_text(), Rulebook::char_count(plain, at));
-    rulebook_label->set_scroll_value(rulebook_label->previous_line_top(index));
+    int index = Rulebook::parsed_index(Rulebook::shown_text(rulebook_label), Rulebook::char_count(plain, at));
+    Rulebook::scroll_to_line_before(rulebook_label, index);
 }
 
 void RulesEditor::_absorb(const RuleBlock* block, const RuleBlock* from) {
@@ -448,7 +447,10 @@ void RulesEditor::_absorb(const RuleBlock* block, const RuleBlock* from) {
         else
             start = screen_rect(scroll).center();
         floater->set_text(block->sentence());
-        floater->set_colors(QColor(255, 255, 255), _section_color(_root_of(block)->section()), 8);
+        floater->set_color(QColor(255, 255, 255));
+        floater->set_outline(_section_color(_root_of(block)->section()), 8);
+        floater->set_margins(QMarginsF(4, 4, 4, 4));
+        floater->set_size(floater->least_size());
         floater->set_position(start);
         floater->set_opacity(1);
         floater->setVisible(true);

@@ -17,7 +17,7 @@
 #include "kit/stamp_sticker.h"
 #include "kit/table_skin.h"
 #include "kit/touch.h"
-#include "platform/boxes.h"
+#include "screens/editor/editor_boxes.h"
 #include "platform/controls.h"
 #include "screens/editor/rules_editor.h"
 
@@ -96,7 +96,7 @@ void PiecePicker::fill(const BlockPtr& block, const BlankSpec& blank) {
         case BlankType::CARDS: _cards(); break;
         case BlankType::STAMP: _stamp(); break;
     }
-    lay_out(editor->list_entries);
+    editor_boxes::settle();
 }
 
 StyledButton* PiecePicker::_value_button(const std::string& text, const SettingValue& value, bool wide) {
@@ -112,7 +112,7 @@ void PiecePicker::_number(const BlankSpec& blank) {
     QColor color = editor->_section_color(_block->section());
     const TableSkin& look = *editor->skin();
     tile_value = std::clamp(_block->get_int(blank.name, blank.min), blank.min, blank.max);
-    auto* row = Box::row(10);
+    auto* row = editor_boxes::row(10);
     minus = editor->_list_button("-", color, false);
     value_label = new TextLabel(std::to_string(tile_value));
     value_label->set_font(look.display_font(26));
@@ -122,7 +122,7 @@ void PiecePicker::_number(const BlankSpec& blank) {
     ok = editor->_list_button("OK", look.main_button_color, false);
     for (Control* c : std::initializer_list<Control*>{minus, value_label, plus, ok}) {
         row->add_child(c);
-        Box::set_cross(c, Box::Align::CENTER);
+        editor_boxes::across(c, Place::CENTER);
     }
     int step = std::max(1, blank.step);
     BlankSpec b = blank;
@@ -145,20 +145,20 @@ void PiecePicker::_show_tile(const BlankSpec& blank) {
     value_label->set_least_size(QSizeF(std::max(48.0, value_label->text_size().width()), value_label->text_size().height()));
     minus->set_disabled(tile_value <= blank.min);
     plus->set_disabled(tile_value >= blank.max);
-    lay_out(editor->list_entries);
+    editor_boxes::settle();
 }
 
 // ---- Ranks, suits, choices, zones ----
 
 void PiecePicker::_ranks(const BlankSpec& blank) {
-    auto* grid = Box::column(4);
-    Box* row = nullptr;
+    auto* grid = editor_boxes::column(4);
+    BoxContainer* row = nullptr;
     int n = 0;
     std::vector<std::vector<StyledButton*>> rows;
     for (int r = blank.min; r <= blank.max; ++r, ++n) {
         if (n % 7 == 0) {
-            row = Box::row(4, grid);
-            Box::set_cross(row, Box::Align::START);
+            row = editor_boxes::row(4, grid);
+            editor_boxes::across(row, Place::BEGIN);
             rows.emplace_back();
         }
         StyledButton* b = _value_button(rank_text(Card::SPADES, r), r, false);
@@ -189,12 +189,14 @@ void PiecePicker::_choices(const BlankSpec& blank) {
 void PiecePicker::_zones() {
     std::vector<RuleBlock*> zones = editor->rules->zones();
     if (zones.empty()) {
-        auto* l = new TextLabel(NO_ZONES);
+        // A wrapped text has no width of its own: its box gives it one.
+        auto* holder = editor_boxes::column(0);
+        holder->set_least_size(QSizeF(RulesEditor::LIST_ENTRY_WIDTH, 0));
+        auto* l = new TextLabel(NO_ZONES, holder);
         l->set_wrap(true);
-        set_least_width(l, RulesEditor::LIST_ENTRY_WIDTH);
         l->set_font(editor->skin()->display_font(16));
         l->set_color(editor->skin()->panel_text_color);
-        _add(l);
+        _add(holder);
         return;
     }
     for (RuleBlock* z : zones) {
@@ -258,10 +260,10 @@ void PiecePicker::_cards() {
     std::vector<int> suits = editor->rules->suits();
     std::vector<int> ranks = editor->rules->ranks();
     int first_suit = suits.empty() ? Card::SPADES : suits.front();
-    auto* grid = Box::column(3);
+    auto* grid = editor_boxes::column(3);
     std::vector<std::vector<StyledButton*>> rows;
 
-    auto* heads = Box::row(3, grid);
+    auto* heads = editor_boxes::row(3, grid);
     rows.emplace_back();
     StyledButton* all = editor->_small_button("All", color);
     all->setToolTip("Tick every card, or untick them all.");
@@ -282,7 +284,7 @@ void PiecePicker::_cards() {
         rows.back().push_back(h);
     }
     for (int s : suits) {
-        auto* row = Box::row(3, grid);
+        auto* row = editor_boxes::row(3, grid);
         rows.emplace_back();
         bool colour = Card::is_color(s);
         StyledButton* head = editor->_small_button(Card::SUIT_SYMBOLS[size_t(s)], color);
@@ -312,7 +314,7 @@ void PiecePicker::_cards() {
     line_up(rows);
     _add(grid);
 
-    auto* under = Box::row(8);
+    auto* under = editor_boxes::row(8);
     StyledButton* none = editor->_list_button("None", color, false);
     QObject::connect(none, &Button::pressed, none, [this] {
         selection.clear();
@@ -335,7 +337,7 @@ void PiecePicker::_cards() {
 void PiecePicker::_show_selection() {
     for (StyledButton* c : cells) c->set_on_quietly(selection.count(c->meta(CARD).toString().toStdString()) > 0);
     if (done) done->set_text(text::format("Done (%d)", int(selection.size())));
-    lay_out(editor->list_entries);
+    editor_boxes::settle();
 }
 
 // ---- The stamp picker ----
@@ -349,13 +351,13 @@ void PiecePicker::_stamp() {
     stamp_pick = {resolved.picture, resolved.tint};
     Stamp::Own own = Stamp::STARTING_STAMPS[size_t(std::clamp(cards->power, 0, 2))];
 
-    auto* grid = Box::column(4);
+    auto* grid = editor_boxes::column(4);
     grid->set_name(STAMP_PICTURES);
-    Box* row = nullptr;
+    BoxContainer* row = nullptr;
     for (size_t i = 0; i < Stamp::PICTURE_NAMES.size(); ++i) {
         if (i % 6 == 0) {
-            row = Box::row(4, grid);
-            Box::set_cross(row, Box::Align::START);
+            row = editor_boxes::row(4, grid);
+            editor_boxes::across(row, Place::BEGIN);
         }
         int picture = Stamp::PICTURE_NAMES[i].first;
         StyledButton* b = editor->_small_button("", color, QSizeF(40, 40));
@@ -370,7 +372,7 @@ void PiecePicker::_stamp() {
     }
     _add(grid);
 
-    auto* tints = Box::row(4);
+    auto* tints = editor_boxes::row(4);
     tints->set_name(STAMP_TINTS);
     for (const auto& [tint, name] : Stamp::TINT_NAMES) {
         auto* b = new StyledButton("");
@@ -389,7 +391,7 @@ void PiecePicker::_stamp() {
     }
     _add(tints);
 
-    auto* bottom = Box::row(10);
+    auto* bottom = editor_boxes::row(10);
     auto* holder = new Control();
     holder->set_pointer_filter(PointerFilter::IGNORE);
     holder->set_least_size(QSizeF(CardView::CARD_SIZE.width() + 10, CardView::CARD_SIZE.height()));
@@ -409,8 +411,8 @@ void PiecePicker::_stamp() {
     preview->set_position(QPointF(10, 0));
     bottom->add_child(holder);
 
-    auto* side = Box::column(6, bottom);
-    Box::set_cross(side, Box::Align::CENTER);
+    auto* side = editor_boxes::column(6, bottom);
+    editor_boxes::across(side, Place::CENTER);
     StyledButton* play = editor->_list_button("▶ Play it", color, false);
     play->setToolTip("What happens at the table when this power wins a trick.");
     QObject::connect(play, &Button::pressed, play, [this] {

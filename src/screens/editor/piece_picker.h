@@ -14,7 +14,7 @@
 
 namespace velloran {
 
-class Box;
+class BoxContainer;
 class CardView;
 class Control;
 class RulesEditor;

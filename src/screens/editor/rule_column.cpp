@@ -10,7 +10,7 @@
 #include "kit/dress_controls.h"
 #include "kit/table_skin.h"
 #include "kit/touch.h"
-#include "platform/boxes.h"
+#include "screens/editor/editor_boxes.h"
 #include "platform/controls.h"
 #include "screens/editor/block_view.h"
 #include "screens/editor/rules_editor.h"
@@ -77,27 +77,31 @@ StyledPanel* RuleColumn::make_section(int section, const std::vector<IdleBlock>&
     p.box->set_pointer_filter(PointerFilter::STOP);
     Touch::scrolls_by_finger(p.box);
 
-    p.stack = Box::column(10, p.box);
+    p.stack = editor_boxes::column(10, p.box);
     p.stack->set_pointer_filter(PointerFilter::PASS);
-    p.header_row = Box::row(8, p.stack);
+    p.header_row = editor_boxes::row(8, p.stack);
     p.header = new StyledButton(RulesEditor::section_title(section), p.header_row);
     p.header->set_name("Header");
     p.header->set_toggle_mode(true);
     p.header->setFocusPolicy(Qt::NoFocus);
     p.header->setToolTip(HEADER_TIP);
     look.dress_button(p.header, color);
-    Box::set_cross(p.header, Box::Align::CENTER);
+    editor_boxes::across(p.header, Place::CENTER);
     QObject::connect(p.header, &Button::pressed, p.header, [e = editor, section] { e->open(section); });
     p.note = new TextLabel(note_of(section), p.header_row);
     p.note->set_font(look.display_font(16));
     p.note->set_color(at_alpha(color, 0.75));
     p.note->set_alignment(Qt::AlignRight | Qt::AlignVCenter);
-    Box::set_expand(p.note, true);
+    editor_boxes::grows(p.note);
 
     p.scroll = new ScrollBox(p.stack);
     p.scroll->set_scrolls_sideways(true);
+    p.scroll->set_fits_content(true);
+    // Presses go through to what lies below: a list shown again stands where
+    // it was until its box is sorted at the end of the frame.
+    p.scroll->set_pointer_filter(PointerFilter::PASS);
     Touch::scrolls_by_finger(p.scroll);
-    p.blocks = Box::column(10, p.scroll->content());
+    p.blocks = editor_boxes::column(10, p.scroll->content());
 
     int index = 0;
     bool any = false;
@@ -124,14 +128,14 @@ StyledPanel* RuleColumn::make_section(int section, const std::vector<IdleBlock>&
     return p.box;
 }
 
-Control* RuleColumn::_row(Box* list, int section, const BlockPtr& rule, int index, const std::vector<IdleBlock>& idle) {
+Control* RuleColumn::_row(BoxContainer* list, int section, const BlockPtr& rule, int index, const std::vector<IdleBlock>& idle) {
     RulesEditor* e = editor;
-    auto* row = Box::row(8, list);
+    auto* row = editor_boxes::row(8, list);
     row->set_pointer_filter(PointerFilter::PASS);
     auto* card = new BlockView();
     row->add_child(card);
     card->setup(rule, e->_section_color(section), e->skin());
-    Box::set_cross(card, Box::Align::START);
+    editor_boxes::across(card, Place::BEGIN);
     row->set_meta(BlockView::BLOCK, QVariant::fromValue(static_cast<void*>(rule.get())));
     row->set_meta(VIEW, QVariant::fromValue(static_cast<void*>(card)));
     row->set_meta(INDEX, index);
@@ -157,38 +161,38 @@ Control* RuleColumn::_row(Box* list, int section, const BlockPtr& rule, int inde
     });
 
     if (std::any_of(rule->modifiers.begin(), rule->modifiers.end(), [](const ModifierPtr& m) { return bool(m); })) {
-        auto* mods = Box::column(4, row);
+        auto* mods = editor_boxes::column(4, row);
         mods->set_pointer_filter(PointerFilter::PASS);
-        Box::set_expand(mods, true);
-        Box::set_cross(mods, Box::Align::START);
+        editor_boxes::grows(mods);
+        editor_boxes::across(mods, Place::BEGIN);
         _modifier_lines(mods, section, rule.get(), 0);
     }
     return row;
 }
 
-void RuleColumn::_modifier_lines(Box* column, int section, RuleBlock* owner, int depth) {
+void RuleColumn::_modifier_lines(BoxContainer* column, int section, RuleBlock* owner, int depth) {
     RulesEditor* e = editor;
     const TableSkin& look = *e->skin();
     QColor color = e->_section_color(section);
     for (const ModifierPtr& mod : owner->modifiers) {
         if (!mod) continue;
-        auto* line = Box::row(4, column);
+        auto* line = editor_boxes::row(4, column);
         line->set_pointer_filter(PointerFilter::PASS);
-        Box::set_cross(line, Box::Align::START);
+        editor_boxes::across(line, Place::BEGIN);
         auto* mark = new TextLabel(depth == 0 ? "◂" : "└", line);
         mark->set_font(look.display_font(20));
         mark->set_color(color);
         mark->set_alignment(Qt::AlignRight | Qt::AlignTop);
         mark->set_least_size(QSizeF(16 + 22 * depth, mark->least_size().height()));
-        Box::set_cross(mark, Box::Align::START);
+        editor_boxes::across(mark, Place::BEGIN);
         auto* card = new BlockView();
         line->add_child(card);
         card->setup(mod, color, e->skin(), true);
-        Box::set_cross(card, Box::Align::START);
+        editor_boxes::across(card, Place::BEGIN);
         if (!mod->is_finished()) card->show_unfinished();
         QSizeF least = PlayOnly::touch_first() ? Touch::SMALL_BUTTON : QSizeF(32, 30);
         StyledButton* remove = e->_small_button("✕", color, least, line);
-        Box::set_cross(remove, Box::Align::START);
+        editor_boxes::across(remove, Place::BEGIN);
         remove->setToolTip(REMOVE_TIP);
         card->set_meta(BlockView::REMOVE, QVariant::fromValue(static_cast<void*>(remove)));
 
@@ -218,7 +222,7 @@ void RuleColumn::_modifier_lines(Box* column, int section, RuleBlock* owner, int
 void RuleColumn::update() {
     bool focused = editor->mode != Mode::IDLE && editor->open_section != -1;
     int open = editor->open_section;
-    if (editor->sections_box) editor->sections_box->set_gap(focused ? 8 : 22);
+    if (editor->sections_box) editor->sections_box->set_separation(focused ? 8 : 22);
     RuleBlock* piece = editor->_piece_block();
     RuleBlock* target = editor->_mod_target();
     for (auto& [section, p] : sections) {
@@ -264,7 +268,7 @@ void RuleColumn::fit() {
         for (BlockView* v : block_views(section)) widest = std::max(widest, v->natural_width());
     for (auto& [section, p] : sections)
         for (BlockView* v : all_views(section)) v->set_min_width(v->is_compact() ? v->natural_width() : widest);
-    lay_out(editor->sections_box);
+    editor_boxes::settle();
 
     auto header_height = [](const Parts& p) {
         QMarginsF m = p.box->panel().content_margins();
@@ -285,21 +289,9 @@ void RuleColumn::fit() {
             h -= 2;
             h = std::max(h, MIN_OPEN_LIST);
             open->scroll->setMinimumSize(QSizeF(0, h));
-            open->scroll->set_size(QSizeF(open->scroll->size().width(), h));
         }
     }
-    // Only the boxes and the page around them change now.
-    for (auto& [section, p] : sections) {
-        p.stack->measure();
-        p.box->measure();
-    }
-    editor->sections_box->measure();
-    editor->scroll->arrange();
-    editor->sections_box->arrange();
-    for (auto& [section, p] : sections) {
-        p.box->arrange();
-        p.stack->arrange();
-    }
+    editor_boxes::settle();
     if (focused) editor->scroll->set_scroll_value(0);
 }
 

@@ -19,7 +19,7 @@
 namespace velloran {
 
 class BlockView;
-class Box;
+class BoxContainer;
 class Control;
 class RulesEditor;
 class ScrollBox;
@@ -45,10 +45,10 @@ public:
         StyledPanel* box = nullptr;
         StyledButton* header = nullptr;
         TextLabel* note = nullptr;
-        Box* stack = nullptr;
-        Box* header_row = nullptr;
+        BoxContainer* stack = nullptr;
+        BoxContainer* header_row = nullptr;
         ScrollBox* scroll = nullptr;
-        Box* blocks = nullptr;
+        BoxContainer* blocks = nullptr;
     };
 
     explicit RuleColumn(RulesEditor* editor);
@@ -73,8 +73,8 @@ public:
     void scroll_to(int section);
 
 private:
-    Control* _row(Box* list, int section, const BlockPtr& rule, int index, const std::vector<IdleBlock>& idle);
-    void _modifier_lines(Box* column, int section, RuleBlock* owner, int depth);
+    Control* _row(BoxContainer* list, int section, const BlockPtr& rule, int index, const std::vector<IdleBlock>& idle);
+    void _modifier_lines(BoxContainer* column, int section, RuleBlock* owner, int depth);
     bool _fit_armed = false;
 };
 

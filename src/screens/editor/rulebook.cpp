@@ -1,5 +1,10 @@
 #include "screens/editor/rulebook.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+
 #include <algorithm>
 #include <map>
 
@@ -11,8 +16,8 @@
 #include "engine/text_util.h"
 #include "engine/trick_game.h"
 #include "kit/colour.h"
-#include "kit/rich_text_label.h"
 #include "kit/table_skin.h"
+#include "platform/rich_text.h"
 
 namespace velloran {
 
@@ -85,15 +90,7 @@ std::string trimmed(const std::string& s) {
 
 std::string Rulebook::title(int section) { return RuleBlock::section_title(section); }
 
-std::string Rulebook::escaped(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        if (c == '[') out += "[lb]";
-        else out += c;
-    }
-    return out;
-}
+std::string Rulebook::escaped(const std::string& text) { return escape_bbcode(text); }
 
 int Rulebook::char_count(const std::string& text, size_t bytes) {
     int n = 0;
@@ -210,24 +207,71 @@ std::vector<const RuleBlock*> Rulebook::changed(const Statuses& before, const St
     return out;
 }
 
-void Rulebook::show_in(RichTextLabel* label, const std::string& text) {
-    if (!label || label->bbcode() == text) return;
+std::string Rulebook::shown_text(const RichText* label) { return label ? label->plain_text().toStdString() : ""; }
+
+int Rulebook::label_position(const RichText* label, int characters) {
+    if (!label || characters < 0) return -1;
+    const QString text = label->plain_text();
+    int q = 0;
+    for (int n = 0; n < characters && q < text.size(); ++n) q += text.at(q).isHighSurrogate() ? 2 : 1;
+    return std::min<int>(q, int(text.size()));
+}
+
+namespace {
+
+// The line of the label's text that holds a position (of the label's own).
+struct LineAt {
+    double top = 0, bottom = 0, before = 0;  // before: the top of the line above
+    bool found = false;
+};
+
+LineAt line_at(const RichText* label, int position) {
+    LineAt out;
+    QTextDocument* doc = label->document();
+    QTextBlock block = doc->findBlock(position);
+    if (!block.isValid()) return out;
+    QRectF box = doc->documentLayout()->blockBoundingRect(block);
+    QTextLayout* layout = block.layout();
+    QTextLine line = layout ? layout->lineForTextPosition(std::max(0, position - block.position())) : QTextLine();
+    if (!line.isValid()) return out;
+    out.found = true;
+    out.top = box.top() + line.y();
+    out.bottom = out.top + line.height();
+    if (line.lineNumber() > 0) {
+        out.before = box.top() + layout->lineAt(line.lineNumber() - 1).y();
+    } else if (QTextBlock above = block.previous(); above.isValid() && above.layout() && above.layout()->lineCount() > 0) {
+        QTextLayout* l = above.layout();
+        out.before = doc->documentLayout()->blockBoundingRect(above).top() + l->lineAt(l->lineCount() - 1).y();
+    }
+    return out;
+}
+
+}  // namespace
+
+void Rulebook::show_in(RichText* label, const std::string& text) {
+    if (!label) return;
+    QString now = QString::fromStdString(text);
+    if (label->bbcode() == now) return;
     double at = label->scroll_value();
-    label->set_bbcode(text);
+    label->set_bbcode(now);
     if (at > 0) label->set_scroll_value(at);
 }
 
-void Rulebook::bring_into_view(RichTextLabel* label, const std::string& key) {
+void Rulebook::bring_into_view(RichText* label, const std::string& key) {
     if (!label || key.empty()) return;
-    const std::string shown = label->shown_text();
+    const std::string shown = shown_text(label);
     size_t head = shown.find(std::string(Glossary::MARK) + " " + Glossary::name_of(key));
     if (head == std::string::npos) return;
     size_t close = shown.find(CLOSE, head);
-    int head_at = char_count(shown, head);
-    double top = label->line_top(head_at);
-    double bottom = close == std::string::npos ? label->line_bottom(head_at)
-                                               : label->line_bottom(char_count(shown, close));
-    bottom = std::min(bottom, label->content_height());
+    LineAt first = line_at(label, label_position(label, char_count(shown, head)));
+    if (!first.found) return;
+    double top = first.top;
+    double bottom = first.bottom;
+    if (close != std::string::npos) {
+        LineAt last = line_at(label, label_position(label, char_count(shown, close)));
+        if (last.found) bottom = last.bottom;
+    }
+    bottom = std::min(bottom, label->content_size().height());
     double from = label->scroll_value();
     double height = label->size().height();
     if (top >= from && bottom <= from + height) return;
@@ -235,6 +279,12 @@ void Rulebook::bring_into_view(RichTextLabel* label, const std::string& key) {
         label->set_scroll_value(top);
     else
         label->set_scroll_value(bottom - height);
+}
+
+void Rulebook::scroll_to_line_before(RichText* label, int position) {
+    if (!label || position < 0) return;
+    LineAt line = line_at(label, label_position(label, position));
+    if (line.found) label->set_scroll_value(line.before);
 }
 
 std::optional<std::string> Rulebook::tapped(const std::string& meta, const std::string& open_word) {

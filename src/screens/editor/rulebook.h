@@ -5,7 +5,7 @@
 // happening right now and what each rule is doing. Class-level operations
 // only: hosts render from their own ruleset every time.
 //
-// The text is square-bracket markup (see kit/rich_text_label.h), which the
+// The text is square-bracket markup (see platform/rich_text.h), which the
 // glossary scans by its brackets. Every text that came from a game file is
 // escaped on its way in, so no game can add tags of its own.
 
@@ -19,7 +19,7 @@
 
 namespace velloran {
 
-class RichTextLabel;
+class RichText;
 class Ruleset;
 class TableSkin;
 class TrickGame;
@@ -71,9 +71,12 @@ public:
     static std::vector<const RuleBlock*> changed(const Statuses& before, const Statuses& after);
 
     // Puts the text in the label, keeping the reader's scroll position.
-    static void show_in(RichTextLabel* label, const std::string& text);
+    static void show_in(RichText* label, const std::string& text);
     // Scrolls so that the open explanation of key is wholly visible.
-    static void bring_into_view(RichTextLabel* label, const std::string& key);
+    static void bring_into_view(RichText* label, const std::string& key);
+    // Scrolls so that the line before the one holding a position (in
+    // characters of the shown text) is the top line.
+    static void scroll_to_line_before(RichText* label, int position);
     // A link tap: the key to open, "" to close, none when no glossary link.
     static std::optional<std::string> tapped(const std::string& meta, const std::string& open_word);
     // The shown text without the glossary's marks.
@@ -82,10 +85,13 @@ public:
     // for a negative one, the shown text's length past its end.
     static int parsed_index(const std::string& shown, int position);
 
-    // Text made safe to put in the markup: every "[" becomes "[lb]".
+    // Text made safe to put in the markup (its brackets escaped).
     static std::string escaped(const std::string& text);
     // The character (code point) count of the first `bytes` bytes of a text.
     static int char_count(const std::string& text, size_t bytes);
+    // A label's shown text, and a position in characters as the label's own.
+    static std::string shown_text(const RichText* label);
+    static int label_position(const RichText* label, int characters);
 };
 
 }  // namespace velloran

@@ -2,18 +2,17 @@
 
 #include "engine/glossary.h"
 #include "kit/playtest_log.h"
-#include "kit/rich_text_label.h"
 #include "kit/touch.h"
 #include "platform/controls.h"
 #include "platform/tween.h"
 
 namespace velloran {
 
-RulebookReader::RulebookReader(RichTextLabel* label, std::function<void()> render, std::string log_channel,
+RulebookReader::RulebookReader(RichText* label, std::function<void()> render, std::string log_channel,
                                QObject* parent)
     : QObject(parent), _label(label), _render_fn(std::move(render)), _channel(std::move(log_channel)) {
     if (!label) return;
-    connect(label, &RichTextLabel::link_tapped, this, [this](const QString& meta) { tapped(meta.toStdString()); });
+    connect(label, &RichText::meta_clicked, this, [this](const QString& meta) { tapped(meta.toStdString()); });
     Touch::scrolls_text(label);
 }
 
@@ -33,7 +32,7 @@ void RulebookReader::tapped(const std::string& meta) {
     Rulebook::bring_into_view(_label, open_word);
 }
 
-std::string RulebookReader::plain_text() const { return _label ? Rulebook::plain(_label->shown_text()) : ""; }
+std::string RulebookReader::plain_text() const { return Rulebook::plain(Rulebook::shown_text(_label)); }
 
 void RulebookReader::use_button(Button* button, bool open) {
     if (_button) disconnect(_button, nullptr, this, nullptr);

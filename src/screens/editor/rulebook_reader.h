@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "kit/rich_text_label.h"
 #include "platform/controls.h"
+#include "platform/rich_text.h"
 #include "screens/editor/rulebook.h"
 
 namespace velloran {
@@ -26,7 +26,7 @@ class RulebookReader : public QObject {
 public:
     static constexpr const char* GLOW_TWEEN = "rulebook_glow";
 
-    RulebookReader(RichTextLabel* label, std::function<void()> render, std::string log_channel,
+    RulebookReader(RichText* label, std::function<void()> render, std::string log_channel,
                    QObject* parent = nullptr);
 
     std::string open_word;
@@ -34,7 +34,7 @@ public:
     std::vector<const RuleBlock*> glowing;
     double glow = 0.0;
 
-    RichTextLabel* label() const { return _label; }
+    RichText* label() const { return _label; }
     Button* button() const { return _button; }
     // A fresh Showing lit and opened as the reader stands (the host adds `at`).
     Rulebook::Showing showing() const;
@@ -52,7 +52,7 @@ signals:
 
 private:
     void _render();
-    QPointer<RichTextLabel> _label;
+    QPointer<RichText> _label;
     std::function<void()> _render_fn;
     std::string _channel;
     QPointer<Button> _button;

@@ -18,19 +18,18 @@
 #include "kit/dress_button.h"
 #include "kit/dress_controls.h"
 #include "kit/playtest_log.h"
-#include "kit/rich_text_label.h"
 #include "kit/room_dressing.h"
 #include "kit/screen_size.h"
 #include "kit/stamp_sticker.h"
 #include "kit/table_skin.h"
 #include "kit/tint.h"
 #include "kit/touch.h"
-#include "platform/boxes.h"
+#include "screens/editor/editor_boxes.h"
 #include "platform/controls.h"
+#include "platform/rich_text.h"
 #include "platform/scene_tree.h"
 #include "platform/text_field.h"
 #include "screens/editor/block_view.h"
-#include "screens/editor/outlined_label.h"
 #include "screens/editor/piece_picker.h"
 #include "screens/editor/rule_column.h"
 #include "screens/editor/rulebook.h"
@@ -113,40 +112,42 @@ void RulesEditor::_build() {
     scroll = new ScrollBox(this);
     scroll->set_name("Scroll");
     scroll->set_pointer_filter(PointerFilter::PASS);
-    sections_box = Box::column(22, scroll->content());
+    scroll->set_fits_content(true);
+    sections_box = editor_boxes::column(22, scroll->content());
     sections_box->set_name("Sections");
 
     footer = new StyledPanel(this);
     footer->set_name("Footer");
-    footer_row = Box::row(12, footer);
+    footer_row = editor_boxes::row(12, footer);
     footer_row->set_name("Row");
     problems_label = new TextLabel("", footer_row);
     problems_label->set_name("Problems");
     problems_label->set_wrap(true);
-    Box::set_expand(problems_label, true);
-    Box::set_cross(problems_label, Box::Align::CENTER);
+    editor_boxes::grows(problems_label);
+    editor_boxes::across(problems_label, Place::CENTER);
 
     rulebook = new StyledPanel(this);
     rulebook->set_name("Rulebook");
-    auto* book_stack = Box::column(6, rulebook);
+    auto* book_stack = editor_boxes::column(6, rulebook);
     book_stack->set_name("Stack");
     rulebook_heading = new TextLabel("Rulebook", book_stack);
     rulebook_heading->set_name("Heading");
-    rulebook_label = new RichTextLabel(book_stack);
+    rulebook_label = new RichText(book_stack);
     rulebook_label->set_name("Text");
-    Box::set_expand(rulebook_label, true);
+    editor_boxes::grows(rulebook_label);
 
     rule_list = new StyledPanel(this);
     rule_list->set_name("RuleList");
-    list_stack = Box::column(8, rule_list);
+    list_stack = editor_boxes::column(8, rule_list);
     list_stack->set_name("Stack");
     list_title = new TextLabel("", list_stack);
     list_title->set_name("ListTitle");
     list_title->set_wrap(true);
-    set_least_width(list_title, LIST_ENTRY_WIDTH);
+    list_stack->set_least_size(QSizeF(LIST_ENTRY_WIDTH, 0));
     list_scroll = new ScrollBox(list_stack);
     list_scroll->set_name("ListScroll");
-    list_entries = Box::column(6, list_scroll->content());
+    list_scroll->set_fits_content(true);
+    list_entries = editor_boxes::column(6, list_scroll->content());
     list_entries->set_name("Entries");
 
     info_note = new StyledPanel(this);
@@ -156,17 +157,17 @@ void RulesEditor::_build() {
     info_label->set_wrap(true);
     info_note->setVisible(false);
 
-    auto* header = Box::row(10, this);
+    auto* header = editor_boxes::row(10, this);
     header->set_name("Header");
     title_label = new TextField(header);
     title_label->set_name("Title");
-    Box::set_expand(title_label, true);
-    Box::set_cross(title_label, Box::Align::CENTER);
+    editor_boxes::grows(title_label);
+    editor_boxes::across(title_label, Place::CENTER);
     auto header_button = [&](const char* name, const char* caption) {
         auto* b = new StyledButton(caption, header);
         b->set_name(name);
         b->setFocusPolicy(Qt::NoFocus);
-        Box::set_cross(b, Box::Align::CENTER);
+        editor_boxes::across(b, Place::CENTER);
         return b;
     };
     rulebook_button = header_button("RulebookButton", "☰ Rulebook");
@@ -178,7 +179,7 @@ void RulesEditor::_build() {
 
     start_panel = new StyledPanel(this);
     start_panel->set_name("Start");
-    start_stack = Box::column(10, start_panel);
+    start_stack = editor_boxes::column(10, start_panel);
     start_stack->set_name("Stack");
     start_panel->setVisible(false);
 
@@ -194,20 +195,20 @@ void RulesEditor::_build() {
     preview->set_pointer_filter(PointerFilter::IGNORE);
     preview_label = new TextLabel("", preview);
     preview_label->set_name("Text");
-    floater = new OutlinedLabel(overlay);
+    floater = new TextLabel("", overlay);
     floater->set_name("Float");
 
     confirm = new StyledPanel(this);
     confirm->set_name("Confirm");
-    auto* confirm_stack = Box::column(14, confirm);
+    auto* confirm_stack = editor_boxes::column(14, confirm);
     confirm_stack->set_name("Stack");
     confirm_question = new TextLabel("", confirm_stack);
     confirm_question->set_name("Question");
     confirm_question->set_wrap(true);
-    set_least_width(confirm_question, 420);
-    confirm_buttons = Box::row(10, confirm_stack);
+    confirm_stack->set_least_size(QSizeF(420, 0));
+    confirm_buttons = editor_boxes::row(10, confirm_stack);
     confirm_buttons->set_name("Buttons");
-    confirm_buttons->set_main_align(Box::Align::CENTER);
+    confirm_buttons->set_alignment(BoxContainer::Align::CENTER);
 }
 
 // ---- Life in the tree ----
@@ -304,7 +305,12 @@ void RulesEditor::refresh() {
     if (!rules) return;
     if (title_label->text() != rules->game_name) title_label->set_text(rules->game_name);
 
-    for (Control* box : sections_box->children()) discard(box);
+    // The old boxes take no room once queued for freeing; drawn clear, they
+    // need not pass a hide to every control inside them.
+    for (Control* box : sections_box->children()) {
+        box->set_opacity(0);
+        box->queue_free();
+    }
     column->sections.clear();
     idle = RuleCheck::idle_blocks(*rules);
     for (int section : SECTIONS) column->make_section(section, idle);
@@ -408,7 +414,7 @@ void RulesEditor::_update_save_button() {
     save_button->set_text(saved ? SAVED_CAPTION : SAVE_CAPTION);
     save_button->set_icon(saved ? QPixmap() : _save_icon(_skin->main_button_color));
     save_button->set_opacity(saved ? 0.6 : 1.0);
-    if (Control* header = save_button->parent_control()) lay_out(header);
+    editor_boxes::settle();
 }
 
 void RulesEditor::rename(const std::string& new_name) {
@@ -450,10 +456,12 @@ void RulesEditor::_leave(void (RulesEditor::*signal)()) {
     };
     _ask(text::format(SAVE_QUESTION, name.c_str()), choices);
     // The prompt's Save carries the save icon too.
-    if (!confirm_buttons->children().empty())
-        if (auto* b = dynamic_cast<StyledButton*>(confirm_buttons->children().front()))
+    for (Control* c : confirm_buttons->children())
+        if (auto* b = dynamic_cast<StyledButton*>(c); b && !c->is_queued_for_deletion()) {
             b->set_icon(_save_icon(_skin->main_button_color));
-    lay_out(confirm);
+            break;
+        }
+    editor_boxes::settle();
     confirm->set_size(confirm->least_size());
     confirm->set_position(QPointF((size().width() - confirm->size().width()) / 2,
                                   (size().height() - confirm->size().height()) / 2));
@@ -471,11 +479,12 @@ void RulesEditor::_ask(const std::string& question, const std::vector<PromptChoi
             if (action) action();
         });
     }
-    lay_out(confirm);
+    // Shown first: what is hidden takes no room in its box.
+    confirm->setVisible(true);
+    editor_boxes::settle();
     confirm->set_size(confirm->least_size());
     confirm->set_position(QPointF((size().width() - confirm->size().width()) / 2,
                                   (size().height() - confirm->size().height()) / 2));
-    confirm->setVisible(true);
     confirm->raise_to_top();
 }
 
@@ -535,7 +544,7 @@ void RulesEditor::_show_info(const std::string& title, const std::string& senten
     // The plain note box shows the title without its emphasis marks.
     info_label->set_text(title + "\n" + sentence + (tip.empty() ? "" : "\n\n" + tip));
     info_note->setVisible(true);
-    lay_out(info_note);
+    editor_boxes::settle();
     info_note->set_size(QSizeF(info_note->size().width(), info_note->least_size().height()));
     if (narrow) info_note->set_position(QPointF(info_note->position().x(), size().height() - 84 - info_note->size().height()));
 }
@@ -613,13 +622,13 @@ void RulesEditor::_lay_out() {
     if (Control* header = find_child("Header")) {
         header->set_position(QPointF(24, 16));
         header->set_size(QSizeF(w - 48, 60));
-        lay_out(header);
+        editor_boxes::settle();
     }
     scroll->set_position(QPointF(16, 92));
     scroll->set_size(QSizeF(column_right - 16, std::max(0.0, h - 92 - 80)));
     footer->set_position(QPointF(16, h - 72));
     footer->set_size(QSizeF(column_right - 16, 56));
-    lay_out(footer);
+    editor_boxes::settle();
 
     double top_limit = 92, note_top = 0;
     if (narrow) {
@@ -641,7 +650,7 @@ void RulesEditor::_lay_out() {
     rulebook->setVisible((reader && reader->is_open) || !narrow);
     rulebook->set_panel(_skin->panel_style(darkened(_skin->panel_text_color, 0.3), true, -1, -1,
                                            narrow ? _skin->menu_shadow : MaybeShadow()));
-    lay_out(rulebook);
+    editor_boxes::settle();
     Tint::set_brightness(scroll, narrow && rulebook->isVisible() ? DIM_BEHIND_BOOK : 1.0);
 
     // The plain note box stands below the rulebook (wide) or above the footer's line (narrow).
@@ -684,7 +693,7 @@ void RulesEditor::_apply_skin() {
     confirm_question->set_font(look.display_font(20));
     rulebook_heading->set_font(look.display_font(18));
     list_title->set_font(look.display_font(16));
-    rulebook_label->set_default_color(look.panel_text_color);
+    rulebook_label->set_color(look.panel_text_color);
     QFont book = look.display_font(15);
     rulebook_label->set_font(book);
     look.dress_text(rulebook_label);
@@ -748,7 +757,9 @@ void RulesEditor::_follow_hover(QPointF at) {
     size_t kept = 0;
     for (size_t i = 0; i < _described.size(); ++i) {
         Described& d = _described[i];
-        if (!d.control || d.control->is_queued_for_deletion()) continue;
+        bool going = !d.control;
+        for (Control* c = d.control; c && !going; c = c->parent_control()) going = c->is_queued_for_deletion();
+        if (going) continue;
         _described[kept++] = d;
         if (!over && d.control->isVisible() && screen_rect(d.control).contains(at)) over = d.control;
     }

@@ -189,9 +189,9 @@ TEST_F(EditorBuild, OpenSectionFoldsTheOthers) {
         return !p.scroll->isVisible() && !p.note->isVisible() && p.header->font_size() == 14;
     };
     for (int s : RulesEditor::SECTIONS) EXPECT_FALSE(folded(s)) << s;
-    EXPECT_EQ(editor->sections_box->gap(), 22);
+    EXPECT_EQ(editor->sections_box->separation(), 22);
     click(section(RuleBlock::PLAYING).header);
-    EXPECT_EQ(editor->sections_box->gap(), 8);
+    EXPECT_EQ(editor->sections_box->separation(), 8);
     for (int s : RulesEditor::SECTIONS) EXPECT_EQ(folded(s), s != RuleBlock::PLAYING) << s;
     EXPECT_TRUE(section(RuleBlock::PLAYING).header->is_on());
     EXPECT_FALSE(section(RuleBlock::SETUP).header->is_on());

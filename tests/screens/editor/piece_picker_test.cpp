@@ -126,8 +126,14 @@ TEST_F(PickerTest, RanksSuitsChoicesAndZones) {
     open_blank(place, zone_blank->name);
     EXPECT_TRUE(captions().empty());
     bool told = false;
-    for (Control* c : editor->list_entries->children())
-        if (auto* l = dynamic_cast<TextLabel*>(c); l && !c->is_queued_for_deletion()) told = l->text() == PiecePicker::NO_ZONES;
+    std::function<void(Control*)> walk = [&](Control* c) {
+        for (Control* k : c->children()) {
+            if (k->is_queued_for_deletion()) continue;
+            if (auto* l = dynamic_cast<TextLabel*>(k)) told = told || l->text() == PiecePicker::NO_ZONES;
+            walk(k);
+        }
+    };
+    walk(editor->list_entries);
     EXPECT_TRUE(told);
     // With a Reserve at the table, the zone is offered by its name and chosen by its number.
     editor->add_block(RuleBlock::TABLE, finished_block("ZoneBlock", {{"zone", 1}}), 0);

@@ -16,9 +16,9 @@
 #include "engine/trick_game.h"
 #include "kit/colour.h"
 #include "kit/playtest_log.h"
-#include "kit/rich_text_label.h"
 #include "kit/table_skin.h"
 #include "platform/controls.h"
+#include "platform/rich_text.h"
 #include "platform/scene_tree.h"
 #include "screens/editor/rulebook.h"
 #include "screens/editor/rulebook_reader.h"
@@ -42,10 +42,10 @@ const TableSkin& look() { return *TableSkin::made_in_code(); }
 
 // The text as a reader sees it in a label.
 std::string shown(const std::string& bbcode) {
-    RichTextLabel label;
+    RichText label;
     label.set_size({300, 200});
     label.set_bbcode(bbcode);
-    return label.shown_text();
+    return label.plain_text().toStdString();
 }
 
 std::string hex_of(const QColor& c) { return QString::asprintf("#%02x%02x%02x", c.red(), c.green(), c.blue()).toStdString(); }
@@ -173,7 +173,7 @@ TEST(Rulebook, TextFromAGameFileShowsLiterally) {
     EXPECT_EQ(text.find("[b]<"), std::string::npos);
     std::string seen = shown(text);
     EXPECT_NE(seen.find("[b] <img src=x> &amp;"), std::string::npos) << seen;
-    EXPECT_EQ(Rulebook::escaped("a[b]c[/url]"), "a[lb]b]c[lb]/url]");
+    EXPECT_EQ(Rulebook::escaped("a[b]c[/url]"), "a[lb]b[rb]c[lb]/url[rb]");
 }
 
 // A game of the starter rules with its first trick under way.
@@ -231,7 +231,7 @@ TEST(Rulebook, RightNowAndLiveStatuses) {
 }
 
 TEST(Rulebook, ShowInKeepsTheReadersPlace) {
-    RichTextLabel label;
+    RichText label;
     label.set_size({200, 60});
     std::string long_text;
     for (int i = 0; i < 40; ++i) long_text += "Line " + std::to_string(i) + "\n";
@@ -249,7 +249,7 @@ TEST(Rulebook, ShowInKeepsTheReadersPlace) {
 class ReaderTest : public ::testing::Test {
 protected:
     SceneTree tree;
-    RichTextLabel* label = nullptr;
+    RichText* label = nullptr;
     std::shared_ptr<Ruleset> rules;
     std::unique_ptr<RulebookReader> reader;
     int renders = 0;
@@ -258,7 +258,7 @@ protected:
     void SetUp() override {
         PlaytestLog::folder = velloran::testing::fresh_dir("reader_log");
         PlaytestLog::start(0);
-        label = new RichTextLabel();
+        label = new RichText();
         tree.root()->add_child(label);
         label->set_size({300, 80});
         rules = rules_of({finished("TrumpBlock", {{"mode", 2}, {"fixed_suit", 3}}), finished("DeckBlock"),
@@ -282,7 +282,8 @@ TEST_F(ReaderTest, TapsOpenAndCloseWordsAndAreLogged) {
     EXPECT_EQ(reader->open_word, "follow_suit");
     EXPECT_NE(reader->plain_text().find(" Follow suit  Play a card"), std::string::npos);
     // The explanation is scrolled into view in the short label.
-    double top = label->line_top(Rulebook::char_count(label->shown_text(), label->shown_text().find("✱ Follow suit")));
+    std::string shown = Rulebook::shown_text(label);
+    double top = label->line_top(Rulebook::label_position(label, Rulebook::char_count(shown, shown.find("✱ Follow suit"))));
     EXPECT_GE(top, label->scroll_value());
     EXPECT_GT(label->scroll_value(), 0);
     reader->tapped(link_of("trump"));
@@ -337,12 +338,12 @@ TEST_F(ReaderTest, GlowFadesOverItsTimeAndKeepsTheList) {
     glows.clear();
     reader->glow_rules({deal}, 1.0);
     EXPECT_EQ(reader->glow, 1.0);
-    EXPECT_NE(label->bbcode().find("[bgcolor="), std::string::npos);
+    EXPECT_TRUE(label->bbcode().contains("[bgcolor="));
     tree.clock().run_for(0.5);
     EXPECT_NEAR(reader->glow, 0.5, 0.05);
     tree.clock().run_for(0.6);
     EXPECT_EQ(reader->glow, 0.0);
-    EXPECT_EQ(label->bbcode().find("[bgcolor="), std::string::npos);
+    EXPECT_FALSE(label->bbcode().contains("[bgcolor="));
     EXPECT_EQ(reader->glowing, std::vector<const RuleBlock*>{deal});
     EXPECT_GT(glows.size(), 30u);
     EXPECT_TRUE(std::is_sorted(glows.rbegin(), glows.rend()));

@@ -2,6 +2,9 @@
 // column: the fly-in and glow after a change, glossary taps, learned rules.
 #include "editor_fixture.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QTextDocument>
+
 namespace velloran {
 namespace {
 
@@ -124,12 +127,12 @@ TEST_F(SideList, TheChangedRuleFliesIntoTheRulebookAndGlowsWithMotionOff) {
     frames(2);
     EXPECT_TRUE(editor->floater->isVisible());
     EXPECT_EQ(editor->floater->text(), lead->sentence());
-    EXPECT_EQ(editor->floater->rim_width(), 8);
+    EXPECT_EQ(editor->floater->outline_width(), 8);
     seconds(Motion::seconds(0.65) + 0.05);
     EXPECT_FALSE(editor->floater->isVisible());
     EXPECT_EQ(editor->reader->glowing, std::vector<const RuleBlock*>{lead});
     EXPECT_GT(editor->reader->glow, 0.5);
-    EXPECT_NE(editor->rulebook_label->bbcode().find("[bgcolor="), std::string::npos);
+    EXPECT_TRUE(editor->rulebook_label->bbcode().contains("[bgcolor="));
     seconds(Motion::seconds(RulesEditor::GLOW_SECONDS) + 0.1);
     EXPECT_EQ(editor->reader->glow, 0.0);
     Motion::enabled = true;
@@ -137,14 +140,14 @@ TEST_F(SideList, TheChangedRuleFliesIntoTheRulebookAndGlowsWithMotionOff) {
 
 TEST_F(SideList, GlossaryWordsOpenInTheEditorsRulebook) {
     open_editor(Ruleset::standard());
-    RichTextLabel* text = editor->rulebook_label;
+    RichText* text = editor->rulebook_label;
     // Find the link's place on screen and tap it.
-    std::string shown = text->shown_text();
-    int at = Rulebook::char_count(shown, shown.find("follow suit"));
+    std::string shown = Rulebook::shown_text(text);
+    int at = Rulebook::label_position(text, Rulebook::char_count(shown, shown.find("follow suit")));
     double y = text->line_top(at) - text->scroll_value() + 4;
     QPointF spot;
     for (double x = 0; x < text->size().width(); x += 2)
-        if (text->link_at({x, y}) == "word:follow_suit") {
+        if (text->document()->documentLayout()->anchorAt(QPointF(x, y + text->scroll_value())) == "word:follow_suit") {
             spot = text->mapToScene(QPointF(x + 2, y));
             break;
         }
