@@ -324,6 +324,7 @@ void RulesEditor::refresh() {
     problems_label->set_text(line);
     _skin->dress_panel(footer, problems.empty() ? _skin->ready_color : _skin->not_ready_color);
     problems_label->set_color(_skin->panel_text_color);
+    _fit_footer();
 
     render_rulebook();
     _update_sections();
@@ -626,9 +627,7 @@ void RulesEditor::_lay_out() {
     }
     scroll->set_position(QPointF(16, 92));
     scroll->set_size(QSizeF(column_right - 16, std::max(0.0, h - 92 - 80)));
-    footer->set_position(QPointF(16, h - 72));
-    footer->set_size(QSizeF(column_right - 16, 56));
-    editor_boxes::settle();
+    _fit_footer();
 
     double top_limit = 92, note_top = 0;
     if (narrow) {
@@ -662,6 +661,18 @@ void RulesEditor::_lay_out() {
         confirm->set_position(QPointF((w - confirm->size().width()) / 2, (h - confirm->size().height()) / 2));
     if (!column->sections.empty()) column->fit();
     if (rule_list->isVisible()) after_frames(1, [this] { _place_rule_list(); });
+}
+
+void RulesEditor::_fit_footer() {
+    double w = size().width(), h = size().height();
+    if (w <= 0) return;
+    double right = narrow ? std::min(COLUMN_RIGHT, w - LIST_ROOM) : COLUMN_RIGHT;
+    footer->set_size(QSizeF(right - 16, 56));
+    editor_boxes::settle();
+    // A long line wraps to more rows: the panel grows upward from the bottom.
+    double tall = std::max(56.0, footer->least_size().height());
+    footer->set_size(QSizeF(right - 16, tall));
+    footer->set_position(QPointF(16, h - 16 - tall));
 }
 
 void RulesEditor::_rulebook_toggled(bool on) {

@@ -245,6 +245,7 @@ public:
     void _queue_lay_out();
     void _apply_skin();
     void _update_save_button();
+    void _fit_footer();
     void _rulebook_toggled(bool on);
 
 signals:

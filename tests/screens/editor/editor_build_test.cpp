@@ -182,6 +182,21 @@ TEST_F(EditorBuild, ModifiersAttachedCarriedOntoAnotherRuleAndRemovedByCarrying)
         << log_tail();
 }
 
+TEST_F(EditorBuild, ARuleCarriedIntoAnotherSectionLeavesTheGame) {
+    // Rules belong to their section by kind: let go in another box, a rule is
+    // outside its own, and goes with its modifiers, as anywhere outside.
+    auto start = Ruleset::standard();
+    BlockPtr follow = start->playing[0];
+    follow->modifiers.push_back(BlockCatalog::make_modifier("OncePlayedCondition", *follow));
+    open_editor(start);
+    click(section(RuleBlock::PLAYING).header);
+    drag(grip(card_of(follow.get())), centre(section(RuleBlock::SETUP).header) + QPointF(200, 0));
+    EXPECT_TRUE(rules().playing.empty());
+    EXPECT_EQ(rules().setup.size(), 2u);
+    EXPECT_EQ(editor->mode, Mode::OPEN);
+    EXPECT_EQ(editor->open_section, RuleBlock::PLAYING);
+}
+
 TEST_F(EditorBuild, OpenSectionFoldsTheOthers) {
     open_editor(Ruleset::standard());
     auto folded = [&](int s) {
