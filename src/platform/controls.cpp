@@ -41,8 +41,13 @@ void PictureBox::set_fit(Fit fit) {
     update();
 }
 
+void PictureBox::set_self_hidden(bool hidden) {
+    _self_hidden = hidden;
+    update();
+}
+
 void PictureBox::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {
-    if (_pixmap.isNull()) return;
+    if (_pixmap.isNull() || _self_hidden) return;
     QSizeF natural = _pixmap.deviceIndependentSize();
     QRectF target = rect();
     if (_fit == Fit::NATURAL) {

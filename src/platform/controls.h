@@ -37,11 +37,15 @@ public:
     const QPixmap& pixmap() const { return _pixmap; }
     void set_pixmap(const QPixmap& pixmap);
     void set_fit(Fit fit);
+    // Stops drawing the picture itself; its children still draw.
+    void set_self_hidden(bool hidden);
+    bool self_hidden() const { return _self_hidden; }
     void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override;
 
 private:
     QPixmap _pixmap;
     Fit _fit = Fit::STRETCH;
+    bool _self_hidden = false;
 };
 
 // The size a text needs in a font: on one line (width < 0, one line per

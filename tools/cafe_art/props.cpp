@@ -81,12 +81,19 @@ void spade(Canvas& c, int x, int y, const QColor& ink) {
 
 // ---- The table things ----
 
-QImage mug() {
+// The mug in two layers: the coaster with the mug's shadow, and the cup with
+// its coffee and handle. The desk's sip lifts the cup off the coaster.
+Canvas mug_layer(bool coaster, bool cup) {
     Canvas c = art_for(170, 303);
     // The mug fills rows 26 to 60; the rows above are room for steam.
     QColor body = hex("f2e6d2"), body_dark = hex("c9b89c"), band = hex("ff6fae"), band_dark = hex("c23f82");
     int top = 31, bottom = 59, left = 3, right = 27;
-    c.ellipse(16, 60, 15, 1.5, hex("000000", 110));
+    if (coaster) {
+        c.ellipse(16, 60.2, 15.5, 2.2, hex("3b2a4a"));
+        c.ellipse(16, 59.8, 14, 1.5, hex("5a4470"));
+        c.ellipse(16, 60, 13, 1.2, hex("000000", 110));
+    }
+    if (!cup) return c;
     for (int y = top; y <= bottom; ++y)
         for (int x = left; x <= right; ++x) {
             double t = double(x - left) / (right - left);
@@ -109,8 +116,10 @@ QImage mug() {
     c.vline(right + 1, top, bottom, hex("7a6a58"));
     c.put(6, 35, QColor(255, 255, 255));
     c.put(6, 36, QColor(255, 255, 255));
-    return c.enlarged(PX, 170, 303);
+    return c;
 }
+
+QImage mug() { return mug_layer(true, true).enlarged(PX, 170, 303); }
 
 QImage plant() {
     Rng rng(201);
@@ -624,6 +633,8 @@ std::map<std::string, QImage> parts() {
     std::map<std::string, QImage> out;
     for (int n = 1; n <= 6; ++n) out["die_" + std::to_string(n)] = die_part(n);
     for (const char* name : {"island", "bird", "woodland", "cards"}) out[std::string("box_") + name] = box_part(name);
+    out["mug_coaster"] = mug_layer(true, false).enlarged(PX, 170, 303);
+    out["mug_cup"] = mug_layer(false, true).enlarged(PX, 170, 303);
     return out;
 }
 
