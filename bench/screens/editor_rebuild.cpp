@@ -79,10 +79,10 @@ void run(const char* name, std::shared_ptr<Ruleset> rules, SceneTree& tree, int 
     BlockPtr changed;
     std::string blank;
     for (const auto& b : rules->all_blocks())
-        for (const auto& spec : b->blanks())
-            if (!changed && spec.type == BlankType::NUMBER && spec.max > spec.min) {
+        for (const auto& each : b->blanks())
+            if (!changed && each.type == BlankType::NUMBER && each.max > each.min) {
                 changed = b;
-                blank = spec.name;
+                blank = each.name;
             }
     int base = changed ? changed->get_int(blank) : 0;
     std::vector<double> rebuild, frame, drawn, book;
