@@ -1,6 +1,6 @@
 #include "kit/capital_letters.h"
-#include "platform/text_measure.h"
 #include "kit/text_drawing.h"
+#include "platform/controls.h"
 
 #include <QFontMetricsF>
 #include <QGlyphRun>
@@ -88,7 +88,7 @@ void CapitalLabel::undress(CapitalButton& button) {
 }
 
 double CapitalLabel::minimum_width() const {
-    return widest_line(_font, shown_text());
+    return text_extent(_font, shown_text()).width();
 }
 
 double CapitalLabel::wrapped_height(double width) const {

@@ -183,8 +183,12 @@ bool GameActions::save() {
         // Nothing paid and nothing logged as saved; the player hears of it
         // and the editor stays with its changes.
         report_warning("Couldn't save " + in_quotes(rules->game_name) + ": " + why);
-        if (_menu && _menu->is_open()) _menu->close();
-        open_editor_menu(COULDNT_SAVE);
+        if (_shell.save_failed) {
+            _shell.save_failed();
+        } else {
+            if (_menu && _menu->is_open()) _menu->close();
+            open_editor_menu(COULDNT_SAVE);
+        }
         return false;
     }
     call(_shell.set_game_path, path);

@@ -54,6 +54,9 @@ public:
         std::function<Control*()> editor;
         std::function<Control*()> save_button;
         std::function<void()> mark_saved;
+        // A save that wrote nothing: the editor stays, says so and keeps
+        // every edit (unset: the editor menu says so).
+        std::function<void()> save_failed;
         std::function<void()> leave_for_my_games;
         std::function<void()> leave_for_main_menu;
 
@@ -88,8 +91,8 @@ public:
     void open_place_menu(CafePlace* place);
     void open_my_games_menu();
 
-    // The editor's save; false when nothing could be written (the editor
-    // then stays, and the editor menu says so).
+    // The editor's save; false when nothing could be written (nothing is
+    // paid or logged, and the editor is told).
     bool save();
     void add_current_game();
     void edit_current_game();

@@ -13,6 +13,7 @@
 #include "my_games_fixture.h"
 #include "platform/controls.h"
 #include "platform/file_window.h"
+#include "screens/editor/rules_editor.h"
 #include "screens/shell/game_actions.h"
 #include "screens/shell/game_menu.h"
 #include "screens/shell/money_pop.h"
@@ -29,17 +30,15 @@ protected:
     std::shared_ptr<Ruleset> rules;
     std::string path;
     Control* table = new Control();
-    Control* editor = new Control();
-    StyledButton* save_button = new StyledButton("Save");
+    RulesEditor* editor = new RulesEditor();
     GameMenu* menu = nullptr;
     std::unique_ptr<GameActions> actions;
 
     void SetUp() override {
         MyGamesTest::SetUp();
+        editor->set_skin(neon());
         tree.root()->add_child(editor);
         editor->set_full_rect(true);
-        editor->add_child(save_button);
-        save_button->set_position(QPointF(1100, 640));
         tree.root()->add_child(table);
         menu = GameMenu::make_in(&tree, neon());
         GameActions::Shell shell;
@@ -49,10 +48,13 @@ protected:
         shell.table = [this] { return table; };
         shell.table_plays = [] { return true; };
         shell.editor = [this] { return editor; };
-        shell.save_button = [this] { return save_button; };
+        shell.save_button = [this] { return editor->save_button; };
+        shell.mark_saved = [this] { editor->mark_saved(); };
+        shell.save_failed = [this] { editor->save_failed(); };
         shell.main_scene = [this] { return tree.root(); };
         actions = std::make_unique<GameActions>(shell, menu, SettingsPanel::make_in(&tree, neon()));
         actions->set_skin(neon());
+        QObject::connect(editor, &RulesEditor::save_requested, editor, [this] { actions->save(); });
     }
     void TearDown() override {
         actions.reset();
@@ -77,15 +79,21 @@ protected:
 };
 
 TEST_F(RoadTest, AGameTravelsByLinkAndByFile) {
-    // Made from the interview's answers and saved from the editor.
+    // Made from the interview's answers, opened in the editor, saved there.
     rules = Interview::build({}, "Lantern Whist");
     ASSERT_TRUE(rules->problems().empty());
-    ASSERT_TRUE(actions->save());
+    editor->edit(rules, false);
+    frames(3);
+    press_on(editor->save_button);
+    ASSERT_NE(path, "");
+    EXPECT_EQ(editor->save_button->Button::text(), RulesEditor::SAVED_CAPTION);
     int64_t after_save = Collection::points();
     EXPECT_GE(after_save, 10);
+    ASSERT_EQ(tree.layer(MoneyPop::DEPTH)->children().size(), 1u);
     ASSERT_TRUE(actions->save());
     EXPECT_EQ(Collection::points(), after_save);  // saving pays once a day
 
+    editor->setVisible(false);
     show();
     StyledPanel* card = games->card_of(path);
     ASSERT_NE(card, nullptr);
