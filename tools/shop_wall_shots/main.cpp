@@ -17,6 +17,7 @@
 
 #include "base/config_file.h"
 #include "base/settings.h"
+#include "kit/dress_button.h"
 #include "kit/fonts.h"
 #include "kit/motion.h"
 #include "kit/stamp_sticker.h"
@@ -29,6 +30,7 @@
 #include "screens/shell/cafe_place.h"
 #include "screens/shell/cafe_view.h"
 #include "kit/trophies.h"
+#include "screens/shop/shop.h"
 #include "screens/wall/wall.h"
 
 using namespace velloran;
@@ -123,6 +125,41 @@ void wall_shots(const std::string& key) {
     }
 }
 
+void shop_shots(const std::string& key) {
+    ledger({{"mug", 1}, {"dice", 1}, {"game-stack", 1}, {"plant", 1}, {"candle", 3}, {"cat-tree", 1}}, {}, 1260);
+    {
+        auto* shop = new Shop();
+        Stage s(key, shop);
+        s.save("shop_" + key);
+        shop->select("candle");
+        s.run(0.3);
+        s.save("shop_selected_" + key);
+        shop->ask_to_buy("candle");
+        s.run(0.6);
+        s.save("shop_ask_" + key);
+        shop->buy("candle");
+        s.run(0.25);
+        s.save("shop_bought_" + key);
+        s.run(2);
+        shop->close_ask(false);
+        shop->toggle_sort_list();
+        s.run(0.4);
+        s.save("shop_sort_list_" + key);
+        shop->close_sort_list();
+        shop->toggle_stamps();
+        s.run(1);
+        s.save("shop_stamps_" + key);
+        shop->select("heart-stamp");
+        s.run(0.3);
+        s.save("shop_stamp_burst_" + key);
+    }
+    {
+        auto* shop = new Shop();
+        Stage s(key, shop, {960, 560});
+        s.save("shop_small_" + key);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -139,6 +176,9 @@ int main(int argc, char** argv) {
     StampProp::sticker = [](int picture, const QColor& color, int px) {
         return StampSticker::sticker(picture, color, px);
     };
-    for (const std::string& key : TableSkin::looks()) wall_shots(key);
+    for (const std::string& key : TableSkin::looks()) {
+        shop_shots(key);
+        wall_shots(key);
+    }
     return 0;
 }
