@@ -47,6 +47,7 @@ struct Stage {
 
     Stage(const std::string& key, CafePlace* place, QSize size = {1280, 720}) : look(TableSkin::load_look(key)) {
         window.resize(size);
+        window.set_fit(size, std::nullopt);
         window.show();
         QApplication::processEvents();
         cafe = new CafeView();

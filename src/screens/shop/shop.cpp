@@ -32,6 +32,7 @@ const QColor Shop::DAMAGE_COLOR = QColor::fromRgbF(1.0f, 0.16f, 0.14f, 0.78f);
 Shop::Shop() : CafePlace("Shop", "shop", "shop", "Shop") {}
 
 Shop::~Shop() {
+    _dying = true;
     // The popup and the falling numbers live on layers of the tree, not under the shop.
     for (Control* c : {_ask.data(), _damage_layer.data()})
         if (c) {
@@ -171,6 +172,13 @@ void Shop::_hang_board() {
 void Shop::_dress() {
     const TableSkin& look = *skin();
     _hang_board();
+    if (StyledButton* menu = menu_button(); menu && !menu->property("moves_board").toBool()) {
+        // The board keeps above the menu button wherever the button goes.
+        menu->setProperty("moves_board", true);
+        for (auto moved : {&QGraphicsObject::xChanged, &QGraphicsObject::yChanged})
+            connect(menu, moved, this, [this] { _lay_out(); });
+        connect(menu, &QGraphicsObject::visibleChanged, this, [this] { _lay_out(); });
+    }
 
     QFont title = look.font.at(30);
     _title->set_font(title);
@@ -222,7 +230,7 @@ QRectF Shop::_total_rect() const {
 }
 
 void Shop::_lay_out() {
-    if (!_writing || !_board) return;
+    if (_dying || !_writing || !_board) return;
     const TableSkin& look = *skin();
     const double W = size().width(), H = size().height();
     if (W <= 0 || H <= 0) return;
@@ -282,6 +290,7 @@ void Shop::_lay_out() {
 }
 
 void Shop::_shown_changed() {
+    if (_dying) return;
     if (isVisible()) {
         if (_stale) fill_menu();
         show_money();

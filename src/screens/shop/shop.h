@@ -258,7 +258,8 @@ public:
     void ask_to_buy(const std::string& id);
     void show_ask();
     void close_ask(bool animate = true);
-    bool buy(const std::string& id);
+    // By value: the popup asks with its own field, which the purchase may clear.
+    bool buy(std::string id);
 
 signals:
     // A purchase earned trophies and paid these rows (shown over the total).
@@ -321,6 +322,7 @@ private:
     void _say_where(const std::string& id);
     void _remove_damage();
 
+    bool _dying = false;
     // The board.
     StyledPanel* _board = nullptr;
     BoxContainer* _writing = nullptr;

@@ -234,7 +234,7 @@ void Shop::_popup_gone() {
 
 bool Shop::counting() const { return _counter && _counter->is_running(); }
 
-bool Shop::buy(const std::string& id) {
+bool Shop::buy(std::string id) {
     int64_t before = Collection::points();
     if (is_coming(id) || !Collection::buy(id)) return false;
     Award award = Collection::award("");
