@@ -106,38 +106,45 @@ QImage StagedPhoto::backdrop(const TableSkin& look) {
     return parts().emplace("backdrop " + look.key(), room).first->second;
 }
 
+StagedPhoto::Scene StagedPhoto::scene_of(const std::string& trophy_id, QSize size) {
+    const int W = size.width(), H = size.height();
+    const Trophies::Trophy* trophy = Trophies::of(trophy_id);
+    const bool flip = trophy && trophy->flip;
+    Scene s;
+    s.band_top = int(0.86 * H);
+    s.face_px = std::max(1, int(FACE_HIGH * H / 24));
+    s.face_side = 24 * s.face_px;
+    s.face_at = QPoint(flip ? int(0.92 * W) - s.face_side : int(0.08 * W), s.band_top - s.face_side);
+    s.vad_side = int(VAD_HIGH * H);
+    s.vad_at = QPoint(flip ? -int(0.02 * s.vad_side) : W - int(0.98 * s.vad_side), int(0.06 * H));
+    s.cup_px = std::max(1, nearest(CUP_HIGH * H / 36));
+    s.cup_at = QPoint(W / 2 - 15 * s.cup_px, int(0.05 * H));
+    s.foot = QPoint(s.cup_at.x() + 15 * s.cup_px, s.cup_at.y() + 36 * s.cup_px);
+    s.shoulder = flip ? QPoint(s.face_at.x() + 7 * s.face_px, s.face_at.y() + 22 * s.face_px)
+                      : QPoint(s.face_at.x() + 17 * s.face_px, s.face_at.y() + 22 * s.face_px);
+    return s;
+}
+
 QImage StagedPhoto::picture_image(const std::string& trophy_id, QSize size, const TableSkin& look,
                                   const FaceParts& face, bool scribble) {
     const int W = size.width(), H = size.height();
     if (W <= 0 || H <= 0) return PixelKit::blank(std::max(W, 0), std::max(H, 0));
     const Trophies::Trophy* trophy = Trophies::of(trophy_id);
-    bool flip = trophy && trophy->flip;
+    const Scene at = scene_of(trophy_id, size);
     QImage art = scaled_backdrop(look, size).copy();
-
-    int band_top = int(0.86 * H);
-    int fpx = std::max(1, int(FACE_HIGH * H / 24));
-    int face_side = 24 * fpx;
-    int face_x = flip ? int(0.92 * W) - face_side : int(0.08 * W);
-    int face_y = band_top - face_side;
+    const int band_top = at.band_top, fpx = at.face_px, face_side = at.face_side;
+    const int face_x = at.face_at.x(), face_y = at.face_at.y();
 
     // Vad stands behind the arm and the cup.
-    int vad_side = int(VAD_HIGH * H);
-    if (trophy && vad_side > 0) {
-        QImage pose = pose_picture(trophy->vad, vad_side, flip);
-        if (!pose.isNull()) {
-            int x = flip ? -int(0.02 * vad_side) : W - int(0.98 * vad_side);
-            PixelKit::blend(art, pose, QPoint(x, int(0.06 * H)));
-        }
+    if (trophy && at.vad_side > 0) {
+        QImage pose = pose_picture(trophy->vad, at.vad_side, trophy->flip);
+        if (!pose.isNull()) PixelKit::blend(art, pose, at.vad_at);
     }
 
-    int cpx = std::max(1, nearest(CUP_HIGH * H / 36));
     QImage cup_grid = TrophyArt::cup_image(trophy_id, look.pixel_art);
-    QImage cup = cup_grid.scaled(cup_grid.width() * cpx, cup_grid.height() * cpx, Qt::IgnoreAspectRatio,
-                                 Qt::FastTransformation);
-    QPoint cup_at(W / 2 - 15 * cpx, int(0.05 * H));
-    QPoint foot(cup_at.x() + 15 * cpx, cup_at.y() + 36 * cpx);
-
-    QPoint shoulder = flip ? QPoint(face_x + 7 * fpx, face_y + 22 * fpx) : QPoint(face_x + 17 * fpx, face_y + 22 * fpx);
+    QImage cup = cup_grid.scaled(cup_grid.width() * at.cup_px, cup_grid.height() * at.cup_px,
+                                 Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    const QPoint cup_at = at.cup_at, foot = at.foot, shoulder = at.shoulder;
     auto option = [&](const char* kind, const std::string& name) {
         const PlayerFace::Option* o = PlayerFace::option(kind, name);
         if (!o) o = PlayerFace::option(kind, PlayerFace::default_face().part(kind));

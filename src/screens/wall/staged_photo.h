@@ -55,6 +55,20 @@ public:
     QSize picture_size() const { return _picture_size; }
     int pin_px() const { return _pin_px; }
 
+    // Where the pieces of a staged scene stand in a picture of a size.
+    struct Scene {
+        int band_top = 0;
+        int face_px = 1, face_side = 24;
+        QPoint face_at;
+        int vad_side = 0;
+        QPoint vad_at;
+        int cup_px = 1;
+        QPoint cup_at;
+        QPoint foot;
+        QPoint shoulder;
+    };
+    static Scene scene_of(const std::string& trophy_id, QSize size);
+
     // The kept picture of a staged scene at a size; no face means the
     // player's own face now.
     static Texture picture(const std::string& trophy_id, QSize size, const TableSkin& look, bool scribble = false,

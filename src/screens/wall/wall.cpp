@@ -279,7 +279,8 @@ void Wall::close_close_up() {
     if (!_close_up) return;
     WallCloseUp* open = _close_up;
     _close_up = nullptr;
-    remove_child(open);
+    // Freed at the frame's end: the press that closed it is still being handled.
+    open->setVisible(false);
     open->queue_free();
     if (menu_button()) menu_button()->setVisible(true);
     emit covered(false);

@@ -89,11 +89,16 @@ void WallCloseUp::_enter_tree() {
     if (!look.moves()) return;
     _stage->set_pivot(_came_from.center());
     _stage->set_uniform_scale(STARTS_AT);
-    set_opacity(0);
     Tween* rise = tween("rise");
     rise->set_parallel();
     rise->property(_stage, "scale2", QPointF(1, 1), Motion::seconds(OPENS)).trans(Trans::QUAD).ease(Ease::OUT);
-    rise->property(this, "opacity", 1.0, Motion::seconds(OPENS)).trans(Trans::QUAD).ease(Ease::OUT);
+    // What shows fades in; the close-up itself stays whole, so a press made
+    // during the rise lands on it and not on the wall behind.
+    for (Control* part : {static_cast<Control*>(cover()), _stage, static_cast<Control*>(_close_button)}) {
+        double full = part->own_opacity();
+        part->set_opacity(0);
+        rise->property(part, "opacity", full, Motion::seconds(OPENS)).trans(Trans::QUAD).ease(Ease::OUT);
+    }
 }
 
 void WallCloseUp::_lay_close_button() {
