@@ -4,6 +4,9 @@
 #include "records/file_write.h"
 
 int run_headless_scaffold(int argc, char** argv);
+namespace velloran {
+int run_edit_switch(int argc, char** argv);
+}
 
 #if defined(VELLORAN_HAS_UI)
 #include <QApplication>
@@ -85,14 +88,18 @@ int main(int argc, char** argv) {
     velloran::keep_writes_reportable();
     velloran::PlayOnly::read_command_line(argc, argv);
     bool headless = false;
+    bool edit = false;
     const char* capture = "";
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--headless") == 0) headless = true;
+        if (std::strcmp(argv[i], "--edit") == 0) edit = true;
         if (std::strcmp(argv[i], "--capture") == 0 && i + 1 < argc) capture = argv[i + 1];
     }
 #if defined(VELLORAN_HAS_UI)
+    if (edit && !headless) return velloran::run_edit_switch(argc, argv);
     if (!headless) return run_window(argc, argv, capture);
 #else
+    (void)edit;
     (void)headless;
     (void)capture;
 #endif
