@@ -443,8 +443,8 @@ void Shop::toggle_sort_list() {
     rows->set_pointer_filter(PointerFilter::IGNORE);
     using S = StyledButton::State;
     StyleBox rest = _sort_box(SORT_FILL, SORT_EDGE), lit = _sort_box(SORT_FILL_LIT, SORT_EDGE_LIT);
-    StyleBox none = StyleBox::empty();
-    none.set_content_margins(12, 6, 12, 6);
+    // No box at all: a clear one, since a button with no style draws a plain face.
+    StyleBox none = _sort_box(0, 0);
     for (const Sort& sort : SORTS) {
         auto* row = new StyledButton(sort.list);
         row->set_name(std::string("Sort_") + sort.key);
