@@ -20,7 +20,8 @@
 #include "screens/desk/desk_items.h"
 #include "screens/shell/shell_parts.h"
 #include "screens/wall/air_in_the_light.h"
-#include "screens/wall/pets/pet.h"
+#include "screens/wall/pets/cat.h"
+#include "screens/wall/pets/dog.h"
 #include "screens/wall/wall_close_up.h"
 #include "screens/wall/wall_trophies.h"
 
@@ -30,10 +31,17 @@ const QColor Wall::FLOOR_COLOR = QColor::fromRgbF(0, 0, 0, 0.18f);
 
 namespace {
 
-QPixmap home_picture(const std::string& home) {
+QPixmap tree_picture() {
     CafeProp prop;
-    prop.prop_id = home;
+    prop.prop_id = "cat-tree";
     return QPixmap::fromImage(prop.texture());
+}
+
+// The part of a pet that takes a click, in its own coordinates.
+QRectF hit_box_of(const DeskItem* pet) {
+    if (auto* cat = qobject_cast<const Cat*>(pet)) return cat->hit_box();
+    if (auto* dog = qobject_cast<const Dog*>(pet)) return dog->hit_box();
+    return {};
 }
 
 }  // namespace
@@ -117,12 +125,12 @@ void Wall::refresh() {
     const std::string kind = painted ? "cat" : "dog";
     int homes = int(std::min<int64_t>(Collection::count(home), MOST_HOMES));
     int pets = int(std::min<int64_t>(Collection::count(kind), homes));
-    QPixmap picture = home_picture(home);
+    QPixmap picture = painted ? tree_picture() : Dog::bed_picture();
     for (int i = 0; i < homes; ++i) {
         auto* stand = new PictureBox(picture);
         stand->set_name(i == 0 ? "Stand" : "Stand" + std::to_string(i + 1));
         stand->set_pointer_filter(PointerFilter::IGNORE);
-        stand->set_size(painted ? TREE_SIZE : BED_SIZE);
+        stand->set_size(painted ? TREE_SIZE : Dog::BED_SIZE);
         auto prop = std::make_shared<CafeProp>();
         prop->prop_id = kind;
         prop->copy = i;
@@ -142,7 +150,7 @@ void Wall::refresh() {
                 _shadows.push_back(shadow);
             }
         if (i >= pets) continue;
-        DeskItem* pet = Pet::make(kind);
+        DeskItem* pet = painted ? static_cast<DeskItem*>(new Cat()) : static_cast<DeskItem*>(new Dog());
         pet->set_pointer_filter(PointerFilter::IGNORE);
         pet->clock = i * COPY_PHASE;
         pet->setup(stand, &look);
@@ -166,13 +174,13 @@ void Wall::_lay_out() {
     const TableSkin& look = *skin();
     const bool painted = has_painting(look);
     QSizeF painting = painted_size(look);
-    QSizeF home = painted ? TREE_SIZE : BED_SIZE;
+    QSizeF home = painted ? TREE_SIZE : Dog::BED_SIZE;
     QPointF foot;
     if (painted) {
         foot = Desk::to_screen(TREE_FOOT, size(), painting);
         foot = QPointF(std::min(foot.x(), W - home.width() / 2 - RIGHT_CLEAR), std::min(foot.y(), H - ABOVE_MENU));
     } else {
-        foot = QPointF(BED_ACROSS * W, H - BED_UP + BED_SIZE.height());
+        foot = QPointF(BED_ACROSS * W, H - BED_UP + Dog::BED_SIZE.height());
     }
     double step = std::min(painted ? TREE_STEP : BED_STEP, (foot.x() - home.width() / 2 - LEFT_CLEAR) / 4);
     for (size_t i = 0; i < _stands.size(); ++i) {
@@ -195,7 +203,7 @@ Wall::Action Wall::_action_at(QPointF at, int* pet_index) const {
         for (size_t i = 0; i < _pets.size(); ++i) {
             DeskItem* pet = _pets[i];
             if (!pet || pet->is_queued_for_deletion()) continue;
-            if (Pet::hit_box_of(pet).contains(at - pet->position())) {
+            if (hit_box_of(pet).contains(at - pet->position())) {
                 if (pet_index) *pet_index = int(i);
                 return Action::PET;
             }

@@ -46,15 +46,12 @@ public:
     static constexpr double COPY_PHASE = 2.9;
     static constexpr double TREE_LIGHT[MOST_HOMES] = {1.0, 0.92, 0.74, 0.6, 0.52};
     static constexpr double BED_ACROSS = 0.72, BED_UP = 100;
-    static constexpr QSizeF BED_SIZE{150, 46};
     static constexpr double FLOOR_HEIGHT = 112;
     static const QColor FLOOR_COLOR;
     static constexpr QPointF TREE_SHADOW_AT[2] = {{12, 7}, {17, 10}};
     static constexpr double TREE_SHADOW = 0.14;
     static constexpr QPointF LIGHT_AT{1440, 290};
 
-    // Read by the cat: while off it never hops, leaves or comes back.
-    static inline bool big_moves = false;
     // While on, the walk arrows offer the wall whatever the item table says.
     static inline bool test_on = false;
     // Every sound the wall played, in order (checks read it).

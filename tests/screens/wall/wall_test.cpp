@@ -6,7 +6,8 @@
 #include "platform/controls.h"
 #include "screens/shop/cafe_fixture.h"
 #include "screens/wall/air_in_the_light.h"
-#include "screens/wall/pets/pet.h"
+#include "screens/wall/pets/cat.h"
+#include "screens/wall/pets/dog.h"
 #include "screens/wall/staged_photo.h"
 #include "screens/wall/trophy_art.h"
 #include "screens/wall/wall_close_up.h"
@@ -16,15 +17,6 @@ namespace velloran {
 namespace {
 
 using testing::CafeTest;
-
-// A pet that takes every click it can reach and counts them.
-class GreedyPet : public Pet {
-public:
-    using Pet::Pet;
-    int pressed = 0;
-    QRectF hit_box() const override { return QRectF(-2000, -2000, 4000, 4000); }
-    bool clicked(QPointF) override { return ++pressed > 0; }
-};
 
 class WallTest : public CafeTest {
 protected:
@@ -158,23 +150,31 @@ TEST_F(WallTest, DuringTheArrivalTheBoardWaitsButTheShelfOpens) {
 }
 
 TEST_F(WallTest, APetOverTheBoardTakesTheClickUnlessTheLookStandsStill) {
-    DeskItems::maker = [](const std::string& kind) -> DeskItem* { return new GreedyPet(kind); };
     ledger({{"cat-tree", 2}, {"cat", 2}});
-    make(neon(), "wall");
-    auto* pet = dynamic_cast<GreedyPet*>(wall->pet());
-    ASSERT_NE(pet, nullptr);
-    click_at(wall->trophies()->board_box().center());
-    EXPECT_EQ(pet->pressed, 1);
-    EXPECT_EQ(wall->close_up(), nullptr);
-    EXPECT_TRUE(logged("wall", "cat clicked"));
-    unmake();
-
-    Motion::enabled = false;
-    make(neon(), "wall");
-    pet = dynamic_cast<GreedyPet*>(wall->pet());
-    click_at(wall->trophies()->board_box().center());
-    EXPECT_EQ(pet->pressed, 0);
-    EXPECT_NE(qobject_cast<BoardCloseUp*>(wall->close_up()), nullptr);
+    for (bool moving : {true, false}) {
+        SCOPED_TRACE(moving ? "moving" : "still");
+        Motion::enabled = moving;
+        make(neon(), "wall");
+        auto* cat = qobject_cast<Cat*>(wall->pet());
+        ASSERT_NE(cat, nullptr);
+        // The first tree stands under the board, as a narrow window could put it.
+        QRectF board = wall->trophies()->board_box();
+        wall->stand()->set_position(board.center() - cat->hit_box().center());
+        cat->place();
+        QPointF on = cat->mapToScene(cat->hit_box().center());
+        ASSERT_TRUE(board.contains(on));
+        ASSERT_EQ(cat->in_a_row, 0);
+        click_at(on);
+        if (moving) {
+            EXPECT_EQ(wall->close_up(), nullptr);
+            EXPECT_TRUE(logged("wall", "cat clicked"));
+            EXPECT_EQ(cat->in_a_row, 1);
+        } else {
+            EXPECT_NE(qobject_cast<BoardCloseUp*>(wall->close_up()), nullptr);
+            EXPECT_EQ(cat->in_a_row, 0);
+        }
+        unmake();
+    }
 }
 
 TEST_F(WallTest, OneCloseUpAtATimeAndTheWalkArrowsHideWhileOneIsOpen) {
