@@ -2,7 +2,7 @@
 // tiles with pictures, chips and previews), a frame of the shop with a
 // stamp bursting, the wall's board close-up opened the first time (every
 // photo drawn) and again (all from the caches), and a frame of the wall with
-// its dust and five trees. Frames should stay well under 16 ms. Prints the
+// its dust, five trees and five cats. Frames should stay well under 16 ms. Prints the
 // median and the slowest of many tries.
 #include <QApplication>
 #include <QImage>
@@ -41,7 +41,7 @@ double ms_since(std::chrono::steady_clock::time_point t0) {
 
 void figures(const char* what, std::vector<double> ms) {
     std::sort(ms.begin(), ms.end());
-    std::printf("%-44s median %8.3f ms   slowest %8.3f ms   (%zu tries)\n", what, ms[ms.size() / 2], ms.back(),
+    std::printf("%-48s median %8.3f ms   slowest %8.3f ms   (%zu tries)\n", what, ms[ms.size() / 2], ms.back(),
                 ms.size());
 }
 
@@ -112,12 +112,13 @@ int main(int argc, char** argv) {
     QImage target(1280, 720, QImage::Format_ARGB32_Premultiplied);
     shop->toggle_stamps();
     tree.clock().run_for(1);
-    std::vector<double> shop_frames;
+    std::vector<double> shop_frames, selecting;
     for (int i = 0; i < 240; ++i) {
         if (i % 60 == 0) shop->select(i % 120 ? "heart-stamp" : "flame-stamp");
-        shop_frames.push_back(frame(tree, window, target));
+        (i % 60 == 0 ? selecting : shop_frames).push_back(frame(tree, window, target));
     }
-    figures("shop: a frame with a stamp bursting", shop_frames);
+    figures("shop: the frame a stamp is selected in", selecting);
+    figures("shop: later frames of its burst", shop_frames);
 
     shop->setVisible(false);
     wall->setVisible(true);
@@ -136,6 +137,6 @@ int main(int argc, char** argv) {
 
     std::vector<double> wall_frames;
     for (int i = 0; i < 240; ++i) wall_frames.push_back(frame(tree, window, target));
-    figures("wall: a frame with dust and five trees", wall_frames);
+    figures("wall: a frame with dust, five trees, five cats", wall_frames);
     return 0;
 }
