@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "base/config_file.h"
+#include "base/report.h"
 #include "base/settings.h"
 #include "kit/dress_button.h"
 #include "kit/fonts.h"
@@ -66,7 +67,7 @@ struct Stage {
     void save(const std::string& name) {
         std::string path = g_out + "/" + name + ".png";
         if (!window.capture().save(QString::fromStdString(path), "PNG"))
-            std::printf("couldn't save %s\n", path.c_str());
+            report_error("Couldn't save the picture " + path);
         else
             std::printf("%s\n", path.c_str());
     }
