@@ -3,8 +3,10 @@
 // blowing out and catching again, the snow globe snowing, the record turning,
 // the fish darting, leaves, cards and the duck under way, and five cats on
 // their trees above the table with their tails. A frame is one step of the
-// frame clock and a full draw of the scene. The goal is under 8 ms at the
-// 99th percentile. Prints the median and the 99th percentile.
+// frame clock and a full draw of the scene, with the window's own render
+// hints. The goal is under 8 ms at the 99th percentile. Prints the median and
+// the 99th percentile. "--compare" draws every frame a second time with no
+// kept drawings and prints how many pixels differ (it times nothing).
 #include <QApplication>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -23,6 +25,7 @@
 #include "kit/room_dressing.h"
 #include "kit/table_skin.h"
 #include "platform/controls.h"
+#include "platform/device_cache.h"
 #include "platform/game_window.h"
 #include "platform/scene_tree.h"
 #include "records/collection.h"
@@ -61,7 +64,13 @@ int main(int argc, char** argv) {
     double now = 0;
     LiveClock::now = [&now] { return now += 5; };  // no quick runs of clicks
     // "--without cats|items" leaves a part out, to see what each costs.
-    std::string without = argc > 2 && std::string(argv[1]) == "--without" ? argv[2] : "";
+    std::string without;
+    bool compare = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "--without" && i + 1 < argc) without = argv[++i];
+        if (arg == "--compare") compare = true;
+    }
     if (without != "items")
         for (const auto& [kind, spot] : DeskItems::KINDS()) DeskItems::test_items.push_back(kind);
 
@@ -95,7 +104,9 @@ int main(int argc, char** argv) {
     auto* room = qobject_cast<LampRoom*>(cafe->find_child(LampRoom::NAME));
     std::printf("%zu live items, %zu cats, lamp room level %.2f\n", items.size(), cats.size(), room ? room->level : 0.0);
 
-    QImage frame(1280, 720, QImage::Format_ARGB32_Premultiplied);
+    QImage frame(1280, 720, QImage::Format_ARGB32_Premultiplied), fresh = frame;
+    long long differing = 0;
+    int most_apart = 0;
     std::vector<double> step_ms, draw_ms, whole_ms;
     const int FRAMES = 1200;
     for (int f = 0; f < FRAMES; ++f) {
@@ -116,13 +127,38 @@ int main(int argc, char** argv) {
         auto t1 = std::chrono::steady_clock::now();
         {
             QPainter p(&frame);
+            p.setRenderHints(window.renderHints());
             tree.scene()->render(&p, QRectF(0, 0, 1280, 720), QRectF(0, 0, 1280, 720));
         }
         double drawn = ms_since(t1);
+        if (compare) {
+            DeviceCache::enabled = false;
+            {
+                QPainter p(&fresh);
+                p.setRenderHints(window.renderHints());
+                tree.scene()->render(&p, QRectF(0, 0, 1280, 720), QRectF(0, 0, 1280, 720));
+            }
+            DeviceCache::enabled = true;
+            for (int y = 0; y < frame.height(); ++y) {
+                auto* a = reinterpret_cast<const QRgb*>(frame.constScanLine(y));
+                auto* b = reinterpret_cast<const QRgb*>(fresh.constScanLine(y));
+                for (int x = 0; x < frame.width(); ++x) {
+                    if (a[x] == b[x]) continue;
+                    ++differing;
+                    for (int shift : {0, 8, 16, 24})
+                        most_apart = std::max(most_apart, std::abs(int((a[x] >> shift) & 0xff) - int((b[x] >> shift) & 0xff)));
+                }
+            }
+        }
         if (f < 60) continue;  // first frames fill the caches
         step_ms.push_back(stepped);
         draw_ms.push_back(drawn);
         whole_ms.push_back(stepped + drawn);
+    }
+    if (compare) {
+        std::printf("%lld pixels in %d frames differ from drawing with nothing kept (most apart: %d of 255)\n",
+                    differing, FRAMES, most_apart);
+        return 0;
     }
     figures("step (items, pets, lamp room)", step_ms);
     figures("draw of the whole scene", draw_ms);

@@ -263,7 +263,6 @@ void TextLabel::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidge
         double y = room.top();
         if (_align & Qt::AlignVCenter) y = room.top() + (room.height() - tall) / 2;
         if (_align & Qt::AlignBottom) y = room.bottom() - tall;
-        QPainterPath path;
         std::vector<QPointF> at;
         for (const QString& line : lines) {
             double w = fm.horizontalAdvance(line);
@@ -271,17 +270,9 @@ void TextLabel::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidge
             if (_align & Qt::AlignHCenter) x = room.left() + (room.width() - w) / 2;
             if (_align & Qt::AlignRight) x = room.right() - w;
             at.emplace_back(x, y + fm.ascent());
-            if (_outline_width > 0) path.addText(at.back(), _font, line);
             y += fm.height();
         }
-        if (_outline_width > 0) {
-            painter->save();
-            painter->setRenderHint(QPainter::Antialiasing, true);
-            QColor oc = tinted(_outline);
-            oc.setAlphaF(_outline.alphaF());
-            painter->strokePath(path, QPen(oc, _outline_width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-            painter->restore();
-        }
+        if (_outline_width > 0) _draw_rim(painter, lines, at);
         painter->setFont(_font);
         QColor c = tinted(_color);
         c.setAlphaF(_color.alphaF());
@@ -294,30 +285,54 @@ void TextLabel::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidge
         QFontMetricsF fm(_font);
         QRectF used = fm.boundingRect(room, flags, t);
         QStringList lines = t.split('\n');
-        painter->save();
-        painter->setRenderHint(QPainter::Antialiasing, true);
-        QPainterPath path;
+        std::vector<QPointF> at;
         double y = used.top() + fm.ascent();
         for (const QString& line : lines) {
             double w = fm.horizontalAdvance(line);
             double x = room.left();
             if (_align & Qt::AlignHCenter) x = room.left() + (room.width() - w) / 2;
             if (_align & Qt::AlignRight) x = room.right() - w;
-            path.addText(QPointF(x, y), _font, line);
+            at.emplace_back(x, y);
             y += fm.height();
         }
-        QPen pen(tinted(_outline), _outline_width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-        QColor oc = tinted(_outline);
-        oc.setAlphaF(_outline.alphaF());
-        pen.setColor(oc);
-        painter->strokePath(path, pen);
-        painter->restore();
+        _draw_rim(painter, lines, at);
     }
     painter->setFont(_font);
     QColor c = tinted(_color);
     c.setAlphaF(_color.alphaF());
     painter->setPen(c);
     painter->drawText(room, flags, t);
+}
+
+void TextLabel::_draw_rim(QPainter* painter, const QStringList& lines, const std::vector<QPointF>& at) {
+    QColor oc = tinted(_outline);
+    oc.setAlphaF(_outline.alphaF());
+    // Stroking the letters' outlines is the costly part of the label and stays
+    // the same while the label does, so its pixels are kept.
+    QFontMetricsF fm(_font);
+    QByteArray inputs = _font.key().toUtf8();
+    const QRgba64 colour = oc.rgba64();
+    inputs.append(reinterpret_cast<const char*>(&colour), sizeof colour);
+    inputs.append(reinterpret_cast<const char*>(&_outline_width), sizeof _outline_width);
+    QRectF bounds;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QPointF p = at[size_t(i)];
+        bounds |= fm.boundingRect(lines[i]).translated(p);
+        bounds |= QRectF(p.x(), p.y() - fm.ascent(), fm.horizontalAdvance(lines[i]), fm.height());
+        inputs.append(lines[i].toUtf8());
+        inputs.append('\0');
+        inputs.append(reinterpret_cast<const char*>(&p), sizeof p);
+    }
+    const double grow = _outline_width / 2.0 + 2;
+    bounds.adjust(-grow, -grow, grow, grow);
+    _rim.paint(painter, bounds, inputs, [&](QPainter* p) {
+        QPainterPath path;
+        for (qsizetype i = 0; i < lines.size(); ++i) path.addText(at[size_t(i)], _font, lines[i]);
+        p->save();
+        p->setRenderHint(QPainter::Antialiasing, true);
+        p->strokePath(path, QPen(oc, _outline_width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p->restore();
+    });
 }
 
 // ---- Button ----

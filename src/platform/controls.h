@@ -9,8 +9,10 @@
 #include <QStringList>
 
 #include <string>
+#include <vector>
 
 #include "platform/control.h"
+#include "platform/device_cache.h"
 
 namespace velloran {
 
@@ -99,6 +101,7 @@ protected:
 
 private:
     void _grow();
+    void _draw_rim(QPainter* painter, const QStringList& lines, const std::vector<QPointF>& at);
     std::string _text;
     QFont _font;
     QColor _color{Qt::white};
@@ -114,6 +117,7 @@ private:
     void _forget();
     mutable double _lines_at = -1;
     mutable QStringList _lines;
+    DeviceCache _rim;
 };
 
 // A button: pressed is emitted when the left button is released over it after

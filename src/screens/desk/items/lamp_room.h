@@ -71,6 +71,12 @@ public:
     QImage darkening(const RoomLights& lights, bool pixel) const override;
     void paint_window(QPainter* painter, const QRectF& where, const QPixmap& region,
                       const WindowLook& look) const override;
+
+private:
+    // The last darkening made, to start the next one from.
+    mutable QImage _last;
+    mutable RoomLights _last_for;
+    mutable bool _last_pixel = false;
 };
 
 class LampRoom : public Control {
