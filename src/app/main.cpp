@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "base/play_only.h"
@@ -14,16 +16,12 @@ int run_headless_scaffold(int argc, char** argv);
 
 namespace {
 
-// A developer's look at the window: seconds after start-up before the frame
-// given by --capture is saved and the program quits.
-constexpr double CAPTURE_AFTER = 1.0;
-
-int run_window(int argc, char** argv, const std::string& capture) {
+int run_window(int argc, char** argv, const std::string& capture, double capture_after) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("Velloran");
     velloran::Program program;
     program.start();
-    return program.run(capture, CAPTURE_AFTER);
+    return program.run(capture, capture_after);
 }
 
 }  // namespace
@@ -34,15 +32,21 @@ int main(int argc, char** argv) {
     velloran::PlayOnly::read_command_line(argc, argv);
     bool headless = false;
     const char* capture = "";
+    // A developer's look at the window: seconds after start-up before the
+    // frame given by --capture is saved and the program quits.
+    double capture_after = 1.0;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--headless") == 0) headless = true;
         if (std::strcmp(argv[i], "--capture") == 0 && i + 1 < argc) capture = argv[i + 1];
+        if (std::strcmp(argv[i], "--capture-after") == 0 && i + 1 < argc)
+            capture_after = std::max(0.0, std::atof(argv[i + 1]));
     }
 #if defined(VELLORAN_HAS_UI)
-    if (!headless) return run_window(argc, argv, capture);
+    if (!headless) return run_window(argc, argv, capture, capture_after);
 #else
     (void)headless;
     (void)capture;
+    (void)capture_after;
 #endif
     return run_headless_scaffold(argc, argv);
 }
