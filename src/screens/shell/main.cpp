@@ -7,8 +7,11 @@
 #include "base/settings.h"
 #include "kit/fonts.h"
 #include "kit/motion.h"
+#include "kit/note_sender.h"
+#include "kit/page_checks.h"
 #include "kit/player_face.h"
 #include "kit/playtest_log.h"
+#include "kit/playtest_notes.h"
 #include "kit/screen_size.h"
 #include "kit/sound.h"
 #include "kit/stamp_sticker.h"
@@ -57,7 +60,7 @@ Main::Main(std::shared_ptr<const TableSkin> look) : _skin(std::move(look)) {
 
 Main::~Main() {
     // A scene made again (checks restart the program) leaves no overlays behind.
-    for (Control* overlay : std::initializer_list<Control*>{_menu, _settings, _splash, _tap_tip})
+    for (Control* overlay : std::initializer_list<Control*>{_menu, _settings, _splash, _tap_tip, _notes})
         delete overlay;
     delete _look_change;
 }
@@ -104,6 +107,7 @@ void Main::_exit_tree() { QObject::disconnect(_touch); }
 
 void Main::_ready() {
     Collection::note_old_trophies();
+    PageChecks::offer(tree());
 
     _cafe = new CafeView();
     _cafe->set_skin(_skin);
@@ -164,6 +168,11 @@ void Main::_make_overlays() {
 void Main::_start_notes() {
     if (!playtest_notes || PlayOnly::on() || PlayOnly::app()) return;
     PlaytestLog::start();
+    _note_sender = new NoteSender();
+    add_child(_note_sender);
+    // A note carries whatever rules are in hand when it is written.
+    _notes = PlaytestNotes::make_in(tree(), _skin, [this] { return static_cast<const Ruleset*>(rules.get()); },
+                                    _note_sender);
 }
 
 void Main::_open_first_screen() {
@@ -191,6 +200,7 @@ GameMenu* Main::menu() const { return _menu; }
 SettingsPanel* Main::settings() const { return _settings; }
 TapTip* Main::tap_tip() const { return _tap_tip; }
 LookChange* Main::look_change() const { return _look_change; }
+PlaytestNotes* Main::notes() const { return _notes; }
 
 std::vector<CafePlace*> Main::places() const { return {_bare_table, _shop, _wall}; }
 
@@ -298,6 +308,7 @@ void Main::_dress_all(std::shared_ptr<const TableSkin> look) {
     for (CafePlace* place : places()) place->set_skin(_skin);
     _walk->set_skin(_skin);
     _menu->set_skin(_skin);
+    if (_notes) _notes->set_skin(_skin);
     _settings->set_skin(_skin);
     _tap_tip->set_skin(_skin);
 }

@@ -29,6 +29,8 @@ class DeskPanel;
 class GameMenu;
 class LookChange;
 class MainMenu;
+class NoteSender;
+class PlaytestNotes;
 class ScreenSize;
 class SettingsPanel;
 class Shop;
@@ -96,6 +98,9 @@ public:
     TapTip* tap_tip() const;
     ScreenSize* screen_size() const { return _screen_size; }
     LookChange* look_change() const;
+    // The playtest notes and their sender, or null in builds without notes.
+    PlaytestNotes* notes() const;
+    NoteSender* note_sender() const { return _note_sender; }
     // The last "Your desk" overlay made, or null.
     DeskPanel* desk = nullptr;
     // The three places, in walk order.
@@ -157,6 +162,8 @@ private:
     QPointer<TapTip> _tap_tip;
     ScreenSize* _screen_size = nullptr;
     QPointer<LookChange> _look_change;
+    QPointer<PlaytestNotes> _notes;
+    NoteSender* _note_sender = nullptr;
     QMetaObject::Connection _touch;
     QMetaObject::Connection _settings_then;
 };

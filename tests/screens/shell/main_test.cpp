@@ -6,7 +6,9 @@
 #include "base/config_file.h"
 #include "base/play_only.h"
 #include "base/settings.h"
+#include "kit/note_sender.h"
 #include "kit/player_face.h"
+#include "kit/playtest_notes.h"
 #include "kit/tap_tip.h"
 #include "kit/dress_button.h"
 #include "platform/controls.h"
@@ -128,12 +130,24 @@ TEST_F(MainTest, BuildsWithoutNotesKeepNoLog) {
         scene.playtest_notes = c.notes;
         tree.root()->add_child(&scene);
         EXPECT_FALSE(PlaytestLog::is_on()) << c.what;
+        EXPECT_EQ(scene.notes(), nullptr) << c.what;
+        EXPECT_EQ(scene.note_sender(), nullptr) << c.what;
         tree.root()->remove_child(&scene);
     }
     PlaytestLog::stop();
     Main scene;
     tree.root()->add_child(&scene);
     EXPECT_TRUE(PlaytestLog::is_on());
+    ASSERT_NE(scene.notes(), nullptr);
+    EXPECT_EQ(tree.depth_of(scene.notes()), 100);
+    ASSERT_NE(scene.note_sender(), nullptr);
+    EXPECT_EQ(scene.note_sender()->name(), "NoteSender");
+    EXPECT_TRUE(scene.note_sender()->is_inside_tree());
+    // A note carries the rules in hand at the moment it is written.
+    ASSERT_TRUE(scene.notes()->rules_source);
+    EXPECT_EQ(scene.notes()->rules_source(), nullptr);
+    scene.rules = std::make_shared<Ruleset>();
+    EXPECT_EQ(scene.notes()->rules_source(), scene.rules.get());
     tree.root()->remove_child(&scene);
 }
 
@@ -295,6 +309,8 @@ TEST_F(MainTest, TheLookChangeDressesEverythingBehindAFrozenPicture) {
     EXPECT_EQ(main->menu()->skin(), look);
     EXPECT_EQ(main->settings()->skin(), look);
     EXPECT_EQ(main->tap_tip()->skin(), look);
+    ASSERT_NE(main->notes(), nullptr);
+    EXPECT_EQ(main->notes()->skin(), look);
     // The table's area of the new look, with the place still showing.
     EXPECT_EQ(main->cafe()->area_name(), "table");
     EXPECT_TRUE(main->bare_table()->isVisible());
