@@ -106,7 +106,10 @@ std::vector<Control*> Container::_sorted_children() const {
 }
 
 QSizeF Container::_least(const Control* child) {
-    if (auto* c = qobject_cast<const Container*>(child)) return c->content_minimum().expandedTo(c->_own_least);
+    // A container that is not waiting to be sorted has its least size up to
+    // date; asking its children again would walk its whole subtree each time.
+    if (auto* c = qobject_cast<const Container*>(child); c && c->_queued_sort)
+        return c->content_minimum().expandedTo(c->_own_least);
     return child->minimumSize();
 }
 

@@ -1,6 +1,7 @@
 #include "platform/controls.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QGraphicsSceneMouseEvent>
 #include <QKeyEvent>
 #include <QPainter>
@@ -56,6 +57,43 @@ void PictureBox::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidg
         target = QRectF(QPointF((size().width() - s.width()) / 2, (size().height() - s.height()) / 2), s);
     }
     draw_pixmap(painter, target, _pixmap);
+}
+
+// ---- Measuring text ----
+
+namespace {
+
+struct Measured {
+    QFont font;
+    QString text;
+    double width;
+    bool operator==(const Measured& o) const { return width == o.width && text == o.text && font == o.font; }
+};
+
+size_t qHash(const Measured& m, size_t seed = 0) {
+    return ::qHash(m.text, seed) ^ (::qHash(m.font, seed) * 31) ^ ::qHash(m.width, seed);
+}
+
+}  // namespace
+
+QSizeF text_extent(const QFont& font, const QString& text, double wrap_width) {
+    static QHash<Measured, QSizeF> kept;
+    constexpr qsizetype MOST = 8192;
+    Measured key{font, text, wrap_width};
+    auto it = kept.constFind(key);
+    if (it != kept.constEnd()) return *it;
+    QFontMetricsF fm(font);
+    QSizeF size;
+    if (wrap_width > 0) {
+        size = fm.boundingRect(QRectF(0, 0, wrap_width, 1e6), Qt::TextWordWrap, text).size();
+    } else {
+        double w = 0;
+        for (const QString& line : text.split(QLatin1Char('\n'))) w = std::max(w, fm.horizontalAdvance(line));
+        size = QSizeF(w, fm.height() * std::max<qsizetype>(1, text.count(QLatin1Char('\n')) + 1));
+    }
+    if (kept.size() >= MOST) kept.clear();
+    kept.insert(std::move(key), size);
+    return size;
 }
 
 // ---- TextLabel ----
@@ -115,19 +153,14 @@ void TextLabel::set_clips(bool on) {
 QSizeF TextLabel::text_size() const {
     double inner = size().width() - _margins.left() - _margins.right();
     if (_wrap && inner > 0) return text_size_at(size().width());
-    QFontMetricsF fm(_font);
-    QString t = QString::fromStdString(_text);
-    double w = 0;
-    for (const QString& line : t.split('\n')) w = std::max(w, fm.horizontalAdvance(line));
-    return QSizeF(w, fm.height() * std::max<qsizetype>(1, t.count('\n') + 1));
+    return text_extent(_font, QString::fromStdString(_text));
 }
 
 QSizeF TextLabel::text_size_at(double width) const {
-    QFontMetricsF fm(_font);
     double inner = std::max(1.0, width - _margins.left() - _margins.right());
     QString t = QString::fromStdString(_text);
-    QSizeF s = fm.boundingRect(QRectF(0, 0, inner, 1e6), Qt::TextWordWrap, t).size();
-    return QSizeF(s.width(), std::max(s.height(), fm.height()));
+    QSizeF s = text_extent(_font, t, inner);
+    return QSizeF(s.width(), std::max(s.height(), text_extent(_font, QString()).height()));
 }
 
 void TextLabel::_grow() {
@@ -217,8 +250,14 @@ void Button::mousePressEvent(QGraphicsSceneMouseEvent* event) {
     }
     event->accept();
     _down = true;
+    _inside = true;
     update();
     emit button_down();
+}
+
+void Button::mouseMoveEvent(QGraphicsSceneMouseEvent* event) {
+    event->accept();
+    if (_down) _inside = hits(event->pos());
 }
 
 void Button::mouseReleaseEvent(QGraphicsSceneMouseEvent* event) {
@@ -227,7 +266,23 @@ void Button::mouseReleaseEvent(QGraphicsSceneMouseEvent* event) {
     _down = false;
     update();
     emit button_up();
-    if (isEnabled() && hits(event->pos())) emit pressed();
+    if (isEnabled() && _inside && (hits(event->pos()) || event->scenePos() == event->buttonDownScenePos(Qt::LeftButton)))
+        _activate();
+}
+
+void Button::set_on_quietly(bool on) {
+    if (_on == on) return;
+    _on = on;
+    update();
+}
+
+void Button::_activate() {
+    if (_toggle) {
+        _on = !_on;
+        update();
+        emit toggled(_on);
+    }
+    emit pressed();
 }
 
 void Button::hoverEnterEvent(QGraphicsSceneHoverEvent* event) {
@@ -246,7 +301,7 @@ void Button::keyPressEvent(QKeyEvent* event) {
     if (isEnabled() && !event->isAutoRepeat() &&
         (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
         event->accept();
-        emit pressed();
+        _activate();
         return;
     }
     event->ignore();

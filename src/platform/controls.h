@@ -48,6 +48,12 @@ private:
     bool _self_hidden = false;
 };
 
+// The size a text needs in a font: on one line (width < 0, one line per
+// "\n"), or wrapped at word boundaries to a width. Shaping words is dear and
+// screens that rebuild show the same words again and again, so measures are
+// kept for the run (a bounded table, emptied when full).
+QSizeF text_extent(const QFont& font, const QString& text, double wrap_width = -1);
+
 // A text in one font and colour. Ignores the pointer unless told otherwise.
 class TextLabel : public Control {
     Q_OBJECT
@@ -107,7 +113,14 @@ public:
     const std::string& text() const { return _text; }
     void set_text(const std::string& text);
     bool is_hovered() const { return _hovered; }
-    bool is_down() const { return _down; }
+    // Held down by the pointer now, or switched on in toggle mode.
+    bool is_down() const { return _down || (_toggle && _on); }
+    // Toggle mode: each press switches the button on or off (toggled, then pressed).
+    void set_toggle_mode(bool on) { _toggle = on; update(); }
+    bool is_toggle_mode() const { return _toggle; }
+    bool is_on() const { return _on; }
+    // Switches it without announcing a change.
+    void set_on_quietly(bool on);
     bool is_disabled() const { return !isEnabled(); }
     void set_disabled(bool off) { setEnabled(!off); update(); }
     // Whether a point in the button's coordinates hits it.
@@ -119,6 +132,7 @@ public:
 
 signals:
     void pressed();
+    void toggled(bool on);
     void button_down();
     void button_up();
     void focus_entered();
@@ -127,6 +141,7 @@ signals:
 protected:
     void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
     void mouseReleaseEvent(QGraphicsSceneMouseEvent* event) override;
+    void mouseMoveEvent(QGraphicsSceneMouseEvent* event) override;
     void hoverEnterEvent(QGraphicsSceneHoverEvent* event) override;
     void hoverLeaveEvent(QGraphicsSceneHoverEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -134,9 +149,16 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    void _activate();
     std::string _text;
     bool _hovered = false;
     bool _down = false;
+    bool _toggle = false;
+    bool _on = false;
+    // Whether the pointer, held down, was last seen over the button. A press
+    // released without moving counts even when the button moved under it
+    // meanwhile (a layout that changed on the press).
+    bool _inside = false;
 };
 
 }  // namespace velloran
