@@ -8,6 +8,7 @@
 #include "kit/fonts.h"
 #include "kit/motion.h"
 #include "kit/note_sender.h"
+#include "kit/note_spot.h"
 #include "kit/page_checks.h"
 #include "kit/player_face.h"
 #include "kit/playtest_log.h"
@@ -24,6 +25,7 @@
 #include "screens/desk/desk_items.h"
 #include "screens/desk/desk_panel.h"
 #include "screens/desk/desk_services.h"
+#include "screens/editor/block_view.h"
 #include "screens/editor/vad.h"
 #include "screens/shell/cafe_view.h"
 #include "screens/shell/game_menu.h"
@@ -73,6 +75,11 @@ void Main::install_services() {
     };
     Collection::player_face = [] { return PlayerFace::mine().to_texts(); };
     DeskRoomServices::install();
+    // A note's spot names the rule card under it.
+    NoteSpot::rule_title_of = [](const Control* control) -> std::string {
+        auto* card = qobject_cast<const BlockView*>(control);
+        return card && card->block ? card->block->title() : "";
+    };
     // Stamps on the desk wear the stamp kit's stickers.
     StampProp::sticker = [](int picture, const QColor& color, int px) {
         return StampSticker::sticker(picture, color, px);
