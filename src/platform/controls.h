@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QMarginsF>
 #include <QPixmap>
+#include <QStringList>
 
 #include <string>
 
@@ -78,6 +79,13 @@ public:
     // label's width is cut and ends in an ellipsis.
     void set_clips(bool on);
     bool clips() const { return _clips; }
+    // A wrapping text shows at most this many lines, the last one ending in
+    // an ellipsis when the text goes on (0: every line).
+    void set_most_lines(int lines);
+    int most_lines() const { return _most_lines; }
+    // The lines shown at a width of the text room (line breaks kept, wrapped
+    // at word boundaries when wrapping, cut to most_lines).
+    QStringList shown_lines(double width) const;
     QColor color() const { return _color; }
     // The size the text needs on one line (or at the current width when
     // wrapping), margins not counted.
@@ -100,7 +108,12 @@ private:
     Qt::Alignment _align = Qt::AlignLeft | Qt::AlignVCenter;
     bool _wrap = false;
     bool _clips = false;
+    int _most_lines = 0;
     double _wrapped_at = -1;
+    // The last lines laid out, kept until the text or how it is set changes.
+    void _forget();
+    mutable double _lines_at = -1;
+    mutable QStringList _lines;
 };
 
 // A button: pressed is emitted when the left button is released over it after
