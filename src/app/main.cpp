@@ -3,6 +3,9 @@
 #include "base/play_only.h"
 
 int run_headless_scaffold(int argc, char** argv);
+namespace velloran {
+int run_table_switch(int argc, char** argv);
+}
 
 #if defined(VELLORAN_HAS_UI)
 #include <QApplication>
@@ -83,15 +86,19 @@ int run_window(int argc, char** argv, const std::string& capture) {
 int main(int argc, char** argv) {
     velloran::PlayOnly::read_command_line(argc, argv);
     bool headless = false;
+    bool table = false;
     const char* capture = "";
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--headless") == 0) headless = true;
+        if (std::strcmp(argv[i], "--table") == 0) table = true;
         if (std::strcmp(argv[i], "--capture") == 0 && i + 1 < argc) capture = argv[i + 1];
     }
 #if defined(VELLORAN_HAS_UI)
+    if (table && !headless) return velloran::run_table_switch(argc, argv);
     if (!headless) return run_window(argc, argv, capture);
 #else
     (void)headless;
+    (void)table;
     (void)capture;
 #endif
     return run_headless_scaffold(argc, argv);

@@ -27,10 +27,13 @@ public:
 
 protected:
     void resizeEvent(QGraphicsSceneResizeEvent* event) override;
+    // A child that grew or shrank is fitted again.
+    void _child_changed(Control* child) override;
 
 private:
     StyleBox _panel;
     bool _fits = true;
+    bool _fitting = false;
 };
 
 // A texture repeated over the whole control from its top-left corner,

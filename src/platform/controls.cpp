@@ -101,6 +101,12 @@ void TextLabel::set_margins(const QMarginsF& m) {
     update();
 }
 
+void TextLabel::set_custom_minimum(const QSizeF& s) {
+    _custom_min = s;
+    _grow();
+    update();
+}
+
 void TextLabel::set_clips(bool on) {
     _clips = on;
     _grow();
@@ -129,6 +135,7 @@ void TextLabel::_grow() {
     QSizeF need = text_size();
     if (_wrap || _clips) need.setWidth(0);
     need += QSizeF(_margins.left() + _margins.right(), _margins.top() + _margins.bottom());
+    need = need.expandedTo(_custom_min);
     _wrapped_at = _wrap ? size().width() : -1;
     setMinimumSize(need);
     if (size().width() < need.width() || size().height() < need.height()) resize(size().expandedTo(need));

@@ -68,6 +68,9 @@ public:
     // label's width is cut and ends in an ellipsis.
     void set_clips(bool on);
     bool clips() const { return _clips; }
+    // A floor under the least size the text gives (0: none).
+    void set_custom_minimum(const QSizeF& s);
+    QSizeF custom_minimum() const { return _custom_min; }
     QColor color() const { return _color; }
     // The size the text needs on one line (or at the current width when
     // wrapping), margins not counted.
@@ -87,6 +90,7 @@ private:
     QColor _outline{Qt::black};
     int _outline_width = 0;
     QMarginsF _margins;
+    QSizeF _custom_min{0, 0};
     Qt::Alignment _align = Qt::AlignLeft | Qt::AlignVCenter;
     bool _wrap = false;
     bool _clips = false;
