@@ -1,6 +1,7 @@
 #include <cstring>
 
 #include "base/play_only.h"
+#include "records/file_write.h"
 
 int run_headless_scaffold(int argc, char** argv);
 namespace velloran {
@@ -84,6 +85,7 @@ int run_window(int argc, char** argv, const std::string& capture) {
 #endif
 
 int main(int argc, char** argv) {
+    velloran::keep_writes_reportable();
     velloran::PlayOnly::read_command_line(argc, argv);
     bool headless = false;
     bool table = false;

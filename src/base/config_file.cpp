@@ -245,6 +245,7 @@ struct Parser {
     std::string_view s;
     std::size_t i = 0;
     std::string error;
+    bool refuse_duplicates = false;
 
     bool at_end() const { return i >= s.size(); }
     char peek() const { return at_end() ? '\0' : s[i]; }
@@ -459,7 +460,12 @@ struct Parser {
                     return fail("record without its closing }");
                 }
                 ConfigValue key, item;
+                const std::size_t key_at = i;
                 if (!value(key, depth + 1)) return false;
+                if (refuse_duplicates && record.has(key)) {
+                    i = key_at;
+                    return fail("the key " + key.to_text() + " appears twice in a record");
+                }
                 if (!expect(':', ": after a record's key")) return false;
                 skip_space();
                 if (!value(item, depth + 1)) return false;
@@ -633,9 +639,9 @@ bool ConfigFile::erase_section(const std::string& section) {
     return true;
 }
 
-ConfigFile::LoadResult ConfigFile::parse(std::string_view text) {
+ConfigFile::LoadResult ConfigFile::parse(std::string_view text, bool refuse_duplicates) {
     clear();
-    Parser p{text, 0, {}};
+    Parser p{text, 0, {}, refuse_duplicates};
     if (p.s.substr(0, 3) == "\xEF\xBB\xBF") p.i = 3;  // a byte-order mark from a text editor
     std::string section;
     bool ok = true;
@@ -665,6 +671,7 @@ ConfigFile::LoadResult ConfigFile::parse(std::string_view text) {
         }
         std::string key;
         const bool quoted = c == '"';
+        const std::size_t key_at = p.i;
         ok = p.name(key, "= \t\r\n");
         if (!ok) break;
         if (key.empty() && !quoted) {
@@ -680,6 +687,11 @@ ConfigFile::LoadResult ConfigFile::parse(std::string_view text) {
         p.skip_blanks();
         if (p.at_end() || p.peek() == '\n') {
             ok = p.fail("expected a value for the key " + key);
+            break;
+        }
+        if (refuse_duplicates && has_key(section, key)) {
+            p.i = key_at;
+            ok = p.fail("the key " + key + " appears twice in [" + section + "]");
             break;
         }
         ConfigValue v;

@@ -57,8 +57,10 @@ void Container::sort_pending() {
         for (auto& c : list) {
             if (!c || c->_queued_sort) continue;
             c->_sorting = true;
+            c->_changed_while_sorting = false;
             c->_sort();
             c->_sorting = false;
+            if (c->_changed_while_sorting) c->queue_sort();
             emit c->sorted();
         }
     }
@@ -85,7 +87,10 @@ Place Container::place_of(const Control* child, bool horizontal) {
 }
 
 void Container::_child_changed(Control*) {
-    if (!_sorting) queue_sort();
+    if (_sorting)
+        _changed_while_sorting = true;
+    else
+        queue_sort();
 }
 
 void Container::resizeEvent(QGraphicsSceneResizeEvent* event) {

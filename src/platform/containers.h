@@ -64,6 +64,9 @@ private:
     QSizeF _own_least;
     bool _queued_sort = false;
     bool _sorting = false;
+    // A child changed while being placed (a wrapped text took the width it
+    // was given): the container sorts again.
+    bool _changed_while_sorting = false;
 };
 
 // A row (horizontal) or a column of children.

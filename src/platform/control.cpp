@@ -274,6 +274,11 @@ bool Control::is_in_group(const std::string& group) const {
     return std::find(_groups.begin(), _groups.end(), group) != _groups.end();
 }
 
+int Control::key_rank() const {
+    if (_key_rank) return *_key_rank;
+    return _tree ? std::max(_tree->depth_of(this), 0) * 10 : 0;
+}
+
 QSizeF Control::viewport_size() const { return _tree ? _tree->visible_area() : QSizeF(); }
 
 Tween* Control::tween(const std::string& name) {

@@ -17,6 +17,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -120,10 +121,15 @@ public:
     void set_process(bool on);
     bool is_processing() const { return _processing; }
 
-    // Unhandled keys: while on, keys no focused control took come here (the
-    // topmost taker first) through unhandled_key().
+    // Unhandled keys: while on, keys no focused control took come here through
+    // unhandled_key(), the taker of the highest key rank first and, among equal
+    // ranks, the topmost. A taker's rank is ten times the depth of the layer it
+    // lies in (0 on the canvas) unless one is set.
     void set_takes_unhandled_keys(bool on) { _takes_keys = on; }
     bool takes_unhandled_keys() const { return _takes_keys; }
+    void set_key_rank(int rank) { _key_rank = rank; }
+    void clear_key_rank() { _key_rank.reset(); }
+    int key_rank() const;
 
     // Groups: the tree lists the members that are in the tree.
     void add_to_group(const std::string& group);
@@ -208,6 +214,7 @@ private:
     ProcessMode _mode = ProcessMode::INHERIT;
     bool _processing = false;
     bool _takes_keys = false;
+    std::optional<int> _key_rank;
     bool _full_rect = false;
     bool _queued = false;
     bool _was_ready = false;

@@ -105,10 +105,22 @@ public:
     // Runs fn at the start of the frame frames frames from now (1 = the next).
     void after_frames(int frames, QObject* owner, std::function<void()> fn);
 
-    // Keys no focused control took: offered to the takers, topmost first.
+    // The key stage, in order: the key filters (keys that mean the same on
+    // every screen, such as full screen), then the focused control, then the
+    // takers of unhandled keys by rank (Control::key_rank), topmost first
+    // among equals.
+    //
+    // A filter sees every key press before any control; returning true
+    // consumes it. Filters run in the order they were added; the owner's
+    // death removes its filter.
+    void add_key_filter(QObject* owner, std::function<bool(QKeyEvent*)> filter);
+    // Offers a key press to the filters; whether one consumed it.
+    bool filter_key(QKeyEvent* event);
+    // Keys no focused control took: offered to the takers, highest rank first.
     // Returns whether one handled it.
     bool unhandled_key(QKeyEvent* event);
-    // Sends a key as the window would: to the focused item, then the takers.
+    // Sends a key press as the window would: filters, the focused item, then
+    // the takers.
     bool send_key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier, bool repeat = false);
 
     FrameClock& clock() { return _clock; }
@@ -165,6 +177,11 @@ private:
     std::map<std::string, std::vector<Control*>> _groups;
     std::vector<Timer> _timers;
     std::vector<FrameWait> _waits;
+    struct KeyFilter {
+        QPointer<QObject> owner;
+        std::function<bool(QKeyEvent*)> fn;
+    };
+    std::vector<KeyFilter> _key_filters;
     std::vector<QPointer<Control>> _free_list;
     TimerId _next_timer = 1;
     FrameClock _clock;

@@ -3,16 +3,15 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <iostream>
 #include <map>
 #include <mutex>
-#include <sstream>
 
+#include "base/report.h"
 #include "base/user_dir.h"
 #include "records/collection.h"
 #include "records/game_file.h"
 #include "records/game_upgrades.h"
+#include "records/file_write.h"
 #include "records/resource_text.h"
 #include "records/ruleset_resource.h"
 #include "records/utf8.h"
@@ -28,15 +27,15 @@ std::vector<GameLibrary::Unlisted> GameLibrary::unreadable;
 
 namespace {
 
-bool read_file(const std::string& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) return false;
-    out = ss.str();
-    return true;
+// A saved game is held to the game file's size: anything larger, or
+// anything that is not a regular file, is never read.
+ReadStatus read_saved(const std::string& path, std::string& out) {
+    return read_regular_file(path, GameFile::MAX_FILE_BYTES, out);
 }
+
+// The loaded ruleset's stored fields that copy() leaves at their defaults
+// but a saved game keeps.
+void keep_listing(Ruleset& twin, const Ruleset& loaded) { twin.listed_as_template = loaded.listed_as_template; }
 
 int64_t modified_seconds(const fs::path& p) {
     std::error_code ec;
@@ -100,7 +99,7 @@ GameLibrary::FileVersion GameLibrary::version_in_text(std::string_view text) {
 
 GameLibrary::FileVersion GameLibrary::file_version(const std::string& path) {
     std::string text;
-    if (!read_file(path, text)) return {};
+    if (read_saved(path, text) != ReadStatus::OK) return {};
     return version_in_text(text);
 }
 
@@ -110,7 +109,7 @@ std::string GameLibrary::back_up(const std::string& path, int old_version) {
     std::error_code ec;
     fs::create_directories(dir, ec);
     std::string bytes;
-    if (!read_file(path, bytes)) return "";
+    if (read_saved(path, bytes) != ReadStatus::OK) return "";
     std::string stem = p.stem().string() + " (version " + std::to_string(old_version) + ")";
     std::string ext = p.extension().string();
     fs::path target = dir / (stem + ext);
@@ -119,7 +118,11 @@ std::string GameLibrary::back_up(const std::string& path, int old_version) {
     return target.string();
 }
 
-std::string GameLibrary::save(const Ruleset& rules, const std::string& path) {
+std::string GameLibrary::save(const Ruleset& rules, const std::string& path, std::string* why) {
+    auto failed = [&](const std::string& reason) {
+        if (why) *why = reason;
+        return std::string();
+    };
     std::error_code ec;
     fs::create_directories(folder(), ec);
     std::string target = path;
@@ -136,16 +139,36 @@ std::string GameLibrary::save(const Ruleset& rules, const std::string& path) {
         }
     }
     auto copy = rules.copy();
+    keep_listing(*copy, rules);
     copy->format_version = GameUpgrades::newest();
     copy->made_with = GameUpgrades::app_version();
-    if (!RulesetResource::save(*copy, target).empty()) return "";
+    // What the library would refuse to open is never written: it would only
+    // show up as an unreadable game.
+    if (std::string refused = outside_limits(*copy, copy->format_version); !refused.empty()) return failed(refused);
+    if (std::string error = RulesetResource::save(*copy, target); !error.empty()) return failed(error);
+    if (why) why->clear();
     Collection::remember_saved(&rules, target);
     return target;
 }
 
+std::string GameLibrary::outside_limits(const Ruleset& rules, int version) {
+    GameFile::Data data = GameFile::to_data(rules, version < GameUpgrades::newest());
+    data["version"] = version;
+    GameFile::Read checked = GameFile::from_data(std::move(data));
+    return checked.errors.empty() ? "" : checked.errors.front();
+}
+
 GameLibrary::OpenResult GameLibrary::open_game(const std::string& path, bool write) {
     OpenResult r;
-    FileVersion fv = file_version(path);
+    std::string text;
+    switch (read_saved(path, text)) {
+    case ReadStatus::OK: break;
+    case ReadStatus::TOO_BIG:
+        r.error = std::string(COULDNT_OPEN) + " This file is too big to be a game.";
+        return r;
+    default: r.error = COULDNT_OPEN; return r;
+    }
+    FileVersion fv = version_in_text(text);
     r.version = fv.version;
     r.made_with = fv.made_with;
     if (fv.version > GameUpgrades::newest()) {
@@ -153,29 +176,36 @@ GameLibrary::OpenResult GameLibrary::open_game(const std::string& path, bool wri
         r.too_new = true;
         return r;
     }
-    auto loaded = RulesetResource::load(path);
+    auto loaded = RulesetResource::from_text(text);
     if (!loaded.rules) {
         if (GameUpgrades::is_newer(fv.made_with, GameUpgrades::app_version())) {
             r.too_new = true;
             r.error = GameUpgrades::newer_message("This game was");
         } else {
-            r.error = COULDNT_OPEN;
+            r.error = loaded.sentence.empty() ? COULDNT_OPEN : std::string(COULDNT_OPEN) + " " + loaded.sentence;
         }
         return r;
     }
     if (fv.version == GameUpgrades::newest()) {
+        // A saved game is held to everything a game file may hold.
+        if (std::string refused = outside_limits(*loaded.rules, fv.version); !refused.empty()) {
+            r.error = std::string(COULDNT_OPEN) + " " + refused;
+            return r;
+        }
         r.rules = loaded.rules->copy();
+        keep_listing(*r.rules, *loaded.rules);
         return r;
     }
     // An older file: through the game file's upgrade steps, old settings included.
     GameFile::Data data = GameFile::to_data(*loaded.rules, true);
     data["version"] = fv.version;
-    GameFile::Read up = GameFile::from_text(data.dump(-1, ' ', false, GameFile::Data::error_handler_t::replace));
+    GameFile::Read up = GameFile::from_data(std::move(data));
     if (!up.errors.empty() || !up.rules) {
         r.error = "This saved game couldn't be brought up to date: " + (up.errors.empty() ? "" : up.errors.front());
         return r;
     }
     r.rules = up.rules->copy();
+    keep_listing(*r.rules, *up.rules);
     r.upgraded_from = fv.version;
     if (write) {
         // Overwrite only once the old file is safe in "old versions".
@@ -271,7 +301,7 @@ std::vector<std::shared_ptr<const Ruleset>> GameLibrary::templates() {
         auto hit = cache.find(key);
         if (hit == cache.end() || hit->second.time != time || hit->second.size != size) {
             auto loaded = RulesetResource::load(key);
-            if (!loaded.rules) std::cerr << "ERROR: GameLibrary: template " << loaded.error << "\n";
+            if (!loaded.rules) report_error("GameLibrary: template " + loaded.error);
             cache[key] = Cached{time, size, loaded.rules};
             hit = cache.find(key);
         }

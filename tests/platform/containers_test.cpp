@@ -93,3 +93,24 @@ TEST(RichTextTest, FittingTheContentSizesTheControlToItsText) {
     text.set_bbcode(QString("one line\ntwo lines"));
     EXPECT_GT(text.minimumSize().height(), one * 1.5);
 }
+
+TEST(ContainersTest, AWrappedTextTakesTheHeightOfTheWidthItIsGiven) {
+    SceneTree tree;
+    auto* column = new BoxContainer(true);
+    tree.root()->add_child(column);
+    column->set_separation(0);
+    column->set_least_size({300, 0});
+    auto* note = new TextLabel("A few words that fit on one line at this width.");
+    note->set_wrap(true);
+    note->resize(60, 0);  // narrow at first: many lines
+    ASSERT_GT(note->least_size().height(), 2 * note->text_size_at(300).height());
+    column->add_child(note);
+    Control* below = sized(column, {10, 10});
+    tree.clock().step();
+    // Placed at its width, the text needs one line: what stands below follows it.
+    double line = note->text_size_at(300).height();
+    EXPECT_EQ(note->size().width(), 300);
+    EXPECT_EQ(note->least_size().height(), line);
+    EXPECT_EQ(below->position().y(), line) << "note h " << note->size().height();
+    EXPECT_EQ(column->minimumSize().height(), line + 10);
+}
