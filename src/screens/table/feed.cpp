@@ -172,7 +172,8 @@ std::vector<std::string> Feed::history_lines() const {
 
 void Feed::_process(double dt) {
     _since_last += dt;
-    if (!_waiting.empty() && _since_last >= STEP) {
+    // A whisker under the step: frame times added up fall a little short.
+    if (!_waiting.empty() && _since_last >= STEP - 1e-6) {
         _since_last = 0;
         _quiet = 0;
         Waiting w = _waiting.front();
@@ -180,7 +181,7 @@ void Feed::_process(double dt) {
         _show(w);
     } else if (!_lines.empty() && _waiting.empty()) {
         _quiet += dt;
-        if (_quiet >= QUIET) _fade();
+        if (_quiet >= QUIET - 1e-6) _fade();
     }
 }
 

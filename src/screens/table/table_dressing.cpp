@@ -28,6 +28,7 @@
 #include "screens/table/feed.h"
 #include "screens/table/table_screen.h"
 #include "screens/table/table_stand_ins.h"
+#include "screens/table/table_vad.h"
 
 namespace velloran {
 
@@ -253,7 +254,7 @@ void TableScreen::_give_face(TextLabel* label, int seat) {
 // ---- The mascot ----
 
 void TableScreen::_add_vad() {
-    _vad = make_mascot ? make_mascot() : std::make_unique<PlainMascot>();
+    _vad = make_mascot ? make_mascot() : std::make_unique<VadAtTable>();
     Control* w = _vad->widget();
     w->set_name("Vad");
     _vad->set_skin(_skin);

@@ -252,6 +252,8 @@ Task<void> TableScreen::_animate_moves(int gen) {
         if (!f.ghosts.empty() && f.ghosts.front())
             if (auto it = in_before.find(key); it != in_before.end()) {
                 Spot& b = *it->second;
+                // A card past its middle stop flies on straight to its place.
+                if (f.now.zone == "middle") b.zone = "middle";
                 b.pos = f.now.pos;
                 b.scale = f.now.scale;
                 b.rot = f.now.rot;
@@ -453,6 +455,7 @@ void TableScreen::_place_ghosts(Flight& flight, const Spot& a, const Spot& b, do
         if (fade) g->set_opacity(1 - t);
     }
     flight.now.pos = corner;
+    flight.now.zone = a.zone;
     flight.now.scale = scale;
     flight.now.rot = rot;
     flight.now.face_up = face;
@@ -521,6 +524,22 @@ void TableScreen::_free_stand_ins() {
             delete s.data();
     }
     _stand_ins.swap(keep);
+}
+
+void TableScreen::_resync_spots() {
+    // A box that moved took its cards along without a redraw: the record
+    // follows them, so the next pass doesn't fly them back from where they were.
+    if (_motion_pending || !_in_flight.empty() || _spots.empty()) return;
+    Container::sort_pending();
+    std::map<const Card*, Spot> now;
+    for (Spot& s : _card_spots()) now[key_of(s.card)] = s;
+    for (Spot& s : _spots) {
+        auto it = now.find(key_of(s.card));
+        if (it == now.end() || it->second.view != s.view) continue;
+        s.pos = it->second.pos;
+        s.scale = it->second.scale;
+        s.rot = it->second.rot;
+    }
 }
 
 void TableScreen::_show_arrivals(const std::vector<Spot>& spots) {

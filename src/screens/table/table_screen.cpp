@@ -133,6 +133,11 @@ Task<void> TableScreen::_setup_and_deal() {
     if (asks_creator) _add_vad();
     _flight_layer->raise_to_top();
     if (_vad) _vad->widget()->raise_to_top();
+    // A screen sized by its parent after it was added gets its size a moment later.
+    for (int frame = 0; frame < 3 && !_laid_out(); ++frame) {
+        FrameWait next_frame(tree(), this, 1);
+        if (!co_await next_frame) co_return;
+    }
     _on_resized();
     _lay_out_table();
     // 9. The playmat first, when it rolls in.

@@ -348,6 +348,7 @@ private:
     void _free_deck_card();
     void _free_stand_ins();
     void _show_arrivals(const std::vector<Spot>& spots);
+    void _resync_spots();
     void _cut_flights();
     CardView* _copy_of(CardView* view, bool face_up);
     Spot _deck_spot() const;

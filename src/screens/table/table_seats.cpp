@@ -137,6 +137,7 @@ void TableScreen::_lay_out_table() {
     _keep_right_seat_clear();
     if (_vad && _info) _vad->set_top_limit(_top_right_corner().bottom() + 8);
     _fit_message();
+    _resync_spots();
 }
 
 void TableScreen::_place_fixed() {
@@ -370,7 +371,7 @@ QSizeF TableScreen::_message_size(const QFont& font, const std::string& text, do
         while (true) {
             QTextLine line = layout.createLine();
             if (!line.isValid()) break;
-            if (width > 0) line.setLineWidth(width);
+            line.setLineWidth(width > 0 ? width : 1e7);
             w = std::max(w, line.naturalTextWidth());
             h += fm.height();
         }

@@ -20,79 +20,9 @@ namespace velloran {
 
 namespace {
 
-constexpr double BUBBLE_WIDTH = 320;
-constexpr QPointF CORNER{16, 149};
-
 std::string hex(const QColor& c) { return c.name(QColor::HexRgb).toStdString(); }
 
 }  // namespace
-
-// ---- PlainMascot ----
-
-PlainMascot::PlainMascot() {
-    _widget = new Control();
-    _widget->set_pointer_filter(PointerFilter::IGNORE);
-    _bubble = new StyledPanel();
-    _bubble->set_name("Bubble");
-    _bubble->set_pointer_filter(PointerFilter::IGNORE);
-    _bubble->hide();
-    _widget->add_child(_bubble);
-    _text = new TextLabel("");
-    _text->set_wrap(true);
-    _bubble->add_child(_text);
-    QObject::connect(_widget, &Control::resized, _widget, [this] {
-        if (!_widget) return;
-        QSizeF s = _widget->size();
-        _bubble->set_size(QSizeF(BUBBLE_WIDTH, _bubble->minimumSize().height()));
-        double top = std::max(_top_limit, s.height() - CORNER.y() - _bubble->size().height());
-        _bubble->set_position({s.width() - CORNER.x() - BUBBLE_WIDTH, top});
-    });
-}
-
-PlainMascot::~PlainMascot() = default;
-
-void PlainMascot::set_skin(std::shared_ptr<const TableSkin> skin) {
-    _skin = std::move(skin);
-    if (!_skin) return;
-    _bubble->set_panel(_skin->panel_style(hex_qcolor("b06cff"), true));
-    _text->set_color(_skin->panel_text_color);
-    QFont f = _skin->text_font.is_none() ? QFont() : _skin->text_font.at(16);
-    f.setPixelSize(16);
-    _text->set_font(f);
-}
-
-bool PlainMascot::hushed() const {
-    // The mascot's own memory says whether he was hushed.
-    ConfigFile file;
-    if (file.load(user_path("vad.cfg")).status != ConfigFile::LoadStatus::OK) return false;
-    const ConfigValue* v = file.find("vad", "hushed");
-    return v && v->as_flag(false);
-}
-
-void PlainMascot::_say(const std::string& text) {
-    _text->set_text(text);
-    _bubble->show();
-    _bubble->fit_children();
-    emit _widget->resized();
-}
-
-void PlainMascot::say_gap(const std::string& kind, const std::vector<Control*>&) {
-    if (kind == "tie")
-        _say("Nobody ever tied in my old game. You decide, and I'll write it down.");
-    else if (kind == "stuck")
-        _say("The rules left this player with nothing to play. In my old game you drew a card. You decide, and I'll write it down.");
-}
-
-void PlainMascot::say_learned(const std::string& section_title, const std::vector<Control*>&) {
-    _say("Noted! That's a rule now, at the bottom of " + section_title + ".");
-}
-
-void PlainMascot::quiet() {
-    _bubble->hide();
-    _text->set_text("");
-}
-
-std::string PlainMascot::bubble_text() const { return _bubble->isVisible() ? _text->text() : ""; }
 
 // ---- PlainTableBook ----
 

@@ -1,8 +1,7 @@
 #pragma once
-// Plain stand-ins for the mascot and the rulebook, used until the table is
-// given the real ones (TableScreen::make_mascot and make_rulebook): the
-// mascot shows a short line in a bubble; the rulebook lists each section's
-// finished rules with their live statuses.
+// A plain stand-in for the rulebook, used until the table is given the real
+// one (TableScreen::make_rulebook): each section's finished rules with their
+// live statuses, lit rules on a background.
 #include <QPointer>
 
 #include "kit/dress_controls.h"
@@ -13,28 +12,6 @@ namespace velloran {
 class StyledButton;
 class TextLabel;
 class Tween;
-
-class PlainMascot : public TableMascot {
-public:
-    PlainMascot();
-    ~PlainMascot() override;
-    Control* widget() override { return _widget; }
-    void set_skin(std::shared_ptr<const TableSkin> skin) override;
-    void set_top_limit(double top) override { _top_limit = top; }
-    bool hushed() const override;
-    void say_gap(const std::string& kind, const std::vector<Control*>& lit) override;
-    void say_learned(const std::string& section_title, const std::vector<Control*>& lit) override;
-    void quiet() override;
-    std::string bubble_text() const override;
-
-private:
-    void _say(const std::string& text);
-    QPointer<Control> _widget;
-    StyledPanel* _bubble = nullptr;
-    TextLabel* _text = nullptr;
-    std::shared_ptr<const TableSkin> _skin;
-    double _top_limit = 0;
-};
 
 class PlainTableBook : public TableBook {
 public:

@@ -60,7 +60,11 @@ INSTANTIATE_TEST_SUITE_P(Table, TablePacing,
                          ::testing::Values(Pacing{0.8, 0.8, 1.0, 2.0}, Pacing{1.6, 0.8, 0.5, 1.0},
                                            Pacing{0.45, 0.8, 0.8 / 0.45, 1.6 / 0.45}, Pacing{1.2, 0.8, 0.8 / 1.2, 1.6 / 1.2},
                                            // A short base is never cut below itself.
-                                           Pacing{1.6, 0.2, 0.2, 0.3}));
+                                           Pacing{1.6, 0.2, 0.2, 0.3}),
+                         [](const auto& info) {
+                             return "Speed" + std::to_string(int(info.param.speed * 100)) + "Base" +
+                                    std::to_string(int(info.param.base * 100));
+                         });
 
 TEST_F(TableWaits, PausingTheGameHoldsAComputersPauseUntilItRunsAgain) {
     open({.rules = Ruleset::standard(), .pause = 0.8});
