@@ -37,6 +37,7 @@
 #include "records/game_library.h"
 #include "screens/desk/desk_items.h"
 #include "screens/desk/desk_services.h"
+#include "screens/table/table_autoplay.h"
 #include "screens/table/table_screen.h"
 
 namespace velloran {
@@ -71,69 +72,6 @@ std::shared_ptr<Ruleset> named_game(const std::string& what) {
         if (lower(t->game_name) == lower(what)) return t->copy();
     report_error("No game file or template named " + what + "; the starter game is dealt instead.");
     return nullptr;
-}
-
-// Answers the player's seat as the computer would, by pressing the table's controls.
-void press_for_you(TableScreen& table) {
-    if (!table.awaits_you()) return;
-    TrickGame* game = table.game();
-    auto choice = game->pending_choice();
-    if (!choice) return;
-    if (choice->kind == Choice::NEW_RULE) {
-        auto buttons = table.choice_buttons();
-        if (!buttons.empty()) emit buttons.front()->pressed();
-        return;
-    }
-    Answer answer = AIPlayer::choose(*game, *choice);
-    auto press_card = [&](const Card* card) {
-        for (CardView* v : table.hand_views())
-            if (v->card() && v->card()->in_hand() == card) {
-                emit v->pressed();
-                return true;
-            }
-        return false;
-    };
-    if (answer.is_list) {
-        std::vector<const Card*> want;
-        for (const auto& o : answer.list)
-            if (o.is_card()) want.push_back(o.card()->in_hand());
-        // Cards picked already count; pick the rest, then the button.
-        for (const Card* c : want) {
-            bool picked = false;
-            for (CardView* v : table.hand_views())
-                if (v->card() && v->card()->in_hand() == c && v->selected()) picked = true;
-            if (!picked) press_card(c);
-        }
-        auto buttons = table.choice_buttons();
-        if (!buttons.empty() && !buttons.front()->is_disabled()) emit buttons.front()->pressed();
-        return;
-    }
-    const Option& o = answer.one;
-    if (choice->kind == Choice::PLAY_CARD) {
-        const Card* card = o.is_placement() ? o.placement()->card.get() : o.card()->in_hand();
-        auto buttons = table.choice_buttons();
-        if (buttons.empty()) {
-            press_card(card);
-            return;
-        }
-        std::string want = o.is_placement() ? "Place in" : (o.card()->source ? "" : "Play the " + o.card()->text());
-        for (StyledButton* b : buttons)
-            if ((!want.empty() && b->Button::text().rfind(want, 0) == 0) ||
-                (want.empty() && o.card()->source &&
-                 b->Button::text().find(o.card()->rank_text()) != std::string::npos)) {
-                emit b->pressed();
-                return;
-            }
-        emit buttons.front()->pressed();
-        return;
-    }
-    // Numbers: the button whose place matches the option's.
-    auto buttons = table.choice_buttons();
-    for (size_t i = 0; i < choice->options.size() && i < buttons.size(); ++i)
-        if (choice->options[i] == o) {
-            emit buttons[i]->pressed();
-            return;
-        }
 }
 
 }  // namespace

@@ -112,6 +112,7 @@ protected:
 
 private:
     bool _rains() const;
+    QRectF _glass() const;
     PictureView _view;
     QPixmap _pixmap;
     std::string _life;

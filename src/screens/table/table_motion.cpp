@@ -2,6 +2,7 @@
 // the engine, and one frame later the flights of every card that moved,
 // drawn by lifeless copies on the flight layer while the real cards wait
 // hidden at their new places.
+#include <QElapsedTimer>
 #include <QtMath>
 
 #include <algorithm>
@@ -11,11 +12,13 @@
 #include "kit/card_view.h"
 #include "kit/motion.h"
 #include "kit/sound.h"
+#include "kit/stamp_sticker.h"
 #include "kit/table_skin.h"
 #include "platform/containers.h"
 #include "platform/controls.h"
 #include "platform/tween.h"
 #include "screens/table/board_views.h"
+#include "screens/table/card_picture.h"
 #include "screens/table/table_screen.h"
 
 namespace velloran {
@@ -60,6 +63,8 @@ void TableScreen::_empty_row(Control* row) {
 
 void TableScreen::_refresh(const std::vector<Play>* shown_plays) {
     if (!_game) return;
+    QElapsedTimer timer;
+    timer.start();
     TrickGame& g = *_game;
     int n = g.state.seat_count;
     std::vector<Play> plays = shown_plays ? *shown_plays : g.state.plays;
@@ -71,27 +76,36 @@ void TableScreen::_refresh(const std::vector<Play>* shown_plays) {
     if (_skin->moves())
         for (Spot& s : _spots)
             if (s.zone == "trick" && s.view && !s.look_alike) {
-                CardView* copy = _copy_of(s.view, true);
+                Control* copy = _copy_of(s.view, true);
                 copy->hide();
                 s.look_alike = copy;
                 _stand_ins.emplace_back(copy);
             }
     // 4. The rows are emptied and filled again.
-    _empty_row(_ai_hand);
     _empty_row(_player_hand);
     _empty_row(_trick_area);
     if (n == 2) {
         const CardList& theirs = g.hand_of(COMPUTER);
         int count = int(theirs.size());
+        std::vector<CardView*> shown;
+        for (Control* k : _ai_hand->children())
+            if (auto* v = qobject_cast<CardView*>(k); v && !v->is_queued_for_deletion()) shown.push_back(v);
+        bool same = int(shown.size()) == count;
+        for (int i = 0; same && i < count; ++i)
+            same = shown[size_t(i)]->card() == theirs[size_t(i)] && shown[size_t(i)]->skin() == _skin;
+        if (!same) _empty_row(_ai_hand);
         double room = 600;
         double gap = count > 1 ? std::min(4.0, (room - count * CARD_W) / (count - 1)) : 0;
         _ai_hand->set_separation(gap);
-        for (const auto& c : theirs) {
-            CardView* v = _make_card_view(c, false);
-            v->set_pointer_filter(PointerFilter::IGNORE);
-            v->set_meta(PLAYED_BY, COMPUTER);
-            _ai_hand->add_child(v);
-        }
+        if (!same)
+            for (const auto& c : theirs) {
+                CardView* v = _make_card_view(c, false);
+                v->set_pointer_filter(PointerFilter::IGNORE);
+                v->set_meta(PLAYED_BY, COMPUTER);
+                _ai_hand->add_child(v);
+            }
+    } else {
+        _empty_row(_ai_hand);
     }
     _refresh_seats();
     // 5. Which cards may be pressed.
@@ -169,6 +183,7 @@ void TableScreen::_refresh(const std::vector<Play>* shown_plays) {
     _hide_arrivals();
     int gen = ++_motion_gen;
     _motion_pending = true;
+    if (timings_for_checks) timings_for_checks->redraws.push_back(double(timer.nsecsElapsed()) / 1e9);
     _spawn(_animate_moves(gen));
 }
 
@@ -216,6 +231,14 @@ Task<void> TableScreen::_animate_moves(int gen) {
     FrameWait next_frame(tree(), this, 1);
         if (!co_await next_frame) co_return;
     if (gen != _motion_gen || !is_inside_tree()) co_return;
+    QElapsedTimer timer;
+    timer.start();
+    struct Timed {
+        QElapsedTimer& timer;
+        ~Timed() {
+            if (timings_for_checks) timings_for_checks->passes.push_back(double(timer.nsecsElapsed()) / 1e9);
+        }
+    } timed{timer};
     Container::sort_pending();
     // 2.
     if (!_trump_on_deck) _free_deck_card();
@@ -336,18 +359,31 @@ double TableScreen::deal_step(int new_cards) { return std::min(0.035, 0.9 / std:
 
 // ---- Flights ----
 
-CardView* TableScreen::_copy_of(CardView* view, bool face_up) {
-    CardView* copy = _make_card_view(view->card(), face_up);
+Control* TableScreen::_copy_of(CardView* view, bool face_up) {
+    // A fresh control that looks like this one, ready for flight, taken as a picture.
+    CardView* copy = new CardView();
+    if (face_up && _game) copy->stamp = view->stamp;
+    copy->setup(view->card(), face_up, _skin);
     if (view->has_meta("in_play")) copy->show_in_play(view->meta("in_play").value<QColor>());
     if (view->has_meta("received") && face_up) copy->show_received(view->meta("received").value<QColor>());
     if (view->has_meta("playable")) copy->set_playable(view->meta("playable").toBool());
-    copy->set_pointer_filter(PointerFilter::IGNORE);
-    copy->setFocusPolicy(Qt::NoFocus);
-    _flight_layer->add_child(copy);
-    return copy;
+    CardView::fly(copy, *_skin);
+    Control* picture = CardPicture::of(copy);
+    _flight_layer->add_child(picture);
+    return picture;
 }
 
-void TableScreen::_fly(const Spot& card_spot, CardView* view, std::vector<Spot> stops, double delay, CardView* look,
+Control* TableScreen::_picture_of_card(const CardPtr& card, bool face_up) {
+    CardView* copy = new CardView();
+    if (face_up && _game) copy->stamp = StampSticker::for_card(*card->in_hand(), _rules.get());
+    copy->setup(card, face_up, _skin);
+    CardView::fly(copy, *_skin);
+    Control* picture = CardPicture::of(copy);
+    _flight_layer->add_child(picture);
+    return picture;
+}
+
+void TableScreen::_fly(const Spot& card_spot, CardView* view, std::vector<Spot> stops, double delay, Control* look,
                        bool fade, const std::string& takes_off_with, const std::string& lands_with) {
     const Card* key = key_of(card_spot.card);
     if (stops.size() < 2) return;
@@ -357,25 +393,14 @@ void TableScreen::_fly(const Spot& card_spot, CardView* view, std::vector<Spot> 
     flight.to = stops.back();
     flight.lands_with = lands_with;
     flight.takes_off_with = takes_off_with;
-    CardView* front = look;
-    if (!front) {
-        if (view)
-            front = _copy_of(view, stops.back().face_up);
-        else {
-            front = _make_card_view(card_spot.card, stops.back().face_up);
-            _flight_layer->add_child(front);
-        }
-    } else if (front->parent_control() != _flight_layer) {
+    Control* front = look;
+    if (!front)
+        front = view ? _copy_of(view, stops.back().face_up) : _picture_of_card(card_spot.card, stops.back().face_up);
+    else if (front->parent_control() != _flight_layer)
         _flight_layer->add_child(front);
-    }
     flight.ghosts.emplace_back(front);
-    if (turns) {
-        CardView* second = _make_card_view(card_spot.card, stops.front().face_up);
-        _flight_layer->add_child(second);
-        flight.ghosts.emplace_back(second);
-    }
+    if (turns) flight.ghosts.emplace_back(_picture_of_card(card_spot.card, stops.front().face_up));
     for (auto& g : flight.ghosts) {
-        CardView::fly(g, *_skin);
         g->set_opacity(1);
         g->set_pointer_filter(PointerFilter::IGNORE);
         g->set_size(CardView::CARD_SIZE);
@@ -445,7 +470,7 @@ void TableScreen::_place_ghosts(Flight& flight, const Spot& a, const Spot& b, do
     bool face = turning ? (t < 0.5 ? a.face_up : b.face_up) : b.face_up;
     double rot = turn_between(a.rot, b.rot, t);
     for (size_t i = 0; i < flight.ghosts.size(); ++i) {
-        CardView* g = flight.ghosts[i];
+        Control* g = flight.ghosts[i];
         if (!g) continue;
         bool shown = flight.ghosts.size() == 1 || (i == 0) == (face == b.face_up);
         g->setVisible(shown);
@@ -462,7 +487,7 @@ void TableScreen::_place_ghosts(Flight& flight, const Spot& a, const Spot& b, do
 }
 
 void TableScreen::_sweep(const Spot& gone, int sweep_to) {
-    CardView* look = gone.look_alike;
+    Control* look = gone.look_alike;
     if (!look) return;
     Spot goal = gone;
     goal.scale = SWEPT_SCALE;
@@ -476,7 +501,7 @@ void TableScreen::_sweep(const Spot& gone, int sweep_to) {
         centre = gone.pos + QPointF(CARD_W * gone.scale / 2, CARD_H * gone.scale / 2);
     goal.pos = centre - QPointF(CARD_W * SWEPT_SCALE / 2, CARD_H * SWEPT_SCALE / 2);
     goal.zone = "swept";
-    _stand_ins.erase(std::remove(_stand_ins.begin(), _stand_ins.end(), QPointer<CardView>(look)), _stand_ins.end());
+    _stand_ins.erase(std::remove(_stand_ins.begin(), _stand_ins.end(), QPointer<Control>(look)), _stand_ins.end());
     _fly(gone, nullptr, {gone, goal}, 0, look, true);
 }
 
@@ -485,10 +510,7 @@ void TableScreen::_sweep(const Spot& gone, int sweep_to) {
 void TableScreen::_lay_deck_card(const Spot& deck) {
     _free_deck_card();
     if (!_turned_card) return;
-    CardView* card = _make_card_view(_turned_card, false);
-    card->set_pointer_filter(PointerFilter::IGNORE);
-    CardView::fly(card, *_skin);
-    _flight_layer->add_child(card);
+    Control* card = _picture_of_card(_turned_card, false);
     card->set_pivot(QPointF(CARD_W / 2, CARD_H / 2));
     card->set_uniform_scale(deck.scale);
     card->set_position(deck.pos + QPointF(CARD_W * deck.scale / 2, CARD_H * deck.scale / 2) - QPointF(CARD_W / 2, CARD_H / 2));
@@ -506,7 +528,7 @@ void TableScreen::_free_deck_card() {
 }
 
 void TableScreen::_free_stand_ins() {
-    std::vector<QPointer<CardView>> keep;
+    std::vector<QPointer<Control>> keep;
     for (auto& s : _stand_ins) {
         if (!s) continue;
         // A look-alike still waiting outside the screen goes.

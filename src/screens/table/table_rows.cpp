@@ -77,9 +77,17 @@ void TableScreen::_refresh_seats() {
             if (auto it = _faces.find(seat); it != _faces.end() && it->second) PlayerFace::tint(it->second, color, *_skin);
         }
         if (!view.fan) continue;
-        _empty_row(view.fan);
         const CardList& hand = _game->hand_of(seat);
         int count = int(hand.size());
+        // A fan that already shows exactly these cards in this look stays as it is.
+        std::vector<CardView*> shown;
+        for (Control* k : view.fan->children())
+            if (auto* v = qobject_cast<CardView*>(k); v && !v->is_queued_for_deletion()) shown.push_back(v);
+        bool same = int(shown.size()) == count;
+        for (int i = 0; same && i < count; ++i)
+            same = shown[size_t(i)]->card() == hand[size_t(i)] && shown[size_t(i)]->skin() == _skin;
+        if (same) continue;
+        _empty_row(view.fan);
         double step = std::min(10.0, 156.0 / std::max(count - 1, 1));
         for (int i = 0; i < count; ++i) {
             CardView* card = _make_card_view(hand[size_t(i)], false);

@@ -101,6 +101,13 @@ public:
     // The mascot and the rulebook the table gets (stand-ins when unset).
     static std::function<std::unique_ptr<TableMascot>()> make_mascot;
     static std::function<std::unique_ptr<TableBook>()> make_rulebook;
+    // When set, each redraw and each animation pass adds its seconds here
+    // (the frames benchmark reads them); the game itself never sets it.
+    struct Timings {
+        std::vector<double> redraws;
+        std::vector<double> passes;
+    };
+    static inline Timings* timings_for_checks = nullptr;
     // Desk props under a point of the screen, and a click on one (the desk's
     // own hit test and click dispatch); unset: no desk things.
     static std::function<Control*(QPointF screen_point, Control* table, const TableSkin& look)> desk_thing_at;
@@ -214,10 +221,10 @@ private:
         double scale = 1;
         double rot = 0;  // radians
         bool face_up = true;
-        QPointer<CardView> look_alike;
+        QPointer<Control> look_alike;
     };
     struct Flight {
-        std::vector<QPointer<CardView>> ghosts;
+        std::vector<QPointer<Control>> ghosts;
         QPointer<Tween> animation;
         int animation_id = 0;
         Spot to;
@@ -340,7 +347,7 @@ private:
     void _empty_row(Control* row);
     void _hide_arrivals();
     Task<void> _animate_moves(int gen);
-    void _fly(const Spot& card_spot, CardView* view, std::vector<Spot> stops, double delay, CardView* look = nullptr,
+    void _fly(const Spot& card_spot, CardView* view, std::vector<Spot> stops, double delay, Control* look = nullptr,
               bool fade = false, const std::string& takes_off_with = "", const std::string& lands_with = "");
     void _place_ghosts(Flight& flight, const Spot& a, const Spot& b, double t, bool fade);
     void _sweep(const Spot& gone, int sweep_to);
@@ -350,7 +357,8 @@ private:
     void _show_arrivals(const std::vector<Spot>& spots);
     void _resync_spots();
     void _cut_flights();
-    CardView* _copy_of(CardView* view, bool face_up);
+    Control* _copy_of(CardView* view, bool face_up);
+    Control* _picture_of_card(const CardPtr& card, bool face_up);
     Spot _deck_spot() const;
     void _sound(const std::string& name);
     bool _arriving_left() const;
@@ -438,10 +446,10 @@ private:
     bool _motion_pending = false;
     int _sweep_to = -1;
     bool _settle = false;
-    QPointer<CardView> _deck_card;
+    QPointer<Control> _deck_card;
     std::optional<Spot> _deck_card_spot;
     std::deque<std::string> _sounds_asked;
-    std::vector<QPointer<CardView>> _stand_ins;
+    std::vector<QPointer<Control>> _stand_ins;
 
     // Controls of the scene
     ColorBox* _room = nullptr;

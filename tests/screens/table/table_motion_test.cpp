@@ -2,6 +2,8 @@
 // sweeps to the taker, cards that barely moved, motion off and a new look.
 #include "screens/table/table_harness.h"
 
+#include "screens/table/card_picture.h"
+
 namespace velloran::testing {
 namespace {
 
@@ -14,11 +16,13 @@ protected:
     int asked(const std::string& name) {
         return int(std::count(table->sounds_asked().begin(), table->sounds_asked().end(), name));
     }
-    std::vector<CardView*> ghosts() {
-        std::vector<CardView*> out;
+    // The lifeless copies in flight.
+    std::vector<CardPicture*> ghosts() {
+        std::vector<CardPicture*> out;
         if (Control* layer = table->find_child("Flights"))
             for (Control* k : layer->children())
-                if (auto* v = qobject_cast<CardView*>(k); v && v->isVisible() && !v->is_queued_for_deletion()) out.push_back(v);
+                if (auto* v = qobject_cast<CardPicture*>(k); v && v->isVisible() && !v->is_queued_for_deletion())
+                    out.push_back(v);
         return out;
     }
 };
@@ -88,8 +92,8 @@ TEST_F(TableMotion, ATakenTrickShrinksAndFadesOnItsWayOut) {
     }, 60));
     frame();
     frame();
-    std::vector<QPointer<CardView>> swept;
-    for (CardView* g : ghosts()) swept.emplace_back(g);
+    std::vector<QPointer<CardPicture>> swept;
+    for (CardPicture* g : ghosts()) swept.emplace_back(g);
     ASSERT_EQ(swept.size(), 4u);
     step(Motion::seconds(TableScreen::FLIGHT_SECONDS) * 0.6);
     for (auto& g : swept) {
