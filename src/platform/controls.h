@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QImage>
 #include <QMarginsF>
 #include <QPixmap>
 
@@ -84,8 +85,12 @@ protected:
 
 private:
     void _grow();
+    void _draw_text(QPainter* painter) const;
     std::string _text;
     QFont _font;
+    // The outlined text as last drawn, and what it showed.
+    QImage _drawn;
+    QString _drawn_key;
     QColor _color{Qt::white};
     QColor _outline{Qt::black};
     int _outline_width = 0;
