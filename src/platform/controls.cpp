@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextLayout>
+#include <QImage>
+#include <cmath>
 
 #include <algorithm>
 
@@ -150,6 +152,12 @@ void TextLabel::set_margins(const QMarginsF& m) {
     update();
 }
 
+void TextLabel::set_custom_minimum(const QSizeF& s) {
+    _custom_min = s;
+    _grow();
+    update();
+}
+
 void TextLabel::set_clips(bool on) {
     _clips = on;
     _forget();
@@ -235,6 +243,7 @@ void TextLabel::_grow() {
     QSizeF need = text_size();
     if (_wrap || _clips) need.setWidth(0);
     need += QSizeF(_margins.left() + _margins.right(), _margins.top() + _margins.bottom());
+    need = need.expandedTo(_custom_min);
     _wrapped_at = _wrap ? size().width() : -1;
     setMinimumSize(need);
     if (size().width() < need.width() || size().height() < need.height()) resize(size().expandedTo(need));
@@ -246,7 +255,7 @@ void TextLabel::resizeEvent(QGraphicsSceneResizeEvent* event) {
     if (_wrap && size().width() != _wrapped_at) _grow();
 }
 
-void TextLabel::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {
+void TextLabel::_draw_text(QPainter* painter) const {
     QRectF room = rect().marginsRemoved(_margins);
     QString t = QString::fromStdString(_text);
     if (_clips) {
@@ -307,17 +316,55 @@ void TextLabel::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidge
             y += fm.height();
         }
         QPen pen(tinted(_outline), _outline_width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-        QColor oc = tinted(_outline);
-        oc.setAlphaF(_outline.alphaF());
-        pen.setColor(oc);
         painter->strokePath(path, pen);
         painter->restore();
     }
     painter->setFont(_font);
-    QColor c = tinted(_color);
-    c.setAlphaF(_color.alphaF());
-    painter->setPen(c);
+    painter->setPen(tinted(_color));
     painter->drawText(room, flags, t);
+}
+
+void TextLabel::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {
+    if (_outline_width <= 0) {
+        _draw_text(painter);
+        return;
+    }
+    // Stroking a rim is slow: an outlined text is drawn once at the scale it
+    // shows at, then shown as that picture until something in it changes.
+    QTransform world = painter->worldTransform();
+    if (world.m12() != 0 || world.m21() != 0) {
+        _draw_text(painter);
+        return;
+    }
+    double sx = std::abs(world.m11()), sy = std::abs(world.m22());
+    QSize pixels(int(std::ceil(size().width() * sx)), int(std::ceil(size().height() * sy)));
+    if (pixels.isEmpty()) return;
+    QString key = QString::fromStdString(_text) + _font.key() + tinted(_color).name(QColor::HexArgb) +
+                  tinted(_outline).name(QColor::HexArgb) +
+                  QStringLiteral("|%1|%2x%3|%4,%5|%6|%7")
+                      .arg(_outline_width)
+                      .arg(pixels.width())
+                      .arg(pixels.height())
+                      .arg(sx)
+                      .arg(sy)
+                      .arg(int(_align))
+                      .arg(int(_wrap) * 2 + int(_clips));
+    if (key != _drawn_key) {
+        QImage img(pixels, QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::transparent);
+        QPainter p(&img);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.setRenderHint(QPainter::TextAntialiasing, true);
+        p.scale(sx, sy);
+        _draw_text(&p);
+        p.end();
+        _drawn = img;
+        _drawn_key = key;
+    }
+    painter->save();
+    painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter->drawImage(QRectF(QPointF(0, 0), QSizeF(pixels.width() / sx, pixels.height() / sy)), _drawn);
+    painter->restore();
 }
 
 // ---- Button ----

@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QImage>
 #include <QMarginsF>
 #include <QPixmap>
 #include <QStringList>
@@ -86,6 +87,9 @@ public:
     // The lines shown at a width of the text room (line breaks kept, wrapped
     // at word boundaries when wrapping, cut to most_lines).
     QStringList shown_lines(double width) const;
+    // A floor under the least size the text gives (0: none).
+    void set_custom_minimum(const QSizeF& s);
+    QSizeF custom_minimum() const { return _custom_min; }
     QColor color() const { return _color; }
     // The size the text needs on one line (or at the current width when
     // wrapping), margins not counted.
@@ -99,12 +103,17 @@ protected:
 
 private:
     void _grow();
+    void _draw_text(QPainter* painter) const;
     std::string _text;
     QFont _font;
+    // The outlined text as last drawn, and what it showed.
+    QImage _drawn;
+    QString _drawn_key;
     QColor _color{Qt::white};
     QColor _outline{Qt::black};
     int _outline_width = 0;
     QMarginsF _margins;
+    QSizeF _custom_min{0, 0};
     Qt::Alignment _align = Qt::AlignLeft | Qt::AlignVCenter;
     bool _wrap = false;
     bool _clips = false;
