@@ -734,7 +734,9 @@ void RulesEditor::_apply_skin() {
 
 bool RulesEditor::eventFilter(QObject* watched, QEvent* event) {
     if (watched != _scene_watched || !isVisible() || !is_inside_tree()) return false;
-    if (event->type() == QEvent::KeyPress) return _key(static_cast<QKeyEvent*>(event));
+    // Under an overlay that pauses the game (a menu, the settings) the keys
+    // are the overlay's.
+    if (event->type() == QEvent::KeyPress) return !tree()->is_paused() && _key(static_cast<QKeyEvent*>(event));
     if (!is_mouse(event->type())) return false;
     auto* e = static_cast<QGraphicsSceneMouseEvent*>(event);
     bool consumed = _pointer_event(e);

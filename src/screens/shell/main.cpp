@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 
+#include <filesystem>
+
 #include "base/play_only.h"
 #include "base/settings.h"
 #include "kit/fonts.h"
@@ -18,16 +20,21 @@
 #include "kit/stamp_sticker.h"
 #include "kit/tap_tip.h"
 #include "kit/touch.h"
+#include "platform/controls.h"
 #include "platform/game_window.h"
 #include "platform/scene_tree.h"
 #include "records/collection.h"
+#include "records/game_library.h"
 #include "screens/desk/bare_table.h"
 #include "screens/desk/desk_items.h"
 #include "screens/desk/desk_panel.h"
 #include "screens/desk/desk_services.h"
+#include "screens/desk/desk_things.h"
 #include "screens/editor/block_view.h"
+#include "screens/editor/rules_editor.h"
 #include "screens/editor/vad.h"
 #include "screens/shell/cafe_view.h"
+#include "screens/shell/escape_order.h"
 #include "screens/shell/game_menu.h"
 #include "screens/shell/look_change.h"
 #include "screens/shell/main_menu.h"
@@ -35,6 +42,7 @@
 #include "screens/shell/splash.h"
 #include "screens/shell/walk.h"
 #include "screens/shop/shop.h"
+#include "screens/table/table_screen.h"
 #include "screens/wall/wall.h"
 
 namespace velloran {
@@ -42,6 +50,14 @@ namespace velloran {
 namespace {
 
 void log_screen(const std::string& line) { PlaytestLog::write("screen", line); }
+
+std::string file_name(const std::string& path) { return std::filesystem::path(path).filename().string(); }
+
+std::string joined(const std::vector<std::string>& lines, const std::string& between) {
+    std::string out;
+    for (const std::string& line : lines) out += (out.empty() ? "" : between) + line;
+    return out;
+}
 
 }  // namespace
 
@@ -55,6 +71,12 @@ Main::Main(std::shared_ptr<const TableSkin> look) : _skin(std::move(look)) {
     };
 
     // The laid-out screens, hidden until a switch shows one.
+    _editor = new RulesEditor();
+    _editor->set_meta(CafeView::CAFE_AREA, RulesEditor::CAFE_AREA);
+    _editor->set_key_rank(EscapeOrder::EDITOR);
+    _editor->setVisible(false);
+    add_child(_editor);
+    _editor->set_full_rect(true);
     _main_menu = new MainMenu();
     _main_menu->setVisible(false);
     add_child(_main_menu);
@@ -84,6 +106,14 @@ void Main::install_services() {
     StampProp::sticker = [](int picture, const QColor& color, int px) {
         return StampSticker::sticker(picture, color, px);
     };
+    // The desk's things on the table answer the pointer.
+    TableScreen::desk_thing_at = [](QPointF point, Control* table, const TableSkin& look) -> Control* {
+        return DeskThings::thing_at(point, table, &look);
+    };
+    TableScreen::desk_click = [](Control* thing, const TableSkin& look, QPointF point) {
+        auto* picture = qobject_cast<PictureBox*>(thing);
+        return picture && DeskThings::click(picture, &look, point);
+    };
 }
 
 // ---- Start-up ----
@@ -97,6 +127,7 @@ void Main::_enter_tree() {
     if (VelloranSettings::get_setting(VelloranSettings::FULL_SCREEN, false).as_flag(false))
         SettingsPanel::show_full_screen(true);
     if (!_skin) _skin = TableSkin::chosen();
+    _editor->set_skin(_skin);
     _main_menu->set_skin(_skin);
 
     // The whole program knows whether the player uses touch.
@@ -129,11 +160,7 @@ void Main::_ready() {
     add_child(_walk);
     connect(_wall, &Wall::covered, this, &Main::_walk_unless_covered);
 
-    connect(_main_menu, &MainMenu::continue_requested, this, [](const std::string&) {});
-    connect(_main_menu, &MainMenu::new_game_requested, this, [] {});
-    connect(_main_menu, &MainMenu::my_games_requested, this, [] {});
-    connect(_main_menu, &MainMenu::settings_requested, this, [this] { open_settings(); });
-    connect(_main_menu, &MainMenu::about_requested, this, &Main::open_about);
+    _connect_screens();
 
     _make_overlays();
     _screen_size = new ScreenSize();
@@ -141,6 +168,27 @@ void Main::_ready() {
     _start_notes();
     _open_first_screen();
     emit started();
+}
+
+void Main::_connect_screens() {
+    connect(_editor, &RulesEditor::playtest_requested, this, &Main::playtest);
+    connect(_editor, &RulesEditor::save_requested, this, [this] {
+        if (menus.save) menus.save();
+    });
+    connect(_editor, &RulesEditor::my_games_requested, this, &Main::show_my_games);
+    connect(_editor, &RulesEditor::main_menu_requested, this, &Main::show_main_menu);
+    connect(_editor, &RulesEditor::menu_requested, this, &Main::open_editor_menu);
+
+    connect(_main_menu, &MainMenu::continue_requested, this, [this](const std::string& path) {
+        if (PlayOnly::on())
+            play_game(path);
+        else
+            open_game(path);
+    });
+    connect(_main_menu, &MainMenu::new_game_requested, this, &Main::new_game);
+    connect(_main_menu, &MainMenu::my_games_requested, this, &Main::show_my_games);
+    connect(_main_menu, &MainMenu::settings_requested, this, [this] { open_settings(); });
+    connect(_main_menu, &MainMenu::about_requested, this, &Main::open_about);
 }
 
 void Main::_make_places() {
@@ -183,6 +231,11 @@ void Main::_start_notes() {
 }
 
 void Main::_open_first_screen() {
+    if (start_ruleset && !PlayOnly::on()) {
+        Sound::start_background();
+        _edit(start_ruleset->copy(), "");
+        return;
+    }
     show_main_menu();
     if (Splash::wanted(*_skin)) {
         _splash = Splash::make_in(tree(), _main_menu);
@@ -215,6 +268,8 @@ std::vector<CafePlace*> Main::places() const { return {_bare_table, _shop, _wall
 
 void Main::show_main_menu() {
     log_screen("Main menu");
+    _leave_table();
+    _editor->setVisible(false);
     _main_menu->refresh();
     _main_menu->setVisible(true);
     _fade_in(_main_menu);
@@ -232,6 +287,8 @@ void Main::go_to_place(const std::string& place) {
 void Main::_show_place(CafePlace* place) {
     if (!place) return;
     log_screen(place->place_name());
+    _leave_table();
+    _editor->setVisible(false);
     _main_menu->setVisible(false);
     bool was_showing = place->isVisible();
     place->setVisible(true);
@@ -243,11 +300,22 @@ void Main::_fade_in(Control* screen) {
     _cafe->show_screen(screen);
     for (CafePlace* place : places()) place->setVisible(place == screen);
     _walk->show_place(screen->meta(Walk::WALK_PLACE).toString().toStdString());
-    Sound::set_editing(false);
+    Sound::set_editing(screen == _editor);
     if (_skin->moves()) Motion::fade_in(screen, FADE_IN);
 }
 
+void Main::_leave_table() {
+    if (!_table) return;
+    TableScreen* table = _table;
+    _table = nullptr;
+    table->queue_free();
+}
+
+TableScreen* Main::table() const { return _table; }
+
 Control* Main::_screen() const {
+    if (_table) return _table;
+    if (_editor->isVisible()) return _editor;
     for (CafePlace* place : places())
         if (place && place->isVisible()) return place;
     return _main_menu;
@@ -255,6 +323,115 @@ Control* Main::_screen() const {
 
 void Main::_walk_unless_covered(bool open) {
     if (_walk) _walk->setVisible(!open);
+}
+
+void Main::show_my_games() {
+    log_screen("My Games");
+    _leave_table();
+    _editor->setVisible(false);
+    _main_menu->setVisible(false);
+}
+
+// ---- The routes of a game ----
+
+void Main::new_game() {
+    auto fresh = std::make_shared<Ruleset>();
+    fresh->game_name = Ruleset::NEW_GAME_NAME;
+    _edit(fresh, "");
+}
+
+void Main::open_game(const std::string& path) {
+    std::shared_ptr<Ruleset> loaded = GameLibrary::load_game(path);
+    if (!loaded) return;
+    _edit(loaded, path);
+}
+
+void Main::play_game(const std::string& path) {
+    if (!PlayOnly::on()) {
+        std::shared_ptr<Ruleset> loaded = GameLibrary::load_game(path);
+        if (!loaded) return;
+        _edit(loaded, path);
+        _open_table(TableScreen::PLAY);
+        return;
+    }
+    std::shared_ptr<Ruleset> loaded = GameLibrary::load_game(path);
+    if (!loaded) return;
+    PlaytestLog::write("screen", "Playing \"" + loaded->game_name + "\"");
+    rules = loaded;
+    game_path = path;
+    _main_menu->setVisible(false);
+    _open_table(TableScreen::PLAY);
+}
+
+void Main::playtest() { _open_table(TableScreen::PLAYTEST); }
+
+void Main::_edit(std::shared_ptr<Ruleset> ruleset, const std::string& path) {
+    if (!ruleset) return;
+    log_screen("Rules editor: \"" + ruleset->game_name + "\"" + (path.empty() ? " (new)" : " (" + file_name(path) + ")"));
+    rules = std::move(ruleset);
+    game_path = path;
+    _main_menu->setVisible(false);
+    _editor->edit(rules, !path.empty());
+    _editor->setVisible(true);
+    _fade_in(_editor);
+}
+
+void Main::_refuse_to_play(const std::vector<std::string>& problems) {
+    std::string text = joined(problems, " ");
+    PlaytestLog::write("table", "Not playable yet: " + text);
+    if (PlayOnly::on()) show_my_games();
+}
+
+void Main::_open_table(int mode) {
+    if (!rules) return;
+    std::vector<std::string> problems = rules->problems();
+    if (!problems.empty()) {
+        _refuse_to_play(problems);
+        return;
+    }
+    bool plays = mode == TableScreen::PLAY;
+    log_screen(std::string("Table: ") + (plays ? "playing" : "playtesting") + " \"" + rules->game_name + "\"");
+    _editor->setVisible(false);
+    auto* table = new TableScreen();
+    table->mode = plays ? TableScreen::PLAY : TableScreen::PLAYTEST;
+    table->ruleset = rules;
+    table->game_path = game_path;
+    table->set_skin(_skin);
+    table->show_edit_button = !plays;
+    table->show_menu_button = true;
+    table->asks_creator = !plays;
+    table->mat_arrives = true;
+    table->mat_delay = _skin->moves() ? Motion::seconds(CafeView::SLIDE_TIME) : 0.0;
+    table->set_meta(CafeView::CAFE_AREA, "table");
+    table->set_key_rank(EscapeOrder::TABLE);
+    connect(table, &TableScreen::edit_rules_requested, this, &Main::back_to_editor);
+    connect(table, &TableScreen::menu_requested, this, &Main::open_table_menu);
+    connect(table, &TableScreen::rule_learned, this, &Main::learn);
+    _learned.clear();
+    _table = table;
+    add_child(table);
+    table->set_full_rect(true);
+    _fade_in(table);
+}
+
+void Main::back_to_editor() {
+    log_screen("Rules editor: back from the table");
+    _leave_table();
+    _editor->setVisible(true);
+    _fade_in(_editor);
+    _editor->refresh();
+    if (!_learned.empty()) {
+        _editor->show_learned(_learned);
+        _learned = {};
+    }
+}
+
+void Main::learn(BlockPtr block) {
+    if (!block || !rules) return;
+    BlockPtr copy = block->copy_block();
+    PlaytestLog::write("table", "New rule from \"What should happen here?\": " + copy->sentence());
+    rules->blocks_in(copy->section()).push_back(copy);
+    _learned.push_back(copy);
 }
 
 // ---- Menus ----
@@ -279,6 +456,18 @@ void Main::open_place_menu() {
     if (menus.place) menus.place();
 }
 
+void Main::open_editor_menu() {
+    if (menus.editor) menus.editor();
+}
+
+void Main::open_table_menu() {
+    if (menus.table) menus.table();
+}
+
+void Main::open_my_games_menu() {
+    if (menus.my_games) menus.my_games();
+}
+
 // ---- Back, quit and the look ----
 
 bool Main::_overlay_open() const {
@@ -291,6 +480,8 @@ void Main::go_back() {
         if (close_app) close_app();
         return;
     }
+    bool menu_or_settings = (_settings && _settings->is_open()) || (_menu && _menu->is_open());
+    if (_screen() == _editor && !menu_or_settings && _editor->back()) return;
     // As if the player had pressed Escape.
     SceneTree* t = tree();
     if (!t) return;
@@ -312,8 +503,10 @@ void Main::_dress_all(std::shared_ptr<const TableSkin> look) {
     _skin = std::move(look);
     _cafe->set_skin(_skin);
     _main_menu->set_skin(_skin);
+    _editor->set_skin(_skin);
     for (CafePlace* place : places()) place->set_skin(_skin);
     _walk->set_skin(_skin);
+    if (_table) _table->set_skin(_skin);
     _menu->set_skin(_skin);
     if (_notes) _notes->set_skin(_skin);
     _settings->set_skin(_skin);

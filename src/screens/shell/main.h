@@ -31,10 +31,12 @@ class LookChange;
 class MainMenu;
 class NoteSender;
 class PlaytestNotes;
+class RulesEditor;
 class ScreenSize;
 class SettingsPanel;
 class Shop;
 class Splash;
+class TableScreen;
 class TapTip;
 class Walk;
 class Wall;
@@ -86,6 +88,9 @@ public:
 
     // ---- Screens, places and overlays ----
     MainMenu* main_menu() const { return _main_menu; }
+    RulesEditor* editor() const { return _editor; }
+    // The open table, or null.
+    TableScreen* table() const;
     CafeView* cafe() const { return _cafe; }
     BareTable* bare_table() const { return _bare_table; }
     Shop* shop() const { return _shop; }
@@ -108,13 +113,32 @@ public:
 
     // ---- Switching ----
     void show_main_menu();
+    void show_my_games();
     // "table", "shop", "wall": that place; "shelf": My Games; anything else: nothing.
     void go_to_place(const std::string& place);
     void _show_place(CafePlace* place);
     // The common last step of every switch.
     void _fade_in(Control* screen);
-    // The screen showing now: the first showing place, else the main menu.
+    // Frees the open table, if any.
+    void _leave_table();
+    // The screen showing now: the table while one is open; else the first
+    // showing of the editor, My Games and the places; else the main menu.
     Control* _screen() const;
+
+    // ---- The routes of a game ----
+    void new_game();
+    // Edits the saved game at a path.
+    void open_game(const std::string& path);
+    // Puts the game at a path on the table to be played.
+    void play_game(const std::string& path);
+    // Puts rules on the table to be playtested.
+    void playtest();
+    void _edit(std::shared_ptr<Ruleset> ruleset, const std::string& path);
+    // Opens the table in a mode (0 playtest, 1 play), unless rules have problems.
+    void _open_table(int mode);
+    void back_to_editor();
+    // Takes in a rule learned at the table.
+    void learn(BlockPtr block);
 
     // ---- Menus, back, quit and the look ----
     // The settings overlay; then, once, when it next closes.
@@ -122,6 +146,9 @@ public:
     // The settings overlay on its about page.
     void open_about();
     void open_place_menu();
+    void open_editor_menu();
+    void open_table_menu();
+    void open_my_games_menu();
     // The phone's back request.
     void go_back();
     void pick_look(std::shared_ptr<const TableSkin> look);
@@ -142,6 +169,8 @@ private:
     void _start_notes();
     void _open_first_screen();
     void _start_menu_sounds();
+    void _connect_screens();
+    void _refuse_to_play(const std::vector<std::string>& problems);
     void _walk_unless_covered(bool open);
     void _dress_all(std::shared_ptr<const TableSkin> look);
     bool _overlay_open() const;
@@ -150,6 +179,8 @@ private:
     std::vector<BlockPtr> _learned;
 
     MainMenu* _main_menu = nullptr;
+    RulesEditor* _editor = nullptr;
+    QPointer<TableScreen> _table;
     CafeView* _cafe = nullptr;
     BareTable* _bare_table = nullptr;
     Shop* _shop = nullptr;
