@@ -7,6 +7,7 @@
 
 #include "base/play_only.h"
 #include "base/settings.h"
+#include "kit/dress_button.h"
 #include "kit/fonts.h"
 #include "kit/motion.h"
 #include "kit/note_sender.h"
@@ -34,7 +35,10 @@
 #include "screens/editor/rules_editor.h"
 #include "screens/editor/vad.h"
 #include "screens/shell/cafe_view.h"
+#include "screens/my_games/link_box.h"
+#include "screens/my_games/my_games.h"
 #include "screens/shell/escape_order.h"
+#include "screens/shell/game_actions.h"
 #include "screens/shell/game_menu.h"
 #include "screens/shell/look_change.h"
 #include "screens/shell/main_menu.h"
@@ -42,6 +46,7 @@
 #include "screens/shell/splash.h"
 #include "screens/shell/walk.h"
 #include "screens/shop/shop.h"
+#include "screens/table/feed.h"
 #include "screens/table/table_screen.h"
 #include "screens/wall/wall.h"
 
@@ -77,6 +82,9 @@ Main::Main(std::shared_ptr<const TableSkin> look) : _skin(std::move(look)) {
     _editor->setVisible(false);
     add_child(_editor);
     _editor->set_full_rect(true);
+    _my_games = new MyGames();
+    _my_games->setVisible(false);
+    add_child(_my_games);
     _main_menu = new MainMenu();
     _main_menu->setVisible(false);
     add_child(_main_menu);
@@ -128,6 +136,7 @@ void Main::_enter_tree() {
         SettingsPanel::show_full_screen(true);
     if (!_skin) _skin = TableSkin::chosen();
     _editor->set_skin(_skin);
+    _my_games->set_skin(_skin);
     _main_menu->set_skin(_skin);
 
     // The whole program knows whether the player uses touch.
@@ -159,6 +168,11 @@ void Main::_ready() {
     connect(_walk, &Walk::place_chosen, this, &Main::go_to_place);
     add_child(_walk);
     connect(_wall, &Wall::covered, this, &Main::_walk_unless_covered);
+    connect(_my_games, &MyGames::covered, this, [this](bool open) {
+        _shelf_covered = open;
+        _show_walk();
+    });
+    connect(_my_games->link_box(), &QGraphicsObject::visibleChanged, this, &Main::_show_walk);
 
     _connect_screens();
 
@@ -172,9 +186,7 @@ void Main::_ready() {
 
 void Main::_connect_screens() {
     connect(_editor, &RulesEditor::playtest_requested, this, &Main::playtest);
-    connect(_editor, &RulesEditor::save_requested, this, [this] {
-        if (menus.save) menus.save();
-    });
+    connect(_editor, &RulesEditor::save_requested, this, [this] { _actions->save(); });
     connect(_editor, &RulesEditor::my_games_requested, this, &Main::show_my_games);
     connect(_editor, &RulesEditor::main_menu_requested, this, &Main::show_main_menu);
     connect(_editor, &RulesEditor::menu_requested, this, &Main::open_editor_menu);
@@ -189,6 +201,16 @@ void Main::_connect_screens() {
     connect(_main_menu, &MainMenu::my_games_requested, this, &Main::show_my_games);
     connect(_main_menu, &MainMenu::settings_requested, this, [this] { open_settings(); });
     connect(_main_menu, &MainMenu::about_requested, this, &Main::open_about);
+
+    connect(_my_games, &MyGames::new_game_requested, this, &Main::new_game);
+    connect(_my_games, &MyGames::open_requested, this, [this](const std::string& path) {
+        if (PlayOnly::on())
+            play_game(path);
+        else
+            open_game(path);
+    });
+    connect(_my_games, &MyGames::menu_requested, this, &Main::open_my_games_menu);
+    connect(_my_games, &MyGames::play_requested, this, &Main::play_game);
 }
 
 void Main::_make_places() {
@@ -214,6 +236,7 @@ void Main::_make_overlays() {
         if (Vad* v = _main_menu->vad()) v->set_aside(false);
     });
     _tap_tip = TapTip::make_in(tree(), _skin);
+    _make_actions();
     _look_change = new LookChange(tree(), _settings,
                                   {[this] { return _skin; },
                                    [this](std::shared_ptr<const TableSkin> look) { _dress_all(std::move(look)); },
@@ -270,6 +293,7 @@ void Main::show_main_menu() {
     log_screen("Main menu");
     _leave_table();
     _editor->setVisible(false);
+    _my_games->setVisible(false);
     _main_menu->refresh();
     _main_menu->setVisible(true);
     _fade_in(_main_menu);
@@ -289,6 +313,7 @@ void Main::_show_place(CafePlace* place) {
     log_screen(place->place_name());
     _leave_table();
     _editor->setVisible(false);
+    _my_games->setVisible(false);
     _main_menu->setVisible(false);
     bool was_showing = place->isVisible();
     place->setVisible(true);
@@ -316,13 +341,21 @@ TableScreen* Main::table() const { return _table; }
 Control* Main::_screen() const {
     if (_table) return _table;
     if (_editor->isVisible()) return _editor;
+    if (_my_games->isVisible()) return _my_games;
     for (CafePlace* place : places())
         if (place && place->isVisible()) return place;
     return _main_menu;
 }
 
 void Main::_walk_unless_covered(bool open) {
-    if (_walk) _walk->setVisible(!open);
+    _wall_covered = open;
+    _show_walk();
+}
+
+void Main::_show_walk() {
+    if (!_walk) return;
+    bool box = _my_games && _my_games->link_box()->isVisible();
+    _walk->setVisible(!_wall_covered && !_shelf_covered && !box);
 }
 
 void Main::show_my_games() {
@@ -330,6 +363,9 @@ void Main::show_my_games() {
     _leave_table();
     _editor->setVisible(false);
     _main_menu->setVisible(false);
+    _my_games->refresh();
+    _my_games->setVisible(true);
+    _fade_in(_my_games);
 }
 
 // ---- The routes of a game ----
@@ -340,25 +376,37 @@ void Main::new_game() {
     _edit(fresh, "");
 }
 
+void Main::_cant_open(const std::string& path) {
+    // A game that changed or vanished since it was listed says so on the
+    // shelf, which now lists it as it is.
+    if (_screen() != _my_games) show_my_games();
+    _my_games->can_open(path);
+}
+
 void Main::open_game(const std::string& path) {
     std::shared_ptr<Ruleset> loaded = GameLibrary::load_game(path);
-    if (!loaded) return;
+    if (!loaded) {
+        _cant_open(path);
+        return;
+    }
     _edit(loaded, path);
 }
 
 void Main::play_game(const std::string& path) {
+    std::shared_ptr<Ruleset> loaded = GameLibrary::load_game(path);
+    if (!loaded) {
+        _cant_open(path);
+        return;
+    }
     if (!PlayOnly::on()) {
-        std::shared_ptr<Ruleset> loaded = GameLibrary::load_game(path);
-        if (!loaded) return;
         _edit(loaded, path);
         _open_table(TableScreen::PLAY);
         return;
     }
-    std::shared_ptr<Ruleset> loaded = GameLibrary::load_game(path);
-    if (!loaded) return;
     PlaytestLog::write("screen", "Playing \"" + loaded->game_name + "\"");
     rules = loaded;
     game_path = path;
+    _my_games->setVisible(false);
     _main_menu->setVisible(false);
     _open_table(TableScreen::PLAY);
 }
@@ -370,6 +418,7 @@ void Main::_edit(std::shared_ptr<Ruleset> ruleset, const std::string& path) {
     log_screen("Rules editor: \"" + ruleset->game_name + "\"" + (path.empty() ? " (new)" : " (" + file_name(path) + ")"));
     rules = std::move(ruleset);
     game_path = path;
+    _my_games->setVisible(false);
     _main_menu->setVisible(false);
     _editor->edit(rules, !path.empty());
     _editor->setVisible(true);
@@ -379,7 +428,9 @@ void Main::_edit(std::shared_ptr<Ruleset> ruleset, const std::string& path) {
 void Main::_refuse_to_play(const std::vector<std::string>& problems) {
     std::string text = joined(problems, " ");
     PlaytestLog::write("table", "Not playable yet: " + text);
-    if (PlayOnly::on()) show_my_games();
+    if (!PlayOnly::on()) return;
+    show_my_games();
+    _my_games->link_box()->show_message("Not playable yet", text);
 }
 
 void Main::_open_table(int mode) {
@@ -436,42 +487,61 @@ void Main::learn(BlockPtr block) {
 
 // ---- Menus ----
 
-void Main::open_settings(std::function<void()> then) {
-    QObject::disconnect(_settings_then);
-    if (then) {
-        _settings_then = connect(_settings, &SettingsPanel::closed, this, [this, then] {
-            QObject::disconnect(_settings_then);
-            then();
-        });
-    }
-    _settings->open();
+void Main::_make_actions() {
+    GameActions::Shell shell;
+    shell.rules = [this] { return rules; };
+    shell.game_path = [this] { return game_path; };
+    shell.set_game_path = [this](const std::string& path) {
+        game_path = path;
+        if (_table) _table->game_path = path;
+    };
+    shell.table = [this]() -> Control* { return _table; };
+    shell.table_plays = [this] { return _table && _table->mode == TableScreen::PLAY; };
+    shell.feed_money = [this](const std::string& line) {
+        if (_table && _table->feed()) _table->feed()->money(line);
+    };
+    shell.restart_game = [this] {
+        if (_table) _table->restart_game();
+    };
+    shell.editor = [this]() -> Control* { return _editor; };
+    shell.save_button = [this]() -> Control* { return _editor->save_button; };
+    shell.mark_saved = [this] { _editor->mark_saved(); };
+    shell.save_failed = [this] { _editor->save_failed(); };
+    shell.leave_for_my_games = [this] { _editor->leave_for_my_games(); };
+    shell.leave_for_main_menu = [this] { _editor->leave_for_main_menu(); };
+    shell.back_to_editor = [this] { back_to_editor(); };
+    shell.show_my_games = [this] { show_my_games(); };
+    shell.show_main_menu = [this] { show_main_menu(); };
+    shell.edit = [this](std::shared_ptr<Ruleset> ruleset, const std::string& path) {
+        _leave_table();
+        _edit(std::move(ruleset), path);
+    };
+    shell.cafe_picture = [this] { return _cafe->picture(); };
+    shell.main_scene = [this]() -> Control* { return this; };
+    _actions = new GameActions(std::move(shell), _menu, _settings, this);
+    _actions->set_skin(_skin);
 }
 
-void Main::open_about() {
-    _settings->open();
-    _settings->open_about();
-}
+DeskPanel* Main::desk() const { return _actions ? _actions->desk() : nullptr; }
+
+void Main::open_settings(std::function<void()> then) { _actions->open_settings(std::move(then)); }
+
+void Main::open_about() { _actions->open_about(); }
 
 void Main::open_place_menu() {
-    if (menus.place) menus.place();
+    if (auto* place = dynamic_cast<CafePlace*>(_screen())) _actions->open_place_menu(place);
 }
 
-void Main::open_editor_menu() {
-    if (menus.editor) menus.editor();
-}
+void Main::open_editor_menu() { _actions->open_editor_menu(); }
 
-void Main::open_table_menu() {
-    if (menus.table) menus.table();
-}
+void Main::open_table_menu() { _actions->open_table_menu(); }
 
-void Main::open_my_games_menu() {
-    if (menus.my_games) menus.my_games();
-}
+void Main::open_my_games_menu() { _actions->open_my_games_menu(); }
 
 // ---- Back, quit and the look ----
 
 bool Main::_overlay_open() const {
-    return (_settings && _settings->is_open()) || (_menu && _menu->is_open()) || (desk && desk->is_open());
+    return (_settings && _settings->is_open()) || (_menu && _menu->is_open()) || (desk() && desk()->is_open());
 }
 
 void Main::go_back() {
@@ -503,11 +573,13 @@ void Main::_dress_all(std::shared_ptr<const TableSkin> look) {
     _skin = std::move(look);
     _cafe->set_skin(_skin);
     _main_menu->set_skin(_skin);
+    _my_games->set_skin(_skin);
     _editor->set_skin(_skin);
     for (CafePlace* place : places()) place->set_skin(_skin);
     _walk->set_skin(_skin);
     if (_table) _table->set_skin(_skin);
     _menu->set_skin(_skin);
+    _actions->set_skin(_skin);
     if (_notes) _notes->set_skin(_skin);
     _settings->set_skin(_skin);
     _tap_tip->set_skin(_skin);

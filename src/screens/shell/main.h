@@ -7,7 +7,7 @@
 // look behind a frozen picture of the window.
 //
 // The menus of each screen and the actions on the game in hand live in
-// their own files; Main asks them through `menus`.
+// GameActions, which Main hands what they need.
 #include <QPointer>
 
 #include <functional>
@@ -26,9 +26,11 @@ class BareTable;
 class CafePlace;
 class CafeView;
 class DeskPanel;
+class GameActions;
 class GameMenu;
 class LookChange;
 class MainMenu;
+class MyGames;
 class NoteSender;
 class PlaytestNotes;
 class RulesEditor;
@@ -47,23 +49,12 @@ public:
     static constexpr double FADE_IN = 0.2;
     static constexpr const char* NAME = "Main";
 
-    // What the menus of the screens and the current-game actions do, set by
-    // their own files; an unset entry does nothing.
-    struct Menus {
-        std::function<void()> table;
-        std::function<void()> editor;
-        std::function<void()> place;
-        std::function<void()> my_games;
-        std::function<void()> save;
-    };
-
     // ---- Laid into the scene before it enters the tree ----
     // A ruleset to open in the editor at start instead of the main menu
     // (ignored in the play-only build).
     std::shared_ptr<const Ruleset> start_ruleset;
     // Whether this build keeps a playtest log and takes playtest notes.
     bool playtest_notes = true;
-    Menus menus;
     // What quits the program; checks may replace it.
     std::function<void()> close_app;
 
@@ -91,6 +82,7 @@ public:
     RulesEditor* editor() const { return _editor; }
     // The open table, or null.
     TableScreen* table() const;
+    MyGames* my_games() const { return _my_games; }
     CafeView* cafe() const { return _cafe; }
     BareTable* bare_table() const { return _bare_table; }
     Shop* shop() const { return _shop; }
@@ -107,7 +99,9 @@ public:
     PlaytestNotes* notes() const;
     NoteSender* note_sender() const { return _note_sender; }
     // The last "Your desk" overlay made, or null.
-    DeskPanel* desk = nullptr;
+    DeskPanel* desk() const;
+    // The menus and the actions on the game in hand.
+    GameActions* actions() const { return _actions; }
     // The three places, in walk order.
     std::vector<CafePlace*> places() const;
 
@@ -172,6 +166,9 @@ private:
     void _connect_screens();
     void _refuse_to_play(const std::vector<std::string>& problems);
     void _walk_unless_covered(bool open);
+    void _show_walk();
+    void _cant_open(const std::string& path);
+    void _make_actions();
     void _dress_all(std::shared_ptr<const TableSkin> look);
     bool _overlay_open() const;
 
@@ -181,6 +178,7 @@ private:
     MainMenu* _main_menu = nullptr;
     RulesEditor* _editor = nullptr;
     QPointer<TableScreen> _table;
+    MyGames* _my_games = nullptr;
     CafeView* _cafe = nullptr;
     BareTable* _bare_table = nullptr;
     Shop* _shop = nullptr;
@@ -193,10 +191,13 @@ private:
     QPointer<TapTip> _tap_tip;
     ScreenSize* _screen_size = nullptr;
     QPointer<LookChange> _look_change;
+    GameActions* _actions = nullptr;
     QPointer<PlaytestNotes> _notes;
     NoteSender* _note_sender = nullptr;
     QMetaObject::Connection _touch;
-    QMetaObject::Connection _settings_then;
+    // What hides the walk arrows now.
+    bool _wall_covered = false;
+    bool _shelf_covered = false;
 };
 
 }  // namespace velloran

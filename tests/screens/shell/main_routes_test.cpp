@@ -59,7 +59,16 @@ std::optional<uint64_t> seed_with_a_tie(const std::shared_ptr<Ruleset>& rules) {
 class MainRoutes : public TableTest {
 protected:
     Main* main = nullptr;
-    int editor_menus = 0, table_menus = 0;
+    // The game menu's first entry, or "" while it is closed.
+    std::string menu_opened_with() {
+        GameMenu* m = main->menu();
+        return m->is_open() && !m->buttons().empty() ? m->buttons().front()->Button::text() : "";
+    }
+    StyledButton* menu_entry(const std::string& words) {
+        for (StyledButton* b : main->menu()->buttons())
+            if (b->Button::text() == words) return b;
+        return nullptr;
+    }
 
     void SetUp() override {
         TableTest::SetUp();
@@ -83,16 +92,6 @@ protected:
     void start() {
         main = new Main(TableSkin::load_look("neon_cafe"));
         main->close_app = [] {};
-        // The menus, as their own files make them: each opens the game menu.
-        main->menus.editor = [this] {
-            ++editor_menus;
-            main->menu()->open("Editor", {MenuChoice::main("▶ Keep editing", [] {})});
-        };
-        main->menus.table = [this] {
-            ++table_menus;
-            main->menu()->open("Table", {MenuChoice::main("▶ Keep playing", [] {}),
-                                         MenuChoice::second("⚙ Settings", [this] { main->open_settings(); })});
-        };
         tree.root()->add_child(main);
         frame();
     }
@@ -262,30 +261,27 @@ TEST_F(MainRoutes, EscapeOpensEachScreensMenuAndClosesItAgain) {
     std::string path = save_game(two_card_rules());
     start();
     main->open_game(path);
-    // The editor: Escape asks for its menu; with the menu open, Escape closes it.
+    // The editor: Escape opens its menu; with the menu open, Escape closes it.
     press_key(Qt::Key_Escape);
-    EXPECT_EQ(editor_menus, 1);
-    ASSERT_TRUE(main->menu()->is_open());
+    EXPECT_EQ(menu_opened_with(), "▶ Keep editing");
+    EXPECT_EQ(main->menu()->title_label()->text(), "Two Cards");
     press_key(Qt::Key_Escape);
-    EXPECT_FALSE(main->menu()->is_open());
-    EXPECT_EQ(editor_menus, 1);
+    EXPECT_EQ(menu_opened_with(), "");
     // The back request does the same.
     main->go_back();
-    EXPECT_EQ(editor_menus, 2);
+    EXPECT_EQ(menu_opened_with(), "▶ Keep editing");
     main->go_back();
-    EXPECT_FALSE(main->menu()->is_open());
+    EXPECT_EQ(menu_opened_with(), "");
 
     // The table: Escape opens the table menu, a second closes it.
     main->play_game(path);
     ASSERT_NE(at_table(), nullptr);
     frame();
     press_key(Qt::Key_Escape);
-    EXPECT_EQ(table_menus, 1);
-    EXPECT_TRUE(main->menu()->is_open());
+    EXPECT_EQ(menu_opened_with(), "▶ Keep playing");
     press_key(Qt::Key_Escape);
-    EXPECT_FALSE(main->menu()->is_open());
-    EXPECT_EQ(table_menus, 1);
-    EXPECT_EQ(editor_menus, 2);
+    EXPECT_EQ(menu_opened_with(), "");
+    EXPECT_TRUE(table->isVisible());
 }
 
 TEST_F(MainRoutes, TheMenusPauseTheTableAndGiveBackThePauseTheyFound) {
@@ -306,16 +302,30 @@ TEST_F(MainRoutes, TheMenusPauseTheTableAndGiveBackThePauseTheyFound) {
     EXPECT_EQ(table->game()->state.plays.size(), plays);
     EXPECT_EQ(table->tricks_this_game(), tricks);
 
-    // The settings from the menu; the menu closes first, the settings last.
-    ASSERT_TRUE(press(main->menu()->buttons()[1]));
+    // Its settings entry: the settings take over, and the menu comes back
+    // when they close; still nothing moves.
+    step(0.3);
+    ASSERT_TRUE(press(menu_entry("⚙ Settings")));
     ASSERT_TRUE(main->settings()->is_open());
     EXPECT_FALSE(main->menu()->is_open());
-    main->menu()->open("Table", {MenuChoice::main("▶ Keep playing", [] {})});
+    EXPECT_TRUE(tree.is_paused());
+    main->settings()->close();
+    EXPECT_EQ(menu_opened_with(), "▶ Keep playing");
+    EXPECT_TRUE(tree.is_paused());
+    step(2);
+    EXPECT_EQ(table->game()->state.plays.size(), plays);
+    main->menu()->close();
+    EXPECT_FALSE(tree.is_paused());
+    ASSERT_TRUE(run_until([&] { return table->game()->state.plays.size() != plays || table->tricks_this_game() != tricks; }));
+
+    // The settings over the open menu, closed out of order: the table runs
+    // again only when both are closed.
+    main->open_table_menu();
+    main->open_settings();
     main->menu()->close();
     EXPECT_TRUE(tree.is_paused());
     main->settings()->close();
     EXPECT_FALSE(tree.is_paused());
-    ASSERT_TRUE(run_until([&] { return table->game()->state.plays.size() != plays || table->tricks_this_game() != tricks; }));
 
     // A tree paused before the menus opened stays paused after they close.
     tree.set_paused(true);

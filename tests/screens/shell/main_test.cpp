@@ -214,29 +214,46 @@ TEST_F(MainTest, TheWallsCloseUpHidesTheWalkArrows) {
     EXPECT_TRUE(main->walk()->isVisible());
 }
 
+std::vector<std::string> entries(GameMenu* menu) {
+    std::vector<std::string> out;
+    for (StyledButton* b : menu->buttons()) out.push_back(b->Button::text());
+    return out;
+}
+
 TEST_F(MainTest, ThePlaceMenuOpensOnEscapeAndPausesThePlace) {
     start(neon());
-    int asked = 0;
-    main->menus.place = [this, &asked] {
-        ++asked;
-        main->menu()->open("Table", {MenuChoice::main("▶ Back", [] {})});
-    };
     main->go_to_place("table");
+    run(1.0);
     press(Qt::Key_Escape);
-    EXPECT_EQ(asked, 1);
-    EXPECT_TRUE(main->menu()->is_open());
+    GameMenu* menu = main->menu();
+    ASSERT_TRUE(menu->is_open());
+    EXPECT_EQ(menu->title_label()->text(), "Table");
+    EXPECT_EQ(entries(menu), (std::vector<std::string>{"▶ Back", "⚙ Settings", "◀ Main menu"}));
     EXPECT_TRUE(tree.is_paused());
-    // The menu's own settings entry over it: the two close in either order and
-    // the place runs again only when both are closed.
+    run(0.5);
+    // Its settings entry: the menu comes back when the settings close.
+    click_on(menu->buttons()[1]);
+    ASSERT_TRUE(main->settings()->is_open());
+    EXPECT_FALSE(menu->is_open());
+    EXPECT_TRUE(tree.is_paused());
+    main->settings()->close();
+    EXPECT_TRUE(menu->is_open());
+    // The settings over the open menu: the two close in either order and the
+    // place runs again only when both are closed.
     main->open_settings();
-    main->menu()->close();
+    menu->close();
     EXPECT_TRUE(tree.is_paused());
     main->settings()->close();
     EXPECT_FALSE(tree.is_paused());
-    // The menu button asks too.
+    // The menu button asks too; its last entry leads to the main menu.
     run(0.5);
     click_on(main->bare_table()->menu_button());
-    EXPECT_EQ(asked, 2);
+    ASSERT_TRUE(menu->is_open());
+    run(0.5);
+    click_on(menu->buttons()[2]);
+    EXPECT_FALSE(menu->is_open());
+    EXPECT_TRUE(main->main_menu()->isVisible());
+    EXPECT_FALSE(main->bare_table()->isVisible());
 }
 
 TEST_F(MainTest, TheSettingsSetTheMascotAsideAndBringAMenuBack) {
@@ -273,12 +290,13 @@ TEST_F(MainTest, TheBackRequestQuitsOnlyFromTheBareMainMenu) {
     main->go_back();
     EXPECT_FALSE(main->settings()->is_open());
     EXPECT_EQ(quits, 0);
-    // At a place it asks for the place menu.
-    int asked = 0;
-    main->menus.place = [&asked] { ++asked; };
+    // At a place it opens the place menu, and a second back closes it.
     main->go_to_place("shop");
     main->go_back();
-    EXPECT_EQ(asked, 1);
+    ASSERT_TRUE(main->menu()->is_open());
+    EXPECT_EQ(main->menu()->title_label()->text(), "Shop");
+    main->go_back();
+    EXPECT_FALSE(main->menu()->is_open());
     EXPECT_EQ(quits, 0);
     // The bare main menu: the program closes.
     main->show_main_menu();
