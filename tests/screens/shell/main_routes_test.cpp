@@ -9,7 +9,12 @@
 #include "engine/block_catalog.h"
 #include "kit/playtest_log.h"
 #include "screens/editor/rules_editor.h"
+#include "screens/my_games/link_box.h"
+#include "screens/my_games/my_games.h"
+#include "screens/shell/money_pop.h"
+#include "screens/shell/walk.h"
 #include "screens/shell/cafe_view.h"
+#include "screens/desk/bare_table.h"
 #include "screens/shop/shop.h"
 #include "screens/shell/game_menu.h"
 #include "screens/shell/look_change.h"
@@ -368,6 +373,130 @@ TEST_F(MainRoutes, ALookChangeInTheMiddleOfAGameKeepsItGoing) {
     ASSERT_TRUE(play_your_turn());
     ASSERT_TRUE(run_until([&] { return table->hand_views().size() < in_hand; }));
     EXPECT_EQ(table->deal_number(), deal);
+}
+
+TEST_F(MainRoutes, MyGamesLeadsToTheEditorTheTableAndTheCafe) {
+    std::string path = save_game(two_card_rules());
+    start();
+    ASSERT_TRUE(press(main->main_menu()->button("MyGames")));
+    MyGames* shelf = main->my_games();
+    ASSERT_TRUE(shelf->isVisible());
+    EXPECT_EQ(main->_screen(), shelf);
+    EXPECT_EQ(main->cafe()->area_name(), "shelf");
+    EXPECT_EQ(main->walk()->here(), "shelf");
+    EXPECT_TRUE(logged("screen", "My Games"));
+    frame();
+    ASSERT_EQ(shelf->cards().size(), 1u);
+
+    // Its box covers the walk arrows while it shows.
+    shelf->open_import();
+    EXPECT_FALSE(main->walk()->isVisible());
+    shelf->link_box()->close();
+    EXPECT_TRUE(main->walk()->isVisible());
+
+    // A card's Play: through the editor to the table; the editor waits behind.
+    ASSERT_TRUE(press(MyGames::button_on(shelf->cards()[0], "▶ Play")));
+    ASSERT_NE(at_table(), nullptr);
+    EXPECT_EQ(table->mode, TableScreen::PLAY);
+    EXPECT_FALSE(shelf->isVisible());
+    EXPECT_EQ(main->editor()->rules, main->rules);
+    // Its menu leads back to My Games through the editor.
+    press_key(Qt::Key_Escape);
+    step(0.3);
+    ASSERT_TRUE(press(menu_entry("◀ My Games")));
+    table = nullptr;
+    EXPECT_TRUE(shelf->isVisible());
+    EXPECT_EQ(main->table(), nullptr);
+
+    // A press on the card opens the editor on it; the walk arrow leads to the table.
+    step(0.5);
+    Control* name = shelf->cards()[0]->find_child("Name", true);
+    ASSERT_NE(name, nullptr);
+    click(window, to_window(name, name->rect().center()));
+    EXPECT_TRUE(main->editor()->isVisible()) << PlaytestLog::tail(12);
+    EXPECT_EQ(main->game_path, path);
+    main->show_my_games();
+    step(1);
+    ASSERT_NE(main->walk()->button_to("table"), nullptr);
+    ASSERT_TRUE(press(main->walk()->button_to("table")));
+    EXPECT_TRUE(main->bare_table()->isVisible());
+    EXPECT_FALSE(shelf->isVisible());
+    // The new-game card.
+    main->show_my_games();
+    frame();
+    ASSERT_NE(shelf->new_half(), nullptr);
+    ASSERT_TRUE(press(shelf->new_half()));
+    EXPECT_TRUE(main->editor()->isVisible());
+    EXPECT_EQ(main->rules->game_name, "New Game");
+}
+
+TEST_F(MainRoutes, AGameThatNoLongerOpensSaysSoOnTheShelf) {
+    std::string path = save_game(two_card_rules());
+    start();
+    ASSERT_NE(main->main_menu()->button("Continue"), nullptr);
+    // The file goes bad after the menu listed it.
+    write_bytes(path, "not a saved game");
+    ASSERT_TRUE(press(main->main_menu()->button("Continue")));
+    EXPECT_FALSE(main->editor()->isVisible());
+    ASSERT_TRUE(main->my_games()->isVisible());
+    LinkBox* box = main->my_games()->link_box();
+    ASSERT_TRUE(box->isVisible());
+    EXPECT_EQ(box->title()->text(), "Can't open this game");
+    EXPECT_FALSE(box->about()->text().empty());
+    // Playing it the same way.
+    box->close();
+    main->play_game(path);
+    EXPECT_EQ(main->table(), nullptr);
+    EXPECT_TRUE(box->isVisible());
+    // A vanished one too.
+    box->close();
+    std::filesystem::remove(path);
+    main->open_game(path);
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_FALSE(main->editor()->isVisible());
+}
+
+TEST_F(MainRoutes, ThePlayOnlyBuildHoldsAGameWithProblemsBackOnTheShelf) {
+    PlayOnly::Flags browser = PlayOnly::flags();
+    browser.on = browser.in_a_browser = browser.touch_first = true;
+    PlayOnly::ForChecks build(browser);
+    auto broken = std::make_shared<Ruleset>();
+    broken->game_name = "From A Link";
+    std::string path = save_game(broken);
+    start();
+    main->play_game(path);
+    EXPECT_EQ(main->table(), nullptr);
+    ASSERT_TRUE(main->my_games()->isVisible());
+    LinkBox* box = main->my_games()->link_box();
+    ASSERT_TRUE(box->isVisible());
+    EXPECT_EQ(box->title()->text(), "Not playable yet");
+    std::string words;
+    for (const auto& p : broken->problems()) words += (words.empty() ? "" : " ") + p;
+    EXPECT_EQ(box->about()->text(), words);
+    EXPECT_FALSE(main->editor()->isVisible());
+
+    // A playable one goes straight to the table, never through the editor.
+    std::string good = save_game(two_card_rules());
+    box->close();
+    main->play_game(good);
+    ASSERT_NE(at_table(), nullptr);
+    EXPECT_FALSE(main->editor()->isVisible());
+    EXPECT_EQ(main->game_path, good);
+}
+
+TEST_F(MainRoutes, SavingFromTheEditorPaysAboveTheSaveButton) {
+    start();
+    auto rules = two_card_rules();
+    main->_edit(rules, "");
+    step(0.5);
+    ASSERT_TRUE(press(main->editor()->save_button));
+    ASSERT_FALSE(main->game_path.empty());
+    EXPECT_TRUE(std::filesystem::exists(main->game_path));
+    EXPECT_TRUE(logged("editor", "Saved \"Two Cards\" (" + std::filesystem::path(main->game_path).filename().string() + ")"));
+    Control* pop = tree.layer(95)->find_child(MoneyPop::NAME);
+    ASSERT_NE(pop, nullptr);
+    EXPECT_FALSE(pop->children().empty());
+    EXPECT_FALSE(main->editor()->is_dirty());
 }
 
 TEST_F(MainRoutes, AStartRulesetOpensTheEditorInsteadOfTheMenu) {
