@@ -110,7 +110,7 @@ void Container::resizeEvent(QGraphicsSceneResizeEvent* event) {
 std::vector<Control*> Container::_sorted_children() const {
     std::vector<Control*> out;
     for (Control* k : children())
-        if (k->isVisible() && !k->is_queued_for_deletion()) out.push_back(k);
+        if (k->isVisibleTo(this) && !k->is_queued_for_deletion()) out.push_back(k);
     return out;
 }
 
