@@ -42,6 +42,7 @@
 #include "screens/shell/game_menu.h"
 #include "screens/shell/look_change.h"
 #include "screens/shell/main_menu.h"
+#include "screens/shell/money_pop.h"
 #include "screens/shell/settings_panel.h"
 #include "screens/shell/splash.h"
 #include "screens/shell/walk.h"
@@ -223,6 +224,10 @@ void Main::_make_places() {
         connect(place, &CafePlace::menu_requested, this, &Main::open_place_menu);
         add_child(place);
     }
+    // Trophies a purchase earned pop up over the shop's money.
+    connect(_shop, &Shop::money_paid, this, [this](const QRectF& over, const std::vector<PaidRow>& rows) {
+        MoneyPop::above(_shop, over, rows, _skin);
+    });
 }
 
 void Main::_make_overlays() {

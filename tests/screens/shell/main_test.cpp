@@ -18,6 +18,7 @@
 #include "screens/shell/look_change.h"
 #include "screens/shell/main_fixture.h"
 #include "screens/shell/main_menu.h"
+#include "screens/shell/money_pop.h"
 #include "screens/shell/settings_panel.h"
 #include "screens/shell/walk.h"
 #include "screens/shop/shop.h"
@@ -203,6 +204,24 @@ TEST_F(MainTest, ArrivingWhileTheBackdropSlidesWaitsForTheSlide) {
     run(0.1);
     EXPECT_FALSE(table->centerpiece_waiting());
     EXPECT_TRUE(table->cabinet()->isVisible());
+}
+
+TEST_F(MainTest, TrophiesAPurchaseEarnedPopUpOverTheShopsMoney) {
+    start(neon());
+    main->go_to_place("shop");
+    run(1.0);
+    emit main->shop()->money_paid(QRectF(1000, 200, 120, 40), {PaidRow{5, "Earned a trophy"}});
+    Control* pop = tree.layer(95)->find_child(MoneyPop::NAME);
+    ASSERT_NE(pop, nullptr);
+    ASSERT_EQ(pop->children().size(), 1u);
+    auto* line = dynamic_cast<TextLabel*>(pop->children().front());
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->text(), "Earned a trophy +5");
+    // It outlives the shop's showing, then goes.
+    main->show_main_menu();
+    EXPECT_NE(tree.layer(95)->find_child(MoneyPop::NAME), nullptr);
+    run(Motion::seconds(MoneyPop::ARRIVE + MoneyPop::HOLD + MoneyPop::FADE) + 0.2);
+    EXPECT_EQ(tree.layer(95)->find_child(MoneyPop::NAME), nullptr);
 }
 
 TEST_F(MainTest, TheWallsCloseUpHidesTheWalkArrows) {
