@@ -6,7 +6,8 @@
 //
 // With --music it draws a spectrogram of each music track instead; with
 // --program it starts the whole main scene as the program does and pictures
-// its splash, main menu, places, place menu and look change.
+// its splash, main menu, places, place menu, My Games, the editor, a game at
+// the table with its menu, and the look change midway there.
 //
 // Run it under xvfb-run, or with QT_QPA_PLATFORM=offscreen.
 #include <QApplication>
@@ -45,6 +46,7 @@
 #include "screens/shell/splash.h"
 #include "screens/shell/walk.h"
 #include "screens/shop/shop.h"
+#include "screens/table/table_screen.h"
 #include "screens/wall/wall.h"
 
 using namespace velloran;
@@ -250,14 +252,30 @@ void program_shots(const std::string& key) {
     }
     main->go_to_place("table");
     run(0.5);
-    std::string title = main->bare_table()->place_name();
-    main->menu()->open(title, {MenuChoice::main("▶ Back", [] {}), MenuChoice::second("⚙ Settings", [] {}),
-                               MenuChoice::second("◀ Main menu", [] {})},
-                       main->bare_table()->menu_look());
+    main->open_place_menu();
     run(0.4);
     save(window, "program_place_menu_" + key);
     main->menu()->close();
     run(0.3);
+    main->show_my_games();
+    run(1.0);
+    save(window, "program_my_games_" + key);
+    main->new_game();
+    run(1.0);
+    save(window, "program_editor_new_game_" + key);
+    // A template at the table, with the table menu over it.
+    auto templates = GameLibrary::templates();
+    if (!templates.empty()) {
+        main->_edit(templates.front()->copy(), "");
+        main->_open_table(TableScreen::PLAY);
+        run(4.0);
+        save(window, "program_table_" + key);
+        main->open_table_menu();
+        run(0.4);
+        save(window, "program_table_menu_" + key);
+        main->menu()->close();
+        run(0.3);
+    }
     // The look change midway: the new look dressed beneath, the old one fading.
     main->open_settings();
     main->settings()->open_look();
@@ -269,6 +287,8 @@ void program_shots(const std::string& key) {
     run(0.04 + Motion::seconds(LookChange::LOOK_FADE_SECONDS) / 2);
     save(window, "program_look_change_midway_" + key + "_to_" + other);
     run(1.0);
+    main->settings()->close();
+    run(0.5);
     save(window, "program_look_changed_" + key + "_to_" + other);
     LookChange::blank_picture_for_checks = QImage();
     // The scene is the tree's: it goes with it.
