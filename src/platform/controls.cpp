@@ -150,6 +150,18 @@ void TextLabel::set_clips(bool on) {
     update();
 }
 
+void TextLabel::set_max_lines(int lines) {
+    _max_lines = lines;
+    _grow();
+    update();
+}
+
+void TextLabel::set_least_height(double height) {
+    _least_height = std::max(0.0, height);
+    _grow();
+    update();
+}
+
 QSizeF TextLabel::text_size() const {
     double inner = size().width() - _margins.left() - _margins.right();
     if (_wrap && inner > 0) return text_size_at(size().width());
@@ -166,7 +178,9 @@ QSizeF TextLabel::text_size_at(double width) const {
 void TextLabel::_grow() {
     QSizeF need = text_size();
     if (_wrap || _clips) need.setWidth(0);
+    if (_max_lines > 0) need.setHeight(std::min(need.height(), _max_lines * QFontMetricsF(_font).lineSpacing()));
     need += QSizeF(_margins.left() + _margins.right(), _margins.top() + _margins.bottom());
+    need.setHeight(std::max(need.height(), _least_height));
     _wrapped_at = _wrap ? size().width() : -1;
     setMinimumSize(need);
     if (size().width() < need.width() || size().height() < need.height()) resize(size().expandedTo(need));
@@ -214,6 +228,13 @@ void TextLabel::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidge
     QColor c = tinted(_color);
     c.setAlphaF(_color.alphaF());
     painter->setPen(c);
+    if (_max_lines > 0) {
+        painter->save();
+        painter->setClipRect(QRectF(room.left(), room.top(), room.width(), _max_lines * QFontMetricsF(_font).lineSpacing()));
+        painter->drawText(room, flags, t);
+        painter->restore();
+        return;
+    }
     painter->drawText(room, flags, t);
 }
 

@@ -78,6 +78,11 @@ public:
     // label's width is cut and ends in an ellipsis.
     void set_clips(bool on);
     bool clips() const { return _clips; }
+    // At most this many lines are shown (-1: all); the rest is cut off.
+    void set_max_lines(int lines);
+    int max_lines() const { return _max_lines; }
+    // The label is never less high than this, whatever its text.
+    void set_least_height(double height);
     QColor color() const { return _color; }
     // The size the text needs on one line (or at the current width when
     // wrapping), margins not counted.
@@ -101,6 +106,8 @@ private:
     bool _wrap = false;
     bool _clips = false;
     double _wrapped_at = -1;
+    int _max_lines = -1;
+    double _least_height = 0;
 };
 
 // A button: pressed is emitted when the left button is released over it after
