@@ -243,7 +243,7 @@ void StartPage::_make_scrolling(double height) {
         auto* margins = new MarginContainer(templates->content());
         margins->set_name("Margins");
         margins->set_margins(QMarginsF(6, 0, 10, 0));
-        grid->setParentItem(nullptr);
+        templates->content()->remove_child(grid);
         margins->add_child(grid);
         Touch::scrolls_by_finger(templates->content());
         editor_boxes::settle();

@@ -90,8 +90,8 @@ TEST_F(StartPageTest, BlankGameKeepsThePageAwayUntilTheNextGameOpens) {
 
 TEST_F(StartPageTest, ATemplateFillsTheGameWhichCountsAsUnchanged) {
     open_with_pieces();
-    auto whist = *std::find_if(GameLibrary::templates().begin(), GameLibrary::templates().end(),
-                               [](auto& t) { return t->game_name == "Whist"; });
+    auto list = GameLibrary::templates();
+    auto whist = *std::find_if(list.begin(), list.end(), [](auto& t) { return t->game_name == "Whist"; });
     click(template_button("Whist"));
     frames(2);
     EXPECT_FALSE(panel_shows());
