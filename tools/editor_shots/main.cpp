@@ -2,7 +2,8 @@
 // 1280 x 720 window and saves the window's picture as
 // OUT_FOLDER/<scene>-<look>.png for each scene:
 //   start       a new game: the start page, Vad greeting
-//   interview   the interview's number question
+//   interview-number   the interview's number question
+//   interview   the question after it, with Vad's lead-in
 //   gate        Vad holding the playtest back over an idle rule, two choices
 //   running     the footer while a balance test of Whist plays
 //   report      the report page that test opens
@@ -113,6 +114,8 @@ int main(int argc, char** argv) {
             start->start_interview(*s.editor);
             start->answer_question(*s.editor, SettingValue(4));
             start->answer_question(*s.editor, SettingValue(2));
+            failed += !s.save(file("interview-number"));
+            start->answer_question(*s.editor, SettingValue(10));
             failed += !s.save(file("interview"));
         }
         {

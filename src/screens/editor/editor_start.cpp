@@ -284,14 +284,16 @@ void EditorStart::_add_interview_number(RulesEditor& editor, const InterviewQues
     StyledButton* minus = editor._list_button("-", look.playing_color, false);
     minus->set_name("Minus");
     row->add_child(minus);
-    number_label = new TextLabel(std::to_string(number_value), row);
+    // The value is centred in a cell that never gets narrower.
+    auto* cell = editor_boxes::column(0, row);
+    cell->set_name("ValueCell");
+    cell->set_least_size(QSizeF(VALUE_LEAST_WIDTH, 0));
+    number_label = new TextLabel(std::to_string(number_value), cell);
     number_label->set_name("Value");
     number_label->set_font(look.display_font(28));
     look.dress_text(number_label);
     number_label->set_color(look.panel_text_color);
     number_label->set_alignment(Qt::AlignCenter);
-    number_label->set_least_size(QSizeF(VALUE_LEAST_WIDTH, 0));
-    number_label->setMinimumWidth(VALUE_LEAST_WIDTH);
     StyledButton* plus = editor._list_button("+", look.playing_color, false);
     plus->set_name("Plus");
     row->add_child(plus);
