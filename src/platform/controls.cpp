@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTextLayout>
 
 #include <algorithm>
 
@@ -105,12 +106,14 @@ TextLabel::TextLabel(const std::string& text, Control* parent) : Control(parent)
 
 void TextLabel::set_text(const std::string& text) {
     _text = text;
+    _forget();
     _grow();
     update();
 }
 
 void TextLabel::set_font(const QFont& font) {
     _font = font;
+    _forget();
     _grow();
     update();
 }
@@ -127,6 +130,7 @@ void TextLabel::set_alignment(Qt::Alignment a) {
 
 void TextLabel::set_wrap(bool on) {
     _wrap = on;
+    _forget();
     _wrapped_at = -1;
     _grow();
     update();
@@ -134,32 +138,77 @@ void TextLabel::set_wrap(bool on) {
 
 void TextLabel::set_outline(const QColor& color, int width) {
     _outline = color;
+    if ((_outline_width > 0) != (width > 0)) _forget();
     _outline_width = std::max(0, width);
     update();
 }
 
 void TextLabel::set_margins(const QMarginsF& m) {
     _margins = m;
+    _forget();
     _grow();
     update();
 }
 
 void TextLabel::set_clips(bool on) {
     _clips = on;
+    _forget();
     _grow();
     update();
 }
 
-void TextLabel::set_max_lines(int lines) {
-    _max_lines = lines;
+void TextLabel::set_most_lines(int lines) {
+    _most_lines = std::max(0, lines);
+    _forget();
     _grow();
     update();
 }
 
-void TextLabel::set_least_height(double height) {
-    _least_height = std::max(0.0, height);
-    _grow();
-    update();
+void TextLabel::_forget() { _lines_at = -1; }
+
+QStringList TextLabel::shown_lines(double width) const {
+    if (_lines_at == width) return _lines;
+    const QStringList paras = QString::fromStdString(_text).split('\n');
+    QStringList out;
+    bool cut = false;
+    for (qsizetype p = 0; p < paras.size() && !cut; ++p) {
+        const QString& para = paras[p];
+        QStringList lines;
+        if (!_wrap || para.isEmpty()) {
+            lines << para;
+        } else {
+            QTextLayout layout(para, _font);
+            QTextOption option;
+            option.setWrapMode(QTextOption::WordWrap);
+            layout.setTextOption(option);
+            layout.beginLayout();
+            for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+                line.setLineWidth(std::max(1.0, width));
+                lines << para.mid(line.textStart(), line.textLength());
+                // One line past the most tells that the text is cut.
+                if (_most_lines > 0 && out.size() + lines.size() > _most_lines) break;
+            }
+            layout.endLayout();
+        }
+        for (QString& line : lines) {
+            if (_most_lines > 0 && out.size() == _most_lines) {
+                cut = true;
+                break;
+            }
+            while (line.endsWith(' ')) line.chop(1);
+            out << line;
+        }
+    }
+    if (cut && !out.isEmpty()) {
+        QFontMetricsF fm(_font);
+        QString last = out.constLast();
+        while (!last.isEmpty() && fm.horizontalAdvance(last + QStringLiteral("…")) > width) last.chop(1);
+        while (last.endsWith(' ')) last.chop(1);
+        out.last() = last + QStringLiteral("…");
+    }
+    _lines_at = width;
+    _lines = out;
+    return out;
 }
 
 QSizeF TextLabel::text_size() const {
@@ -170,15 +219,27 @@ QSizeF TextLabel::text_size() const {
 
 QSizeF TextLabel::text_size_at(double width) const {
     double inner = std::max(1.0, width - _margins.left() - _margins.right());
+    if (_most_lines > 0 || _outline_width > 0) {
+        // Line by line, as painting lays them out.
+        QStringList lines = shown_lines(inner);
+        double w = 0;
+        for (const QString& line : lines) w = std::max(w, text_extent(_font, line).width());
+        return QSizeF(w, QFontMetricsF(_font).height() * std::max<qsizetype>(1, lines.size()));
+    }
     QString t = QString::fromStdString(_text);
     QSizeF s = text_extent(_font, t, inner);
     return QSizeF(s.width(), std::max(s.height(), text_extent(_font, QString()).height()));
 }
 
+void TextLabel::set_least_height(double height) {
+    _least_height = std::max(0.0, height);
+    _grow();
+    update();
+}
+
 void TextLabel::_grow() {
     QSizeF need = text_size();
     if (_wrap || _clips) need.setWidth(0);
-    if (_max_lines > 0) need.setHeight(std::min(need.height(), _max_lines * QFontMetricsF(_font).lineSpacing()));
     need += QSizeF(_margins.left() + _margins.right(), _margins.top() + _margins.bottom());
     need.setHeight(std::max(need.height(), _least_height));
     _wrapped_at = _wrap ? size().width() : -1;
@@ -200,6 +261,41 @@ void TextLabel::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidge
         t = fm.elidedText(t.split('\n').value(0), Qt::ElideRight, room.width());
     }
     int flags = int(_align) | (_wrap ? Qt::TextWordWrap : 0);
+    if (_wrap && (_most_lines > 0 || _outline_width > 0)) {
+        // Line by line, so the rim follows the wrapped lines and a cut text
+        // ends in its ellipsis.
+        QFontMetricsF fm(_font);
+        QStringList lines = shown_lines(room.width());
+        double tall = fm.height() * lines.size();
+        double y = room.top();
+        if (_align & Qt::AlignVCenter) y = room.top() + (room.height() - tall) / 2;
+        if (_align & Qt::AlignBottom) y = room.bottom() - tall;
+        QPainterPath path;
+        std::vector<QPointF> at;
+        for (const QString& line : lines) {
+            double w = fm.horizontalAdvance(line);
+            double x = room.left();
+            if (_align & Qt::AlignHCenter) x = room.left() + (room.width() - w) / 2;
+            if (_align & Qt::AlignRight) x = room.right() - w;
+            at.emplace_back(x, y + fm.ascent());
+            if (_outline_width > 0) path.addText(at.back(), _font, line);
+            y += fm.height();
+        }
+        if (_outline_width > 0) {
+            painter->save();
+            painter->setRenderHint(QPainter::Antialiasing, true);
+            QColor oc = tinted(_outline);
+            oc.setAlphaF(_outline.alphaF());
+            painter->strokePath(path, QPen(oc, _outline_width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            painter->restore();
+        }
+        painter->setFont(_font);
+        QColor c = tinted(_color);
+        c.setAlphaF(_color.alphaF());
+        painter->setPen(c);
+        for (int i = 0; i < lines.size(); ++i) painter->drawText(at[size_t(i)], lines[i]);
+        return;
+    }
     if (_outline_width > 0 && !t.isEmpty()) {
         // The rim: the text's outline path stroked, beneath the letters.
         QFontMetricsF fm(_font);
@@ -228,13 +324,6 @@ void TextLabel::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidge
     QColor c = tinted(_color);
     c.setAlphaF(_color.alphaF());
     painter->setPen(c);
-    if (_max_lines > 0) {
-        painter->save();
-        painter->setClipRect(QRectF(room.left(), room.top(), room.width(), _max_lines * QFontMetricsF(_font).lineSpacing()));
-        painter->drawText(room, flags, t);
-        painter->restore();
-        return;
-    }
     painter->drawText(room, flags, t);
 }
 

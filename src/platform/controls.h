@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QMarginsF>
 #include <QPixmap>
+#include <QStringList>
 
 #include <string>
 
@@ -78,9 +79,13 @@ public:
     // label's width is cut and ends in an ellipsis.
     void set_clips(bool on);
     bool clips() const { return _clips; }
-    // At most this many lines are shown (-1: all); the rest is cut off.
-    void set_max_lines(int lines);
-    int max_lines() const { return _max_lines; }
+    // A wrapping text shows at most this many lines, the last one ending in
+    // an ellipsis when the text goes on (0: every line).
+    void set_most_lines(int lines);
+    int most_lines() const { return _most_lines; }
+    // The lines shown at a width of the text room (line breaks kept, wrapped
+    // at word boundaries when wrapping, cut to most_lines).
+    QStringList shown_lines(double width) const;
     // The label is never less high than this, whatever its text.
     void set_least_height(double height);
     QColor color() const { return _color; }
@@ -105,9 +110,13 @@ private:
     Qt::Alignment _align = Qt::AlignLeft | Qt::AlignVCenter;
     bool _wrap = false;
     bool _clips = false;
-    double _wrapped_at = -1;
-    int _max_lines = -1;
+    int _most_lines = 0;
     double _least_height = 0;
+    double _wrapped_at = -1;
+    // The last lines laid out, kept until the text or how it is set changes.
+    void _forget();
+    mutable double _lines_at = -1;
+    mutable QStringList _lines;
 };
 
 // A button: pressed is emitted when the left button is released over it after

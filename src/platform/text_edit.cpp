@@ -1,6 +1,7 @@
 #include "platform/text_edit.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QGraphicsSceneContextMenuEvent>
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsTextItem>
 #include <QPainter>
@@ -14,7 +15,29 @@
 
 namespace velloran {
 
-TextEdit::TextEdit(Control* parent) : Control(parent), _editor(new QGraphicsTextItem(this)) {
+namespace {
+
+// The editable text: without the field's menu, a right click does nothing.
+class EditText : public QGraphicsTextItem {
+public:
+    explicit EditText(TextEdit* field) : QGraphicsTextItem(field), _field(field) {}
+
+protected:
+    void contextMenuEvent(QGraphicsSceneContextMenuEvent* event) override {
+        if (!_field->has_context_menu()) {
+            event->accept();
+            return;
+        }
+        QGraphicsTextItem::contextMenuEvent(event);
+    }
+
+private:
+    TextEdit* _field;
+};
+
+}  // namespace
+
+TextEdit::TextEdit(Control* parent) : Control(parent), _editor(new EditText(this)) {
     setFlag(QGraphicsItem::ItemClipsChildrenToShape, true);
     _editor->setTextInteractionFlags(Qt::TextEditorInteraction);
     _editor->setDefaultTextColor(_text_color);
@@ -37,6 +60,7 @@ void TextEdit::set_text(const std::string& text) {
     QTextCursor c = _editor->textCursor();
     c.movePosition(QTextCursor::End);
     _editor->setTextCursor(c);
+    _follow_cursor();
     update();
 }
 
@@ -70,9 +94,15 @@ void TextEdit::grab_focus() {
     QTextCursor c = _editor->textCursor();
     c.movePosition(QTextCursor::End);
     _editor->setTextCursor(c);
+    // The line with the cursor shows.
+    _follow_cursor();
 }
 
 bool TextEdit::has_focus() const { return _editor->hasFocus(); }
+
+void TextEdit::give_up_focus() { _editor->clearFocus(); }
+
+
 
 void TextEdit::resizeEvent(QGraphicsSceneResizeEvent* event) {
     Control::resizeEvent(event);

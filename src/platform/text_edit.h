@@ -33,6 +33,10 @@ public:
     // Puts the keyboard focus in the field, the cursor after the text.
     void grab_focus();
     bool has_focus() const;
+    void give_up_focus();
+    // Whether a right click offers the field's menu (cut, copy, paste).
+    void set_context_menu(bool on) { _context_menu = on; }
+    bool has_context_menu() const { return _context_menu; }
 
     // The item that holds the text (for checks that type into it).
     QGraphicsTextItem* editor() const { return _editor; }
@@ -58,6 +62,7 @@ private:
     QColor _fill{0, 0, 0, 110};
     QColor _edge{255, 255, 255, 70};
     double _margin = 8;
+    bool _context_menu = true;
 };
 
 }  // namespace velloran

@@ -112,6 +112,8 @@ public:
 protected:
     void _enter_tree() override;
     void _process(double dt) override;
+    // Drops every sound still waiting to fire.
+    void drop_sounds() { _pending.clear(); }
 
 private:
     struct Pending {

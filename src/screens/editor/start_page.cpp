@@ -302,7 +302,7 @@ void StartPage::_fit(double wanted, bool list_first) {
     double room = e.scroll->size().height() - others;
     StartFit r = StartFit::fit(room, wanted, line, rows, row, GRID_DOWN, list_first);
     if (choice->frame == about) {
-        about->set_max_lines(r.about_lines);
+        about->set_most_lines(std::max(0, r.about_lines));
         about->set_least_height(r.about);
     } else {
         choice->frame->set_least_size(QSizeF(choice->frame->least_size().width(), r.about));

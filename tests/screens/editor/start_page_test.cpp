@@ -362,10 +362,10 @@ TEST_F(StartPageTest, AShortScreenCutsTheAboutBoxToWholeLines) {
     ASSERT_GT(about->size().width(), 0);
     QFontMetricsF fm(about->label_font());
     // The box gave way first: whole lines, never fewer than two.
-    ASSERT_GT(about->max_lines(), 0);
-    EXPECT_GE(about->max_lines(), StartFit::LEAST_LINES);
+    ASSERT_GT(about->most_lines(), 0);
+    EXPECT_GE(about->most_lines(), StartFit::LEAST_LINES);
     EXPECT_LT(about->least_size().height(), page()->wanted_at_rest());
-    EXPECT_NEAR(about->least_size().height(), about->max_lines() * fm.lineSpacing() + StartFit::ABOUT_PADDING, 0.5);
+    EXPECT_NEAR(about->least_size().height(), about->most_lines() * fm.lineSpacing() + StartFit::ABOUT_PADDING, 0.5);
     EXPECT_LE(rect_of(editor->start_panel).bottom(), rect_of(editor->scroll).bottom() + 0.5);
 }
 
