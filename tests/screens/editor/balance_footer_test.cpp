@@ -26,13 +26,19 @@ protected:
         remember(true);
     }
     bool finished() { return !footer()->is_testing(); }
+    // Waits for the worker to end, then for the frame that takes its report.
+    bool run_out() {
+        bool ended = frames_until([&] { return finished(); });
+        frames(2);
+        return ended;
+    }
     // The page's texts, but the summary's time, which the clock decides.
     std::vector<std::string> page_texts() {
         std::vector<std::string> out;
         if (!footer()->report_page) return out;
         collect_texts(footer()->report_page, out);
-        std::string summary = BalanceReport::summary_text(footer()->report_page->report());
-        std::erase(out, summary);
+        // The summary line ends in the seconds the run took.
+        std::erase_if(out, [](const std::string& t) { return t.find("by the computer") != std::string::npos; });
         return out;
     }
     static std::string plain(const std::string& s) { return text::replace_all(s, "\u00a0", " "); }
@@ -79,6 +85,7 @@ TEST_F(FooterTest, ATestRunsOnTheWorkerWhileTheEditorKeepsGoing) {
         }
         return finished();
     }));
+    frames(2);
     EXPECT_GE(frames_while_running, 2);
     ASSERT_FALSE(seen.empty());
     EXPECT_EQ(seen.front().rfind("Game ", 0), 0u) << seen.front();
@@ -132,7 +139,7 @@ TEST_F(FooterTest, StoppedEarlyItResumesAndTheSameSeedGivesTheSamePage) {
 
     click(footer()->report_page->more_button());
     EXPECT_FALSE(footer()->report_page);
-    ASSERT_TRUE(frames_until([&] { return finished(); }));
+    ASSERT_TRUE(run_out());
     ASSERT_TRUE(footer()->report_page);
     EXPECT_EQ(footer()->balance_report->games, 200);
     EXPECT_FALSE(footer()->balance_report->stopped_early);
@@ -140,7 +147,7 @@ TEST_F(FooterTest, StoppedEarlyItResumesAndTheSameSeedGivesTheSamePage) {
 
     // A new test of the same rules, played straight through.
     footer()->start_balance_test();
-    ASSERT_TRUE(frames_until([&] { return finished(); }));
+    ASSERT_TRUE(run_out());
     ASSERT_TRUE(footer()->report_page);
     EXPECT_EQ(page_texts(), resumed);
     EXPECT_FALSE(footer()->balance_report->before);
@@ -149,10 +156,10 @@ TEST_F(FooterTest, StoppedEarlyItResumesAndTheSameSeedGivesTheSamePage) {
 TEST_F(FooterTest, ReportsOfChangedRulesCompareWithTheLastOne) {
     open_with_pieces(packaged("Whist"));
     footer()->start_balance_test(20);
-    ASSERT_TRUE(frames_until([&] { return finished(); }));
+    ASSERT_TRUE(run_out());
     std::string first = footer()->balance_report->fingerprint;
     footer()->start_balance_test(20);
-    ASSERT_TRUE(frames_until([&] { return finished(); }));
+    ASSERT_TRUE(run_out());
     EXPECT_FALSE(footer()->balance_report->before);
     // A change: the page says the report is stale and the button tests again.
     editor->remove_block(RuleBlock::SCORING, int(rules().scoring.size()) - 1);
@@ -161,7 +168,7 @@ TEST_F(FooterTest, ReportsOfChangedRulesCompareWithTheLastOne) {
     ASSERT_TRUE(footer()->report_page);
     ASSERT_TRUE(footer()->report_page->again_button());
     click(footer()->report_page->again_button());
-    ASSERT_TRUE(frames_until([&] { return finished(); }));
+    ASSERT_TRUE(run_out());
     ASSERT_TRUE(footer()->balance_report->before);
     EXPECT_EQ(footer()->balance_report->before->fingerprint, first);
     EXPECT_FALSE(footer()->balance_report->before->before);
@@ -212,7 +219,7 @@ TEST_F(FooterTest, AGameThatCantBePlayedStillGetsItsShortReport) {
     open_with_pieces();
     click(page()->blank_button);
     click(editor->report_button);
-    ASSERT_TRUE(frames_until([&] { return finished(); }));
+    ASSERT_TRUE(run_out());
     ASSERT_TRUE(footer()->report_page);
     EXPECT_FALSE(footer()->balance_report->is_full());
     EXPECT_FALSE(footer()->report_page->more_button() && footer()->report_page->more_button()->isVisible());
@@ -227,7 +234,7 @@ TEST_F(FooterTest, AGameThatCantBePlayedStillGetsItsShortReport) {
 TEST_F(FooterTest, AFindingIsShownAmongTheRulesAndLeadsBack) {
     open_with_pieces(packaged("Whist"));
     footer()->start_balance_test(20);
-    ASSERT_TRUE(frames_until([&] { return finished(); }));
+    ASSERT_TRUE(run_out());
     ASSERT_TRUE(footer()->report_page);
     BalanceFlag flag;
     flag.level = BalanceTest::WARN;
@@ -267,7 +274,7 @@ TEST_F(FooterTest, AFindingIsShownAmongTheRulesAndLeadsBack) {
 TEST_F(FooterTest, ALookChangeRebuildsTheOpenPage) {
     open_with_pieces(packaged("Whist"));
     footer()->start_balance_test(20);
-    ASSERT_TRUE(frames_until([&] { return finished(); }));
+    ASSERT_TRUE(run_out());
     ASSERT_TRUE(footer()->report_page);
     BalanceReport* before = footer()->report_page;
     editor->set_skin(TableSkin::load_look("classic"));
