@@ -239,11 +239,18 @@ QSizeF TextLabel::text_size_at(double width) const {
     return QSizeF(s.width(), std::max(s.height(), text_extent(_font, QString()).height()));
 }
 
+void TextLabel::set_least_height(double height) {
+    _least_height = std::max(0.0, height);
+    _grow();
+    update();
+}
+
 void TextLabel::_grow() {
     QSizeF need = text_size();
     if (_wrap || _clips) need.setWidth(0);
     need += QSizeF(_margins.left() + _margins.right(), _margins.top() + _margins.bottom());
     need = need.expandedTo(_custom_min);
+    need.setHeight(std::max(need.height(), _least_height));
     _wrapped_at = _wrap ? size().width() : -1;
     setMinimumSize(need);
     if (size().width() < need.width() || size().height() < need.height()) resize(size().expandedTo(need));

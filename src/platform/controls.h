@@ -90,6 +90,8 @@ public:
     // A floor under the least size the text gives (0: none).
     void set_custom_minimum(const QSizeF& s);
     QSizeF custom_minimum() const { return _custom_min; }
+    // The label is never less high than this, whatever its text.
+    void set_least_height(double height);
     QColor color() const { return _color; }
     // The size the text needs on one line (or at the current width when
     // wrapping), margins not counted.
@@ -118,6 +120,7 @@ private:
     bool _wrap = false;
     bool _clips = false;
     int _most_lines = 0;
+    double _least_height = 0;
     double _wrapped_at = -1;
     // The last lines laid out, kept until the text or how it is set changes.
     void _forget();
