@@ -32,6 +32,7 @@
 #include "screens/desk/desk_services.h"
 #include "screens/desk/desk_things.h"
 #include "screens/editor/block_view.h"
+#include "screens/editor/editor_pieces.h"
 #include "screens/editor/rules_editor.h"
 #include "screens/editor/vad.h"
 #include "screens/shell/cafe_view.h"
@@ -78,6 +79,9 @@ Main::Main(std::shared_ptr<const TableSkin> look) : _skin(std::move(look)) {
 
     // The laid-out screens, hidden until a switch shows one.
     _editor = new RulesEditor();
+    // The editor as the player meets it: Vad's guidance, the start page and
+    // the balance footer.
+    EditorPieces::add_to(_editor);
     _editor->set_meta(CafeView::CAFE_AREA, RulesEditor::CAFE_AREA);
     _editor->set_key_rank(EscapeOrder::EDITOR);
     _editor->setVisible(false);

@@ -138,15 +138,24 @@ TEST_F(MainRoutes, ANewGameFromTheMainMenuOpensTheEditor) {
     // The music dips while the editor shows.
     EXPECT_LT(Sound::object()->music_offset_db(), 0.0);
 
-    // A new game has problems: the table stays closed, with the words why.
-    ASSERT_TRUE(press(editor->playtest_button));
-    frame();
-    EXPECT_EQ(main->table(), nullptr);
-    EXPECT_TRUE(editor->isVisible());
+    // A new game has problems: Vad takes the request and the table stays closed.
     std::vector<std::string> problems = main->rules->problems();
     ASSERT_FALSE(problems.empty());
     std::string words;
     for (const auto& p : problems) words += (words.empty() ? "" : " ") + p;
+    ASSERT_TRUE(press(editor->playtest_button));
+    frame();
+    EXPECT_EQ(main->table(), nullptr);
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_FALSE(logged("table", "Not playable yet: " + words));
+    // Hushed, he lets the request through, and the shell holds the game back
+    // with the words why.
+    Vad::hush_everywhere(true, &tree);
+    step(0.5);
+    ASSERT_TRUE(press(editor->playtest_button));
+    frame();
+    EXPECT_EQ(main->table(), nullptr);
+    EXPECT_TRUE(editor->isVisible());
     EXPECT_TRUE(logged("table", "Not playable yet: " + words)) << PlaytestLog::tail(10);
 
     // Leaving for the main menu: back to the counter, the music as it was.
