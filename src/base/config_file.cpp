@@ -8,10 +8,12 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <iostream>
 
 #include <fcntl.h>
 #include <unistd.h>
+
+#include "base/report.h"
+#include "base/utf8.h"
 
 namespace velloran {
 
@@ -223,24 +225,6 @@ void name_text(std::string& out, std::string_view name) {
 
 // ---- reading ----------------------------------------------------------------
 
-void put_utf8(std::string& out, uint32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
 struct Parser {
     std::string_view s;
     std::size_t i = 0;
@@ -326,7 +310,7 @@ struct Parser {
                     else
                         i = back;
                 }
-                put_utf8(out, cp);
+                utf8::append(out, cp);
                 break;
             }
             default: --i; return fail(std::string("unknown escape \\") + e + " in a text");
@@ -754,7 +738,7 @@ bool ConfigFile::save(const std::string& path, std::string* why, const std::stri
         if (why)
             *why = message;
         else
-            std::cerr << message << std::endl;
+            report_error(message);
         return false;
     };
 

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 
+#include "base/report.h"
 #include "engine/ai_player.h"
 #include "engine/rule_enums.h"
 #include "engine/seats.h"
@@ -344,7 +344,7 @@ bool BalanceRun::is_running() {
 
 BalanceReportData BalanceRun::report() {
     if (is_running()) {
-        std::fprintf(stderr, "BalanceRun.report() while the thread is playing\n");
+        report_warning("BalanceRun.report() while the thread is playing");
         stop();
     }
     int done;

@@ -10,6 +10,7 @@ namespace velloran {
 StyledPanel::StyledPanel(Control* parent) : Control(parent) {}
 
 void StyledPanel::set_panel(const StyleBox& box) {
+    if (box == _panel) return;
     prepareGeometryChange();
     _panel = box;
     fit_children();
@@ -35,10 +36,11 @@ void StyledPanel::fit_children() {
     set_least_size(need);
     if (size().width() < need.width() || size().height() < need.height()) resize(size().expandedTo(need));
     if (_fits) {
+        // Placing a widget costs even when nothing moves.
         QRectF inner = content_rect();
         for (Control* kid : children()) {
-            kid->set_position(inner.topLeft());
-            kid->set_size(inner.size());
+            if (kid->position() != inner.topLeft()) kid->set_position(inner.topLeft());
+            if (kid->size() != inner.size()) kid->set_size(inner.size());
         }
     }
     _fitting = false;

@@ -38,10 +38,19 @@ void Container::queue_sort() {
     if (_queued_sort || _sorting) return;
     _queued_sort = true;
     pending().emplace_back(this);
-    if (SceneTree* t = tree(); t && !t->property(HOOKED).toBool()) {
+    _hook(tree());
+}
+
+void Container::_hook(SceneTree* t) {
+    if (t && !t->property(HOOKED).toBool()) {
         t->setProperty(HOOKED, true);
         connect(t, &SceneTree::frame_ending, t, [] { Container::sort_pending(); });
     }
+}
+
+void Container::_enter_tree() {
+    // Queued before it had a tree: that tree's frame end must sort it.
+    if (_queued_sort) _hook(tree());
 }
 
 void Container::sort_pending() {
@@ -101,12 +110,15 @@ void Container::resizeEvent(QGraphicsSceneResizeEvent* event) {
 std::vector<Control*> Container::_sorted_children() const {
     std::vector<Control*> out;
     for (Control* k : children())
-        if (k->isVisible() && !k->is_queued_for_deletion()) out.push_back(k);
+        if (k->isVisibleTo(this) && !k->is_queued_for_deletion()) out.push_back(k);
     return out;
 }
 
 QSizeF Container::_least(const Control* child) {
-    if (auto* c = qobject_cast<const Container*>(child)) return c->content_minimum().expandedTo(c->_own_least);
+    // A container that is not waiting to be sorted has its least size up to
+    // date; asking its children again would walk its whole subtree each time.
+    if (auto* c = qobject_cast<const Container*>(child); c && c->_queued_sort)
+        return c->content_minimum().expandedTo(c->_own_least);
     return child->minimumSize();
 }
 

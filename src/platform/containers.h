@@ -51,6 +51,7 @@ protected:
     // Places the children in the container's rectangle.
     virtual void _sort() = 0;
     void _child_changed(Control* child) override;
+    void _enter_tree() override;
     void resizeEvent(QGraphicsSceneResizeEvent* event) override;
 
     // The shown children that take part in sorting.
@@ -61,6 +62,7 @@ protected:
 
 private:
     void _update_minimum();
+    static void _hook(SceneTree* tree);
     QSizeF _own_least;
     bool _queued_sort = false;
     bool _sorting = false;

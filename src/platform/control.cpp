@@ -355,6 +355,7 @@ void Control::_propagate_enter(SceneTree* tree) {
     tree->_joined(this);
     _enter_tree();
     emit entered_tree();
+    emit tree->control_entered(this);
     auto kids = _kids;
     for (Control* k : kids)
         if (k->parentItem() == this) k->_propagate_enter(tree);

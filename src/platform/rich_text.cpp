@@ -237,7 +237,7 @@ void RichText::set_fit_content(bool on) {
 }
 
 void RichText::add_image(const QString& name, const QImage& image) {
-    _doc->addResource(QTextDocument::ImageResource, QUrl(name), image);
+    _images.insert(name, image);
     _rebuild();
 }
 
@@ -274,13 +274,21 @@ double RichText::line_top(int position) const {
 }
 
 void RichText::_rebuild() {
-    _doc->setDefaultFont(_font);
+    // A fresh document has no layout yet: the text is laid out once, when it
+    // is drawn or measured, not again for every change that builds it.
+    auto* doc = new QTextDocument(this);
+    doc->setDocumentMargin(0);
+    doc->setDefaultFont(_font);
     QTextOption option = _doc->defaultTextOption();
     option.setAlignment(_align);
-    _doc->setDefaultTextOption(option);
+    doc->setDefaultTextOption(option);
     QString css = QStringLiteral("a { color: %1; text-decoration: none; }").arg(_color.name());
-    _doc->setDefaultStyleSheet(css);
-    _doc->setHtml(bbcode_to_html(_bbcode, _bold_family));
+    doc->setDefaultStyleSheet(css);
+    for (auto it = _images.constBegin(); it != _images.constEnd(); ++it)
+        doc->addResource(QTextDocument::ImageResource, QUrl(it.key()), it.value());
+    doc->setHtml(bbcode_to_html(_bbcode, _bold_family));
+    delete _doc;
+    _doc = doc;
     _relayout();
 }
 
@@ -304,7 +312,7 @@ void RichText::_relayout() {
     }
     if (_follows_end)
         _scroll = most_scroll();
-    else
+    else if (_scroll > 0)  // the top needs no clamp, and so no layout yet
         _scroll = std::clamp(_scroll, 0.0, most_scroll());
     update();
 }

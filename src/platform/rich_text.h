@@ -9,6 +9,7 @@
 // bracket is shown as it is. Text between tags is shown literally.
 
 #include <QColor>
+#include <QHash>
 #include <QFont>
 #include <QImage>
 #include <QString>
@@ -84,6 +85,7 @@ private:
     void _relayout();
 
     QTextDocument* _doc;
+    QHash<QString, QImage> _images;  // the pictures [img] names, kept across rebuilds
     QString _bbcode;
     QFont _font;
     QString _bold_family;

@@ -205,6 +205,17 @@ std::vector<Control*> SceneTree::all_controls() const {
     return out;
 }
 
+Control* SceneTree::control_at(QPointF at) const {
+    const QList<QGraphicsItem*> items = _scene->items(at, Qt::IntersectsItemShape, Qt::DescendingOrder);
+    for (QGraphicsItem* item : items) {
+        if (!item->isWidget() || !item->isVisible()) continue;
+        auto* c = qobject_cast<Control*>(static_cast<QGraphicsWidget*>(item));
+        if (!c || c->tree() != this || c->pointer_filter() == PointerFilter::IGNORE) continue;
+        return c;
+    }
+    return nullptr;
+}
+
 void SceneTree::add_key_filter(QObject* owner, std::function<bool(QKeyEvent*)> filter) {
     _key_filters.push_back({owner, std::move(filter)});
 }

@@ -10,6 +10,7 @@
 
 #include <QElapsedTimer>
 #include <QObject>
+#include <QPointF>
 #include <QPointer>
 #include <QSizeF>
 #include <QTimer>
@@ -127,6 +128,9 @@ public:
 
     // Every control in the tree, in drawing order (canvas first, then the layers by depth).
     std::vector<Control*> all_controls() const;
+    // The topmost shown control at a layout point that sees the pointer
+    // (its filter isn't IGNORE); null when none.
+    Control* control_at(QPointF at) const;
 
 signals:
     // At the start of every frame, before the controls process.
@@ -136,6 +140,9 @@ signals:
     void frame_ending();
     void visible_area_changed(QSizeF size);
     void pause_changed(bool paused);
+    // A control joined the tree (each control of an added subtree in turn,
+    // parents first), after its own entering notice.
+    void control_entered(velloran::Control* control);
 
 private:
     friend class Control;

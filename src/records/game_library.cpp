@@ -6,6 +6,8 @@
 #include <map>
 #include <mutex>
 
+#include <sys/stat.h>
+
 #include "base/report.h"
 #include "base/user_dir.h"
 #include "records/collection.h"
@@ -43,6 +45,48 @@ int64_t modified_seconds(const fs::path& p) {
     if (ec) return 0;
     auto sys = std::chrono::file_clock::to_sys(t);
     return std::chrono::duration_cast<std::chrono::seconds>(sys.time_since_epoch()).count();
+}
+
+// What tells one state of a file from another without reading it: a save
+// renames a fresh file into place (a new inode); an edit in place moves the
+// change time, the modification time or the size.
+struct FileStamp {
+    ino_t inode = 0;
+    dev_t device = 0;
+    off_t size = -1;
+    int64_t modified_ns = 0;
+    int64_t changed_ns = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+
+bool stamp_of(const fs::path& p, FileStamp& out) {
+    struct stat st {};
+    if (::stat(p.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    out.inode = st.st_ino;
+    out.device = st.st_dev;
+    out.size = st.st_size;
+    out.modified_ns = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    out.changed_ns = int64_t(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+    return true;
+}
+
+// One listed file as the last listing found it.
+struct Listed {
+    FileStamp stamp;
+    bool readable = false;
+    GameLibrary::GameRecord record;
+    GameLibrary::Unlisted unlisted;
+    bool too_new = false;
+};
+
+std::mutex& listing_lock() {
+    static std::mutex lock;
+    return lock;
+}
+
+std::map<std::string, Listed>& listing_cache() {
+    static std::map<std::string, Listed> cache;
+    return cache;
 }
 
 bool has_extension(const fs::path& p) { return p.filename().string().ends_with(GameLibrary::extension()) &&
@@ -227,21 +271,51 @@ std::vector<GameLibrary::GameRecord> GameLibrary::games() {
         if (it->is_regular_file(ec) && has_extension(it->path())) files.push_back(it->path());
     std::sort(files.begin(), files.end());
     std::vector<GameRecord> out;
+    // Reading every game is what makes a listing slow, so a file whose stamp
+    // is the one it had at the last listing is not read again.
+    std::lock_guard<std::mutex> hold(listing_lock());
+    std::map<std::string, Listed>& cache = listing_cache();
+    std::map<std::string, Listed> seen;
     for (const auto& f : files) {
-        OpenResult o = open_game(f.string(), true);
-        if (!o.rules) {
-            (o.too_new ? too_new : unreadable).push_back(Unlisted{f.string(), o.error, o.made_with, o.version});
+        std::string key = f.string();
+        FileStamp before;
+        bool stamped = stamp_of(f, before);
+        auto hit = cache.find(key);
+        Listed entry;
+        if (stamped && hit != cache.end() && hit->second.stamp == before) {
+            entry = hit->second;
+        } else {
+            OpenResult o = open_game(key, true);
+            entry.readable = o.rules != nullptr;
+            if (!o.rules) {
+                entry.too_new = o.too_new;
+                entry.unlisted = Unlisted{key, o.error, o.made_with, o.version};
+            } else {
+                GameRecord& g = entry.record;
+                g.path = key;
+                g.name = o.rules->game_name;
+                g.description = o.rules->description;
+                g.rule_count = static_cast<int>(o.rules->all_blocks().size());
+                g.fingerprint = o.rules->fingerprint();
+            }
+            // Kept only when nothing changed the file while it was read (an
+            // upgrade rewrites it: the next listing reads it once more).
+            FileStamp after;
+            if (stamped && stamp_of(f, after) && after == before) {
+                entry.stamp = after;
+                seen[key] = entry;
+            }
+        }
+        if (stamped && hit != cache.end() && hit->second.stamp == before) seen[key] = entry;
+        if (!entry.readable) {
+            (entry.too_new ? too_new : unreadable).push_back(entry.unlisted);
             continue;
         }
-        GameRecord g;
-        g.path = f.string();
-        g.name = o.rules->game_name;
-        g.description = o.rules->description;
-        g.rule_count = static_cast<int>(o.rules->all_blocks().size());
+        GameRecord g = entry.record;
         g.saved = modified_seconds(f);
-        g.fingerprint = o.rules->fingerprint();
         out.push_back(std::move(g));
     }
+    cache = std::move(seen);
     std::stable_sort(out.begin(), out.end(), [](const GameRecord& a, const GameRecord& b) { return a.saved > b.saved; });
     return out;
 }
@@ -275,17 +349,31 @@ std::string GameLibrary::free_name(const std::string& game_name) {
     }
 }
 
-std::vector<std::shared_ptr<const Ruleset>> GameLibrary::templates() {
-    // Loaded once per file and shared, like the platform's resource cache; a
-    // file changed on disk is read again.
-    struct Cached {
-        fs::file_time_type time;
-        std::uintmax_t size = 0;
-        std::shared_ptr<const Ruleset> rules;
-    };
+namespace {
+
+// Templates are loaded once per file and shared, like the platform's
+// resource cache; a file changed on disk is read again.
+struct CachedTemplate {
+    fs::file_time_type time;
+    std::uintmax_t size = 0;
+    std::shared_ptr<const Ruleset> rules;
+};
+
+std::mutex& template_lock() {
     static std::mutex lock;
-    static std::map<std::string, Cached> cache;
-    std::lock_guard<std::mutex> hold(lock);
+    return lock;
+}
+
+std::map<std::string, CachedTemplate>& template_cache() {
+    static std::map<std::string, CachedTemplate> cache;
+    return cache;
+}
+
+}  // namespace
+
+std::vector<std::shared_ptr<const Ruleset>> GameLibrary::templates() {
+    std::lock_guard<std::mutex> hold(template_lock());
+    auto& cache = template_cache();
 
     std::vector<std::shared_ptr<const Ruleset>> out;
     std::error_code ec;
@@ -302,7 +390,7 @@ std::vector<std::shared_ptr<const Ruleset>> GameLibrary::templates() {
         if (hit == cache.end() || hit->second.time != time || hit->second.size != size) {
             auto loaded = RulesetResource::load(key);
             if (!loaded.rules) report_error("GameLibrary: template " + loaded.error);
-            cache[key] = Cached{time, size, loaded.rules};
+            cache[key] = CachedTemplate{time, size, loaded.rules};
             hit = cache.find(key);
         }
         if (hit->second.rules && hit->second.rules->listed_as_template) out.push_back(hit->second.rules);
@@ -310,6 +398,13 @@ std::vector<std::shared_ptr<const Ruleset>> GameLibrary::templates() {
     std::stable_sort(out.begin(), out.end(),
                      [](const auto& a, const auto& b) { return a->game_name < b->game_name; });
     return out;
+}
+
+std::string GameLibrary::template_path(const Ruleset& rules) {
+    std::lock_guard<std::mutex> hold(template_lock());
+    for (const auto& [path, cached] : template_cache())
+        if (cached.rules.get() == &rules) return path;
+    return "";
 }
 
 }  // namespace velloran

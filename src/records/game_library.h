@@ -25,6 +25,8 @@ public:
         int rule_count = 0;
         int64_t saved = 0;  // modification time, Unix seconds
         std::string fingerprint;
+        // A packaged template standing among saved games (the browser's shelf).
+        bool is_template = false;
         bool empty() const { return path.empty(); }
     };
 
@@ -88,6 +90,9 @@ public:
     // Listed templates sorted by name; the same shared objects on every call
     // (copy one before changing it).
     static std::vector<std::shared_ptr<const Ruleset>> templates();
+    // The packaged file a template of templates() was read from ("" for any
+    // other ruleset).
+    static std::string template_path(const Ruleset& rules);
     // Copies the file into "old versions" beside it; the copy's path or "".
     static std::string back_up(const std::string& path, int old_version);
 };

@@ -116,7 +116,7 @@ TEST(CapitalLetters, LeadingSymbolRules) {
 
 TEST(CapitalLetters, InkDropLevelsSymbolsWithCapitals) {
     QFont f = test_font(40);
-    if (f.family().isEmpty()) GTEST_SKIP() << "DejaVu Sans is not installed";
+    ASSERT_FALSE(f.family().isEmpty()) << "DejaVu Sans is not installed (fonts-dejavu-core)";
     EXPECT_EQ(CapitalLabel::ink_drop("H", f, 40), 0);
     EXPECT_EQ(CapitalLabel::ink_drop(".", f, 40), 0);                      // lower than capitals: never raised
     EXPECT_EQ(CapitalLabel::ink_drop(QString::fromUtf8("∫"), f, 40), 1);   // a pixel higher rounds up

@@ -114,3 +114,19 @@ TEST(ContainersTest, AWrappedTextTakesTheHeightOfTheWidthItIsGiven) {
     EXPECT_EQ(below->position().y(), line) << "note h " << note->size().height();
     EXPECT_EQ(column->minimumSize().height(), line + 10);
 }
+
+TEST(ContainersTest, BoxesFilledBeforeTheyJoinATreeAreSortedAtItsFrameEnd) {
+    // A screen builds its boxes first and joins the tree afterwards.
+    SceneTree tree;
+    auto* screen = new Control();
+    auto* column = new BoxContainer(true);
+    column->set_separation(5);
+    screen->add_child(column);
+    Control* a = sized(column, {40, 10});
+    Control* b = sized(column, {30, 20});
+    tree.root()->add_child(screen);
+    tree.clock().step();
+    EXPECT_EQ(column->minimumSize(), QSizeF(40, 35));
+    EXPECT_EQ(b->position(), QPointF(0, 15));
+    (void)a;
+}

@@ -285,6 +285,40 @@ TEST_F(GameLibraryTest, ListsOnlyListedTemplatesSortedAndShared) {
     ASSERT_EQ(reports.lines().size(), 1u);
     EXPECT_EQ(reports.lines()[0].rfind("ERROR: GameLibrary: template ", 0), 0u) << reports.lines()[0];
     EXPECT_NE(reports.lines()[0].find("broken.vlres"), std::string::npos);
+    // Each shared template knows the file it came from; other rulesets don't.
+    EXPECT_EQ(GameLibrary::template_path(*names[0]), folder + "/Alpha.vlres");
+    EXPECT_EQ(GameLibrary::template_path(*game("Alpha")), "");
+}
+
+TEST_F(GameLibraryTest, AListingNeverShowsAGameAsItWasBeforeItChanged) {
+    std::string path = GameLibrary::save(*game("Aaaa", 5));
+    ASSERT_FALSE(path.empty());
+    set_mtime(path, 1700000000);
+    ASSERT_EQ(GameLibrary::games().at(0).name, "Aaaa");
+    // Rewritten in place with as many bytes and the same time: still seen.
+    std::string text = read_bytes(path);
+    size_t at = text.find("Aaaa");
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, 4, "Bbbb");
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out << text;
+    }
+    set_mtime(path, 1700000000);
+    auto listed = GameLibrary::games();
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0].name, "Bbbb");
+    EXPECT_EQ(listed[0].saved, 1700000000);
+    // Saved again (a new file renamed into place), then broken, then gone.
+    ASSERT_EQ(GameLibrary::save(*game("Cccc", 6), path), path);
+    EXPECT_EQ(GameLibrary::games().at(0).name, "Cccc");
+    std::ofstream(path, std::ios::trunc) << "[resource]\nsetup = [";
+    EXPECT_TRUE(GameLibrary::games().empty());
+    ASSERT_EQ(GameLibrary::unreadable.size(), 1u);
+    EXPECT_EQ(GameLibrary::unreadable[0].path, path);
+    fs::remove(path);
+    EXPECT_TRUE(GameLibrary::games().empty());
+    EXPECT_TRUE(GameLibrary::unreadable.empty());
 }
 
 }  // namespace

@@ -2,13 +2,17 @@
 // tree in each packaged look and saves a picture of each, for looking at them
 // (with the settings, the ledger and the saved games in a folder of its own).
 //
-//   shell_shots [folder]    (default /tmp/shell_shots)
+//   shell_shots [folder] [--music]    (default /tmp/shell_shots)
+//
+// With --music it draws a spectrogram of each music track instead.
 //
 // Run it under xvfb-run, or with QT_QPA_PLATFORM=offscreen.
 #include <QApplication>
 #include <QDir>
 #include <QImage>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -16,10 +20,12 @@
 #include <string>
 
 #include "base/settings.h"
+#include "base/user_dir.h"
 #include "kit/fonts.h"
 #include "kit/motion.h"
 #include "kit/sound.h"
 #include "kit/table_skin.h"
+#include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_engine.h"
 #include "platform/game_window.h"
 #include "platform/scene_tree.h"
@@ -86,7 +92,8 @@ void main_menu_shots(const std::string& key) {
         s.tree.root()->add_child(menu);
         s.run(0.1);
         s.cafe->show_screen(menu);
-        s.run(0.5);
+        menu->say_hello();
+        s.run(1.0);
         save(s.window, "main_menu_" + key);
     }
     {
@@ -177,6 +184,41 @@ void settings_shots(const std::string& key) {
     }
 }
 
+// A spectrogram of each music track: time across, pitch up (log scale from
+// 40 Hz to 8 kHz), loudness as brightness; a listen-free look at each mood.
+void music_shots() {
+    const int bins = 160, hop = 512, window = 1024;
+    for (const MusicTrack& t : Sound::TRACKS) {
+        auto clip = AudioClip::load(data_path(Sound::MUSIC_FOLDER + t.key + ".ogg"));
+        if (!clip) continue;
+        const auto& x = clip->samples();
+        // The first fifteen seconds: a few bars, wide enough to read.
+        int frames = std::min(int((x.size() - window) / hop), 15 * clip->sample_rate() / hop);
+        QImage img(frames, bins, QImage::Format_RGB32);
+        std::vector<double> hann(window);
+        for (int i = 0; i < window; ++i) hann[size_t(i)] = 0.5 - 0.5 * std::cos(2 * M_PI * i / (window - 1));
+        for (int b = 0; b < bins; ++b) {
+            double f = 40.0 * std::pow(8000.0 / 40.0, double(b) / (bins - 1));
+            double w = 2 * M_PI * f / clip->sample_rate();
+            for (int fr = 0; fr < frames; ++fr) {
+                double re = 0, im = 0;
+                const int16_t* s = x.data() + size_t(fr) * hop;
+                for (int i = 0; i < window; ++i) {
+                    double v = s[i] / 32768.0 * hann[size_t(i)];
+                    re += v * std::cos(w * i);
+                    im -= v * std::sin(w * i);
+                }
+                double db = 20 * std::log10(1e-6 + std::sqrt(re * re + im * im) / (window / 4.0));
+                int level = std::clamp(int((db + 70) / 70 * 255), 0, 255);
+                img.setPixel(fr, bins - 1 - b, qRgb(level, level * 3 / 4, 255 - level / 2));
+            }
+        }
+        std::string path = g_out + "/music_" + t.key + ".png";
+        img.save(QString::fromStdString(path), "PNG");
+        std::printf("%s\n", path.c_str());
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -191,6 +233,10 @@ int main(int argc, char** argv) {
     GameLibrary::folder_override = home + "/games";
     Fonts::add_plain_symbols();
     DeskRoomServices::install();
+    if (argc > 2 && std::string(argv[2]) == "--music") {
+        music_shots();
+        return 0;
+    }
     for (const std::string& key : TableSkin::looks()) {
         main_menu_shots(key);
         place_shots(key);

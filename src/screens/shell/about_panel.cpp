@@ -163,7 +163,8 @@ std::string AboutPanel::licence_text(const std::string& key) {
 std::string AboutPanel::engine_row() {
     nlohmann::json facts = engine_facts();
     std::vector<std::string> holders;
-    for (const auto& part : array_of(facts.value("own", nlohmann::json::object()), "parts")) {
+    nlohmann::json own = facts.value("own", nlohmann::json::object());
+    for (const auto& part : array_of(own, "parts")) {
         holders = texts_of(part, "holders");
         break;
     }

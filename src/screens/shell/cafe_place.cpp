@@ -57,12 +57,7 @@ void CafePlace::_apply_look() {
 }
 
 void CafePlace::_fit_menu_button() {
-    double widest = 0;
-    for (const char* text : WIDTH_TEXTS) {
-        StyledButton probe(text);
-        _skin->dress_button(&probe, _skin->main_button_color);
-        widest = std::max(widest, probe.combined_minimum_size().width());
-    }
+    double widest = shell::widest_main_button(*_skin, {std::begin(WIDTH_TEXTS), std::end(WIDTH_TEXTS)});
     _menu_button->set_custom_minimum_size(QSizeF(widest, _menu_button->custom_minimum_size().height()));
     _place_menu_button();
 }

@@ -22,7 +22,7 @@
 #include "records/game_library.h"
 #include "records/game_upgrades.h"
 #include "screens/shell/cafe_view.h"
-#include "screens/shell/menu_mascot.h"
+#include "screens/editor/vad.h"
 #include "screens/shell/shell_parts.h"
 
 namespace velloran {
@@ -91,11 +91,11 @@ void MainMenu::_ready() {
     Container::set_place(_title, Place::BEGIN, Place::CENTER);
     _title_panel->add_child(_title_row);
 
-    _vad = make_mascot ? make_mascot() : new QuietMascot();
+    _vad = new Vad();
     _vad->set_name("Vad");
     _vad->set_skin(_skin);
     add_child(_vad);
-    connect(_vad, &MenuMascot::clicked, this, [this] { _vad->mention(_vad->click_line()); });
+    connect(_vad, &Vad::clicked, this, [this] { _vad->mention(_vad->click_line()); });
     _ready_done = true;
     _apply_look();
 }
@@ -268,9 +268,6 @@ void MainMenu::_lay_out() {
     QSizeF v = _version->least_size();
     _version->set_size(v);
     _version->set_position(QPointF(VERSION_EDGE, std::round(h - VERSION_EDGE - v.height())));
-    // The mascot stands at the right of the counter.
-    _vad->set_size(QSizeF(230, 230));
-    _vad->set_position(QPointF(std::round(w * 0.78 - 115), std::round(h - 24 - 230 - 120)));
 }
 
 void MainMenu::say_hello() {
@@ -279,20 +276,20 @@ void MainMenu::say_hello() {
     std::string version = GameUpgrades::app_version();
     std::string seen = VelloranSettings::get_setting(VelloranSettings::SEEN_VERSION, "").as_text("");
     VelloranSettings::set_setting(VelloranSettings::SEEN_VERSION, version);
-    if (!_vad->hushed()) _vad->voice_once("vad_hello");
+    if (!_vad->hushed()) _vad->voice_once = Vad::VOICE_HELLO;
     bool play_only = PlayOnly::on();
     if (!_vad->met()) {
-        _vad->mention(_vad->first_hello(play_only));
+        _vad->mention(play_only ? VadLines::FIRST_HELLO_PLAY : VadLines::FIRST_HELLO);
         if (play_only) _vad->mark_met();
     } else if (seen != version) {
         QPointer<MainMenu> self = this;
-        _vad->mention(whats_new_line(version), {{_vad->whats_new_show(),
+        _vad->mention(whats_new_line(version), {{VadLines::WHATS_NEW_SHOW,
                                                  [self] {
                                                      if (self) emit self->about_requested();
                                                  }},
-                                                {_vad->whats_new_later(), [] {}}});
+                                                {VadLines::WHATS_NEW_LATER, [] {}}});
     } else {
-        auto lines = _vad->hellos(play_only);
+        const VadLines::Lines& lines = play_only ? VadLines::HELLOS_PLAY : VadLines::HELLOS;
         if (!lines.empty()) {
             Rng dice = Rng::from_entropy();
             _vad->mention(lines[size_t(dice.index(int64_t(lines.size())))]);
@@ -300,10 +297,10 @@ void MainMenu::say_hello() {
     }
 }
 
-std::string MainMenu::whats_new_line(const std::string& version) const {
+VadLine MainMenu::whats_new_line(const std::string& version) {
     ChangelogVersion entry = Changelog::find(version);
-    int affecting = Changelog::count(entry, Changelog::AFFECTS), news = Changelog::count(entry, Changelog::NEW);
-    return _vad ? _vad->whats_new(version, affecting, news) : std::string();
+    return VadLines::whats_new(version, Changelog::count(entry, Changelog::AFFECTS),
+                               Changelog::count(entry, Changelog::NEW));
 }
 
 }  // namespace velloran

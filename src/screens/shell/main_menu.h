@@ -15,12 +15,13 @@
 
 #include "kit/table_skin.h"
 #include "platform/control.h"
+#include "screens/editor/vad_lines.h"
 
 namespace velloran {
 
 class CafePicture;
 class ColorBox;
-class MenuMascot;
+class Vad;
 class PictureBox;
 class BoxContainer;
 class StyledButton;
@@ -42,9 +43,6 @@ public:
     // What Quit does; checks may replace it.
     static inline std::function<void()> quit_app;
 
-    // The mascot is made by a maker the shell may set; by default the quiet one.
-    static inline std::function<MenuMascot*()> make_mascot;
-
     MainMenu();
 
     const std::shared_ptr<const TableSkin>& skin() const { return _skin; }
@@ -54,11 +52,11 @@ public:
     void refresh();
     // The greeting, once per run.
     void say_hello();
-    // The mascot's what's-new line for a version.
-    std::string whats_new_line(const std::string& version) const;
+    // The mascot's what's-new line for a version, counted in the packaged changelog.
+    static VadLine whats_new_line(const std::string& version);
 
     const std::string& continue_path() const { return _continue_path; }
-    MenuMascot* vad() const { return _vad; }
+    Vad* vad() const { return _vad; }
     StyledPanel* board() const { return _board; }
     TextLabel* version_label() const { return _version; }
     BoxContainer* title_row() const { return _title_row; }
@@ -101,7 +99,7 @@ private:
     PictureBox* _word = nullptr;
     StyledPanel* _board = nullptr;
     TextLabel* _version = nullptr;
-    MenuMascot* _vad = nullptr;
+    Vad* _vad = nullptr;
     std::string _continue_path;
     bool _said_hello = false;
     bool _ready_done = false;

@@ -6,10 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "base/config_file.h"
 #include "base/play_only.h"
 #include "base/settings.h"
-#include "base/user_dir.h"
 #include "kit/card_art.h"
 #include "kit/card_view.h"
 #include "kit/colour.h"
@@ -26,6 +24,7 @@
 #include "platform/game_window.h"
 #include "records/changelog.h"
 #include "records/game_upgrades.h"
+#include "screens/editor/vad.h"
 #include "screens/shell/about_panel.h"
 #include "screens/shell/escape_order.h"
 #include "screens/shell/face_panel.h"
@@ -39,26 +38,6 @@ namespace velloran {
 namespace {
 
 constexpr const char* VAD = "vad";
-constexpr const char* VAD_FILE = "vad.cfg";
-
-bool remembered_hushed() {
-    if (SettingsPanel::remembers_hushed) return SettingsPanel::remembers_hushed();
-    ConfigFile memory;
-    if (!memory.load(user_path(VAD_FILE)).usable()) return false;
-    return memory.get_value(VAD, "hushed", false).as_flag(false);
-}
-
-void hush_all(bool on, SceneTree* tree) {
-    if (SettingsPanel::hush_everywhere) {
-        SettingsPanel::hush_everywhere(on, tree);
-        return;
-    }
-    // No mascot to ask: keep the flag in his memory, leaving the rest of it as it is.
-    ConfigFile memory;
-    if (!memory.load(user_path(VAD_FILE)).usable()) return;
-    memory.set_value(VAD, "hushed", on);
-    memory.save(user_path(VAD_FILE));
-}
 
 bool stored_flag(const char* key, bool fallback) {
     return VelloranSettings::get_setting(key, fallback).as_flag(fallback);
@@ -415,7 +394,7 @@ void SettingsPanel::_show_switches() {
         show(it->second.first, !second);
         show(it->second.second, second);
     };
-    pair(VAD, remembered_hushed());
+    pair(VAD, Vad::remembers_hushed());
     pair(VelloranSettings::HIDE_UNAVAILABLE, stored_flag(VelloranSettings::HIDE_UNAVAILABLE, false));
     pair(VelloranSettings::MOTION, !stored_flag(VelloranSettings::MOTION, true));
     pair(VelloranSettings::FULL_SCREEN, is_full_screen());
@@ -452,7 +431,7 @@ void SettingsPanel::_show_switches() {
 
 void SettingsPanel::_choose(const std::string& key, bool second, const std::string& caption) {
     if (key == VAD) {
-        hush_all(second, tree());
+        Vad::hush_everywhere(second, tree());
     } else if (key == VelloranSettings::HIDE_UNAVAILABLE) {
         VelloranSettings::set_setting(key, second);
     } else if (key == VelloranSettings::MOTION) {

@@ -47,12 +47,6 @@ public:
     static constexpr double NOTE_OPACITY = 0.6;
     static constexpr const char* LOOK_TIP = "How Velloran looks, on every screen.";
 
-    // The mascot's memory of being hushed, and hushing every mascot of a tree;
-    // the shell sets them to the mascot's own. Unset, the switch keeps the
-    // flag in the mascot's memory file itself.
-    static inline std::function<bool()> remembers_hushed;
-    static inline std::function<void(bool, SceneTree*)> hush_everywhere;
-
     SettingsPanel();
     static SettingsPanel* make_in(SceneTree* tree, std::shared_ptr<const TableSkin> skin = nullptr);
 

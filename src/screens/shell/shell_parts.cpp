@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 
+#include <algorithm>
 #include <cmath>
 
 #include "kit/dress_button.h"
@@ -79,6 +80,16 @@ void set_icon(StyledButton* button, const QPixmap& picture, QSizeF size) {
         button->set_style(state, box);
     }
     emit button->resized();
+}
+
+double widest_main_button(const TableSkin& look, const std::vector<std::string>& texts) {
+    double widest = 0;
+    for (const std::string& text : texts) {
+        StyledButton probe(text);
+        look.dress_button(&probe, look.main_button_color);
+        widest = std::max(widest, probe.combined_minimum_size().width());
+    }
+    return widest;
 }
 
 bool has_a_screen() {

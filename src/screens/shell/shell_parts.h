@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class QKeyEvent;
 
@@ -39,6 +40,9 @@ bool is_escape(const QKeyEvent* event);
 // A picture before a button's words, drawn without smoothing at a size; the
 // button's left room grows to hold it. Call after dressing.
 void set_icon(StyledButton* button, const QPixmap& picture, QSizeF size);
+// The widest least width among buttons of these words dressed as the
+// look's main buttons (a menu button is as wide as the table's).
+double widest_main_button(const TableSkin& look, const std::vector<std::string>& texts);
 // Whether the program shows on a screen (not the offscreen platform of checks).
 bool has_a_screen();
 // The first letter in capitals ("very fast" gives "Very fast").

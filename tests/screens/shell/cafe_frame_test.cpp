@@ -257,7 +257,9 @@ TEST_F(PlaceTest, AStillLookBringsThePiecesInAtOnce) {
         bool still = !plate->skin()->moves();
         plate->arrive();
         EXPECT_EQ(plate->centerpiece_waiting(), !still);
-        if (still) EXPECT_TRUE(plate->piece->isVisibleTo(plate));
+        if (still) {
+            EXPECT_TRUE(plate->piece->isVisibleTo(plate));
+        }
         tree.root()->remove_child(plate);
         delete plate;
     }
@@ -292,8 +294,12 @@ TEST_F(WalkTest, EachPlaceLeadsToItsNeighboursInTheLine) {
         walk->show_place(c.here);
         EXPECT_EQ(walk->left()->isVisibleTo(walk), !c.left.empty());
         EXPECT_EQ(walk->right()->isVisibleTo(walk), !c.right.empty());
-        if (!c.left.empty()) EXPECT_EQ(walk->button_to(c.left), walk->left());
-        if (!c.right.empty()) EXPECT_EQ(walk->button_to(c.right), walk->right());
+        if (!c.left.empty()) {
+            EXPECT_EQ(walk->button_to(c.left), walk->left());
+        }
+        if (!c.right.empty()) {
+            EXPECT_EQ(walk->button_to(c.right), walk->right());
+        }
     }
     std::vector<std::string> chosen;
     QObject::connect(walk, &Walk::place_chosen, [&](const std::string& p) { chosen.push_back(p); });

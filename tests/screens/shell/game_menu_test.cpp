@@ -41,7 +41,9 @@ TEST_F(GameMenuTest, EntriesActAfterTheMenuClosesAndGreyedOnesDoNothing) {
     for (size_t i = 0; i < bs.size(); ++i) {
         EXPECT_EQ(bs[i]->size().height(), bs[0]->size().height());
         EXPECT_EQ(bs[i]->size().width(), bs[0]->size().width());
-        if (i) EXPECT_EQ(bs[i]->position().y() - bs[i - 1]->rect_in_parent().bottom(), 8);
+        if (i) {
+            EXPECT_EQ(bs[i]->position().y() - bs[i - 1]->rect_in_parent().bottom(), 8);
+        }
     }
 
     click_on(menu->buttons()[2]);

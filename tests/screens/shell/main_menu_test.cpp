@@ -11,7 +11,10 @@
 #include "records/game_upgrades.h"
 #include "platform/containers.h"
 #include "screens/shell/main_menu.h"
-#include "screens/shell/menu_mascot.h"
+#include "base/config_file.h"
+#include "kit/sound.h"
+#include "platform/audio/audio_engine.h"
+#include "screens/editor/vad.h"
 #include "screens/shell/shell_fixture.h"
 #include "screens/shell/splash.h"
 
@@ -20,10 +23,37 @@ namespace {
 
 using testing::ShellTest;
 
+// The mascot's words as his bubble shows them (emphasis marks dropped).
+std::string shown(const std::string& line) {
+    std::string out;
+    for (char c : line)
+        if (c != '*') out += c;
+    return out;
+}
+
 class MainMenuTest : public ShellTest {
 protected:
     MainMenu* menu = nullptr;
-    QuietMascot* vad() { return dynamic_cast<QuietMascot*>(menu->vad()); }
+    std::unique_ptr<AudioEngine> engine;
+    Vad* vad() { return menu->vad(); }
+    void SetUp() override {
+        ShellTest::SetUp();
+        Vad::memory_path = dir + "/vad.cfg";
+        engine = std::make_unique<AudioEngine>(AudioEngine::Output::Silent);
+        Sound::start(*engine);
+    }
+    // The mascot's memory before the menu is made.
+    void remember(bool met, bool hushed) {
+        ConfigFile memory;
+        memory.set_value(Vad::SECTION, "met", met);
+        memory.set_value(Vad::SECTION, "hushed", hushed);
+        ASSERT_TRUE(memory.save(Vad::memory_path));
+    }
+    std::vector<std::string> choices() {
+        std::vector<std::string> out;
+        for (StyledButton* b : vad()->bubble_buttons()) out.push_back(b->Button::text());
+        return out;
+    }
     void make(std::shared_ptr<const TableSkin> look) {
         menu = new MainMenu();
         menu->set_skin(std::move(look));
@@ -43,6 +73,9 @@ protected:
     void TearDown() override {
         MainMenu::quit_app = nullptr;
         Changelog::path.clear();
+        Sound::shut_down();
+        engine.reset();
+        Vad::memory_path.clear();
         ShellTest::TearDown();
     }
 };
@@ -135,7 +168,7 @@ TEST_F(MainMenuTest, TheHelloFitsTheRun) {
         const char* why;
         bool play_only, met, hushed;
         std::string seen;
-        std::string line;  // "first", "whats new" or "hello"
+        std::string line;  // "first", "whats new", "hello" or "" for nothing said
         bool marks_met;
     };
     std::string version = GameUpgrades::app_version();
@@ -143,26 +176,38 @@ TEST_F(MainMenuTest, TheHelloFitsTheRun) {
                           Case{"first run, play-only", true, false, false, "", "first", true},
                           Case{"after an update", false, true, false, "0.0.1", "whats new", true},
                           Case{"an ordinary run", false, true, false, version, "hello", true},
-                          Case{"hushed", false, true, true, version, "hello", true}}) {
+                          Case{"hushed", false, true, true, version, "", true}}) {
         SCOPED_TRACE(c.why);
         PlayOnly::ForChecks build(PlayOnly::Build{c.play_only, false, c.play_only ? "Web" : "Linux"});
         ASSERT_TRUE(VelloranSettings::set_setting(VelloranSettings::SEEN_VERSION, c.seen));
+        remember(c.met, c.hushed);
+        Sound::start(*engine);  // a fresh player: nothing voiced yet
         make(neon());
-        vad()->has_met = c.met;
-        vad()->is_hushed = c.hushed;
         menu->say_hello();
+        std::string first_said = vad()->bubble_text();
         menu->say_hello();  // once per run
-        ASSERT_EQ(vad()->said.size(), 1u);
-        const auto& said = vad()->said[0];
-        EXPECT_EQ(said.voice, c.hushed ? "" : "vad_hello");
-        if (c.line == "first") EXPECT_EQ(said.line, vad()->first_hello(c.play_only));
+        EXPECT_EQ(vad()->bubble_text(), first_said);
+        std::string said = vad()->bubble_text();
+        if (c.line.empty()) {
+            EXPECT_EQ(said, "");
+            // A hushed mascot gets no hello voice.
+            EXPECT_EQ(vad()->voice_once, "");
+        }
+        EXPECT_EQ(Sound::object()->last_take(Vad::VOICE_HELLO).empty(), c.line.empty());
+        if (c.line == "first") {
+            EXPECT_EQ(said, shown((c.play_only ? VadLines::FIRST_HELLO_PLAY : VadLines::FIRST_HELLO).text));
+        }
         if (c.line == "whats new") {
-            EXPECT_EQ(said.line, menu->whats_new_line(version));
-            EXPECT_EQ(said.choices, (std::vector<std::string>{"Show me", "Later"}));
+            EXPECT_EQ(said, shown(MainMenu::whats_new_line(version).text));
+            std::vector<std::string> offered = choices();
+            ASSERT_GE(offered.size(), 2u);
+            EXPECT_EQ(std::vector<std::string>(offered.begin(), offered.begin() + 2),
+                      (std::vector<std::string>{"Show me", "Later"}));
         }
         if (c.line == "hello") {
-            auto hellos = vad()->hellos(c.play_only);
-            EXPECT_NE(std::find(hellos.begin(), hellos.end(), said.line), hellos.end());
+            bool one_of = false;
+            for (const VadLine& l : VadLines::HELLOS) one_of = one_of || said == shown(l.text);
+            EXPECT_TRUE(one_of) << said;
         }
         EXPECT_EQ(vad()->met(), c.marks_met);
         EXPECT_EQ(VelloranSettings::get_setting(VelloranSettings::SEEN_VERSION, "").as_text(""), version);
@@ -178,16 +223,29 @@ TEST_F(MainMenuTest, ShowMeOpensTheAboutPage) {
     testing::write_bytes(Changelog::path, "# Changelog\n\n## " + GameUpgrades::app_version() +
                                               " · 2026-12-01\n\n### Changes that affect your games\n\n- One\n- Two\n\n"
                                               "### New\n\n- A\n- B\n- C\n");
+    remember(true, false);
     make(neon());
-    vad()->has_met = true;
     int about = 0;
     QObject::connect(menu, &MainMenu::about_requested, [&] { ++about; });
     menu->say_hello();
-    EXPECT_EQ(vad()->said[0].line, vad()->whats_new(GameUpgrades::app_version(), 2, 3));
-    vad()->last_choices[1].second();
-    EXPECT_EQ(about, 0);
-    vad()->last_choices[0].second();
+    EXPECT_EQ(vad()->bubble_text(), shown(VadLines::whats_new(GameUpgrades::app_version(), 2, 3).text));
+    run(0.5);
+    StyledButton* show = nullptr;
+    for (StyledButton* b : vad()->bubble_buttons())
+        if (b->Button::text() == "Show me") show = b;
+    ASSERT_TRUE(show);
+    click_on(show);
     EXPECT_EQ(about, 1);
+}
+
+TEST_F(MainMenuTest, AClickOnTheMascotGetsAClickLine) {
+    remember(true, false);
+    make(neon());
+    run(0.5);
+    emit vad()->clicked();
+    bool one_of = false;
+    for (const VadLine& l : VadLines::CLICKS) one_of = one_of || vad()->bubble_text() == shown(l.text);
+    EXPECT_TRUE(one_of) << vad()->bubble_text();
 }
 
 // ---- Splash ----
