@@ -146,3 +146,47 @@ TEST_F(TableTest, WhileTrumpIsChosenTheInfoCardSaysSoAndWhichCardIsUp) {
 
 }  // namespace
 }  // namespace velloran::testing
+
+namespace velloran::testing {
+namespace {
+
+TEST_F(TableTest, ThePlaymatRollsOutBeforeTheFirstDealWhileTheRulebookWaits) {
+    Motion::enabled = true;
+    GameState::dice_for_checks = Rng(3);
+    table = new TableScreen();
+    table->ruleset = Ruleset::standard();
+    table->mat_arrives = true;
+    table->mat_delay = 0.5;
+    table->pause_seconds = 60;
+    table->set_skin(TableSkin::load_look("neon_cafe"));  // a look with a playmat
+    tree.root()->add_child(table);
+    table->set_full_rect(true);
+    frame();
+    GameState::dice_for_checks.reset();
+    ASSERT_TRUE(table->laying_mat());
+    EXPECT_TRUE(table->find_child("Buttons")->find_child("RulebookButton")->isEnabled() == false);
+    EXPECT_EQ(table->hands_dealt(), 0);
+    // The delay, the slide and the unroll: 0.5 s plus 0.9 s at the motion speed.
+    step(0.5 + Motion::seconds(TableScreen::MAT_SLIDE_SECONDS + TableScreen::MAT_UNROLL_SECONDS) - 0.1);
+    EXPECT_TRUE(table->laying_mat());
+    step(0.2);
+    EXPECT_FALSE(table->laying_mat());
+    EXPECT_EQ(table->hands_dealt(), 1);
+    EXPECT_TRUE(table->find_child("Buttons")->find_child("RulebookButton")->isEnabled());
+    EXPECT_EQ(table->find_child("Felt")->find_child("MatUnrolling"), nullptr);
+}
+
+TEST_F(TableTest, WithMotionOffNothingRollsAndTheFirstHandIsDealtAtOnce) {
+    table = new TableScreen();
+    table->ruleset = Ruleset::standard();
+    table->mat_arrives = true;
+    table->set_skin(TableSkin::load_look("neon_cafe"));
+    tree.root()->add_child(table);
+    table->set_full_rect(true);
+    frame();
+    EXPECT_FALSE(table->laying_mat());
+    EXPECT_EQ(table->hands_dealt(), 1);
+}
+
+}  // namespace
+}  // namespace velloran::testing
