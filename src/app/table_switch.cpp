@@ -5,7 +5,8 @@
 // For pictures: `--capture-at deal|trick|flying|result|end|SECONDS` picks the
 // moment the window is saved (1 s after start when not given), and
 // `--autoplay` lets the computer answer the player's seat through the
-// table's own controls, so a game runs to its end by itself.
+// table's own controls, so a game runs to its end by itself, and `--pause
+// SECONDS` sets the table's pacing base.
 #if defined(VELLORAN_HAS_UI)
 #include <QApplication>
 #include <QImage>
@@ -78,6 +79,7 @@ std::shared_ptr<Ruleset> named_game(const std::string& what) {
 
 int run_table_switch(int argc, char** argv) {
     std::string game_name, capture, moment = "1";
+    double pause = 0.8;
     bool playtest = false, autoplay = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -86,6 +88,7 @@ int run_table_switch(int argc, char** argv) {
         else if (a == "--autoplay") autoplay = true;
         else if (a == "--capture" && i + 1 < argc) capture = argv[++i];
         else if (a == "--capture-at" && i + 1 < argc) moment = argv[++i];
+        else if (a == "--pause" && i + 1 < argc) pause = std::max(0.01, std::atof(argv[++i]));
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName("Velloran");
@@ -114,6 +117,7 @@ int run_table_switch(int argc, char** argv) {
     table->asks_creator = playtest;
     table->show_menu_button = true;
     table->mat_arrives = true;
+    table->pause_seconds = pause;
     tree.root()->add_child(table);
     table->set_full_rect(true);
 
@@ -143,6 +147,12 @@ int run_table_switch(int argc, char** argv) {
         bool trick_moment = moment == "trick" && !saved && !capture.empty() && table->awaits_you() &&
                             g->state.plays.size() >= std::min<size_t>(2, size_t(g->state.seat_count - 1));
         if (autoplay && !trick_moment) press_for_you(*table);
+        // Between the hands of a longer game the next one is dealt as soon as the cards have settled.
+        bool result_moment = moment == "result" && !saved && !capture.empty();
+        if (autoplay && !result_moment && table->result_showing() && table->is_settled() &&
+            !table->action_button()->is_disabled() &&
+            table->action_button()->Button::text() == TableScreen::ACTION_WORDS()[0])
+            emit table->action_button()->pressed();
         if (capture.empty() || timed || saved) return;
         if (moment == "deal" && table->flights_in_air() > 0 && table->hands_dealt() == 1) save();
         if (moment == "trick" && g->state.plays.size() >= std::min<size_t>(2, size_t(g->state.seat_count - 1)) && table->awaits_you()) save();

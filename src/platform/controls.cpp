@@ -7,10 +7,9 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextLayout>
-#include <QImage>
-#include <cmath>
 
 #include <algorithm>
+#include <cmath>
 
 namespace velloran {
 
@@ -152,12 +151,6 @@ void TextLabel::set_margins(const QMarginsF& m) {
     update();
 }
 
-void TextLabel::set_custom_minimum(const QSizeF& s) {
-    _custom_min = s;
-    _grow();
-    update();
-}
-
 void TextLabel::set_clips(bool on) {
     _clips = on;
     _forget();
@@ -239,6 +232,12 @@ QSizeF TextLabel::text_size_at(double width) const {
     return QSizeF(s.width(), std::max(s.height(), text_extent(_font, QString()).height()));
 }
 
+void TextLabel::set_custom_minimum(const QSizeF& s) {
+    _custom_min = s;
+    _grow();
+    update();
+}
+
 void TextLabel::set_least_height(double height) {
     _least_height = std::max(0.0, height);
     _grow();
@@ -249,8 +248,8 @@ void TextLabel::_grow() {
     QSizeF need = text_size();
     if (_wrap || _clips) need.setWidth(0);
     need += QSizeF(_margins.left() + _margins.right(), _margins.top() + _margins.bottom());
-    need = need.expandedTo(_custom_min);
     need.setHeight(std::max(need.height(), _least_height));
+    need = need.expandedTo(_custom_min);
     _wrapped_at = _wrap ? size().width() : -1;
     setMinimumSize(need);
     if (size().width() < need.width() || size().height() < need.height()) resize(size().expandedTo(need));
@@ -260,6 +259,50 @@ void TextLabel::resizeEvent(QGraphicsSceneResizeEvent* event) {
     Control::resizeEvent(event);
     // A wrapped text needs another height at another width.
     if (_wrap && size().width() != _wrapped_at) _grow();
+}
+
+void TextLabel::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {
+    if (_outline_width <= 0) {
+        _draw_text(painter);
+        return;
+    }
+    // Stroking a rim is slow: an outlined text is drawn once at the scale it
+    // shows at, then shown as that picture until something in it changes.
+    QTransform world = painter->worldTransform();
+    if (world.m12() != 0 || world.m21() != 0) {
+        _draw_text(painter);
+        return;
+    }
+    double sx = std::abs(world.m11()), sy = std::abs(world.m22());
+    QSize pixels(int(std::ceil(size().width() * sx)), int(std::ceil(size().height() * sy)));
+    if (pixels.isEmpty()) return;
+    QString key = QString::fromStdString(_text) + _font.key() + tinted(_color).name(QColor::HexArgb) +
+                  tinted(_outline).name(QColor::HexArgb) +
+                  QStringLiteral("|%1|%2x%3|%4,%5|%6|%7|%8")
+                      .arg(_outline_width)
+                      .arg(pixels.width())
+                      .arg(pixels.height())
+                      .arg(sx)
+                      .arg(sy)
+                      .arg(int(_align))
+                      .arg(int(_wrap) * 2 + int(_clips))
+                      .arg(_most_lines);
+    if (key != _drawn_key) {
+        QImage img(pixels, QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::transparent);
+        QPainter p(&img);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.setRenderHint(QPainter::TextAntialiasing, true);
+        p.scale(sx, sy);
+        _draw_text(&p);
+        p.end();
+        _drawn = img;
+        _drawn_key = key;
+    }
+    painter->save();
+    painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter->drawImage(QRectF(QPointF(0, 0), QSizeF(pixels.width() / sx, pixels.height() / sy)), _drawn);
+    painter->restore();
 }
 
 void TextLabel::_draw_text(QPainter* painter) const {
@@ -323,55 +366,17 @@ void TextLabel::_draw_text(QPainter* painter) const {
             y += fm.height();
         }
         QPen pen(tinted(_outline), _outline_width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        QColor oc = tinted(_outline);
+        oc.setAlphaF(_outline.alphaF());
+        pen.setColor(oc);
         painter->strokePath(path, pen);
         painter->restore();
     }
     painter->setFont(_font);
-    painter->setPen(tinted(_color));
+    QColor c = tinted(_color);
+    c.setAlphaF(_color.alphaF());
+    painter->setPen(c);
     painter->drawText(room, flags, t);
-}
-
-void TextLabel::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {
-    if (_outline_width <= 0) {
-        _draw_text(painter);
-        return;
-    }
-    // Stroking a rim is slow: an outlined text is drawn once at the scale it
-    // shows at, then shown as that picture until something in it changes.
-    QTransform world = painter->worldTransform();
-    if (world.m12() != 0 || world.m21() != 0) {
-        _draw_text(painter);
-        return;
-    }
-    double sx = std::abs(world.m11()), sy = std::abs(world.m22());
-    QSize pixels(int(std::ceil(size().width() * sx)), int(std::ceil(size().height() * sy)));
-    if (pixels.isEmpty()) return;
-    QString key = QString::fromStdString(_text) + _font.key() + tinted(_color).name(QColor::HexArgb) +
-                  tinted(_outline).name(QColor::HexArgb) +
-                  QStringLiteral("|%1|%2x%3|%4,%5|%6|%7")
-                      .arg(_outline_width)
-                      .arg(pixels.width())
-                      .arg(pixels.height())
-                      .arg(sx)
-                      .arg(sy)
-                      .arg(int(_align))
-                      .arg(int(_wrap) * 2 + int(_clips));
-    if (key != _drawn_key) {
-        QImage img(pixels, QImage::Format_ARGB32_Premultiplied);
-        img.fill(Qt::transparent);
-        QPainter p(&img);
-        p.setRenderHint(QPainter::Antialiasing, true);
-        p.setRenderHint(QPainter::TextAntialiasing, true);
-        p.scale(sx, sy);
-        _draw_text(&p);
-        p.end();
-        _drawn = img;
-        _drawn_key = key;
-    }
-    painter->save();
-    painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
-    painter->drawImage(QRectF(QPointF(0, 0), QSizeF(pixels.width() / sx, pixels.height() / sy)), _drawn);
-    painter->restore();
 }
 
 // ---- Button ----

@@ -87,11 +87,11 @@ public:
     // The lines shown at a width of the text room (line breaks kept, wrapped
     // at word boundaries when wrapping, cut to most_lines).
     QStringList shown_lines(double width) const;
+    // The label is never less high than this, whatever its text.
+    void set_least_height(double height);
     // A floor under the least size the text gives (0: none).
     void set_custom_minimum(const QSizeF& s);
     QSizeF custom_minimum() const { return _custom_min; }
-    // The label is never less high than this, whatever its text.
-    void set_least_height(double height);
     QColor color() const { return _color; }
     // The size the text needs on one line (or at the current width when
     // wrapping), margins not counted.
@@ -108,6 +108,7 @@ private:
     void _draw_text(QPainter* painter) const;
     std::string _text;
     QFont _font;
+    QSizeF _custom_min{0, 0};
     // The outlined text as last drawn, and what it showed.
     QImage _drawn;
     QString _drawn_key;
@@ -115,7 +116,6 @@ private:
     QColor _outline{Qt::black};
     int _outline_width = 0;
     QMarginsF _margins;
-    QSizeF _custom_min{0, 0};
     Qt::Alignment _align = Qt::AlignLeft | Qt::AlignVCenter;
     bool _wrap = false;
     bool _clips = false;

@@ -27,7 +27,7 @@
 #include "screens/table/board_views.h"
 #include "screens/table/feed.h"
 #include "screens/table/table_screen.h"
-#include "screens/table/table_stand_ins.h"
+#include "screens/table/table_rulebook.h"
 #include "screens/table/table_vad.h"
 
 namespace velloran {
@@ -276,7 +276,7 @@ std::vector<Control*> TableScreen::_lit_middle() const { return {_middle_stack};
 // ---- The rulebook panel ----
 
 void TableScreen::_make_rulebook() {
-    _book = make_rulebook ? make_rulebook() : std::make_unique<PlainTableBook>();
+    _book = make_rulebook ? make_rulebook() : std::make_unique<RulebookAtTable>();
     _book->attach(_rulebook_label, [this] { _render_rulebook(); }, "table");
     _book->toggled = [this](bool on) { _on_rulebook_toggled(on); };
     _book->use_button(_rulebook_button, rulebook_open);

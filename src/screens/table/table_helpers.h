@@ -1,8 +1,9 @@
 #pragma once
 // What the table asks of two neighbours it does not own: the mascot, who
 // comes to the table only for rule gaps, and the rulebook shown in a panel
-// beside the game. The table talks to them through these two interfaces;
-// TableScreen::make_mascot and make_rulebook choose the ones it gets.
+// beside the game. The table talks to them through these two interfaces
+// (VadAtTable and RulebookAtTable); TableScreen::make_mascot and
+// make_rulebook may give it others.
 #include <functional>
 #include <memory>
 #include <string>

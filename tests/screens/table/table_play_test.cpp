@@ -16,6 +16,7 @@ struct WholeGame {
     const char* name;  // "" for the starter game
     TableScreen::Mode mode;
     std::vector<std::string> kinds;  // choice kinds the player must have answered
+    const char* score_line;          // how the result's score lines read
 };
 
 class WholeGames : public TableTest, public ::testing::WithParamInterface<WholeGame> {};
@@ -32,6 +33,7 @@ TEST_P(WholeGames, PlayToTheEndThroughTheViewWithThePayoutsOfTheMode) {
     EXPECT_TRUE(headline.find("WON") != std::string::npos || headline == "IT'S A TIE") << headline;
     EXPECT_TRUE(table->result_showing());
     for (const auto& kind : w.kinds) EXPECT_GT(answered.count(kind), 0u) << kind;
+    EXPECT_TRUE(text::contains(table->result_words(), w.score_line)) << table->result_words();
     // What the feed showed is what the ledger saved.
     auto lines = money_lines();
     EXPECT_EQ(Collection::points(), shown_total(lines));
@@ -49,11 +51,13 @@ TEST_P(WholeGames, PlayToTheEndThroughTheViewWithThePayoutsOfTheMode) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, WholeGames,
-    ::testing::Values(WholeGame{"", TableScreen::PLAY, {Choice::PLAY_CARD}},
-                      WholeGame{"Euchre", TableScreen::PLAY, {Choice::PLAY_CARD, Choice::ORDER_TRUMP}},
-                      WholeGame{"Hearts", TableScreen::PLAY, {Choice::PLAY_CARD, Choice::PASS_CARDS}},
-                      WholeGame{"Oh Hell", TableScreen::PLAY, {Choice::PLAY_CARD, Choice::PREDICT}},
-                      WholeGame{"Hearts", TableScreen::PLAYTEST, {Choice::PLAY_CARD, Choice::PASS_CARDS}}),
+    ::testing::Values(WholeGame{"", TableScreen::PLAY, {Choice::PLAY_CARD}, "\nYou "},
+                      // Partners: both names of each side, the player's side first.
+                      WholeGame{"Euchre", TableScreen::PLAY, {Choice::PLAY_CARD, Choice::ORDER_TRUMP}, "\nYou & Basil "},
+                      // Seats of their own share one line.
+                      WholeGame{"Hearts", TableScreen::PLAY, {Choice::PLAY_CARD, Choice::PASS_CARDS}, " · Basil "},
+                      WholeGame{"Oh Hell", TableScreen::PLAY, {Choice::PLAY_CARD, Choice::PREDICT}, " · Cleo "},
+                      WholeGame{"Hearts", TableScreen::PLAYTEST, {Choice::PLAY_CARD, Choice::PASS_CARDS}, " vs\n"}),
     [](const auto& info) {
         std::string n = std::string(info.param.name).empty() ? "Starter" : info.param.name;
         n.erase(std::remove(n.begin(), n.end(), ' '), n.end());
