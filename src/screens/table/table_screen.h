@@ -98,7 +98,7 @@ public:
     // Whether the rulebook panel is open; one table hands it to the next.
     static inline bool rulebook_open = false;
     static inline bool mats_roll_in = true;
-    // The mascot and the rulebook the table gets (stand-ins when unset).
+    // The mascot and the rulebook the table gets (the real ones when unset).
     static std::function<std::unique_ptr<TableMascot>()> make_mascot;
     static std::function<std::unique_ptr<TableBook>()> make_rulebook;
     // When set, each redraw and each animation pass adds its seconds here
