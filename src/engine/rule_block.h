@@ -26,6 +26,55 @@ using ModifierPtr = std::shared_ptr<Modifier>;
 
 // The balance test's decision tally: block to the decisions it made.
 using DecisionTally = std::unordered_map<const RuleBlock*, int>;
+
+// The decisions a piece of work counted (each block, how often), kept with a
+// result that is worked out once and used many times: every use counts them
+// again, so a remembered result counts exactly what working it out would.
+class DecisionTrace {
+public:
+    void add(const RuleBlock* block, int times);
+    // Counts every entry again (`times` over), on each block's tally.
+    void replay(int times = 1) const;
+    void clear() { _entries.clear(); }
+    bool empty() const { return _entries.empty(); }
+    size_t size() const { return _entries.size(); }
+
+private:
+    std::vector<std::pair<const RuleBlock*, int>> _entries;
+};
+
+// While one lives, every decision counted on this thread is also added to
+// its trace (and to the traces of the recordings below it, up to a barrier).
+class DecisionRecording {
+public:
+    explicit DecisionRecording(DecisionTrace* trace);
+    ~DecisionRecording();
+    DecisionRecording(const DecisionRecording&) = delete;
+    DecisionRecording& operator=(const DecisionRecording&) = delete;
+
+    // Something on this thread records decisions now.
+    static bool active() { return _top != nullptr; }
+
+private:
+    friend class RuleBlock;
+    friend class DecisionTrace;
+    DecisionTrace* _trace;
+    DecisionRecording* _below;
+    // The innermost recording of this thread; a barrier is one without a trace.
+    static inline thread_local constinit DecisionRecording* _top = nullptr;
+    static void counted(const RuleBlock* block, int times);
+};
+
+// Work done under a barrier counts as usual but into no trace opened before
+// it: it fills a memory (a note, the card memo) that the same work, done
+// again, would read instead of deciding anything.
+class DecisionBarrier {
+public:
+    DecisionBarrier() : _frame(nullptr) {}
+
+private:
+    DecisionRecording _frame;
+};
 // A note function for sentence_with: block to the words after its own.
 using NoteFn = std::function<std::string(const RuleBlock&)>;
 
@@ -150,10 +199,10 @@ public:
 protected:
     // Called after any stored setting changed through set/fill/copy.
     virtual void settings_changed() {}
-    // Counts one decision for `b` when its tally is set.
-    static void count_decision(const RuleBlock* b) {
-        if (b->decision_counts) ++(*b->decision_counts)[b];
-    }
+    // Counts one decision for `b` when its tally is set (and in the open recordings).
+    static void count_decision(const RuleBlock* b) { DecisionRecording::counted(b, 1); }
+    // Whether a decision of this block must be counted anywhere.
+    bool counting() const { return decision_counts || DecisionRecording::active(); }
 };
 
 // A rule block that hangs under another block.

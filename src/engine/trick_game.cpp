@@ -70,7 +70,6 @@ int TrickGame::dealer() const {
 int TrickGame::maker() const { return state.count(MAKER) - 1; }
 
 int TrickGame::deck_seat() const {
-    if (_rules_facts.known) return _rules_facts.deck_seat;
     return (rules->together() && state.seat_count >= 2) ? state.seat_count - 1 : -1;
 }
 
@@ -120,7 +119,7 @@ int TrickGame::most_tricks_last_hand() const {
 int TrickGame::team_of(int seat) {
     int alone = alone_seat();
     if (alone != -1) return seat == alone ? 0 : 1;
-    int ds = _facts().deck_seat;
+    int ds = deck_seat();
     if (ds != -1) return seat == ds ? 1 : 0;
     int n = state.seat_count;
     if (n >= 4 && n % 2 == 0) {
@@ -208,8 +207,11 @@ const CardList& TrickGame::forms_of(int seat) {
     SeatForms& kept = at_table ? _seat_forms[size_t(seat)] : _other_forms;
     if (at_table && kept.hand.size() == hand.size() &&
         std::equal(hand.begin(), hand.end(), kept.hand.begin(),
-                   [](const CardPtr& a, const CardPtr& b) { return a.get() == b.get(); }))
+                   [](const CardPtr& a, const CardPtr& b) { return a.get() == b.get(); })) {
+        for (const CardPtr& c : hand)
+            if (c->suit == Card::NO_SUIT) (void)rules->suits();
         return kept.forms;
+    }
     kept.hand = hand;
     CardList& out = kept.forms;
     out.clear();
@@ -220,7 +222,7 @@ const CardList& TrickGame::forms_of(int seat) {
             continue;
         }
         auto& forms = _forms[c.get()];
-        for (int s : _facts().suits) {
+        for (int s : rules->suits()) {
             if (s < 0 || s > 7) continue;
             if (!forms[size_t(s)]) forms[size_t(s)] = c->as_suit(s);
             out.push_back(forms[size_t(s)]);
@@ -230,7 +232,7 @@ const CardList& TrickGame::forms_of(int seat) {
 }
 
 CardList TrickGame::allowed_cards(int seat) {
-    if (seat == _facts().deck_seat) {
+    if (seat == deck_seat()) {
         CardPtr c = deck_card();
         if (c) return {c};
     }
@@ -485,7 +487,7 @@ std::optional<Choice> TrickGame::_order_choice() {
         options = {-1, turned_suit};
     } else {
         if (seat != dealer()) options.emplace_back(-1);
-        for (int s : _facts().suits)
+        for (int s : rules->suits())
             if (s != turned_suit) options.emplace_back(s);
     }
     return Choice(seat, Choice::ORDER_TRUMP, std::move(options));
@@ -563,7 +565,7 @@ bool TrickGame::_predict_done() {
 }
 
 bool TrickGame::_every_hand_played_out() {
-    int left = _facts().leftover;
+    int left = rules->leftover();
     for (int s = 0; s < state.seat_count; ++s)
         if (int(hand_of(s).size()) > left) return false;
     return true;
