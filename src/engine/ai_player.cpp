@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "base/rng.h"
 #include "engine/game_state.h"
@@ -201,7 +202,7 @@ size_t lead_card(TrickGame& g, int seat, CardFacts& f, bool wants, bool dodges) 
     if (keep.size() == 1) return keep[0];
 
     SeenSet seen;
-    mark_seen(seen, g.hand_of(seat));
+    mark_seen(seen, std::as_const(g).hand_of(seat));
     mark_seen(seen, g.state.zone_or_empty(TrickGame::PLAYED));
     mark_seen(seen, g.state.zone_or_empty(TrickGame::TURNED_UP));
     DeckSpec deck = g.rules->deck();
@@ -381,18 +382,18 @@ CardList AIPlayer::backing_order(TrickGame& game, const CardList& hand) {
 // ---- Choices.
 
 Answer AIPlayer::choose(TrickGame& game, const Choice& choice, Rng* dice) {
-    const std::string& kind = choice.kind;
     int seat = choice.seat;
-    if (kind == Choice::PLAY_CARD) return Answer(choose_turn(game, seat, choice.options));
-    if (kind == Choice::PLACE_CARDS)
-        return Answer(as_options(choose_place(game, seat, choice.count, choice.zone)));
-    if (kind == Choice::PASS_CARDS) return Answer(as_options(choose_pass(game, seat, choice.count)));
-    if (kind == Choice::SET_ASIDE) return Answer(as_options(choose_set_aside(game, seat, choice.count)));
-    if (kind == Choice::PREDICT) return Answer(choose_prediction(game, seat, choice.options));
-    if (kind == Choice::SWEEP_PAYOUT) return Answer(choose_payout(game, seat, choice.options));
-    if (kind == Choice::ORDER_TRUMP) return Answer(choose_trump_order(game, seat, choice.options));
-    if (kind == Choice::DISCARD) return Answer(as_options(choose_discard(game, seat, choice.count)));
-    return Answer(random_option(choice, dice));
+    switch (choice.kind.id()) {
+        case ChoiceKind::PLAY_CARD: return Answer(choose_turn(game, seat, choice.options));
+        case ChoiceKind::PLACE_CARDS: return Answer(as_options(choose_place(game, seat, choice.count, choice.zone)));
+        case ChoiceKind::PASS_CARDS: return Answer(as_options(choose_pass(game, seat, choice.count)));
+        case ChoiceKind::SET_ASIDE: return Answer(as_options(choose_set_aside(game, seat, choice.count)));
+        case ChoiceKind::PREDICT: return Answer(choose_prediction(game, seat, choice.options));
+        case ChoiceKind::SWEEP_PAYOUT: return Answer(choose_payout(game, seat, choice.options));
+        case ChoiceKind::ORDER_TRUMP: return Answer(choose_trump_order(game, seat, choice.options));
+        case ChoiceKind::DISCARD: return Answer(as_options(choose_discard(game, seat, choice.count)));
+        default: return Answer(random_option(choice, dice));
+    }
 }
 
 Option AIPlayer::choose_turn(TrickGame& game, int seat, const std::vector<Option>& options) {
@@ -432,7 +433,7 @@ Option AIPlayer::choose_turn(TrickGame& game, int seat, const std::vector<Option
     if (win.card && game.beats(*options[chosen].card(), *win.card, &game.state.plays)) return options[chosen];
 
     // Sit the trick out with the card the hand can best spare.
-    for (const CardPtr& c : backing_order(game, game.hand_of(seat)))
+    for (const CardPtr& c : backing_order(game, std::as_const(game).hand_of(seat)))
         for (size_t k = 0; k < useful.size(); ++k)
             if (options[useful[k]].placement()->card.get() == c.get()) return options[useful[k]];
     return options[chosen];
@@ -447,7 +448,7 @@ CardPtr AIPlayer::choose_card(TrickGame& game, int seat) {
 }
 
 CardList AIPlayer::choose_pass(TrickGame& game, int seat, int count) {
-    const CardList& hand = game.hand_of(seat);
+    const CardList& hand = std::as_const(game).hand_of(seat);
     Goal goal = goal_of(*game.rules);
     bool dodges = goal.counts_points && !goal.wants_more;
     if (goal.wants_more) return take_by(hand, count, [&](size_t i) { return game.strength_of(*hand[i]); });
@@ -474,7 +475,7 @@ CardList AIPlayer::choose_pass(TrickGame& game, int seat, int count) {
 
 CardList AIPlayer::choose_set_aside(TrickGame& game, int seat, int count) {
     if (!game.rules->declares_suits()) return choose_pass(game, seat, count);
-    const CardList& hand = game.hand_of(seat);
+    const CardList& hand = std::as_const(game).hand_of(seat);
     DeckSpec deck = game.rules->deck();
     double middle = (deck.low_rank + deck.high_rank) / 2.0;
     return take_by(hand, count, [&](size_t i) {
@@ -485,7 +486,7 @@ CardList AIPlayer::choose_set_aside(TrickGame& game, int seat, int count) {
 }
 
 CardList AIPlayer::choose_place(TrickGame& game, int seat, int count, const std::string& zone_key_text) {
-    const CardList& hand = game.hand_of(seat);
+    const CardList& hand = std::as_const(game).hand_of(seat);
     const Ruleset& rules = *game.rules;
     int zone = zone_of_key(zone_key_text);
     if (zone >= 0 && zone_is_bet_on(rules, zone)) {
@@ -506,7 +507,7 @@ CardList AIPlayer::choose_place(TrickGame& game, int seat, int count, const std:
 
 int AIPlayer::choose_prediction(TrickGame& game, int seat, const std::vector<Option>& options) {
     if (options.empty()) return 0;
-    double expected = expected_of(game.hand_of(seat), deck_top(*game.rules), game.state.seat_count);
+    double expected = expected_of(std::as_const(game).hand_of(seat), deck_top(*game.rules), game.state.seat_count);
     int aim = int(std::floor(expected + 0.5));
     int best = options.front().number();
     for (const Option& o : options) {
@@ -529,7 +530,7 @@ int AIPlayer::choose_trump_order(TrickGame& game, int seat, const std::vector<Op
         if (seat == dealer) share = DEALER_SHARE;
         else if (game.team_of(seat) == game.team_of(dealer)) share = PARTNER_SHARE;
     }
-    const CardList& hand = game.hand_of(seat);
+    const CardList& hand = std::as_const(game).hand_of(seat);
     int best_suit = -1;
     double best_score = -1;
     for (const Option& o : options) {
@@ -548,7 +549,7 @@ int AIPlayer::choose_trump_order(TrickGame& game, int seat, const std::vector<Op
 }
 
 CardList AIPlayer::choose_discard(TrickGame& game, int seat, int count) {
-    const CardList& hand = game.hand_of(seat);
+    const CardList& hand = std::as_const(game).hand_of(seat);
     int trump = game.state.trump_suit;
     return take_by(hand, count, [&](size_t i) {
         bool is_trump = game.suit_of(*hand[i]) == trump;

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 
+#include "base/report.h"
 #include "engine/ai_player.h"
 #include "engine/rule_enums.h"
 #include "engine/seats.h"
@@ -75,7 +75,7 @@ bool BalanceRun::Game::_step() {
         if (choice) {
             int s = choice->seat;
             bool by_player = s >= 0 && s < int(careful.size()) && careful[size_t(s)];
-            if (result.first_leader == -1 && choice->kind == Choice::PLAY_CARD) result.first_leader = s;
+            if (result.first_leader == -1 && choice->kind == ChoiceKind::PLAY_CARD) result.first_leader = s;
             if (by_player) {
                 // A player weighing its options decides nothing for the rules.
                 if (counts) _count_into(nullptr);
@@ -344,7 +344,7 @@ bool BalanceRun::is_running() {
 
 BalanceReportData BalanceRun::report() {
     if (is_running()) {
-        std::fprintf(stderr, "BalanceRun.report() while the thread is playing\n");
+        report_error("BalanceRun.report() while the thread is playing");
         stop();
     }
     int done;

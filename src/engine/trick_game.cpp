@@ -17,25 +17,30 @@ GameEvent event(GameEvent::Type t) {
     e.type = t;
     return e;
 }
-}  // namespace
 
-const std::string& TrickGame::seat_key(const char* kind, int seat) {
-    static const SeatKeys tricks("tricks"), predicted("predicted"), passing("passing"), received("received"),
-        total("total"), piece("piece"), last_tricks("last_tricks"), hands_won("hands_won"), games_won("games_won");
-    static const std::pair<const char*, const SeatKeys*> rows[] = {
-        {"tricks", &tricks},           {"predicted", &predicted}, {"passing", &passing},
-        {"received", &received},       {"total", &total},         {"piece", &piece},
-        {"last_tricks", &last_tricks}, {"hands_won", &hands_won}, {"games_won", &games_won}};
-    for (const auto& [name, keys] : rows)
-        if (std::strcmp(name, kind) == 0) return (*keys)[seat];
-    thread_local std::string other;
-    other = std::string(kind) + "/" + std::to_string(seat);
-    return other;
+// Counters a new hand erases (1), a new game too (2), none (3).
+uint8_t life_of(const std::string& k) {
+    static const char* per_hand[] = {TrickGame::SWEEP_CHOICE, TrickGame::STUCK,       TrickGame::ACTED,
+                                     TrickGame::MOVED,        TrickGame::ORDER_TURNS, TrickGame::MAKER,
+                                     TrickGame::DISCARDING,   TrickGame::TURNED,      TrickGame::ALONE};
+    if (starts_with(k, "tricks/") || starts_with(k, "predicted/") || starts_with(k, "placed/") ||
+        starts_with(k, "placed_instead/"))
+        return 1;
+    for (const char* p : per_hand)
+        if (k == p) return 1;
+    if (starts_with(k, "total/") || starts_with(k, "piece/") || starts_with(k, "last_tricks/") ||
+        k == TrickGame::HANDS_THIS_GAME || k == TrickGame::TIE_REPLAYS)
+        return 2;
+    return 3;
 }
+
+std::string seat_key(const char* kind, int seat) { return std::string(kind) + "/" + std::to_string(seat); }
+}  // namespace
 
 TrickGame::TrickGame(std::shared_ptr<Ruleset> r, int seat_count, std::optional<uint64_t> seed)
     : rules(r ? std::move(r) : std::make_shared<Ruleset>()), state(seat_count < 0 ? rules->seats() : seat_count, seed) {
     _memo.clear();
+    _find_ids();
     // Found on every thread, so that making an engine asks the rules the same
     // questions wherever it runs; only the main thread shares the answer.
     int ds = deck_seat();
@@ -44,42 +49,107 @@ TrickGame::TrickGame(std::shared_ptr<Ruleset> r, int seat_count, std::optional<u
 
 TrickGame::TrickGame(const TrickGame& o, CopyTag) : rules(o.rules), state(o.state.copy()) {
     _memo.clear();
+    _find_ids();
     _forms = o._forms;
-    _placements = o._placements;
+    _placements_made = o._placements_made;
 }
 
 std::unique_ptr<TrickGame> TrickGame::copy() const { return std::unique_ptr<TrickGame>(new TrickGame(*this, CopyTag{})); }
 
-const TrickGame::RulesFacts& TrickGame::_facts() {
-    if (!_rules_facts.known) {
-        _rules_facts.deck_seat = (rules->together() && state.seat_count >= 2) ? state.seat_count - 1 : -1;
-        _rules_facts.leftover = rules->leftover();
-        _rules_facts.suits = rules->suits();
-        _rules_facts.known = true;
-    }
-    return _rules_facts;
+void TrickGame::_find_ids() {
+    int n = state.seat_count;
+    auto zones = [&](std::vector<ZoneId>& ids, const char* kind) {
+        ids.clear();
+        for (int s = 0; s < n; ++s) ids.push_back(state.zones.id(seat_key(kind, s)));
+    };
+    auto counters = [&](std::vector<CounterId>& ids, const char* kind) {
+        ids.clear();
+        for (int s = 0; s < n; ++s) ids.push_back(state.counters.id(seat_key(kind, s)));
+    };
+    zones(_ids.hand, "hand");
+    zones(_ids.won, "won");
+    zones(_ids.passing, "passing");
+    zones(_ids.received, "received");
+    zones(_ids.set_aside, "set_aside");
+    counters(_ids.tricks, "tricks");
+    counters(_ids.predicted, "predicted");
+    counters(_ids.total, "total");
+    counters(_ids.piece, "piece");
+    counters(_ids.last_tricks, "last_tricks");
+    counters(_ids.hands_won, "hands_won");
+    counters(_ids.games_won, "games_won");
+    _played_id = state.zones.id(PLAYED);
+    _deck_id = state.zones.id(DECK);
+    _turned_up_id = state.zones.id(TURNED_UP);
+    _discarded_id = state.zones.id(DISCARDED);
+    _hands_this_game_id = state.counters.id(HANDS_THIS_GAME);
+    _tie_replays_id = state.counters.id(TIE_REPLAYS);
+    _sweep_choice_id = state.counters.id(SWEEP_CHOICE);
+    _stuck_id = state.counters.id(STUCK);
+    _acted_id = state.counters.id(ACTED);
+    _moved_id = state.counters.id(MOVED);
+    _order_turns_id = state.counters.id(ORDER_TURNS);
+    _maker_id = state.counters.id(MAKER);
+    _discarding_id = state.counters.id(DISCARDING);
+    _turned_id = state.counters.id(TURNED);
+    _alone_id = state.counters.id(ALONE);
+    _seat_kept.assign(size_t(std::max(n, 0)), SeatKept{});
+}
+
+ZoneId TrickGame::_hand_id(int seat) {
+    return _seated(seat) ? _ids.hand[size_t(seat)] : state.zones.id(GameState::hand(seat));
+}
+
+const CardList& TrickGame::_hand(int seat) const {
+    return _seated(seat) ? state.zone_or_empty(_ids.hand[size_t(seat)]) : state.zone_or_empty(GameState::hand(seat));
+}
+
+ZoneId TrickGame::_pile_id(int zone, int seat) {
+    int n = state.seat_count;
+    if (zone < 0 || zone >= 32 || !_seated(seat)) return state.zones.id(zone_key(zone, seat));
+    size_t at = size_t(zone) * size_t(n) + size_t(seat);
+    if (_pile_ids.size() < size_t(32 * n)) _pile_ids.resize(size_t(32 * n), -1);
+    if (_pile_ids[at] < 0) _pile_ids[at] = state.zones.id(zone_key(zone, seat));
+    return _pile_ids[at];
+}
+
+CounterId TrickGame::_placed_id(int rule, int seat) {
+    int64_t key = (int64_t(1) << 48) | (int64_t(uint32_t(rule)) << 16) | int64_t(uint16_t(seat));
+    auto it = _placed_ids.find(key);
+    if (it != _placed_ids.end()) return it->second;
+    CounterId id = state.counters.id("placed/" + std::to_string(rule) + "/" + std::to_string(seat));
+    _placed_ids.emplace(key, id);
+    return id;
+}
+
+CounterId TrickGame::_placed_instead_id(int block, int seat) {
+    int64_t key = (int64_t(2) << 48) | (int64_t(uint32_t(block)) << 16) | int64_t(uint16_t(seat));
+    auto it = _placed_ids.find(key);
+    if (it != _placed_ids.end()) return it->second;
+    CounterId id = state.counters.id("placed_instead/" + std::to_string(block) + "/" + std::to_string(seat));
+    _placed_ids.emplace(key, id);
+    return id;
 }
 
 // ---- Seats and teams.
 
 int TrickGame::dealer() const {
     int n = std::max(state.seat_count, 1);
-    return (std::max(state.count(HANDS_THIS_GAME), 1) - 1) % n;
+    return (std::max(state.count(_hands_this_game_id), 1) - 1) % n;
 }
 
-int TrickGame::maker() const { return state.count(MAKER) - 1; }
+int TrickGame::maker() const { return state.count(_maker_id) - 1; }
 
-int TrickGame::deck_seat() const {
-    return (rules->together() && state.seat_count >= 2) ? state.seat_count - 1 : -1;
-}
+int TrickGame::deck_seat() const { return _deck_seat(); }
 
 CardPtr TrickGame::deck_card() {
-    int ds = deck_seat();
+    ++_impure;
+    int ds = _deck_seat();
     if (ds < 0) return nullptr;
-    CardList& pile = hand_of(ds);
+    const CardList& pile = _hand(ds);
     if (pile.empty()) return nullptr;
     uint64_t h = 1469598103934665603ull;
-    for (int x : {state.count(HANDS_THIS_GAME), int(state.tricks.size()), int(pile.size())}) {
+    for (int x : {state.count(_hands_this_game_id), int(state.tricks.size()), int(pile.size())}) {
         h ^= uint64_t(uint32_t(x));
         h *= 1099511628211ull;
         h ^= h >> 31;
@@ -88,16 +158,18 @@ CardPtr TrickGame::deck_card() {
 }
 
 int TrickGame::alone_seat() {
+    ++_impure;
     if (state.seat_count < 3) return -1;
-    Reply r = ask(ASK_ALONE, AskRecord{this}, Reply::none());
+    Reply r = _ask(ASK_ALONE, AskRecord{this}, Reply::none());
     if (r.is_none() || !r.block()) return -1;
-    if (state.count(ALONE) > 0) return state.count(ALONE) - 1;
+    if (state.count(_alone_id) > 0) return state.count(_alone_id) - 1;
     return r.block()->choose_seat(*this);
 }
 
 bool TrickGame::alone_rotates() {
+    ++_impure;
     if (state.seat_count < 3) return false;
-    Reply r = ask(ASK_ALONE, AskRecord{this}, Reply::none());
+    Reply r = _ask(ASK_ALONE, AskRecord{this}, Reply::none());
     return !r.is_none() && r.block() && !r.block()->is_fixed();
 }
 
@@ -106,27 +178,34 @@ int TrickGame::most_tricks_last_hand() const {
     int best = -1, best_value = 0;
     for (int i = 1; i <= n; ++i) {
         int s = (d + i) % n;
-        auto it = state.counters.find(seat_key("last_tricks", s));
-        if (it == state.counters.end()) continue;
-        if (best == -1 || it->second > best_value) {
+        CounterId id = _ids.last_tricks[size_t(s)];
+        if (!state.counters.has(id)) continue;
+        int v = state.counters.get(id);
+        if (best == -1 || v > best_value) {
             best = s;
-            best_value = it->second;
+            best_value = v;
         }
     }
     return best == -1 ? d : best;
 }
 
-int TrickGame::team_of(int seat) {
+int TrickGame::_work_team_of(int seat) {
     int alone = alone_seat();
     if (alone != -1) return seat == alone ? 0 : 1;
-    int ds = deck_seat();
+    int ds = _deck_seat();
     if (ds != -1) return seat == ds ? 1 : 0;
     int n = state.seat_count;
     if (n >= 4 && n % 2 == 0) {
-        Reply r = ask(ASK_PARTNERS, AskRecord{this}, Reply::none());
+        Reply r = _ask(ASK_PARTNERS, AskRecord{this}, Reply::none());
         if (!r.is_none()) return partners_team_for(r.as_int(), seat, n);
     }
     return seat;
+}
+
+int TrickGame::team_of(int seat) {
+    ++_impure;
+    if (!_seated(seat)) return _work_team_of(seat);
+    return _keep(_kept_for(seat).team, [&] { return _work_team_of(seat); });
 }
 
 std::vector<int> TrickGame::teammates(int seat) {
@@ -139,10 +218,11 @@ std::vector<int> TrickGame::teammates(int seat) {
 
 // ---- Before the tricks.
 
-int TrickGame::_hand_index() const { return std::max(state.count(HANDS_THIS_GAME) - 1, 0); }
+int TrickGame::_hand_index() const { return std::max(state.count(_hands_this_game_id) - 1, 0); }
 
 PassPlan TrickGame::passing() {
-    Reply r = ask(ASK_PASS, AskRecord{this}, Reply::none());
+    ++_impure;
+    Reply r = _ask(ASK_PASS, AskRecord{this}, Reply::none());
     if (r.type() != Reply::PASS) return {};
     return {r.count(), pass_direction_for(r.direction(), _hand_index(), state.seat_count)};
 }
@@ -162,9 +242,14 @@ int TrickGame::pass_source(int seat) {
     return seat;
 }
 
-CardList& TrickGame::received(int seat) { return state.zone(seat_key("received", seat)); }
+CardList& TrickGame::received(int seat) {
+    return state.zone(_seated(seat) ? _ids.received[size_t(seat)] : state.zones.id(seat_key("received", seat)));
+}
 
-int TrickGame::prediction(int seat) const { return state.count(seat_key("predicted", seat)) - 1; }
+int TrickGame::prediction(int seat) const {
+    if (_seated(seat)) return state.count(_ids.predicted[size_t(seat)]) - 1;
+    return state.count(seat_key("predicted", seat)) - 1;
+}
 
 // ---- Turns.
 
@@ -175,17 +260,17 @@ int TrickGame::whose_turn() const {
 }
 
 CardList& TrickGame::hand_of(int seat) {
-    if (seat < 0 || seat >= state.seat_count) return state.zone(GameState::hand(seat));
-    if (_hands.size() != size_t(state.seat_count) || _hands_zone_count != state.zones.size() || !_hands[size_t(seat)]) {
-        if (_hands.size() != size_t(state.seat_count) || _hands_zone_count != state.zones.size())
-            _hands.assign(size_t(state.seat_count), nullptr);
-        _hands[size_t(seat)] = &state.zone(GameState::hand(seat));
-        _hands_zone_count = state.zones.size();
-    }
-    return *_hands[size_t(seat)];
+    ++_impure;
+    return state.zone(_hand_id(seat));
+}
+
+const CardList& TrickGame::hand_of(int seat) const {
+    ++_impure;
+    return _hand(seat);
 }
 
 bool TrickGame::allows_play(int seat, const Card& card, const SkipList* skipping) {
+    ++_impure;
     AskRecord a;
     a.game = this;
     a.seat = seat;
@@ -201,18 +286,23 @@ bool TrickGame::allows_play(int seat, const Card& card, const SkipList* skipping
 }
 
 const CardList& TrickGame::forms_of(int seat) {
-    const CardList& hand = hand_of(seat);
-    bool at_table = seat >= 0 && seat < state.seat_count;
+    ++_impure;
+    const CardList& hand = _hand(seat);
+    bool at_table = _seated(seat);
     if (at_table && _seat_forms.size() != size_t(state.seat_count)) _seat_forms.assign(size_t(state.seat_count), {});
     SeatForms& kept = at_table ? _seat_forms[size_t(seat)] : _other_forms;
     if (at_table && kept.hand.size() == hand.size() &&
         std::equal(hand.begin(), hand.end(), kept.hand.begin(),
                    [](const CardPtr& a, const CardPtr& b) { return a.get() == b.get(); })) {
-        for (const CardPtr& c : hand)
-            if (c->suit == Card::NO_SUIT) (void)rules->suits();
+        // The forms of a number card follow the deck's suits, read for each one.
+        if (kept.number_cards > 0) {
+            _suits();
+            _read.suits.trace.replay(kept.number_cards - 1);
+        }
         return kept.forms;
     }
     kept.hand = hand;
+    kept.number_cards = 0;
     CardList& out = kept.forms;
     out.clear();
     out.reserve(hand.size());
@@ -221,8 +311,9 @@ const CardList& TrickGame::forms_of(int seat) {
             out.push_back(c);
             continue;
         }
+        ++kept.number_cards;
         auto& forms = _forms[c.get()];
-        for (int s : rules->suits()) {
+        for (int s : _suits()) {
             if (s < 0 || s > 7) continue;
             if (!forms[size_t(s)]) forms[size_t(s)] = c->as_suit(s);
             out.push_back(forms[size_t(s)]);
@@ -231,24 +322,40 @@ const CardList& TrickGame::forms_of(int seat) {
     return out;
 }
 
-CardList TrickGame::allowed_cards(int seat) {
-    if (seat == deck_seat()) {
+CardList TrickGame::_work_allowed(int seat) {
+    if (seat == _deck_seat()) {
         CardPtr c = deck_card();
         if (c) return {c};
     }
     CardList out;
-    for (const CardPtr& f : forms_of(seat))
-        if (allows_play(seat, *f)) out.push_back(f);
+    const CardList& forms = forms_of(seat);
+    out.reserve(forms.size());
+    for (size_t i = 0; i < forms.size(); ++i)
+        if (allows_play(seat, *forms[i])) out.push_back(forms[i]);
     return out;
 }
 
-std::vector<PlacementPtr> TrickGame::placements_for(int seat) {
+const CardList& TrickGame::_allowed(int seat) {
+    if (!_seated(seat)) {
+        static thread_local CardList other;  // a seat outside the table: never kept
+        other = _work_allowed(seat);
+        return other;
+    }
+    return _keep(_kept_for(seat).allowed, [&] { return _work_allowed(seat); });
+}
+
+CardList TrickGame::allowed_cards(int seat) {
+    ++_impure;
+    return _allowed(seat);
+}
+
+std::vector<PlacementPtr> TrickGame::_work_placements(int seat) {
     std::vector<PlacementPtr> out;
     if (state.plays.empty()) return out;
     const auto& blocks = _blocks_for(ASK_PLACE);
     if (blocks.empty()) return out;
     // Copy: deciding may not change the hand, but keep the loop safe.
-    CardList hand = hand_of(seat);
+    CardList hand = _hand(seat);
     for (const CardPtr& c : hand) {
         for (RuleBlock* b : blocks) {
             AskRecord a;
@@ -257,7 +364,7 @@ std::vector<PlacementPtr> TrickGame::placements_for(int seat) {
             a.card = c.get();
             Reply r = b->decide(ASK_PLACE, a);
             if (r.type() != Reply::BOOL || !r.as_bool()) continue;
-            auto& made = _placements[c.get()];
+            auto& made = _placements_made[c.get()];
             PlacementPtr p;
             for (auto& [rule, pl] : made)
                 if (rule == b) p = pl;
@@ -275,48 +382,56 @@ std::vector<PlacementPtr> TrickGame::placements_for(int seat) {
     return out;
 }
 
-int TrickGame::_block_index(const RuleBlock* rule) const {
-    int i = 0;
-    for (const auto* list : rules->lists())
-        for (const auto& b : *list) {
-            if (!b) continue;
-            if (b.get() == rule) return i;
-            ++i;
-        }
-    return -1;
+const std::vector<PlacementPtr>& TrickGame::_placements(int seat) {
+    if (!_seated(seat)) {
+        static thread_local std::vector<PlacementPtr> other;
+        other = _work_placements(seat);
+        return other;
+    }
+    return _keep(_kept_for(seat).placements, [&] { return _work_placements(seat); });
+}
+
+std::vector<PlacementPtr> TrickGame::placements_for(int seat) {
+    ++_impure;
+    return _placements(seat);
 }
 
 int TrickGame::placed_instead(const RuleBlock& rule, int seat) const {
-    return state.count("placed_instead/" + std::to_string(_block_index(&rule)) + "/" + std::to_string(seat));
+    auto* self = const_cast<TrickGame*>(this);
+    return state.count(self->_placed_instead_id(self->_block_index(&rule), seat));
 }
 
 int TrickGame::stuck_rule() {
-    Reply r = ask(ASK_STUCK, AskRecord{this}, Reply::none());
+    Reply r = _ask(ASK_STUCK, AskRecord{this}, Reply::none());
     return r.is_none() ? -1 : r.as_int();
 }
 
-int TrickGame::stuck_seat() const { return state.count(STUCK) - 1; }
+int TrickGame::stuck_seat() const { return state.count(_stuck_id) - 1; }
 
 bool TrickGame::is_stuck(int seat) {
-    if (hand_of(seat).empty()) return false;
-    return allowed_cards(seat).empty() && placements_for(seat).empty();
+    ++_impure;
+    if (_hand(seat).empty()) return false;
+    return _allowed(seat).empty() && _placements(seat).empty();
 }
 
 std::vector<Option> TrickGame::turn_options(int seat) {
-    auto placements = placements_for(seat);
-    CardList allowed = allowed_cards(seat);
+    ++_impure;
+    const auto& placements = _placements(seat);
+    const CardList& allowed = _allowed(seat);
     std::vector<Option> out;
+    const CardList* cards = &allowed;
     if (allowed.empty()) {
-        if (placements.empty() && stuck_rule() != STUCK_HAND_ENDS) allowed = forms_of(seat);
+        if (placements.empty() && stuck_rule() != STUCK_HAND_ENDS) cards = &forms_of(seat);
     }
-    out.reserve(allowed.size() + placements.size());
-    for (auto& c : allowed) out.emplace_back(std::move(c));
-    for (auto& p : placements) out.emplace_back(std::move(p));
+    out.reserve(cards->size() + placements.size());
+    for (const auto& c : *cards) out.emplace_back(c);
+    for (const auto& p : placements) out.emplace_back(p);
     return out;
 }
 
 CardList TrickGame::legal_cards(int seat) {
-    CardList allowed = allowed_cards(seat);
+    ++_impure;
+    const CardList& allowed = _allowed(seat);
     if (allowed.empty() && stuck_rule() != STUCK_HAND_ENDS) return forms_of(seat);
     return allowed;
 }
@@ -346,106 +461,104 @@ void TrickGame::_sort_for_play(CardList& hand) {
         if (a.group != b.group) return a.group < b.group;
         return a.strength > b.strength;
     });
-    for (size_t i = 0; i < hand.size(); ++i) hand[i] = keyed[i].card;
+    for (size_t i = 0; i < hand.size(); ++i) hand[i] = std::move(keyed[i].card);
 }
 
 void TrickGame::_sort_all_hands() {
-    for (int s = 0; s < state.seat_count; ++s) _sort_by_suit(hand_of(s));
+    for (int s = 0; s < state.seat_count; ++s) _sort_by_suit(state.zone(_ids.hand[size_t(s)]));
 }
 
 // ---- Life of a hand.
 
 std::vector<GameEvent> TrickGame::start_hand(bool start_over) {
-    bool scored = state.phase == "score" || state.phase == "over";
+    bool scored = _scoring_phase();
     bool new_game = start_over || (scored && is_game_over());
     bool replay = !new_game && scored && _tie_at_end() && !replays_used_up();
 
     state.zones.clear();
-    _hands.clear();
-    static const char* per_hand[] = {SWEEP_CHOICE, STUCK, ACTED, MOVED, ORDER_TURNS, MAKER, DISCARDING, TURNED, ALONE};
-    for (auto it = state.counters.begin(); it != state.counters.end();) {
-        const std::string& k = it->first;
-        bool erase = starts_with(k, "tricks/") || starts_with(k, "predicted/") || starts_with(k, "placed/") ||
-                     starts_with(k, "placed_instead/");
-        for (const char* p : per_hand) erase = erase || k == p;
-        if (new_game)
-            erase = erase || starts_with(k, "total/") || starts_with(k, "piece/") || starts_with(k, "last_tricks/") ||
-                    k == HANDS_THIS_GAME || k == TIE_REPLAYS;
-        it = erase ? state.counters.erase(it) : std::next(it);
+    CounterTable& counters = state.counters;
+    if (_counter_life.size() < counters.ids()) {
+        for (size_t i = _counter_life.size(); i < counters.ids(); ++i) _counter_life.push_back(life_of(counters.key_of(CounterId(i))));
+    }
+    for (size_t i = 0; i < counters.ids(); ++i) {
+        uint8_t life = _counter_life[i];
+        if (!counters.has(CounterId(i))) continue;
+        if (life == 1 || (new_game && life == 2)) counters.erase(CounterId(i));
     }
     state.tricks.clear();
     state.plays.clear();
     _forms.clear();
     _forget_forms_lists();
-    _placements.clear();
+    _placements_made.clear();
     state.trump_suit = -1;
-    state.phase = "";
+    state.phase = Phase::NONE;
     _clear_caches();
-    _rules_facts = {};
+    _read = {};
+    _rules_shape = {};
     _notes.clear();
     _gap = {};
-    if (replay) state.add_to(TIE_REPLAYS);
+    if (replay) state.add_to(_tie_replays_id);
     return _advance();
 }
 
 std::vector<GameEvent> TrickGame::_advance() {
     std::vector<GameEvent> events;
-    while (state.phase != "over") {
-        if (state.phase.empty()) state.phase = PHASES[0];
-        std::string phase = state.phase;
+    while (state.phase != Phase::OVER) {
+        if (state.phase.empty()) state.phase = Phase::DEAL;
+        Phase::Id phase = state.phase.id();
         if (!_step(phase, events)) break;
-        if (state.phase != phase) continue;
-        auto it = std::find(PHASES.begin(), PHASES.end(), phase);
-        if (it == PHASES.end() || it + 1 == PHASES.end()) state.phase = "over";
-        else state.phase = *(it + 1);
+        if (state.phase.id() != phase) continue;
+        // The phases run in their order, from the deal to the scoring.
+        if (phase >= Phase::DEAL && phase < Phase::SCORE) state.phase = Phase::Id(phase + 1);
+        else state.phase = Phase::OVER;
     }
     return events;
 }
 
-bool TrickGame::_step(const std::string& phase, std::vector<GameEvent>& events) {
-    if (phase == "deal") {
-        _deal(events);
-        return true;
+bool TrickGame::_step(Phase::Id phase, std::vector<GameEvent>& events) {
+    switch (phase) {
+        case Phase::DEAL: _deal(events); return true;
+        case Phase::CHOOSE_TRUMP: return _choose_trump(events);
+        case Phase::PASS: return _pass_done(events);
+        case Phase::SET_ASIDE: return _set_aside_done(events);
+        case Phase::PLACE: return _place_done();
+        case Phase::PREDICT: return _predict_done();
+        case Phase::TRICKS: return _tricks_done(events);
+        case Phase::SCORE: return _score_done(events);
+        default: return true;
     }
-    if (phase == "choose_trump") return _choose_trump(events);
-    if (phase == "pass") return _pass_done(events);
-    if (phase == "set_aside") return _set_aside_done(events);
-    if (phase == "place") return _place_done();
-    if (phase == "predict") return _predict_done();
-    if (phase == "tricks") return _tricks_done(events);
-    if (phase == "score") return _score_done(events);
-    return true;
 }
 
 void TrickGame::_deal(std::vector<GameEvent>& events) {
     Deck deck = Deck::from_spec(rules->deck());
     deck.shuffle(&state.rng);
-    CardList& pile = state.zone(DECK);
+    CardList& pile = state.zone(_deck_id);
     pile = std::move(deck.cards);
     int hand = rules->hand_size();
     for (int s = 0; s < state.seat_count; ++s) {
-        CardList& h = hand_of(s);
+        CardList& h = state.zone(_ids.hand[size_t(s)]);
+        h.reserve(size_t(std::max(hand, 0)) + 4);
         for (int i = 0; i < hand && !pile.empty(); ++i) {
-            h.push_back(pile.back());
+            h.push_back(std::move(pile.back()));
             pile.pop_back();
         }
         _sort_by_suit(h);
     }
-    state.add_to(HANDS_THIS_GAME);
+    state.add_to(_hands_this_game_id);
     if (state.seat_count >= 3) {
-        Reply r = ask(ASK_ALONE, AskRecord{this}, Reply::none());
-        if (!r.is_none() && r.block()) state.set_count(ALONE, 1 + r.block()->choose_seat(*this));
+        Reply r = _ask(ASK_ALONE, AskRecord{this}, Reply::none());
+        if (!r.is_none() && r.block()) state.set_count(_alone_id, 1 + r.block()->choose_seat(*this));
     }
-    Reply lead = ask(ASK_FIRST_LEAD, AskRecord{this}, Reply::of(0));
+    Reply lead = _ask(ASK_FIRST_LEAD, AskRecord{this}, Reply::of(0));
     int n = std::max(state.seat_count, 1);
     state.leader = ((lead.as_int() % n) + n) % n;
     events.push_back(event(GameEvent::DEALT));
 }
 
 void TrickGame::_settle_trump(std::vector<GameEvent>& events) {
-    _memo.clear();
+    clear_memo();
     if (state.trump_suit != -1 || !_blocks_for(ASK_SUIT).empty())
-        for (int s = 0; s < state.seat_count; ++s) _sort_for_play(hand_of(s));
+        for (int s = 0; s < state.seat_count; ++s) _sort_for_play(state.zone(_ids.hand[size_t(s)]));
     GameEvent e = event(GameEvent::TRUMP_CHOSEN);
     e.suit = state.trump_suit;
     events.push_back(std::move(e));
@@ -453,22 +566,27 @@ void TrickGame::_settle_trump(std::vector<GameEvent>& events) {
 
 bool TrickGame::_choose_trump(std::vector<GameEvent>& events) {
     Ruleset::Trump t = rules->trump();
-    CardList& pile = state.zone(DECK);
     switch (t.mode) {
-        case Ruleset::TURN_UP_CARD:
+        case Ruleset::TURN_UP_CARD: {
+            const CardList& pile = state.zone_or_empty(_deck_id);
             if (!pile.empty()) {
                 CardPtr top = pile.back();
-                state.move(top, DECK, TURNED_UP);
+                state.move(top, _deck_id, _turned_up_id);
                 state.trump_suit = suit_of(*top);
             }
             break;
+        }
         case Ruleset::FIXED_SUIT: state.trump_suit = t.suit; break;
         case Ruleset::ORDER_UP:
-            if (state.count(TURNED) == 0) {
-                state.set_count(TURNED, 1);
-                if (!pile.empty()) state.move(pile.back(), DECK, TURNED_UP);
+            if (state.count(_turned_id) == 0) {
+                state.set_count(_turned_id, 1);
+                const CardList& pile = state.zone_or_empty(_deck_id);
+                if (!pile.empty()) {
+                    CardPtr top = pile.back();
+                    state.move(top, _deck_id, _turned_up_id);
+                }
             }
-            if (state.trump_suit == -1 || state.count(DISCARDING) > 0) return false;
+            if (state.trump_suit == -1 || state.count(_discarding_id) > 0) return false;
             break;
         default: state.trump_suit = -1; break;
     }
@@ -478,7 +596,7 @@ bool TrickGame::_choose_trump(std::vector<GameEvent>& events) {
 
 std::optional<Choice> TrickGame::_order_choice() {
     int n = state.seat_count;
-    int turns = state.count(ORDER_TURNS);
+    int turns = state.count(_order_turns_id);
     int seat = (dealer() + 1 + turns) % n;
     CardPtr turned = trump_card();
     int turned_suit = turned ? turned->suit : -1;
@@ -487,15 +605,15 @@ std::optional<Choice> TrickGame::_order_choice() {
         options = {-1, turned_suit};
     } else {
         if (seat != dealer()) options.emplace_back(-1);
-        for (int s : rules->suits())
+        for (int s : _suits())
             if (s != turned_suit) options.emplace_back(s);
     }
-    return Choice(seat, Choice::ORDER_TRUMP, std::move(options));
+    return Choice(seat, ChoiceKind::ORDER_TRUMP, std::move(options));
 }
 
 int TrickGame::_next_to_pass() {
     for (int s = 0; s < state.seat_count; ++s)
-        if (state.zone(seat_key("passing", s)).empty()) return s;
+        if (state.zone_or_empty(_ids.passing[size_t(s)]).empty()) return s;
     return -1;
 }
 
@@ -506,19 +624,18 @@ bool TrickGame::_pass_done(std::vector<GameEvent>& events) {
     int n = state.seat_count;
     std::vector<CardList> passed;
     passed.resize(size_t(n));
-    for (int s = 0; s < n; ++s) passed[size_t(s)] = std::move(state.zone(seat_key("passing", s)));
+    for (int s = 0; s < n; ++s) passed[size_t(s)] = std::move(state.zone(_ids.passing[size_t(s)]));
     for (int s = 0; s < n; ++s) {
         int to = pass_target(s);
         for (const CardPtr& c : passed[size_t(s)]) {
-            hand_of(to).push_back(c);
+            state.zone(_ids.hand[size_t(to)]).push_back(c);
             received(to).push_back(c);
         }
     }
-    for (int s = 0; s < n; ++s) state.zones.erase(seat_key("passing", s));
-    _hands.clear();
+    for (int s = 0; s < n; ++s) state.zones.erase(_ids.passing[size_t(s)]);
     _sort_all_hands();
     _notes.clear();
-    Reply lead = ask(ASK_FIRST_LEAD, AskRecord{this}, Reply::of(0));
+    Reply lead = _ask(ASK_FIRST_LEAD, AskRecord{this}, Reply::of(0));
     state.leader = ((lead.as_int() % n) + n) % n;
     GameEvent e = event(GameEvent::PASSED);
     e.to = plan.to;
@@ -528,12 +645,12 @@ bool TrickGame::_pass_done(std::vector<GameEvent>& events) {
 
 int TrickGame::_next_to_set_aside() {
     for (int s = 0; s < state.seat_count; ++s)
-        if (state.zone(set_aside_zone(s)).empty()) return s;
+        if (state.zone_or_empty(_ids.set_aside[size_t(s)]).empty()) return s;
     return -1;
 }
 
 bool TrickGame::_set_aside_done(std::vector<GameEvent>& events) {
-    if (rules->set_aside() <= 0) return true;
+    if (_set_aside() <= 0) return true;
     if (_next_to_set_aside() != -1) return false;
     _notes.clear();
     events.push_back(event(GameEvent::SET_ASIDE));
@@ -541,10 +658,10 @@ bool TrickGame::_set_aside_done(std::vector<GameEvent>& events) {
 }
 
 std::pair<int, int> TrickGame::_next_to_place() {
-    auto place = rules->place_rules();
+    const auto& place = _place_rules();
     for (int r = 0; r < int(place.size()); ++r)
         for (int s = 0; s < state.seat_count; ++s)
-            if (state.count("placed/" + std::to_string(r) + "/" + std::to_string(s)) == 0) return {r, s};
+            if (state.count(_placed_id(r, s)) == 0) return {r, s};
     return {-1, -1};
 }
 
@@ -560,14 +677,14 @@ int TrickGame::_next_to_predict() {
 }
 
 bool TrickGame::_predict_done() {
-    if (!rules->predictions()) return true;
+    if (!_predictions()) return true;
     return _next_to_predict() == -1;
 }
 
 bool TrickGame::_every_hand_played_out() {
-    int left = rules->leftover();
+    int left = _leftover();
     for (int s = 0; s < state.seat_count; ++s)
-        if (int(hand_of(s).size()) > left) return false;
+        if (int(_hand(s).size()) > left) return false;
     return true;
 }
 
@@ -579,9 +696,8 @@ bool TrickGame::_stuck_matters() {
 bool TrickGame::_tricks_done(std::vector<GameEvent>& events) {
     int n = state.seat_count;
     for (;;) {
-        while (_acted() < n && hand_of(whose_turn()).empty() &&
-               !(!_trick_in_progress() && _every_hand_played_out()))
-            state.add_to(ACTED);
+        while (_acted() < n && _hand(whose_turn()).empty() && !(!_trick_in_progress() && _every_hand_played_out()))
+            state.add_to(_acted_id);
         if (_acted() >= n && _trick_in_progress() && _gap.empty()) {
             _finish_trick(events);
             continue;
@@ -589,7 +705,7 @@ bool TrickGame::_tricks_done(std::vector<GameEvent>& events) {
         break;
     }
     if (!_trick_in_progress() && _every_hand_played_out()) {
-        state.erase_count(ACTED);
+        state.erase_count(_acted_id);
         return true;
     }
     if (!_gap.empty()) return false;
@@ -610,9 +726,9 @@ bool TrickGame::_tricks_done(std::vector<GameEvent>& events) {
 }
 
 void TrickGame::_close_trick() {
-    state.tricks.push_back(state.plays);
+    state.tricks.push_back(std::move(state.plays));
     state.plays.clear();
-    state.erase_count(ACTED);
+    state.erase_count(_acted_id);
 }
 
 void TrickGame::_end_stuck(int seat, std::vector<GameEvent>& events) {
@@ -620,18 +736,18 @@ void TrickGame::_end_stuck(int seat, std::vector<GameEvent>& events) {
     e.seat = seat;
     e.plays = state.plays;
     _close_trick();
-    state.set_count(STUCK, 1 + seat);
+    state.set_count(_stuck_id, 1 + seat);
     events.push_back(std::move(e));
 }
 
 void TrickGame::_play_card(int seat, const CardPtr& card, std::vector<GameEvent>& events) {
-    CardList& hand = hand_of(seat);
+    CardList& hand = state.zone(_hand_id(seat));
     const Card* held = card->in_hand();
     auto it = std::find_if(hand.begin(), hand.end(), [&](const CardPtr& c) { return c.get() == held; });
     if (it != hand.end()) hand.erase(it);
-    state.zone(PLAYED).push_back(card);
+    state.zone(_played_id).push_back(card);
     state.plays.push_back(Play{seat, card, true});
-    state.add_to(ACTED);
+    state.add_to(_acted_id);
     GameEvent e = event(GameEvent::CARD_PLAYED);
     e.seat = seat;
     e.card = card;
@@ -640,9 +756,9 @@ void TrickGame::_play_card(int seat, const CardPtr& card, std::vector<GameEvent>
 }
 
 void TrickGame::_place_instead(int seat, const PlacementPtr& p, std::vector<GameEvent>& events) {
-    state.move(p->card, GameState::hand(seat), p->zone);
-    state.add_to("placed_instead/" + std::to_string(_block_index(p->rule)) + "/" + std::to_string(seat));
-    state.add_to(ACTED);
+    state.move(p->card, _hand_id(seat), state.zones.id(p->zone));
+    state.add_to(_placed_instead_id(_block_index(p->rule), seat));
+    state.add_to(_acted_id);
     GameEvent e = event(GameEvent::CARD_PLACED);
     e.seat = seat;
     e.card = p->card;
@@ -653,127 +769,159 @@ void TrickGame::_place_instead(int seat, const PlacementPtr& p, std::vector<Game
 
 // ---- Choices and answers.
 
-std::optional<Choice> TrickGame::pending_choice() {
+std::optional<Choice> TrickGame::_make_choice() {
     if (!_gap.empty()) {
         std::vector<Option> opts(_gap.answers.begin(), _gap.answers.end());
-        return Choice(Choice::CREATOR, Choice::NEW_RULE, std::move(opts));
+        return Choice(Choice::CREATOR, ChoiceKind::NEW_RULE, std::move(opts));
     }
-    const std::string& phase = state.phase;
-    if (phase == "choose_trump") {
-        if (state.count(DISCARDING) > 0) {
-            const CardList& h = hand_of(dealer());
-            return Choice(dealer(), Choice::DISCARD, std::vector<Option>(h.begin(), h.end()), 1);
+    switch (state.phase.id()) {
+        case Phase::CHOOSE_TRUMP: {
+            if (state.count(_discarding_id) > 0) {
+                const CardList& h = _hand(dealer());
+                return Choice(dealer(), ChoiceKind::DISCARD, std::vector<Option>(h.begin(), h.end()), 1);
+            }
+            return _order_choice();
         }
-        return _order_choice();
+        case Phase::PASS: {
+            int s = _next_to_pass();
+            if (s == -1) return std::nullopt;
+            const CardList& h = _hand(s);
+            return Choice(s, ChoiceKind::PASS_CARDS, std::vector<Option>(h.begin(), h.end()), passing().count);
+        }
+        case Phase::SET_ASIDE: {
+            int s = _next_to_set_aside();
+            if (s == -1) return std::nullopt;
+            const CardList& h = _hand(s);
+            return Choice(s, ChoiceKind::SET_ASIDE, std::vector<Option>(h.begin(), h.end()), rules->set_aside());
+        }
+        case Phase::PLACE: {
+            auto [r, s] = _next_to_place();
+            if (r == -1) return std::nullopt;
+            RuleBlock* rule = rules->place_rules()[size_t(r)];
+            const CardList& h = _hand(s);
+            Choice c(s, ChoiceKind::PLACE_CARDS, std::vector<Option>(h.begin(), h.end()), rule->get_int("count", 1));
+            c.zone = zone_key(rule->get_int("zone"), s);
+            return c;
+        }
+        case Phase::PREDICT: {
+            auto range = rules->predictions();
+            int s = _next_to_predict();
+            if (!range || s == -1) return std::nullopt;
+            std::vector<Option> opts;
+            for (int v = range->lowest; v <= range->highest; ++v) opts.emplace_back(v);
+            return Choice(s, ChoiceKind::PREDICT, std::move(opts));
+        }
+        case Phase::TRICKS: {
+            int s = whose_turn();
+            return Choice(s, ChoiceKind::PLAY_CARD, turn_options(s));
+        }
+        case Phase::SCORE:
+            if (_sweeper_must_choose()) {
+                SweepResult sr = sweep_result();
+                return Choice(sr.seat, ChoiceKind::SWEEP_PAYOUT, {int(PAYOUT_OTHERS_GET), int(PAYOUT_THEY_LOSE)});
+            }
+            return std::nullopt;
+        default: return std::nullopt;
     }
-    if (phase == "pass") {
-        int s = _next_to_pass();
-        if (s == -1) return std::nullopt;
-        const CardList& h = hand_of(s);
-        return Choice(s, Choice::PASS_CARDS, std::vector<Option>(h.begin(), h.end()), passing().count);
-    }
-    if (phase == "set_aside") {
-        int s = _next_to_set_aside();
-        if (s == -1) return std::nullopt;
-        const CardList& h = hand_of(s);
-        return Choice(s, Choice::SET_ASIDE, std::vector<Option>(h.begin(), h.end()), rules->set_aside());
-    }
-    if (phase == "place") {
-        auto [r, s] = _next_to_place();
-        if (r == -1) return std::nullopt;
-        RuleBlock* rule = rules->place_rules()[size_t(r)];
-        const CardList& h = hand_of(s);
-        Choice c(s, Choice::PLACE_CARDS, std::vector<Option>(h.begin(), h.end()), rule->get_int("count", 1));
-        c.zone = zone_key(rule->get_int("zone"), s);
-        return c;
-    }
-    if (phase == "predict") {
-        auto range = rules->predictions();
-        int s = _next_to_predict();
-        if (!range || s == -1) return std::nullopt;
-        std::vector<Option> opts;
-        for (int v = range->lowest; v <= range->highest; ++v) opts.emplace_back(v);
-        return Choice(s, Choice::PREDICT, std::move(opts));
-    }
-    if (phase == "tricks") {
-        int s = whose_turn();
-        return Choice(s, Choice::PLAY_CARD, turn_options(s));
-    }
-    if (phase == "score" && _sweeper_must_choose()) {
-        SweepResult sr = sweep_result();
-        return Choice(sr.seat, Choice::SWEEP_PAYOUT, {int(PAYOUT_OTHERS_GET), int(PAYOUT_THEY_LOSE)});
-    }
-    return std::nullopt;
+}
+
+const std::optional<Choice>& TrickGame::_pending() {
+    return _keep(_choice, [&] { return _make_choice(); });
+}
+
+std::optional<Choice> TrickGame::pending_choice() {
+    ++_impure;
+    return _pending();
 }
 
 std::vector<GameEvent> TrickGame::answer(const Answer& a) {
-    std::optional<Choice> choice = pending_choice();
-    if (!choice || !choice->allows(a)) return {};
+    ++_impure;
+    // The choice is the pending one as this state makes it (kept, so it is
+    // worked out once a turn; checking an answer counts what making it does).
+    const std::optional<Choice>& pending = _pending();
+    if (!pending || !pending->allows(a)) return {};
+    ChoiceKind::Id kind = pending->kind.id();
+    int seat = pending->seat;
+    std::string zone = kind == ChoiceKind::PLACE_CARDS ? pending->zone : std::string();
     std::vector<GameEvent> events;
-    const std::string& kind = choice->kind;
-    int seat = choice->seat;
-    if (kind == Choice::PLAY_CARD) {
-        if (a.one.is_placement()) _place_instead(seat, a.one.placement(), events);
-        else _play_card(seat, a.one.card(), events);
-    } else if (kind == Choice::PASS_CARDS) {
-        for (const auto& o : a.list) state.move(o.card(), GameState::hand(seat), seat_key("passing", seat));
-    } else if (kind == Choice::SET_ASIDE) {
-        for (const auto& o : a.list) state.move(o.card(), GameState::hand(seat), set_aside_zone(seat));
-    } else if (kind == Choice::PLACE_CARDS) {
-        auto [r, s] = _next_to_place();
-        GameEvent e = event(GameEvent::PLACED);
-        e.seat = seat;
-        e.zone = choice->zone;
-        for (const auto& o : a.list) {
-            state.move(o.card(), GameState::hand(seat), choice->zone);
-            e.cards.push_back(o.card());
+    switch (kind) {
+        case ChoiceKind::PLAY_CARD:
+            if (a.one.is_placement()) _place_instead(seat, a.one.placement(), events);
+            else _play_card(seat, a.one.card(), events);
+            break;
+        case ChoiceKind::PASS_CARDS:
+            for (const auto& o : a.list) state.move(o.card(), _hand_id(seat), _ids.passing[size_t(seat)]);
+            break;
+        case ChoiceKind::SET_ASIDE:
+            for (const auto& o : a.list) state.move(o.card(), _hand_id(seat), _ids.set_aside[size_t(seat)]);
+            break;
+        case ChoiceKind::PLACE_CARDS: {
+            auto [r, s] = _next_to_place();
+            GameEvent e = event(GameEvent::PLACED);
+            e.seat = seat;
+            e.zone = zone;
+            ZoneId to = state.zones.id(zone);
+            for (const auto& o : a.list) {
+                state.move(o.card(), _hand_id(seat), to);
+                e.cards.push_back(o.card());
+            }
+            state.set_count(_placed_id(r, s), 1);
+            events.push_back(std::move(e));
+            break;
         }
-        state.set_count("placed/" + std::to_string(r) + "/" + std::to_string(s), 1);
-        events.push_back(std::move(e));
-    } else if (kind == Choice::PREDICT) {
-        state.set_count(seat_key("predicted", seat), 1 + a.one.number());
-        GameEvent e = event(GameEvent::PREDICTED);
-        e.seat = seat;
-        e.tricks = a.one.number();
-        events.push_back(std::move(e));
-    } else if (kind == Choice::ORDER_TRUMP) {
-        int suit = a.one.number();
-        bool first_circuit = state.count(ORDER_TURNS) < state.seat_count;
-        if (suit == -1) {
-            state.add_to(ORDER_TURNS);
-            GameEvent e = event(GameEvent::TRUMP_PASSED);
+        case ChoiceKind::PREDICT: {
+            state.set_count(_ids.predicted[size_t(seat)], 1 + a.one.number());
+            GameEvent e = event(GameEvent::PREDICTED);
             e.seat = seat;
+            e.tricks = a.one.number();
             events.push_back(std::move(e));
-        } else {
-            state.trump_suit = suit;
-            state.set_count(MAKER, 1 + seat);
-            GameEvent e = event(GameEvent::TRUMP_ORDERED);
-            e.seat = seat;
-            e.suit = suit;
-            e.picked_up = first_circuit;
-            e.card = trump_card();
-            e.dealer = dealer();
-            events.push_back(std::move(e));
-            if (first_circuit) {
-                CardPtr turned = trump_card();
-                if (turned) {
-                    state.move(turned, TURNED_UP, GameState::hand(dealer()));
-                    _sort_by_suit(hand_of(dealer()));
-                    state.set_count(DISCARDING, 1);
+            break;
+        }
+        case ChoiceKind::ORDER_TRUMP: {
+            int suit = a.one.number();
+            bool first_circuit = state.count(_order_turns_id) < state.seat_count;
+            if (suit == -1) {
+                state.add_to(_order_turns_id);
+                GameEvent e = event(GameEvent::TRUMP_PASSED);
+                e.seat = seat;
+                events.push_back(std::move(e));
+            } else {
+                state.trump_suit = suit;
+                state.set_count(_maker_id, 1 + seat);
+                GameEvent e = event(GameEvent::TRUMP_ORDERED);
+                e.seat = seat;
+                e.suit = suit;
+                e.picked_up = first_circuit;
+                e.card = trump_card();
+                e.dealer = dealer();
+                events.push_back(std::move(e));
+                if (first_circuit) {
+                    CardPtr turned = trump_card();
+                    if (turned) {
+                        int d = dealer();
+                        state.move(turned, _turned_up_id, _hand_id(d));
+                        _sort_by_suit(state.zone(_hand_id(d)));
+                        state.set_count(_discarding_id, 1);
+                    }
                 }
             }
+            break;
         }
-    } else if (kind == Choice::DISCARD) {
-        for (const auto& o : a.list) state.move(o.card(), GameState::hand(seat), DISCARDED);
-        state.erase_count(DISCARDING);
-        GameEvent e = event(GameEvent::DISCARDED);
-        e.seat = seat;
-        events.push_back(std::move(e));
-    } else if (kind == Choice::SWEEP_PAYOUT) {
-        state.set_count(SWEEP_CHOICE, 1 + a.one.number());
-    } else if (kind == Choice::NEW_RULE) {
-        _learn(a.one.block(), events);
-        if (state.phase == "tricks" && _acted() >= state.seat_count && _trick_in_progress()) _finish_trick(events);
+        case ChoiceKind::DISCARD: {
+            for (const auto& o : a.list) state.move(o.card(), _hand_id(seat), _discarded_id);
+            state.erase_count(_discarding_id);
+            GameEvent e = event(GameEvent::DISCARDED);
+            e.seat = seat;
+            events.push_back(std::move(e));
+            break;
+        }
+        case ChoiceKind::SWEEP_PAYOUT: state.set_count(_sweep_choice_id, 1 + a.one.number()); break;
+        case ChoiceKind::NEW_RULE:
+            _learn(a.one.block(), events);
+            if (state.phase == Phase::TRICKS && _acted() >= state.seat_count && _trick_in_progress())
+                _finish_trick(events);
+            break;
+        default: break;
     }
     auto more = _advance();
     events.insert(events.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
@@ -784,7 +932,9 @@ void TrickGame::_learn(const BlockPtr& block, std::vector<GameEvent>& events) {
     rules->blocks_in(block->section()).push_back(block);
     _gap = {};
     _clear_caches();
-    _rules_facts = {};
+    _read = {};
+    _rules_shape = {};
+    ++_rules_changes;
     _forget_forms_lists();
     GameEvent e = event(GameEvent::RULE_LEARNED);
     e.block = block;
@@ -792,7 +942,7 @@ void TrickGame::_learn(const BlockPtr& block, std::vector<GameEvent>& events) {
 }
 
 CardPtr TrickGame::trump_card() const {
-    const CardList& t = state.zone_or_empty(TURNED_UP);
+    const CardList& t = state.zone_or_empty(_turned_up_id);
     return t.empty() ? nullptr : t.back();
 }
 

@@ -1,5 +1,4 @@
 #pragma once
-#include <any>
 #include <array>
 #include <functional>
 #include <map>
@@ -13,34 +12,22 @@
 #include "engine/choice.h"
 #include "engine/game_event.h"
 #include "engine/game_state.h"
+#include "engine/note_book.h"
 #include "engine/reply.h"
 #include "engine/rule_block.h"
 #include "engine/ruleset.h"
 
 namespace velloran {
 
-// A key of the game's scratch notes: an owner (usually the block) and up to
-// three numbers (usually the size of "played" and a seat).
-struct NoteKey {
-    const void* owner = nullptr;
-    int a = 0;
-    int b = 0;
-    int c = 0;
-    bool operator==(const NoteKey&) const = default;
-};
-struct NoteKeyHash {
-    size_t operator()(const NoteKey& k) const {
-        size_t h = std::hash<const void*>{}(k.owner);
-        h ^= size_t(uint32_t(k.a)) * 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
-        h ^= size_t(uint32_t(k.b)) * 0xC2B2AE3D27D4EB4Full + (h << 6) + (h >> 2);
-        h ^= size_t(uint32_t(k.c)) * 0x165667B19E3779F9ull + (h << 6) + (h >> 2);
-        return h;
-    }
-};
-
 // The trick engine: plays one ruleset hand by hand for a fixed number of
 // seats. Callers drive it (start_hand, then pending_choice and answer until
 // is_hand_over); it never calls out. One thread at a time.
+//
+// Everything it works out from the state (a turn's allowed cards, the hand's
+// scores, the pending choice, the rules' settings) is kept until the state
+// changes, and each reuse counts again the rule decisions that working it out
+// counted, so the balance test's tallies are those of a game that works
+// everything out afresh every time.
 class TrickGame {
 public:
     static constexpr std::array<const char*, 8> PHASES{"deal", "choose_trump", "pass", "set_aside",
@@ -66,7 +53,7 @@ public:
     std::shared_ptr<Ruleset> rules;
     GameState state;
     bool asks_creator = false;  // playtest mode: a rule gap waits for the designer
-    bool counts_gaps = false;   // balance run: gaps are counted, the card memo is not read
+    bool counts_gaps = false;   // balance run: gaps are counted, and card answers are remembered with their decisions
     bool tells_powers = false;  // "trick_won" carries power moments
     std::map<std::string, int> gaps_seen;
 
@@ -74,6 +61,9 @@ public:
     // `seed` seeds the state's generator (see GameState).
     explicit TrickGame(std::shared_ptr<Ruleset> rules = nullptr, int seat_count = -1,
                        std::optional<uint64_t> seed = std::nullopt);
+    // A copy would share the hands of the original: copy() makes a twin.
+    TrickGame(const TrickGame&) = delete;
+    TrickGame& operator=(const TrickGame&) = delete;
 
     // ---- Life of a hand.
     std::vector<GameEvent> start_hand(bool start_over = false);
@@ -82,7 +72,7 @@ public:
     // Applies an accepted answer and runs on; an answer the pending choice
     // does not accept changes nothing and returns no events.
     std::vector<GameEvent> answer(const Answer& answer);
-    bool is_hand_over() const { return state.phase == "over"; }
+    bool is_hand_over() const { return state.phase == Phase::OVER; }
     // A twin on the same rules with a copy of the state and the same colour
     // forms and placements; flags, caches, notes and gaps start empty.
     std::unique_ptr<TrickGame> copy() const;
@@ -108,7 +98,9 @@ public:
 
     // ---- Turns.
     int whose_turn() const;
+    // The live list of the seat's hand (taking it for writing counts as a change).
     CardList& hand_of(int seat);
+    const CardList& hand_of(int seat) const;
     std::vector<Option> turn_options(int seat);
     CardList legal_cards(int seat);
     CardList allowed_cards(int seat);
@@ -129,14 +121,66 @@ public:
     int led_suit();
     static int card_key(const Card& card) { return card.suit * 1000 + card.rank + 100; }
     bool is_permanent(Question q);
-    void note(const NoteKey& key, std::any value);
-    void forget(const NoteKey& key);
-    const std::any* recall(const NoteKey& key) const;
+    // The blocks' scratch notes (see NoteBook), cleared with the hand, after
+    // the pass and after setting aside.
     template <class T>
-    const T* recall_as(const NoteKey& key) const {
-        const std::any* a = recall(key);
-        return a ? std::any_cast<T>(a) : nullptr;
+    const T& note(const NoteKey& key, T value) {
+        ++_impure;
+        return _notes.note(key, std::move(value));
     }
+    void forget(const NoteKey& key) {
+        ++_impure;
+        _notes.forget(key);
+    }
+    template <class T>
+    const T* recall_as(const NoteKey& key) {
+        ++_impure;
+        return _notes.recall<T>(key);
+    }
+    // The noted value, or `work()` noted now. What the work decides counts as
+    // usual, but is not counted again by anything that remembers a result
+    // made with it: worked out again, it would find the note.
+    template <class T, class F>
+    const T& noted(const NoteKey& key, F&& work) {
+        if (const T* known = recall_as<T>(key)) return *known;
+        T value;
+        {
+            DecisionBarrier barrier;
+            value = work();
+        }
+        return note<T>(key, std::move(value));
+    }
+    // A fact a block works out from the state as it is now and may ask for
+    // again before anything changes (the same seat, the same trick): kept
+    // until the state changes; each use counts what working it out counted.
+    template <class F>
+    int kept_fact(const void* owner, int a, int b, F&& work) {
+        Stamp now = _stamp();
+        if (!(_facts_stamp == now)) {
+            _kept_facts.clear();
+            _facts_stamp = now;
+        }
+        for (const KeptFact& f : _kept_facts)
+            if (f.owner == owner && f.a == a && f.b == b) {
+                f.trace.replay();
+                return f.value;
+            }
+        KeptFact made{owner, a, b, 0, {}};
+        {
+            DecisionRecording rec(&made.trace);
+            made.value = work();
+        }
+        if (_stamp() == now) _kept_facts.push_back(std::move(made));
+        return made.value;
+    }
+    // A typed slot of the notes (see NoteSlot). Finding one set makes the
+    // answer being worked out depend on what is being asked around it.
+    bool slot(NoteSlot s) const {
+        bool on = _slots[size_t(s)] != 0;
+        if (on) ++_impure;
+        return on;
+    }
+    void set_slot(NoteSlot s, bool on) { _slots[size_t(s)] = on ? 1 : 0; }
     const RuleBlock* filter_source_of(const RuleBlock* block);
     static CardList by_suit(const CardList& cards);
     // The engine's own question: every finished block that answers `q`, in
@@ -192,32 +236,101 @@ public:
 
 private:
     struct CopyTag {};
-    // The counter or zone key "<kind>/<seat>" of the engine's per-seat kinds, made once.
-    static const std::string& seat_key(const char* kind, int seat);
     TrickGame(const TrickGame& other, CopyTag);
 
-    struct Memo {
-        // Dense tables by card index; INT32_MIN (or -1 for beats) is "unknown".
-        std::vector<int> suit, strength, points;
-        std::vector<int8_t> beats;
-        // What was written since the last clear, so that a clear (several a
-        // hand) resets only that instead of the whole beats table.
-        std::vector<uint32_t> beats_written;
-        bool cards_written = false;
-        void clear();
-        void set(std::vector<int>& table, int index, int value) {
-            table[size_t(index)] = value;
-            cards_written = true;
-        }
-        void set_beats(size_t slot, bool value) {
-            beats[slot] = value ? 1 : 0;
-            beats_written.push_back(uint32_t(slot));
-        }
+    // ---- What "the state as it is now" is, for everything kept.
+    struct Stamp {
+        uint64_t zones = ~uint64_t(0);
+        uint64_t counters = 0;
+        uint32_t plays = 0, tricks = 0, rules = 0, memo = 0;
+        int16_t leader = 0, trump = 0;
+        uint8_t phase = 0, flags = 0;
+        bool operator==(const Stamp&) const = default;
     };
-    static int card_index(const Card& c);  // -1 when outside the dense table
+    Stamp _stamp() const;
+    // A result worked out from the state, with the decisions it counted.
+    template <class T>
+    struct Kept {
+        Stamp stamp;
+        bool valid = false;
+        T value{};
+        DecisionTrace trace;
+    };
+    template <class T, class F>
+    const T& _keep(Kept<T>& k, F&& work);
+    // A setting of the rules, read once a hand (and again after a learned rule).
+    template <class T>
+    struct Fact {
+        bool known = false;
+        T value{};
+        DecisionTrace trace;
+    };
+    template <class T, class F>
+    const T& _fact(Fact<T>& f, F&& read) const;
+    struct KeptFact {
+        const void* owner;
+        int a, b;
+        int value;
+        DecisionTrace trace;
+    };
+
+    // ---- The rules, read through their own accessors and kept.
+    struct RulesRead {
+        Fact<bool> together, each_leads, track_race;
+        Fact<int> leftover, set_aside, trick_points, goal, game_end, track_length, hand_size;
+        Fact<std::vector<int>> suits;
+        Fact<std::optional<Ruleset::Predictions>> predictions;
+        Fact<std::vector<RuleBlock*>> place_rules;
+        Fact<Ruleset::Trump> trump;
+        Fact<DeckSpec> deck;
+    };
+    bool _together() const;
+    int _leftover() const;
+    const std::vector<int>& _suits() const;
+    int _set_aside() const;
+    int _trick_points() const;
+    int _goal() const;
+    bool _counts_points() const {
+        int g = _goal();
+        return g == Ruleset::MOST_POINTS || g == Ruleset::FEWEST_POINTS;
+    }
+    bool _wants_more() const {
+        int g = _goal();
+        return g == Ruleset::MOST_TRICKS || g == Ruleset::MOST_POINTS;
+    }
+    int _game_end() const;
+    bool _each_leads() const;
+    bool _track_race() const;
+    bool _plays_a_game() const { return _game_end() > 0 || _each_leads() || _track_race(); }
+    int _track_length() const;
+    const std::optional<Ruleset::Predictions>& _predictions() const;
+    const std::vector<RuleBlock*>& _place_rules() const;
+    int _deck_seat() const;
+
+    // What the rules hold, worked out once per rules (no rule decides anything here).
+    struct RulesShape {
+        bool known = false;
+        bool settles_every_trick = false;
+        std::vector<RuleBlock*> zone_scoring;              // finished ZoneScoringBlocks of Scoring
+        std::unordered_map<const RuleBlock*, int> index;   // block to its place in all blocks
+    };
+    const RulesShape& _shape();
+
+    // ---- Ids of the engine's own zones and counters, found once.
+    struct SeatIds {
+        std::vector<ZoneId> hand, won, passing, received, set_aside;
+        std::vector<CounterId> tricks, predicted, total, piece, last_tricks, hands_won, games_won;
+    };
+    void _find_ids();
+    ZoneId _pile_id(int zone, int seat);       // a ZoneBlock's pile
+    CounterId _placed_id(int rule, int seat);  // "placed/%d/%d"
+    CounterId _placed_instead_id(int block, int seat);
+    bool _seated(int seat) const { return seat >= 0 && seat < state.seat_count; }
+    ZoneId _hand_id(int seat);
+    const CardList& _hand(int seat) const;
 
     std::vector<GameEvent> _advance();
-    bool _step(const std::string& phase, std::vector<GameEvent>& events);
+    bool _step(Phase::Id phase, std::vector<GameEvent>& events);
     void _deal(std::vector<GameEvent>& events);
     bool _choose_trump(std::vector<GameEvent>& events);
     void _settle_trump(std::vector<GameEvent>& events);
@@ -243,30 +356,83 @@ private:
     void _sort_for_play(CardList& hand);
     void _sort_all_hands();
     std::optional<Choice> _order_choice();
+    std::optional<Choice> _make_choice();
+    const std::optional<Choice>& _pending();
     int _next_to_pass();
     int _next_to_set_aside();
     std::pair<int, int> _next_to_place();  // (rule index, seat), or (-1, -1)
     int _next_to_predict();
     bool _every_hand_played_out();
-    bool _trick_in_progress() const { return !state.plays.empty() || state.count(ACTED) > 0; }
+    bool _trick_in_progress() const { return !state.plays.empty() || _acted() > 0; }
     int _hand_index() const;
     bool _stuck_matters();
     bool _sweeper_must_choose();
     bool _tie_at_end();
-    int _acted() const { return state.count(ACTED); }
-    int _block_index(const RuleBlock* rule) const;
+    int _acted() const { return state.count(_acted_id); }
+    int _block_index(const RuleBlock* rule);
+    bool _scoring_phase() const { return state.phase == Phase::SCORE || state.phase == Phase::OVER; }
 
-    // Question index.
+    // ---- Turns, kept per seat.
+    const CardList& _allowed(int seat);
+    const std::vector<PlacementPtr>& _placements(int seat);
+    CardList _work_allowed(int seat);
+    std::vector<PlacementPtr> _work_placements(int seat);
+
+    // ---- Scores, kept per seat.
+    int _work_hand_points(int seat);
+    int _work_taken_score(int seat);
+    int _work_hand_score(int seat);
+    SweepResult _work_sweep();
+    int _work_team_of(int seat);
+
+    // ---- Questions.
     void _build_index();
     const std::vector<RuleBlock*>& _blocks_for(Question q);
     void _clear_caches();
+    Reply _ask(Question q, const AskRecord& ask, Reply fallback);
+
+    struct Memo {
+        // Dense tables by card index; INT32_MIN (or -1 for beats) is "unknown".
+        std::vector<int> suit, strength, points;
+        std::vector<int8_t> beats;
+        // What was written since the last clear, so that a clear (several a
+        // hand) resets only that instead of the whole beats table.
+        std::vector<uint32_t> beats_written;
+        bool cards_written = false;
+        // In a counting game each remembered answer keeps the decisions that
+        // working it out counted (an index into `traces`, 0 for none).
+        std::vector<uint32_t> suit_trace, strength_trace, points_trace, beats_trace;
+        std::vector<DecisionTrace> traces;
+        void clear();
+        void set(std::vector<int>& table, int index, int value) {
+            table[size_t(index)] = value;
+            cards_written = true;
+        }
+        void set_beats(size_t slot, bool value) {
+            beats[slot] = value ? 1 : 0;
+            beats_written.push_back(uint32_t(slot));
+        }
+        uint32_t keep_trace(DecisionTrace&& t);
+    };
+    static int card_index(const Card& c);  // -1 when outside the dense table
+    // The card memo: a remembered answer, or the answer worked out (and remembered when it may be).
+    template <class F>
+    int _memo_card(std::vector<int>& table, std::vector<uint32_t>& traces, int idx, bool permanent, F&& work);
 
     std::array<std::vector<RuleBlock*>, QUESTION_COUNT> _index;
     std::array<bool, QUESTION_COUNT> _permanent{};
     bool _index_built = false;
     Memo _memo;
+    uint32_t _memo_clears = 0;
+    // Grows whenever something is asked whose answer may depend on the game
+    // beyond the card asked about: a card answer worked out meanwhile is not
+    // remembered in a counting game.
+    mutable uint64_t _impure = 0;
     std::unordered_map<const RuleBlock*, const RuleBlock*> _filter_sources;
-    std::unordered_map<NoteKey, std::any, NoteKeyHash> _notes;
+    NoteBook _notes;
+    std::array<uint8_t, size_t(NoteSlot::COUNT)> _slots{};
+    Stamp _facts_stamp;
+    std::vector<KeptFact> _kept_facts;
     RuleGap _gap;
     std::unordered_map<const Card*, std::array<CardPtr, 8>> _forms;
     // Each seat's forms list and the hand it was made from (held, so that no
@@ -274,25 +440,75 @@ private:
     struct SeatForms {
         CardList hand;
         CardList forms;
+        int number_cards = 0;
     };
     std::vector<SeatForms> _seat_forms;
     SeatForms _other_forms;  // a seat outside the table: never kept
     void _forget_forms_lists() { _seat_forms.clear(); }
-    std::unordered_map<const Card*, std::vector<std::pair<const RuleBlock*, PlacementPtr>>> _placements;
-    // Facts of the rules that the hot paths read, kept until the rules change
-    // (a new hand or a learned rule).
-    struct RulesFacts {
-        bool known = false;
-        int deck_seat = -1;
-        int leftover = 0;
-        std::vector<int> suits;  // for colour forms
+    std::unordered_map<const Card*, std::vector<std::pair<const RuleBlock*, PlacementPtr>>> _placements_made;
+
+    mutable RulesRead _read;
+    RulesShape _rules_shape;
+    uint32_t _rules_changes = 0;
+
+    SeatIds _ids;
+    ZoneId _played_id = -1, _deck_id = -1, _turned_up_id = -1, _discarded_id = -1;
+    CounterId _hands_this_game_id = -1, _tie_replays_id = -1, _sweep_choice_id = -1, _stuck_id = -1, _acted_id = -1,
+              _moved_id = -1, _order_turns_id = -1, _maker_id = -1, _discarding_id = -1, _turned_id = -1,
+              _alone_id = -1;
+    std::vector<ZoneId> _pile_ids;                     // zone number x seats + seat; -1 not yet found
+    std::unordered_map<int64_t, CounterId> _placed_ids;  // (kind, rule or block, seat) to counter
+    // Which counters a new hand or a new game erases, by counter id (0 unknown, 1 hand, 2 game, 3 kept).
+    std::vector<uint8_t> _counter_life;
+
+    Kept<std::optional<Choice>> _choice;
+    struct SeatKept {
+        Kept<CardList> allowed;
+        Kept<std::vector<PlacementPtr>> placements;
+        Kept<int> hand_points, taken_score, hand_score, team;
     };
-    const RulesFacts& _facts();
-    RulesFacts _rules_facts;
-    // The seats' hand lists, looked up once: hands are read on every legal-card
-    // test. Dropped whenever the zones may have been rebuilt.
-    std::vector<CardList*> _hands;
-    size_t _hands_zone_count = 0;
+    std::vector<SeatKept> _seat_kept;
+    SeatKept& _kept_for(int seat) { return _seat_kept[size_t(seat)]; }
+    Kept<SweepResult> _sweep;
 };
+
+template <class T, class F>
+const T& TrickGame::_keep(Kept<T>& k, F&& work) {
+    Stamp now = _stamp();
+    if (k.valid && k.stamp == now) {
+        k.trace.replay();
+        return k.value;
+    }
+    k.valid = false;
+    DecisionTrace trace;
+    T value;
+    {
+        DecisionRecording rec(&trace);
+        value = work();
+    }
+    k.value = std::move(value);
+    k.trace = std::move(trace);
+    k.stamp = now;
+    k.valid = _stamp() == now;
+    return k.value;
+}
+
+template <class T, class F>
+const T& TrickGame::_fact(Fact<T>& f, F&& read) const {
+    if (f.known) {
+        f.trace.replay();
+        return f.value;
+    }
+    DecisionTrace trace;
+    T value;
+    {
+        DecisionRecording rec(&trace);
+        value = read();
+    }
+    f.value = std::move(value);
+    f.trace = std::move(trace);
+    f.known = true;
+    return f.value;
+}
 
 }  // namespace velloran

@@ -1,5 +1,6 @@
 // The engine's questions to its rules: the question index, the card memo,
-// filter sources and the blocks' scratch notes.
+// the rules' settings it keeps, filter sources and what "the state as it is
+// now" means for everything it keeps.
 #include <algorithm>
 #include <climits>
 
@@ -12,6 +13,7 @@ namespace {
 constexpr int SUIT_ROWS = 9;
 constexpr int RANKS = 32;
 constexpr int CARD_SLOTS = SUIT_ROWS * RANKS;
+constexpr size_t BEATS_SLOTS = size_t(CARD_SLOTS) * CARD_SLOTS;
 constexpr int UNKNOWN = INT_MIN;
 }  // namespace
 
@@ -20,26 +22,107 @@ int TrickGame::card_index(const Card& c) {
     return (c.suit + 1) * RANKS + c.rank;
 }
 
+// ---- The state as it is now.
+
+TrickGame::Stamp TrickGame::_stamp() const {
+    Stamp s;
+    s.zones = state.zones.changes();
+    // The plays are a public list: what is in them, not only how many.
+    uint64_t mix = 0;
+    for (const Play& p : state.plays) mix = (mix ^ uint64_t(uintptr_t(p.card.get())) ^ uint64_t(p.seat)) * 0x9E3779B97F4A7C15ull;
+    s.counters = state.counters.changes() ^ (mix << 20);
+    s.plays = uint32_t(state.plays.size());
+    s.tricks = uint32_t(state.tricks.size());
+    s.rules = _rules_changes;
+    s.memo = _memo_clears;
+    s.leader = int16_t(state.leader);
+    s.trump = int16_t(state.trump_suit);
+    s.phase = uint8_t(state.phase.id());
+    s.flags = uint8_t((asks_creator ? 1 : 0) | (counts_gaps ? 2 : 0) | (_gap.empty() ? 0 : 4) |
+                      (state.seat_count << 3));
+    return s;
+}
+
+// ---- The card memo.
+
 void TrickGame::Memo::clear() {
-    constexpr size_t BEATS_SLOTS = size_t(CARD_SLOTS) * CARD_SLOTS;
     if (beats.size() != BEATS_SLOTS) {
         beats.assign(BEATS_SLOTS, int8_t(-1));
         cards_written = true;
     } else if (beats_written.size() > BEATS_SLOTS / 16) {
         std::fill(beats.begin(), beats.end(), int8_t(-1));
+        if (!beats_trace.empty()) std::fill(beats_trace.begin(), beats_trace.end(), 0u);
     } else {
         for (uint32_t slot : beats_written) beats[slot] = -1;
+        if (!beats_trace.empty())
+            for (uint32_t slot : beats_written) beats_trace[slot] = 0;
     }
     beats_written.clear();
     if (cards_written) {
         suit.assign(CARD_SLOTS, UNKNOWN);
         strength.assign(CARD_SLOTS, UNKNOWN);
         points.assign(CARD_SLOTS, UNKNOWN);
+        if (!suit_trace.empty()) {
+            suit_trace.assign(CARD_SLOTS, 0);
+            strength_trace.assign(CARD_SLOTS, 0);
+            points_trace.assign(CARD_SLOTS, 0);
+        }
         cards_written = false;
+    }
+    if (traces.size() != 1) {
+        traces.clear();
+        traces.emplace_back();  // index 0: nothing decided
     }
 }
 
-void TrickGame::clear_memo() { _memo.clear(); }
+uint32_t TrickGame::Memo::keep_trace(DecisionTrace&& t) {
+    if (t.empty()) return 0;
+    traces.push_back(std::move(t));
+    return uint32_t(traces.size() - 1);
+}
+
+void TrickGame::clear_memo() {
+    _memo.clear();
+    ++_memo_clears;
+}
+
+template <class F>
+int TrickGame::_memo_card(std::vector<int>& table, std::vector<uint32_t>& traces, int idx, bool permanent, F&& work) {
+    if (idx < 0 || !permanent) {
+        ++_impure;
+        return work();
+    }
+    if (!counts_gaps) {
+        if (table[size_t(idx)] != UNKNOWN) return table[size_t(idx)];
+        int v;
+        {
+            DecisionBarrier barrier;
+            v = work();
+        }
+        _memo.set(table, idx, v);
+        return v;
+    }
+    // A counting game: the remembered answer counts what working it out did.
+    if (traces.empty()) traces.assign(CARD_SLOTS, 0);
+    if (table[size_t(idx)] != UNKNOWN) {
+        _memo.traces[traces[size_t(idx)]].replay();
+        return table[size_t(idx)];
+    }
+    uint64_t before = _impure;
+    DecisionTrace trace;
+    int v;
+    {
+        DecisionRecording rec(&trace);
+        v = work();
+    }
+    if (_impure == before) {
+        _memo.set(table, idx, v);
+        traces[size_t(idx)] = _memo.keep_trace(std::move(trace));
+    }
+    return v;
+}
+
+// ---- The question index.
 
 void TrickGame::_build_index() {
     for (auto& list : _index) list.clear();
@@ -74,10 +157,11 @@ bool TrickGame::is_permanent(Question q) {
 void TrickGame::_clear_caches() {
     _index_built = false;
     _memo.clear();
+    ++_memo_clears;
     _filter_sources.clear();
 }
 
-Reply TrickGame::ask(Question q, const AskRecord& a, Reply fallback) {
+Reply TrickGame::_ask(Question q, const AskRecord& a, Reply fallback) {
     for (RuleBlock* b : _blocks_for(q)) {
         Reply r = b->decide(q, a);
         if (!r.is_none()) return r;
@@ -85,86 +169,100 @@ Reply TrickGame::ask(Question q, const AskRecord& a, Reply fallback) {
     return fallback;
 }
 
-int TrickGame::suit_of(const Card& card, const std::vector<Play>* plays) {
+Reply TrickGame::ask(Question q, const AskRecord& a, Reply fallback) {
+    ++_impure;
+    return _ask(q, a, fallback);
+}
+
+int TrickGame::suit_of(const Card& card, const std::vector<Play>*) {
     if (card.suit == Card::NO_SUIT) return card.suit;
     const auto& blocks = _blocks_for(ASK_SUIT);
     if (blocks.empty()) return card.suit;
-    int idx = card_index(card);
-    bool memo = idx >= 0 && !counts_gaps && _permanent[ASK_SUIT];
-    if (memo && _memo.suit[size_t(idx)] != UNKNOWN) return _memo.suit[size_t(idx)];
-    AskRecord a;
-    a.game = this;
-    a.card = &card;
-    Reply r = ask(ASK_SUIT, a, Reply::none());
-    int v = r.is_none() ? card.suit : r.as_int();
-    if (memo) _memo.set(_memo.suit, idx, v);
-    return v;
+    return _memo_card(_memo.suit, _memo.suit_trace, card_index(card), _permanent[ASK_SUIT], [&] {
+        AskRecord a;
+        a.game = this;
+        a.card = &card;
+        Reply r = _ask(ASK_SUIT, a, Reply::none());
+        return r.is_none() ? card.suit : r.as_int();
+    });
 }
 
 int TrickGame::strength_of(const Card& card, const std::vector<Play>* plays) {
     const auto& blocks = _blocks_for(ASK_STRENGTH);
     if (blocks.empty()) return card.rank;
-    int idx = card_index(card);
-    bool memo = idx >= 0 && !counts_gaps && _permanent[ASK_STRENGTH];
-    if (memo && _memo.strength[size_t(idx)] != UNKNOWN) return _memo.strength[size_t(idx)];
-    AskRecord a;
-    a.game = this;
-    a.card = &card;
-    a.plays = plays ? plays : &state.plays;
-    Reply r = ask(ASK_STRENGTH, a, Reply::none());
-    int v = r.is_none() ? card.rank : r.as_int();
-    if (memo) _memo.set(_memo.strength, idx, v);
-    return v;
+    return _memo_card(_memo.strength, _memo.strength_trace, card_index(card), _permanent[ASK_STRENGTH], [&] {
+        AskRecord a;
+        a.game = this;
+        a.card = &card;
+        a.plays = plays ? plays : &state.plays;
+        Reply r = _ask(ASK_STRENGTH, a, Reply::none());
+        return r.is_none() ? card.rank : r.as_int();
+    });
 }
 
 int TrickGame::points_of(const Card& card) {
     const auto& blocks = _blocks_for(ASK_POINTS);
     if (blocks.empty()) return 0;
-    int idx = card_index(card);
-    bool memo = idx >= 0 && !counts_gaps && _permanent[ASK_POINTS];
-    if (memo && _memo.points[size_t(idx)] != UNKNOWN) return _memo.points[size_t(idx)];
-    AskRecord a;
-    a.game = this;
-    a.card = &card;
-    Reply r = ask(ASK_POINTS, a, Reply::none());
-    int v = r.is_none() ? 0 : r.as_int();
-    if (memo) _memo.set(_memo.points, idx, v);
-    return v;
+    return _memo_card(_memo.points, _memo.points_trace, card_index(card), _permanent[ASK_POINTS], [&] {
+        AskRecord a;
+        a.game = this;
+        a.card = &card;
+        Reply r = _ask(ASK_POINTS, a, Reply::none());
+        return r.is_none() ? 0 : r.as_int();
+    });
 }
 
 bool TrickGame::beats(const Card& challenger, const Card& card, const std::vector<Play>* plays) {
     const auto& blocks = _blocks_for(ASK_BEATS);
     if (blocks.empty()) return false;
     int ci = card_index(challenger), di = card_index(card);
-    bool memo = ci >= 0 && di >= 0 && !counts_gaps && _permanent[ASK_BEATS];
-    size_t slot = memo ? size_t(ci) * CARD_SLOTS + size_t(di) : 0;
-    if (memo && _memo.beats[slot] >= 0) return _memo.beats[slot] != 0;
-    AskRecord a;
-    a.game = this;
-    a.challenger = &challenger;
-    a.card = &card;
-    a.plays = plays ? plays : &state.plays;
-    Reply r = ask(ASK_BEATS, a, Reply::none());
-    bool v = !r.is_none() && r.as_bool();
-    if (memo) _memo.set_beats(slot, v);
+    auto work = [&] {
+        AskRecord a;
+        a.game = this;
+        a.challenger = &challenger;
+        a.card = &card;
+        a.plays = plays ? plays : &state.plays;
+        Reply r = _ask(ASK_BEATS, a, Reply::none());
+        return !r.is_none() && r.as_bool();
+    };
+    if (ci < 0 || di < 0 || !_permanent[ASK_BEATS]) {
+        ++_impure;
+        return work();
+    }
+    size_t slot = size_t(ci) * CARD_SLOTS + size_t(di);
+    if (!counts_gaps) {
+        if (_memo.beats[slot] >= 0) return _memo.beats[slot] != 0;
+        bool v;
+        {
+            DecisionBarrier barrier;
+            v = work();
+        }
+        _memo.set_beats(slot, v);
+        return v;
+    }
+    if (_memo.beats_trace.empty()) _memo.beats_trace.assign(BEATS_SLOTS, 0);
+    if (_memo.beats[slot] >= 0) {
+        _memo.traces[_memo.beats_trace[slot]].replay();
+        return _memo.beats[slot] != 0;
+    }
+    uint64_t before = _impure;
+    DecisionTrace trace;
+    bool v;
+    {
+        DecisionRecording rec(&trace);
+        v = work();
+    }
+    if (_impure == before) {
+        _memo.set_beats(slot, v);
+        _memo.beats_trace[slot] = _memo.keep_trace(std::move(trace));
+    }
     return v;
 }
 
 int TrickGame::led_suit() {
+    ++_impure;
     if (state.plays.empty() || !state.plays.front().card) return -1;
     return suit_of(*state.plays.front().card, &state.plays);
-}
-
-void TrickGame::note(const NoteKey& key, std::any value) {
-    if (!value.has_value()) _notes.erase(key);
-    else _notes[key] = std::move(value);
-}
-
-void TrickGame::forget(const NoteKey& key) { _notes.erase(key); }
-
-const std::any* TrickGame::recall(const NoteKey& key) const {
-    auto it = _notes.find(key);
-    return it == _notes.end() ? nullptr : &it->second;
 }
 
 const RuleBlock* TrickGame::filter_source_of(const RuleBlock* block) {
@@ -182,6 +280,68 @@ CardList TrickGame::by_suit(const CardList& cards) {
         return a->rank > b->rank;
     });
     return out;
+}
+
+// ---- The rules' settings, each read through the ruleset once and kept.
+
+bool TrickGame::_together() const {
+    return _fact(_read.together, [&] { return rules->together(); });
+}
+int TrickGame::_leftover() const {
+    return _fact(_read.leftover, [&] { return rules->leftover(); });
+}
+const std::vector<int>& TrickGame::_suits() const {
+    return _fact(_read.suits, [&] { return rules->suits(); });
+}
+int TrickGame::_set_aside() const {
+    return _fact(_read.set_aside, [&] { return rules->set_aside(); });
+}
+int TrickGame::_trick_points() const {
+    return _fact(_read.trick_points, [&] { return rules->trick_points(); });
+}
+int TrickGame::_goal() const {
+    return _fact(_read.goal, [&] { return rules->goal(); });
+}
+int TrickGame::_game_end() const {
+    return _fact(_read.game_end, [&] { return rules->game_end(); });
+}
+bool TrickGame::_each_leads() const {
+    return _fact(_read.each_leads, [&] { return rules->each_leads(); });
+}
+bool TrickGame::_track_race() const {
+    return _fact(_read.track_race, [&] { return rules->track_race(); });
+}
+int TrickGame::_track_length() const {
+    return _fact(_read.track_length, [&] { return rules->track_length(); });
+}
+const std::optional<Ruleset::Predictions>& TrickGame::_predictions() const {
+    return _fact(_read.predictions, [&] { return rules->predictions(); });
+}
+const std::vector<RuleBlock*>& TrickGame::_place_rules() const {
+    return _fact(_read.place_rules, [&] { return rules->place_rules(); });
+}
+int TrickGame::_deck_seat() const { return (_together() && state.seat_count >= 2) ? state.seat_count - 1 : -1; }
+
+const TrickGame::RulesShape& TrickGame::_shape() {
+    if (!_rules_shape.known) {
+        RulesShape s;
+        s.settles_every_trick = rules->settles_every_trick();
+        for (const auto& b : rules->scoring)
+            if (b && b->is_finished() && b->class_name() == "ZoneScoringBlock") s.zone_scoring.push_back(b.get());
+        int i = 0;
+        for (const auto* list : rules->lists())
+            for (const auto& b : *list)
+                if (b) s.index.emplace(b.get(), i++);
+        s.known = true;
+        _rules_shape = std::move(s);
+    }
+    return _rules_shape;
+}
+
+int TrickGame::_block_index(const RuleBlock* rule) {
+    const auto& index = _shape().index;
+    auto it = index.find(rule);
+    return it == index.end() ? -1 : it->second;
 }
 
 }  // namespace velloran

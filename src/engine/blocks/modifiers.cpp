@@ -60,7 +60,7 @@ std::string needs_a_card(const RuleBlock& target, const char* example) {
 std::string first_of(std::string reason, const std::string& then) { return reason.empty() ? then : reason; }
 
 // "(now: ...)" only while tricks are played.
-bool playing_tricks(const TrickGame& game) { return game.state.phase == "tricks"; }
+bool playing_tricks(const TrickGame& game) { return game.state.phase == Phase::TRICKS; }
 
 Reply raised(const Reply& reply, int by) { return Reply::of(reply.as_int() + by); }
 
@@ -136,12 +136,11 @@ bool OncePlayedCondition::has_been_played(TrickGame& game) const {
     const CardList& played = game.state.zone_or_empty(TrickGame::PLAYED);
     int earlier = std::max(0, int(played.size()) - int(game.state.plays.size()));
     // Worked out once per closed trick.
-    NoteKey key{this, earlier};
-    if (const bool* known = game.recall_as<bool>(key)) return *known;
-    bool found = false;
-    for (int i = 0; i < earlier && !found; ++i) found = card_matches(*played[size_t(i)], &game);
-    game.note(key, found);
-    return found;
+    return game.noted<bool>(NoteKey{this, earlier}, [&] {
+        bool found = false;
+        for (int i = 0; i < earlier && !found; ++i) found = card_matches(*played[size_t(i)], &game);
+        return found;
+    });
 }
 
 bool OncePlayedCondition::allows(Question, const AskRecord& ask) const {
@@ -443,11 +442,10 @@ const KindInfo& WorthPointsFilter::info() {
 
 bool WorthPointsFilter::matches(const Card& card, TrickGame* game) const {
     if (!game) return false;
-    const NoteKey asking{ASKING};
-    if (game->recall(asking)) return false;
-    game->note(asking, true);
+    if (game->slot(ASKING)) return false;
+    game->set_slot(ASKING, true);
     int points = game->points_of(card);
-    game->forget(asking);
+    game->set_slot(ASKING, false);
     return points > 0;
 }
 

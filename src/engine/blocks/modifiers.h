@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/note_book.h"
 #include "engine/rule_enums.h"
 #include "engine/rule_kind.h"
 
@@ -134,9 +135,9 @@ public:
 // "that is worth points"
 class WorthPointsFilter : public RuleKind<WorthPointsFilter, Modifier> {
 public:
-    // The game's note set while this filter asks for a card's points, so
+    // The game's note slot set while this filter asks for a card's points, so
     // the Points question never comes back to it.
-    static constexpr const char* ASKING = "worth_points_asking";
+    static constexpr NoteSlot ASKING = NoteSlot::POINTS_ASKING;
 
     static const KindInfo& info();
     bool matches(const Card& card, TrickGame* game) const override;
