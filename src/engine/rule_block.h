@@ -1,4 +1,6 @@
 #pragma once
+#include <atomic>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -26,6 +28,36 @@ using ModifierPtr = std::shared_ptr<Modifier>;
 
 // The balance test's decision tally: block to the decisions it made.
 using DecisionTally = std::unordered_map<const RuleBlock*, int>;
+
+// Where a block counts its decisions: a tally or none. It reads as the
+// pointer it holds; every setting of it is seen by `changes`, so the engine
+// can tell cheaply whether any rule counts now.
+class TallyRef {
+public:
+    TallyRef() = default;
+    TallyRef(DecisionTally* t) : _t(t) { note_change(); }
+    TallyRef(const TallyRef& o) : _t(o._t) { note_change(); }
+    TallyRef& operator=(DecisionTally* t) {
+        _t = t;
+        note_change();
+        return *this;
+    }
+    TallyRef& operator=(const TallyRef& o) { return *this = o._t; }
+    operator DecisionTally*() const { return _t; }
+    DecisionTally& operator*() const { return *_t; }
+    DecisionTally* operator->() const { return _t; }
+    explicit operator bool() const { return _t != nullptr; }
+    bool operator==(std::nullptr_t) const { return _t == nullptr; }
+    bool operator==(const DecisionTally* t) const { return _t == t; }
+
+    // Grows each time any block's tally is set, on any thread.
+    static uint64_t changes() { return _changes.load(std::memory_order_relaxed); }
+
+private:
+    static void note_change() { _changes.fetch_add(1, std::memory_order_relaxed); }
+    DecisionTally* _t = nullptr;
+    static inline std::atomic<uint64_t> _changes{0};
+};
 
 // The decisions a piece of work counted (each block, how often), kept with a
 // result that is worked out once and used many times: every use counts them
@@ -102,7 +134,7 @@ public:
     std::vector<ModifierPtr> modifiers;    // attached modifiers; null entries are skipped
     // Not stored.
     std::vector<std::pair<std::string, SettingValue>> old_settings;
-    DecisionTally* decision_counts = nullptr;
+    TallyRef decision_counts;
 
     RuleBlock() = default;
     RuleBlock(const RuleBlock&) = delete;

@@ -160,18 +160,26 @@ public:
             _kept_facts.clear();
             _facts_stamp = now;
         }
-        for (const KeptFact& f : _kept_facts)
-            if (f.owner == owner && f.a == a && f.b == b) {
-                f.trace.replay();
-                return f.value;
+        bool record = _recording_needed();
+        for (auto it = _kept_facts.begin(); it != _kept_facts.end(); ++it)
+            if (it->owner == owner && it->a == a && it->b == b) {
+                if (it->traced || !record) {
+                    it->trace.replay();
+                    return it->value;
+                }
+                _kept_facts.erase(it);
+                break;
             }
-        KeptFact made{owner, a, b, 0, {}};
-        {
+        KeptFact made{owner, a, b, 0, record, {}};
+        if (record) {
             DecisionRecording rec(&made.trace);
             made.value = work();
+        } else {
+            made.value = work();
         }
+        int value = made.value;
         if (_stamp() == now) _kept_facts.push_back(std::move(made));
-        return made.value;
+        return value;
     }
     // A typed slot of the notes (see NoteSlot). Finding one set makes the
     // answer being worked out depend on what is being asked around it.
@@ -233,6 +241,8 @@ public:
     CardList given_away(int seat);
     bool stuck_with_trump(int seat) const;
     CardPtr trump_card() const;
+    // `tricks_per_hand` of the rules, read through the engine's kept settings.
+    int tricks_per_hand();
 
 private:
     struct CopyTag {};
@@ -253,15 +263,20 @@ private:
     struct Kept {
         Stamp stamp;
         bool valid = false;
+        bool traced = false;  // its decisions were recorded (none are while nothing counts)
         T value{};
         DecisionTrace trace;
     };
+    // Whether decisions must be recorded now: in a counting game, when a rule
+    // has a tally, or for a recording already open.
+    bool _recording_needed() const;
     template <class T, class F>
     const T& _keep(Kept<T>& k, F&& work);
     // A setting of the rules, read once a hand (and again after a learned rule).
     template <class T>
     struct Fact {
         bool known = false;
+        bool traced = false;
         T value{};
         DecisionTrace trace;
     };
@@ -271,13 +286,14 @@ private:
         const void* owner;
         int a, b;
         int value;
+        bool traced;
         DecisionTrace trace;
     };
 
     // ---- The rules, read through their own accessors and kept.
     struct RulesRead {
         Fact<bool> together, each_leads, track_race;
-        Fact<int> leftover, set_aside, trick_points, goal, game_end, track_length, hand_size;
+        Fact<int> leftover, set_aside, trick_points, goal, game_end, track_length, hand_size, tricks_per_hand;
         Fact<std::vector<int>> suits;
         Fact<std::optional<Ruleset::Predictions>> predictions;
         Fact<std::vector<RuleBlock*>> place_rules;
@@ -311,6 +327,9 @@ private:
     struct RulesShape {
         bool known = false;
         bool settles_every_trick = false;
+        std::vector<const RuleBlock*> all;                 // every block and modifier (for their tallies)
+        uint64_t tallies_seen = ~uint64_t(0);              // TallyRef::changes() when `any_tally` was found
+        bool any_tally = false;
         std::vector<RuleBlock*> zone_scoring;              // finished ZoneScoringBlocks of Scoring
         std::unordered_map<const RuleBlock*, int> index;   // block to its place in all blocks
     };
@@ -475,19 +494,22 @@ private:
 template <class T, class F>
 const T& TrickGame::_keep(Kept<T>& k, F&& work) {
     Stamp now = _stamp();
-    if (k.valid && k.stamp == now) {
+    bool record = _recording_needed();
+    if (k.valid && k.stamp == now && (k.traced || !record)) {
         k.trace.replay();
         return k.value;
     }
     k.valid = false;
-    DecisionTrace trace;
+    k.trace.clear();
     T value;
-    {
-        DecisionRecording rec(&trace);
+    if (record) {
+        DecisionRecording rec(&k.trace);
+        value = work();
+    } else {
         value = work();
     }
     k.value = std::move(value);
-    k.trace = std::move(trace);
+    k.traced = record;
     k.stamp = now;
     k.valid = _stamp() == now;
     return k.value;
@@ -495,18 +517,21 @@ const T& TrickGame::_keep(Kept<T>& k, F&& work) {
 
 template <class T, class F>
 const T& TrickGame::_fact(Fact<T>& f, F&& read) const {
-    if (f.known) {
+    bool record = _recording_needed();
+    if (f.known && (f.traced || !record)) {
         f.trace.replay();
         return f.value;
     }
-    DecisionTrace trace;
+    f.trace.clear();
     T value;
-    {
-        DecisionRecording rec(&trace);
+    if (record) {
+        DecisionRecording rec(&f.trace);
+        value = read();
+    } else {
         value = read();
     }
     f.value = std::move(value);
-    f.trace = std::move(trace);
+    f.traced = record;
     f.known = true;
     return f.value;
 }

@@ -320,12 +320,34 @@ const std::optional<Ruleset::Predictions>& TrickGame::_predictions() const {
 const std::vector<RuleBlock*>& TrickGame::_place_rules() const {
     return _fact(_read.place_rules, [&] { return rules->place_rules(); });
 }
+int TrickGame::tricks_per_hand() {
+    return _fact(_read.tricks_per_hand, [&] { return rules->tricks_per_hand(); });
+}
 int TrickGame::_deck_seat() const { return (_together() && state.seat_count >= 2) ? state.seat_count - 1 : -1; }
+
+bool TrickGame::_recording_needed() const {
+    if (counts_gaps || DecisionRecording::active()) return true;
+    RulesShape& shape = const_cast<RulesShape&>(const_cast<TrickGame*>(this)->_shape());
+    uint64_t seen = TallyRef::changes();
+    if (shape.tallies_seen != seen) {
+        shape.any_tally = false;
+        for (const RuleBlock* b : shape.all)
+            if (b->decision_counts) shape.any_tally = true;
+        shape.tallies_seen = seen;
+    }
+    return shape.any_tally;
+}
 
 const TrickGame::RulesShape& TrickGame::_shape() {
     if (!_rules_shape.known) {
         RulesShape s;
         s.settles_every_trick = rules->settles_every_trick();
+        for (const auto* list : rules->lists())
+            for (const auto& b : *list) {
+                if (!b) continue;
+                s.all.push_back(b.get());
+                for (const Modifier* m : b->all_modifiers()) s.all.push_back(m);
+            }
         for (const auto& b : rules->scoring)
             if (b && b->is_finished() && b->class_name() == "ZoneScoringBlock") s.zone_scoring.push_back(b.get());
         int i = 0;

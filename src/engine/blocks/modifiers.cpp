@@ -180,7 +180,7 @@ int TrickNumberCondition::current_trick(const TrickGame& game) { return block_wo
 
 bool TrickNumberCondition::allows(Question, const AskRecord& ask) const {
     if (!ask.game) return true;
-    int wanted = which == FIRST ? 0 : ask.game->rules->tricks_per_hand() - 1;
+    int wanted = which == FIRST ? 0 : ask.game->tricks_per_hand() - 1;
     return (current_trick(*ask.game) == wanted) == (mode == ONLY);
 }
 
