@@ -94,6 +94,7 @@ public:
         _keys.emplace_back(key);
         _values.emplace_back();
         _present.push_back(0);
+        _quiet.push_back(0);
         _ids.emplace(std::string(key), n);
         return n;
     }
@@ -108,7 +109,8 @@ public:
     bool has(Id id) const { return _present[size_t(id)] != 0; }
     // The entry, made present.
     V& at(Id id) {
-        ++_changes;
+        if (_quiet[size_t(id)]) ++_quiet_changes;
+        else ++_changes;
         if (!_present[size_t(id)]) {
             _present[size_t(id)] = 1;
             ++_count;
@@ -118,7 +120,8 @@ public:
     // Reading without making it present: absent entries read as a default value.
     const V& get(Id id) const { return _values[size_t(id)]; }
     void erase(Id id) {
-        ++_changes;
+        if (_quiet[size_t(id)]) ++_quiet_changes;
+        else ++_changes;
         if (_present[size_t(id)]) {
             _present[size_t(id)] = 0;
             --_count;
@@ -136,6 +139,10 @@ public:
     }
     // Grows with every write; part of the engine's view of "the state changed".
     uint64_t changes() const { return _changes; }
+    // Writes to a quiet entry are counted apart, in quiet_changes: the engine
+    // keeps its running totals there, which nothing it works out reads.
+    void set_quiet(Id id) { _quiet[size_t(id)] = 1; }
+    uint64_t quiet_changes() const { return _quiet_changes; }
 
     // ---- The map's face: by key, present entries only.
     struct Entry {
@@ -222,9 +229,11 @@ private:
     std::vector<std::string> _keys;
     std::vector<V> _values;
     std::vector<uint8_t> _present;
+    std::vector<uint8_t> _quiet;
     StringMap<Id> _ids;
     size_t _count = 0;
     uint64_t _changes = 0;
+    uint64_t _quiet_changes = 0;
 };
 
 using ZoneTable = KeyedTable<CardList>;

@@ -247,14 +247,22 @@ public:
     int section() const override { return attached_section; }
     bool is_modifier() const override { return true; }
     virtual Kind kind() const { return Kind(kind_info().modifier_kind); }
-    bool is_change() const override { return kind() == CHANGE; }
-    bool is_filter() const override { return kind() == FILTER; }
+    // A modifier's kind follows from its class alone, so it is asked once.
+    bool is_change() const final { return _kind() == CHANGE; }
+    bool is_filter() const final { return _kind() == FILTER; }
     bool is_unique() const override { return false; }
     QuestionSet answers() const override { return {}; }
     std::string icon() const override;
     // Why it can't hang on `target`; "" when it can. Kinds put their own
     // tests first and end with Modifier::why_not_for(target).
     virtual std::string why_not_for(const RuleBlock& target) const;
+
+private:
+    Kind _kind() const {
+        if (_known_kind < 0) _known_kind = int8_t(kind());
+        return Kind(_known_kind);
+    }
+    mutable int8_t _known_kind = -1;
 };
 
 }  // namespace velloran

@@ -78,6 +78,10 @@ void TrickGame::_find_ids() {
     counters(_ids.last_tricks, "last_tricks");
     counters(_ids.hands_won, "hands_won");
     counters(_ids.games_won, "games_won");
+    // The running totals and what follows from them: nothing the engine keeps
+    // (turns, scores of the hand, teams) reads them.
+    for (const auto* ids : {&_ids.total, &_ids.piece, &_ids.last_tricks, &_ids.hands_won, &_ids.games_won})
+        for (CounterId id : *ids) state.counters.set_quiet(id);
     _played_id = state.zones.id(PLAYED);
     _deck_id = state.zones.id(DECK);
     _turned_up_id = state.zones.id(TURNED_UP);

@@ -243,6 +243,8 @@ public:
     CardPtr trump_card() const;
     // `tricks_per_hand` of the rules, read through the engine's kept settings.
     int tricks_per_hand();
+    // The zone "played", found by number.
+    const CardList& played() const { return state.zone_or_empty(_played_id); }
 
 private:
     struct CopyTag {};
@@ -252,12 +254,30 @@ private:
     struct Stamp {
         uint64_t zones = ~uint64_t(0);
         uint64_t counters = 0;
+        const void* plays_at = nullptr;  // the trick's list, and its last card
+        const void* last_play = nullptr;
         uint32_t plays = 0, tricks = 0, rules = 0, memo = 0;
-        int16_t leader = 0, trump = 0;
-        uint8_t phase = 0, flags = 0;
+        int32_t leader = 0, trump = 0;
+        uint32_t phase = 0, flags = 0;
         bool operator==(const Stamp&) const = default;
     };
-    Stamp _stamp() const;
+    Stamp _stamp() const {
+        Stamp s;
+        s.zones = state.zones.changes();
+        s.counters = state.counters.changes();
+        s.plays_at = state.plays.data();
+        s.last_play = state.plays.empty() ? nullptr : state.plays.back().card.get();
+        s.plays = uint32_t(state.plays.size());
+        s.tricks = uint32_t(state.tricks.size());
+        s.rules = _rules_changes;
+        s.memo = _memo_clears;
+        s.leader = state.leader;
+        s.trump = state.trump_suit;
+        s.phase = uint32_t(state.phase.id());
+        s.flags = uint32_t((asks_creator ? 1 : 0) | (counts_gaps ? 2 : 0) | (_gap.empty() ? 0 : 4)) |
+                  (uint32_t(state.seat_count) << 8);
+        return s;
+    }
     // A result worked out from the state, with the decisions it counted.
     template <class T>
     struct Kept {
@@ -269,7 +289,12 @@ private:
     };
     // Whether decisions must be recorded now: in a counting game, when a rule
     // has a tally, or for a recording already open.
-    bool _recording_needed() const;
+    bool _recording_needed() const {
+        if (counts_gaps || DecisionRecording::active()) return true;
+        if (_rules_shape.known && _rules_shape.tallies_seen == TallyRef::changes()) return _rules_shape.any_tally;
+        return _find_tallies();
+    }
+    bool _find_tallies() const;
     template <class T, class F>
     const T& _keep(Kept<T>& k, F&& work);
     // A setting of the rules, read once a hand (and again after a learned rule).
@@ -333,7 +358,8 @@ private:
         std::vector<RuleBlock*> zone_scoring;              // finished ZoneScoringBlocks of Scoring
         std::unordered_map<const RuleBlock*, int> index;   // block to its place in all blocks
     };
-    const RulesShape& _shape();
+    const RulesShape& _shape() { return _rules_shape.known ? _rules_shape : _make_shape(); }
+    const RulesShape& _make_shape();
 
     // ---- Ids of the engine's own zones and counters, found once.
     struct SeatIds {
@@ -467,7 +493,7 @@ private:
     std::unordered_map<const Card*, std::vector<std::pair<const RuleBlock*, PlacementPtr>>> _placements_made;
 
     mutable RulesRead _read;
-    RulesShape _rules_shape;
+    mutable RulesShape _rules_shape;
     uint32_t _rules_changes = 0;
 
     SeatIds _ids;

@@ -22,27 +22,6 @@ int TrickGame::card_index(const Card& c) {
     return (c.suit + 1) * RANKS + c.rank;
 }
 
-// ---- The state as it is now.
-
-TrickGame::Stamp TrickGame::_stamp() const {
-    Stamp s;
-    s.zones = state.zones.changes();
-    // The plays are a public list: what is in them, not only how many.
-    uint64_t mix = 0;
-    for (const Play& p : state.plays) mix = (mix ^ uint64_t(uintptr_t(p.card.get())) ^ uint64_t(p.seat)) * 0x9E3779B97F4A7C15ull;
-    s.counters = state.counters.changes() ^ (mix << 20);
-    s.plays = uint32_t(state.plays.size());
-    s.tricks = uint32_t(state.tricks.size());
-    s.rules = _rules_changes;
-    s.memo = _memo_clears;
-    s.leader = int16_t(state.leader);
-    s.trump = int16_t(state.trump_suit);
-    s.phase = uint8_t(state.phase.id());
-    s.flags = uint8_t((asks_creator ? 1 : 0) | (counts_gaps ? 2 : 0) | (_gap.empty() ? 0 : 4) |
-                      (state.seat_count << 3));
-    return s;
-}
-
 // ---- The card memo.
 
 void TrickGame::Memo::clear() {
@@ -325,8 +304,7 @@ int TrickGame::tricks_per_hand() {
 }
 int TrickGame::_deck_seat() const { return (_together() && state.seat_count >= 2) ? state.seat_count - 1 : -1; }
 
-bool TrickGame::_recording_needed() const {
-    if (counts_gaps || DecisionRecording::active()) return true;
+bool TrickGame::_find_tallies() const {
     RulesShape& shape = const_cast<RulesShape&>(const_cast<TrickGame*>(this)->_shape());
     uint64_t seen = TallyRef::changes();
     if (shape.tallies_seen != seen) {
@@ -338,8 +316,8 @@ bool TrickGame::_recording_needed() const {
     return shape.any_tally;
 }
 
-const TrickGame::RulesShape& TrickGame::_shape() {
-    if (!_rules_shape.known) {
+const TrickGame::RulesShape& TrickGame::_make_shape() {
+    {
         RulesShape s;
         s.settles_every_trick = rules->settles_every_trick();
         for (const auto* list : rules->lists())

@@ -134,7 +134,9 @@ int TrickGame::tricks_won(int seat) const {
 
 int TrickGame::team_tricks(int seat) {
     int sum = 0;
-    for (int s : teammates(seat)) sum += tricks_won(s);
+    int t = team_of(seat);
+    for (int s = 0; s < state.seat_count; ++s)
+        if (team_of(s) == t) sum += tricks_won(s);
     return sum;
 }
 
@@ -193,7 +195,9 @@ int TrickGame::target_points(int seat) {
 int TrickGame::_work_taken_score(int seat) {
     bool points = _counts_points();
     int sum = 0;
-    for (int s : teammates(seat)) sum += points ? hand_points(s) : tricks_won(s);
+    int t = team_of(seat);
+    for (int s = 0; s < state.seat_count; ++s)
+        if (team_of(s) == t) sum += points ? hand_points(s) : tricks_won(s);
     return sum + makers_points(seat) + target_points(seat);
 }
 

@@ -13,10 +13,6 @@ namespace velloran {
 
 namespace {
 
-bool names_hold(const std::vector<std::string>& names, const Card& card) {
-    return std::find(names.begin(), names.end(), card.text()) != names.end();
-}
-
 // The rank part of each name, in the order first met, with how many names have it.
 std::vector<std::pair<std::string, int>> rank_counts(const std::vector<std::string>& names) {
     std::vector<std::pair<std::string, int>> out;
@@ -110,7 +106,7 @@ std::string CardCondition::chip_text(const std::string& blank) const {
 bool CardCondition::allows(Question, const AskRecord& ask) const {
     const Card* card = role == PLAYED && ask.challenger ? ask.challenger : ask.card;
     if (!card) return true;
-    return names_hold(cards, *card) == (mode == ONLY);
+    return _match.holds(cards, *card) == (mode == ONLY);
 }
 
 VELLORAN_REGISTER_KIND(CardCondition);
@@ -133,7 +129,7 @@ const KindInfo& OncePlayedCondition::info() {
 }
 
 bool OncePlayedCondition::has_been_played(TrickGame& game) const {
-    const CardList& played = game.state.zone_or_empty(TrickGame::PLAYED);
+    const CardList& played = game.played();
     int earlier = std::max(0, int(played.size()) - int(game.state.plays.size()));
     // Worked out once per closed trick.
     return game.noted<bool>(NoteKey{this, earlier}, [&] {
@@ -298,7 +294,7 @@ std::string BoostChange::chip_text(const std::string& blank) const {
 }
 
 Reply BoostChange::adjust(Question q, const AskRecord& ask, const Reply& reply) const {
-    if (q != ASK_STRENGTH || !ask.card || !names_hold(cards, *ask.card)) return reply;
+    if (q != ASK_STRENGTH || !ask.card || !_match.holds(cards, *ask.card)) return reply;
     return raised(reply, amount);
 }
 
@@ -383,7 +379,7 @@ std::string CardsFilter::rank_words() const {
     return every_rank_whole(rank_counts(cards)) ? CardCondition::phrase(cards) : "";
 }
 
-bool CardsFilter::matches(const Card& card, TrickGame*) const { return names_hold(cards, card); }
+bool CardsFilter::matches(const Card& card, TrickGame*) const { return _match.holds(cards, card); }
 
 std::string CardsFilter::why_not_for(const RuleBlock& target) const {
     return first_of(needs_a_card(target, "Once a card is played"), Modifier::why_not_for(target));

@@ -27,6 +27,12 @@ public:
     std::string blank_text(const std::string& blank) const override;
     std::string chip_text(const std::string& blank) const override;
     bool allows(Question q, const AskRecord& ask) const override;
+
+protected:
+    void settings_changed() override { _match.forget(); }
+
+private:
+    CardNameMatch _match;
 };
 
 // "{mode} {card} has been played in an earlier trick"
@@ -93,6 +99,12 @@ public:
     std::string chip_text(const std::string& blank) const override;
     Reply adjust(Question q, const AskRecord& ask, const Reply& reply) const override;
     std::string why_not_for(const RuleBlock& target) const override;
+
+protected:
+    void settings_changed() override { _match.forget(); }
+
+private:
+    CardNameMatch _match;
 };
 
 // ---- Card filters
@@ -121,6 +133,12 @@ public:
     std::string rank_words() const override;
     bool matches(const Card& card, TrickGame* game) const override;
     std::string why_not_for(const RuleBlock& target) const override;
+
+protected:
+    void settings_changed() override { _match.forget(); }
+
+private:
+    CardNameMatch _match;
 };
 
 // "that is a power card"

@@ -47,7 +47,10 @@ Reply FollowSuitBlock::answer(Question q, const AskRecord& a) const {
     TrickGame& g = *a.game;
     int led = g.suit_of(*a.plays->front().card, a.plays);
     if (g.suit_of(*a.card, a.plays) == led) return Reply::none();
-    return can_follow(g, a.seat, led, a.skipping) ? Reply::of_bool(false) : Reply::none();
+    // Asked for every card form of the seat in a turn: worked out once while nothing changes.
+    bool follows = a.skipping ? can_follow(g, a.seat, led, a.skipping)
+                              : g.kept_fact(this, a.seat, led, [&] { return can_follow(g, a.seat, led, nullptr) ? 1 : 0; });
+    return follows ? Reply::of_bool(false) : Reply::none();
 }
 
 std::string FollowSuitBlock::status(TrickGame& game) const {

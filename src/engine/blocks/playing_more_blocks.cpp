@@ -14,7 +14,7 @@ namespace velloran {
 using block_words::seat_name;
 
 namespace {
-int played_count(const TrickGame& game) { return int(game.state.zone_or_empty(TrickGame::PLAYED).size()); }
+int played_count(const TrickGame& game) { return int(game.played().size()); }
 
 // Hands change without a card being played while trump is picked up and
 // while cards are placed after the deal, so facts noted before the tricks
