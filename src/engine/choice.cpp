@@ -50,11 +50,11 @@ ChoiceKind::Id ChoiceKind::id_of(std::string_view text) {
 
 void ChoiceKind::_set(std::string_view text) {
     _id = id_of(text);
-    if (_id == OTHER) _other = std::string(text);
-    else _other.clear();
+    if (_id == OTHER) _other = std::make_shared<const std::string>(text);
+    else _other.reset();
 }
 
-const std::string& ChoiceKind::text() const { return _id == OTHER ? _other : kind_texts()[_id]; }
+const std::string& ChoiceKind::text() const { return _id == OTHER ? *_other : kind_texts()[_id]; }
 
 std::ostream& operator<<(std::ostream& out, const ChoiceKind& kind) { return out << kind.text(); }
 std::string operator+(const std::string& a, const ChoiceKind& b) { return a + b.text(); }

@@ -88,7 +88,7 @@ public:
     bool is_card_set() const { return _id == PASS_CARDS || _id == SET_ASIDE || _id == PLACE_CARDS || _id == DISCARD; }
 
     bool operator==(Id id) const { return _id == id; }
-    bool operator==(const ChoiceKind& o) const { return _id == o._id && (_id != OTHER || _other == o._other); }
+    bool operator==(const ChoiceKind& o) const { return _id == o._id && (_id != OTHER || *_other == *o._other); }
     bool operator==(const char* text) const { return text && text == std::string_view(this->text()); }
     bool operator==(const std::string& text) const { return text == this->text(); }
     bool operator==(std::string_view text) const { return text == this->text(); }
@@ -98,7 +98,7 @@ public:
 private:
     void _set(std::string_view text);
     Id _id = NONE;
-    std::string _other;
+    std::shared_ptr<const std::string> _other;  // the text of an OTHER kind
 };
 std::ostream& operator<<(std::ostream& out, const ChoiceKind& kind);
 std::string operator+(const std::string& a, const ChoiceKind& b);

@@ -38,11 +38,11 @@ Phase::Id Phase::id_of(std::string_view text) {
 
 void Phase::_set(std::string_view text) {
     _id = id_of(text);
-    if (_id == OTHER) _other = std::string(text);
-    else _other.clear();
+    if (_id == OTHER) _other = std::make_shared<const std::string>(text);
+    else _other.reset();
 }
 
-const std::string& Phase::text() const { return _id == OTHER ? _other : phase_texts()[_id]; }
+const std::string& Phase::text() const { return _id == OTHER ? *_other : phase_texts()[_id]; }
 
 std::ostream& operator<<(std::ostream& out, const Phase& phase) { return out << phase.text(); }
 std::string operator+(const std::string& a, const Phase& b) { return a + b.text(); }

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <iosfwd>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -57,7 +58,7 @@ public:
     size_t size() const { return text().size(); }
 
     bool operator==(Id id) const { return _id == id; }
-    bool operator==(const Phase& o) const { return _id == o._id && (_id != OTHER || _other == o._other); }
+    bool operator==(const Phase& o) const { return _id == o._id && (_id != OTHER || *_other == *o._other); }
     bool operator==(const char* text) const { return text && text == std::string_view(this->text()); }
     bool operator==(const std::string& text) const { return text == this->text(); }
     bool operator==(std::string_view text) const { return text == this->text(); }
@@ -68,7 +69,7 @@ public:
 private:
     void _set(std::string_view text);
     Id _id = NONE;
-    std::string _other;  // the text of an OTHER phase
+    std::shared_ptr<const std::string> _other;  // the text of an OTHER phase
 };
 std::ostream& operator<<(std::ostream& out, const Phase& phase);
 std::string operator+(const std::string& a, const Phase& b);
@@ -126,14 +127,14 @@ public:
             _present[size_t(id)] = 0;
             --_count;
         }
-        _values[size_t(id)] = V{};
+        _reset(_values[size_t(id)]);
     }
     void clear() {
         ++_changes;
         for (size_t i = 0; i < _values.size(); ++i)
             if (_present[i]) {
                 _present[i] = 0;
-                _values[i] = V{};
+                _reset(_values[i]);
             }
         _count = 0;
     }
@@ -226,6 +227,11 @@ public:
     }
 
 private:
+    // An emptied list keeps its room for the next hand.
+    static void _reset(V& v) {
+        if constexpr (requires { v.clear(); }) v.clear();
+        else v = V{};
+    }
     std::vector<std::string> _keys;
     std::vector<V> _values;
     std::vector<uint8_t> _present;

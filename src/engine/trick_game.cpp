@@ -326,26 +326,27 @@ const CardList& TrickGame::forms_of(int seat) {
     return out;
 }
 
-CardList TrickGame::_work_allowed(int seat) {
+void TrickGame::_work_allowed(int seat, CardList& out) {
+    out.clear();
     if (seat == _deck_seat()) {
         CardPtr c = deck_card();
-        if (c) return {c};
+        if (c) {
+            out.push_back(std::move(c));
+            return;
+        }
     }
-    CardList out;
     const CardList& forms = forms_of(seat);
-    out.reserve(forms.size());
     for (size_t i = 0; i < forms.size(); ++i)
         if (allows_play(seat, *forms[i])) out.push_back(forms[i]);
-    return out;
 }
 
 const CardList& TrickGame::_allowed(int seat) {
     if (!_seated(seat)) {
         static thread_local CardList other;  // a seat outside the table: never kept
-        other = _work_allowed(seat);
+        _work_allowed(seat, other);
         return other;
     }
-    return _keep(_kept_for(seat).allowed, [&] { return _work_allowed(seat); });
+    return _keep(_kept_for(seat).allowed, [&](CardList& out) { _work_allowed(seat, out); });
 }
 
 CardList TrickGame::allowed_cards(int seat) {
@@ -353,11 +354,11 @@ CardList TrickGame::allowed_cards(int seat) {
     return _allowed(seat);
 }
 
-std::vector<PlacementPtr> TrickGame::_work_placements(int seat) {
-    std::vector<PlacementPtr> out;
-    if (state.plays.empty()) return out;
+void TrickGame::_work_placements(int seat, std::vector<PlacementPtr>& out) {
+    out.clear();
+    if (state.plays.empty()) return;
     const auto& blocks = _blocks_for(ASK_PLACE);
-    if (blocks.empty()) return out;
+    if (blocks.empty()) return;
     // Copy: deciding may not change the hand, but keep the loop safe.
     CardList hand = _hand(seat);
     for (const CardPtr& c : hand) {
@@ -383,16 +384,15 @@ std::vector<PlacementPtr> TrickGame::_work_placements(int seat) {
             out.push_back(p);
         }
     }
-    return out;
 }
 
 const std::vector<PlacementPtr>& TrickGame::_placements(int seat) {
     if (!_seated(seat)) {
         static thread_local std::vector<PlacementPtr> other;
-        other = _work_placements(seat);
+        _work_placements(seat, other);
         return other;
     }
-    return _keep(_kept_for(seat).placements, [&] { return _work_placements(seat); });
+    return _keep(_kept_for(seat).placements, [&](std::vector<PlacementPtr>& out) { _work_placements(seat, out); });
 }
 
 std::vector<PlacementPtr> TrickGame::placements_for(int seat) {
@@ -418,18 +418,23 @@ bool TrickGame::is_stuck(int seat) {
     return _allowed(seat).empty() && _placements(seat).empty();
 }
 
-std::vector<Option> TrickGame::turn_options(int seat) {
-    ++_impure;
+void TrickGame::_turn_options(int seat, std::vector<Option>& out) {
     const auto& placements = _placements(seat);
     const CardList& allowed = _allowed(seat);
-    std::vector<Option> out;
     const CardList* cards = &allowed;
     if (allowed.empty()) {
         if (placements.empty() && stuck_rule() != STUCK_HAND_ENDS) cards = &forms_of(seat);
     }
+    out.clear();
     out.reserve(cards->size() + placements.size());
     for (const auto& c : *cards) out.emplace_back(c);
     for (const auto& p : placements) out.emplace_back(p);
+}
+
+std::vector<Option> TrickGame::turn_options(int seat) {
+    ++_impure;
+    std::vector<Option> out;
+    _turn_options(seat, out);
     return out;
 }
 
@@ -450,12 +455,8 @@ void TrickGame::_sort_by_suit(CardList& hand) {
 }
 
 void TrickGame::_sort_for_play(CardList& hand) {
-    struct Keyed {
-        int group, strength;
-        CardPtr card;
-    };
-    std::vector<Keyed> keyed;
-    keyed.reserve(hand.size());
+    std::vector<Keyed>& keyed = _sorting;
+    keyed.clear();
     for (const CardPtr& c : hand) {
         int cs = suit_of(*c);
         int group = (cs == state.trump_suit || cs == Card::NO_SUIT) ? -100 : cs;
@@ -466,6 +467,7 @@ void TrickGame::_sort_for_play(CardList& hand) {
         return a.strength > b.strength;
     });
     for (size_t i = 0; i < hand.size(); ++i) hand[i] = std::move(keyed[i].card);
+    keyed.clear();
 }
 
 void TrickGame::_sort_all_hands() {
@@ -497,16 +499,18 @@ std::vector<GameEvent> TrickGame::start_hand(bool start_over) {
     state.trump_suit = -1;
     state.phase = Phase::NONE;
     _clear_caches();
-    _read = {};
-    _rules_shape = {};
+    _read.reset();
+    if (_rules_shape.known && _rules_shape.layout != _rules_layout()) _rules_shape = {};
     _notes.clear();
     _gap = {};
     if (replay) state.add_to(_tie_replays_id);
-    return _advance();
+    std::vector<GameEvent> events;
+    events.reserve(4);
+    _advance(events);
+    return events;
 }
 
-std::vector<GameEvent> TrickGame::_advance() {
-    std::vector<GameEvent> events;
+void TrickGame::_advance(std::vector<GameEvent>& events) {
     while (state.phase != Phase::OVER) {
         if (state.phase.empty()) state.phase = Phase::DEAL;
         Phase::Id phase = state.phase.id();
@@ -516,7 +520,6 @@ std::vector<GameEvent> TrickGame::_advance() {
         if (phase >= Phase::DEAL && phase < Phase::SCORE) state.phase = Phase::Id(phase + 1);
         else state.phase = Phase::OVER;
     }
-    return events;
 }
 
 bool TrickGame::_step(Phase::Id phase, std::vector<GameEvent>& events) {
@@ -598,21 +601,22 @@ bool TrickGame::_choose_trump(std::vector<GameEvent>& events) {
     return true;
 }
 
-std::optional<Choice> TrickGame::_order_choice() {
+void TrickGame::_order_choice(Choice& c) {
     int n = state.seat_count;
     int turns = state.count(_order_turns_id);
     int seat = (dealer() + 1 + turns) % n;
     CardPtr turned = trump_card();
     int turned_suit = turned ? turned->suit : -1;
-    std::vector<Option> options;
+    c.seat = seat;
+    c.kind = ChoiceKind::ORDER_TRUMP;
     if (turns < n) {
-        options = {-1, turned_suit};
+        c.options.emplace_back(-1);
+        c.options.emplace_back(turned_suit);
     } else {
-        if (seat != dealer()) options.emplace_back(-1);
+        if (seat != dealer()) c.options.emplace_back(-1);
         for (int s : _suits())
-            if (s != turned_suit) options.emplace_back(s);
+            if (s != turned_suit) c.options.emplace_back(s);
     }
-    return Choice(seat, ChoiceKind::ORDER_TRUMP, std::move(options));
 }
 
 int TrickGame::_next_to_pass() {
@@ -730,7 +734,8 @@ bool TrickGame::_tricks_done(std::vector<GameEvent>& events) {
 }
 
 void TrickGame::_close_trick() {
-    state.tricks.push_back(std::move(state.plays));
+    // The closed trick takes a copy; the list of the trick in progress keeps its room.
+    state.tricks.push_back(state.plays);
     state.plays.clear();
     state.erase_count(_acted_id);
 }
@@ -773,64 +778,89 @@ void TrickGame::_place_instead(int seat, const PlacementPtr& p, std::vector<Game
 
 // ---- Choices and answers.
 
-std::optional<Choice> TrickGame::_make_choice() {
+void TrickGame::_make_choice(std::optional<Choice>& out) {
+    // The kept choice is filled again in place; its options keep their room.
+    auto begin = [&](int seat, ChoiceKind::Id kind, int count) -> Choice& {
+        if (!out) out.emplace();
+        Choice& c = *out;
+        c.seat = seat;
+        c.kind = kind;
+        c.count = count;
+        c.zone.clear();
+        c.options.clear();
+        return c;
+    };
+    auto hand_options = [&](Choice& c, int seat) {
+        const CardList& h = _hand(seat);
+        c.options.reserve(h.size());
+        for (const CardPtr& card : h) c.options.emplace_back(card);
+    };
     if (!_gap.empty()) {
-        std::vector<Option> opts(_gap.answers.begin(), _gap.answers.end());
-        return Choice(Choice::CREATOR, ChoiceKind::NEW_RULE, std::move(opts));
+        Choice& c = begin(Choice::CREATOR, ChoiceKind::NEW_RULE, 1);
+        for (const BlockPtr& b : _gap.answers) c.options.emplace_back(b);
+        return;
     }
     switch (state.phase.id()) {
         case Phase::CHOOSE_TRUMP: {
             if (state.count(_discarding_id) > 0) {
-                const CardList& h = _hand(dealer());
-                return Choice(dealer(), ChoiceKind::DISCARD, std::vector<Option>(h.begin(), h.end()), 1);
+                int d = dealer();
+                hand_options(begin(d, ChoiceKind::DISCARD, 1), d);
+                return;
             }
-            return _order_choice();
+            _order_choice(begin(0, ChoiceKind::ORDER_TRUMP, 1));
+            return;
         }
         case Phase::PASS: {
             int s = _next_to_pass();
-            if (s == -1) return std::nullopt;
-            const CardList& h = _hand(s);
-            return Choice(s, ChoiceKind::PASS_CARDS, std::vector<Option>(h.begin(), h.end()), passing().count);
+            if (s == -1) break;
+            hand_options(begin(s, ChoiceKind::PASS_CARDS, passing().count), s);
+            return;
         }
         case Phase::SET_ASIDE: {
             int s = _next_to_set_aside();
-            if (s == -1) return std::nullopt;
-            const CardList& h = _hand(s);
-            return Choice(s, ChoiceKind::SET_ASIDE, std::vector<Option>(h.begin(), h.end()), rules->set_aside());
+            if (s == -1) break;
+            hand_options(begin(s, ChoiceKind::SET_ASIDE, rules->set_aside()), s);
+            return;
         }
         case Phase::PLACE: {
             auto [r, s] = _next_to_place();
-            if (r == -1) return std::nullopt;
+            if (r == -1) break;
             RuleBlock* rule = rules->place_rules()[size_t(r)];
-            const CardList& h = _hand(s);
-            Choice c(s, ChoiceKind::PLACE_CARDS, std::vector<Option>(h.begin(), h.end()), rule->get_int("count", 1));
+            Choice& c = begin(s, ChoiceKind::PLACE_CARDS, 1);
+            hand_options(c, s);
+            c.count = rule->get_int("count", 1);
             c.zone = zone_key(rule->get_int("zone"), s);
-            return c;
+            return;
         }
         case Phase::PREDICT: {
             auto range = rules->predictions();
             int s = _next_to_predict();
-            if (!range || s == -1) return std::nullopt;
-            std::vector<Option> opts;
-            for (int v = range->lowest; v <= range->highest; ++v) opts.emplace_back(v);
-            return Choice(s, ChoiceKind::PREDICT, std::move(opts));
+            if (!range || s == -1) break;
+            Choice& c = begin(s, ChoiceKind::PREDICT, 1);
+            for (int v = range->lowest; v <= range->highest; ++v) c.options.emplace_back(v);
+            return;
         }
         case Phase::TRICKS: {
             int s = whose_turn();
-            return Choice(s, ChoiceKind::PLAY_CARD, turn_options(s));
+            _turn_options(s, begin(s, ChoiceKind::PLAY_CARD, 1).options);
+            return;
         }
         case Phase::SCORE:
             if (_sweeper_must_choose()) {
                 SweepResult sr = sweep_result();
-                return Choice(sr.seat, ChoiceKind::SWEEP_PAYOUT, {int(PAYOUT_OTHERS_GET), int(PAYOUT_THEY_LOSE)});
+                Choice& c = begin(sr.seat, ChoiceKind::SWEEP_PAYOUT, 1);
+                c.options.emplace_back(int(PAYOUT_OTHERS_GET));
+                c.options.emplace_back(int(PAYOUT_THEY_LOSE));
+                return;
             }
-            return std::nullopt;
-        default: return std::nullopt;
+            break;
+        default: break;
     }
+    out.reset();
 }
 
 const std::optional<Choice>& TrickGame::_pending() {
-    return _keep(_choice, [&] { return _make_choice(); });
+    return _keep(_choice, [&](std::optional<Choice>& out) { _make_choice(out); });
 }
 
 std::optional<Choice> TrickGame::pending_choice() {
@@ -848,6 +878,7 @@ std::vector<GameEvent> TrickGame::answer(const Answer& a) {
     int seat = pending->seat;
     std::string zone = kind == ChoiceKind::PLACE_CARDS ? pending->zone : std::string();
     std::vector<GameEvent> events;
+    events.reserve(4);
     switch (kind) {
         case ChoiceKind::PLAY_CARD:
             if (a.one.is_placement()) _place_instead(seat, a.one.placement(), events);
@@ -927,8 +958,7 @@ std::vector<GameEvent> TrickGame::answer(const Answer& a) {
             break;
         default: break;
     }
-    auto more = _advance();
-    events.insert(events.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+    _advance(events);
     return events;
 }
 
@@ -936,7 +966,7 @@ void TrickGame::_learn(const BlockPtr& block, std::vector<GameEvent>& events) {
     rules->blocks_in(block->section()).push_back(block);
     _gap = {};
     _clear_caches();
-    _read = {};
+    _read.reset();
     _rules_shape = {};
     ++_rules_changes;
     _forget_forms_lists();

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <type_traits>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -304,6 +305,10 @@ private:
         bool traced = false;
         T value{};
         DecisionTrace trace;
+        void reset() {
+            known = false;
+            trace.clear();
+        }
     };
     template <class T, class F>
     const T& _fact(Fact<T>& f, F&& read) const;
@@ -324,6 +329,17 @@ private:
         Fact<std::vector<RuleBlock*>> place_rules;
         Fact<Ruleset::Trump> trump;
         Fact<DeckSpec> deck;
+        void reset() {
+            for (auto* f : {&together, &each_leads, &track_race}) f->reset();
+            for (auto* f : {&leftover, &set_aside, &trick_points, &goal, &game_end, &track_length, &hand_size,
+                            &tricks_per_hand})
+                f->reset();
+            suits.reset();
+            predictions.reset();
+            place_rules.reset();
+            trump.reset();
+            deck.reset();
+        }
     };
     bool _together() const;
     int _leftover() const;
@@ -355,11 +371,15 @@ private:
         std::vector<const RuleBlock*> all;                 // every block and modifier (for their tallies)
         uint64_t tallies_seen = ~uint64_t(0);              // TallyRef::changes() when `any_tally` was found
         bool any_tally = false;
+        uint64_t layout = 0;                               // _rules_layout() when made
         std::vector<RuleBlock*> zone_scoring;              // finished ZoneScoringBlocks of Scoring
         std::unordered_map<const RuleBlock*, int> index;   // block to its place in all blocks
     };
     const RulesShape& _shape() { return _rules_shape.known ? _rules_shape : _make_shape(); }
     const RulesShape& _make_shape();
+    // A fingerprint of which block objects the rules hold (and which are
+    // finished): the shape is made again only when it changes.
+    uint64_t _rules_layout() const;
 
     // ---- Ids of the engine's own zones and counters, found once.
     struct SeatIds {
@@ -374,7 +394,7 @@ private:
     ZoneId _hand_id(int seat);
     const CardList& _hand(int seat) const;
 
-    std::vector<GameEvent> _advance();
+    void _advance(std::vector<GameEvent>& events);
     bool _step(Phase::Id phase, std::vector<GameEvent>& events);
     void _deal(std::vector<GameEvent>& events);
     bool _choose_trump(std::vector<GameEvent>& events);
@@ -400,8 +420,9 @@ private:
     void _sort_by_suit(CardList& hand);
     void _sort_for_play(CardList& hand);
     void _sort_all_hands();
-    std::optional<Choice> _order_choice();
-    std::optional<Choice> _make_choice();
+    void _order_choice(Choice& c);
+    void _make_choice(std::optional<Choice>& out);
+    void _turn_options(int seat, std::vector<Option>& out);
     const std::optional<Choice>& _pending();
     int _next_to_pass();
     int _next_to_set_aside();
@@ -420,8 +441,8 @@ private:
     // ---- Turns, kept per seat.
     const CardList& _allowed(int seat);
     const std::vector<PlacementPtr>& _placements(int seat);
-    CardList _work_allowed(int seat);
-    std::vector<PlacementPtr> _work_placements(int seat);
+    void _work_allowed(int seat, CardList& out);
+    void _work_placements(int seat, std::vector<PlacementPtr>& out);
 
     // ---- Scores, kept per seat.
     int _work_hand_points(int seat);
@@ -474,6 +495,8 @@ private:
     // remembered in a counting game.
     mutable uint64_t _impure = 0;
     std::unordered_map<const RuleBlock*, const RuleBlock*> _filter_sources;
+    // The most recent filter sources by the block's address, before the map.
+    std::array<std::pair<const RuleBlock*, const RuleBlock*>, 64> _recent_sources{};
     NoteBook _notes;
     std::array<uint8_t, size_t(NoteSlot::COUNT)> _slots{};
     Stamp _facts_stamp;
@@ -488,6 +511,11 @@ private:
         int number_cards = 0;
     };
     std::vector<SeatForms> _seat_forms;
+    struct Keyed {
+        int group, strength;
+        CardPtr card;
+    };
+    std::vector<Keyed> _sorting;  // room for sorting a hand
     SeatForms _other_forms;  // a seat outside the table: never kept
     void _forget_forms_lists() { _seat_forms.clear(); }
     std::unordered_map<const Card*, std::vector<std::pair<const RuleBlock*, PlacementPtr>>> _placements_made;
@@ -527,14 +555,17 @@ const T& TrickGame::_keep(Kept<T>& k, F&& work) {
     }
     k.valid = false;
     k.trace.clear();
-    T value;
+    // The work fills the kept value in place, so its room is used again.
+    auto fill = [&] {
+        if constexpr (std::is_invocable_v<F, T&>) work(k.value);
+        else k.value = work();
+    };
     if (record) {
         DecisionRecording rec(&k.trace);
-        value = work();
+        fill();
     } else {
-        value = work();
+        fill();
     }
-    k.value = std::move(value);
     k.traced = record;
     k.stamp = now;
     k.valid = _stamp() == now;

@@ -138,6 +138,7 @@ void TrickGame::_clear_caches() {
     _memo.clear();
     ++_memo_clears;
     _filter_sources.clear();
+    _recent_sources.fill({nullptr, nullptr});
 }
 
 Reply TrickGame::_ask(Question q, const AskRecord& a, Reply fallback) {
@@ -245,10 +246,17 @@ int TrickGame::led_suit() {
 }
 
 const RuleBlock* TrickGame::filter_source_of(const RuleBlock* block) {
+    auto& recent = _recent_sources[(uintptr_t(block) >> 4) & 63];
+    if (recent.first == block) return recent.second;
+    const RuleBlock* source;
     auto it = _filter_sources.find(block);
-    if (it != _filter_sources.end()) return it->second;
-    const RuleBlock* source = block->filter_source(rules.get());
-    _filter_sources.emplace(block, source);
+    if (it != _filter_sources.end()) {
+        source = it->second;
+    } else {
+        source = block->filter_source(rules.get());
+        _filter_sources.emplace(block, source);
+    }
+    recent = {block, source};
     return source;
 }
 
@@ -316,9 +324,28 @@ bool TrickGame::_find_tallies() const {
     return shape.any_tally;
 }
 
+uint64_t TrickGame::_rules_layout() const {
+    uint64_t h = 0x84222325cbf29ce4ull;
+    auto mix = [&h](uint64_t x) { h = (h ^ x) * 0x100000001b3ull; };
+    std::function<void(const RuleBlock&)> walk = [&](const RuleBlock& b) {
+        mix(uintptr_t(&b));
+        mix(b.is_finished() ? 1 : 2);
+        mix(b.modifiers.size());
+        for (const auto& m : b.modifiers)
+            if (m) walk(*m);
+    };
+    for (const auto* list : rules->lists()) {
+        mix(list->size());
+        for (const auto& b : *list)
+            if (b) walk(*b);
+    }
+    return h;
+}
+
 const TrickGame::RulesShape& TrickGame::_make_shape() {
     {
         RulesShape s;
+        s.layout = _rules_layout();
         s.settles_every_trick = rules->settles_every_trick();
         for (const auto* list : rules->lists())
             for (const auto& b : *list) {
