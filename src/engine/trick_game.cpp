@@ -297,7 +297,7 @@ const CardList& TrickGame::forms_of(int seat) {
     SeatForms& kept = at_table ? _seat_forms[size_t(seat)] : _other_forms;
     if (at_table && kept.hand.size() == hand.size() &&
         std::equal(hand.begin(), hand.end(), kept.hand.begin(),
-                   [](const CardPtr& a, const CardPtr& b) { return a.get() == b.get(); })) {
+                   [](const CardPtr& a, const Card* b) { return a.get() == b; })) {
         // The forms of a number card follow the deck's suits, read for each one.
         if (kept.number_cards > 0) {
             _suits();
@@ -305,7 +305,8 @@ const CardList& TrickGame::forms_of(int seat) {
         }
         return kept.forms;
     }
-    kept.hand = hand;
+    kept.hand.clear();
+    for (const CardPtr& c : hand) kept.hand.push_back(c.get());
     kept.number_cards = 0;
     CardList& out = kept.forms;
     out.clear();
@@ -326,32 +327,32 @@ const CardList& TrickGame::forms_of(int seat) {
     return out;
 }
 
-void TrickGame::_work_allowed(int seat, CardList& out) {
-    out.clear();
+void TrickGame::_work_allowed(int seat, AllowedList& out) {
+    out.at.clear();
+    out.deck_card = nullptr;
+    out.forms = nullptr;
     if (seat == _deck_seat()) {
-        CardPtr c = deck_card();
-        if (c) {
-            out.push_back(std::move(c));
-            return;
-        }
+        out.deck_card = deck_card();
+        if (out.deck_card) return;
     }
     const CardList& forms = forms_of(seat);
+    out.forms = &forms;
     for (size_t i = 0; i < forms.size(); ++i)
-        if (allows_play(seat, *forms[i])) out.push_back(forms[i]);
+        if (allows_play(seat, *forms[i])) out.at.push_back(uint32_t(i));
 }
 
-const CardList& TrickGame::_allowed(int seat) {
+const TrickGame::AllowedList& TrickGame::_allowed(int seat) {
     if (!_seated(seat)) {
-        static thread_local CardList other;  // a seat outside the table: never kept
+        static thread_local AllowedList other;  // a seat outside the table: never kept
         _work_allowed(seat, other);
         return other;
     }
-    return _keep(_kept_for(seat).allowed, [&](CardList& out) { _work_allowed(seat, out); });
+    return _keep(_kept_for(seat).allowed, [&](AllowedList& out) { _work_allowed(seat, out); });
 }
 
 CardList TrickGame::allowed_cards(int seat) {
     ++_impure;
-    return _allowed(seat);
+    return _allowed(seat).cards();
 }
 
 void TrickGame::_work_placements(int seat, std::vector<PlacementPtr>& out) {
@@ -420,14 +421,18 @@ bool TrickGame::is_stuck(int seat) {
 
 void TrickGame::_turn_options(int seat, std::vector<Option>& out) {
     const auto& placements = _placements(seat);
-    const CardList& allowed = _allowed(seat);
-    const CardList* cards = &allowed;
-    if (allowed.empty()) {
-        if (placements.empty() && stuck_rule() != STUCK_HAND_ENDS) cards = &forms_of(seat);
-    }
+    const AllowedList& allowed = _allowed(seat);
     out.clear();
-    out.reserve(cards->size() + placements.size());
-    for (const auto& c : *cards) out.emplace_back(c);
+    if (allowed.empty()) {
+        if (placements.empty() && stuck_rule() != STUCK_HAND_ENDS) {
+            const CardList& forms = forms_of(seat);
+            out.reserve(forms.size());
+            for (const auto& c : forms) out.emplace_back(c);
+        }
+    } else {
+        out.reserve(allowed.size() + placements.size());
+        for (size_t i = 0; i < allowed.size(); ++i) out.emplace_back(allowed[i]);
+    }
     for (const auto& p : placements) out.emplace_back(p);
 }
 
@@ -440,18 +445,26 @@ std::vector<Option> TrickGame::turn_options(int seat) {
 
 CardList TrickGame::legal_cards(int seat) {
     ++_impure;
-    const CardList& allowed = _allowed(seat);
+    const AllowedList& allowed = _allowed(seat);
     if (allowed.empty() && stuck_rule() != STUCK_HAND_ENDS) return forms_of(seat);
-    return allowed;
+    return allowed.cards();
 }
 
 // ---- Sorting.
 
 void TrickGame::_sort_by_suit(CardList& hand) {
-    std::stable_sort(hand.begin(), hand.end(), [](const CardPtr& a, const CardPtr& b) {
+    // A stable insertion sort: hands are short, and cards move without copies.
+    auto before = [](const CardPtr& a, const CardPtr& b) {
         if (a->suit != b->suit) return a->suit < b->suit;
         return a->rank > b->rank;
-    });
+    };
+    for (size_t i = 1; i < hand.size(); ++i) {
+        if (!before(hand[i], hand[i - 1])) continue;
+        CardPtr moving = std::move(hand[i]);
+        size_t j = i;
+        for (; j > 0 && before(moving, hand[j - 1]); --j) hand[j] = std::move(hand[j - 1]);
+        hand[j] = std::move(moving);
+    }
 }
 
 void TrickGame::_sort_for_play(CardList& hand) {

@@ -439,9 +439,25 @@ private:
     bool _scoring_phase() const { return state.phase == Phase::SCORE || state.phase == Phase::OVER; }
 
     // ---- Turns, kept per seat.
-    const CardList& _allowed(int seat);
+    // The allowed cards: places in the seat's forms list (kept with the hand
+    // it was made from), or the deck's one card; no card is held twice.
+    struct AllowedList {
+        const CardList* forms = nullptr;
+        std::vector<uint32_t> at;
+        CardPtr deck_card;
+        bool empty() const { return !deck_card && at.empty(); }
+        size_t size() const { return deck_card ? 1 : at.size(); }
+        const CardPtr& operator[](size_t i) const { return deck_card ? deck_card : (*forms)[at[i]]; }
+        CardList cards() const {
+            CardList out;
+            out.reserve(size());
+            for (size_t i = 0; i < size(); ++i) out.push_back((*this)[i]);
+            return out;
+        }
+    };
+    const AllowedList& _allowed(int seat);
     const std::vector<PlacementPtr>& _placements(int seat);
-    void _work_allowed(int seat, CardList& out);
+    void _work_allowed(int seat, AllowedList& out);
     void _work_placements(int seat, std::vector<PlacementPtr>& out);
 
     // ---- Scores, kept per seat.
@@ -503,10 +519,11 @@ private:
     std::vector<KeptFact> _kept_facts;
     RuleGap _gap;
     std::unordered_map<const Card*, std::array<CardPtr, 8>> _forms;
-    // Each seat's forms list and the hand it was made from (held, so that no
-    // card of it can be freed and its address reused while it is kept).
+    // Each seat's forms list and the hand it was made from (by address: the
+    // cards of a hand stay in the game's zones until the next hand, so no
+    // address is used again meanwhile).
     struct SeatForms {
-        CardList hand;
+        std::vector<const Card*> hand;
         CardList forms;
         int number_cards = 0;
     };
@@ -536,7 +553,7 @@ private:
 
     Kept<std::optional<Choice>> _choice;
     struct SeatKept {
-        Kept<CardList> allowed;
+        Kept<AllowedList> allowed;
         Kept<std::vector<PlacementPtr>> placements;
         Kept<int> hand_points, taken_score, hand_score, team;
     };
