@@ -82,30 +82,60 @@ std::string operator+(const Phase& a, const char* b);
 // own keys up once and then reads and writes by number. An entry is present
 // or absent; reading a key by name the way a map does sees only present ones.
 // Every write (and every access that could write) counts a change.
+// Keys numbered in order, shared read-only by every table that starts from
+// them (every game of a table size knows the engine's own keys).
+struct KeyNames {
+    std::vector<std::string> keys;
+    StringMap<int> ids;
+    void add(std::string key) {
+        ids.emplace(key, int(keys.size()));
+        keys.push_back(std::move(key));
+    }
+};
+
 template <class V>
 class KeyedTable {
 public:
     using Id = int;
 
+    // Starts an empty table from shared keys: they have their numbers already.
+    void adopt(std::shared_ptr<const KeyNames> names) {
+        _base = std::move(names);
+        size_t n = _base->keys.size();
+        _values.assign(n, V{});
+        _present.assign(n, 0);
+        _quiet.assign(n, 0);
+        _extra_keys.clear();
+        _extra_ids.clear();
+        _count = 0;
+    }
+
     // The number of a key, made when the key is new (the entry stays absent).
     Id id(std::string_view key) {
-        auto it = _ids.find(key);
-        if (it != _ids.end()) return it->second;
-        Id n = Id(_keys.size());
-        _keys.emplace_back(key);
+        Id known = find_id(key);
+        if (known >= 0) return known;
+        Id n = Id(_values.size());
+        _extra_keys.emplace_back(key);
         _values.emplace_back();
         _present.push_back(0);
         _quiet.push_back(0);
-        _ids.emplace(std::string(key), n);
+        _extra_ids.emplace(std::string(key), n);
         return n;
     }
     // -1 for a key never seen.
     Id find_id(std::string_view key) const {
-        auto it = _ids.find(key);
-        return it == _ids.end() ? -1 : it->second;
+        if (_base) {
+            auto it = _base->ids.find(key);
+            if (it != _base->ids.end()) return it->second;
+        }
+        auto it = _extra_ids.find(key);
+        return it == _extra_ids.end() ? -1 : it->second;
     }
-    const std::string& key_of(Id id) const { return _keys[size_t(id)]; }
-    size_t ids() const { return _keys.size(); }
+    const std::string& key_of(Id id) const {
+        size_t base = _base ? _base->keys.size() : 0;
+        return size_t(id) < base ? _base->keys[size_t(id)] : _extra_keys[size_t(id) - base];
+    }
+    size_t ids() const { return _values.size(); }
 
     bool has(Id id) const { return _present[size_t(id)] != 0; }
     // The entry, made present.
@@ -158,7 +188,7 @@ public:
     class Iter {
     public:
         Iter(Table* t, size_t i) : _t(t), _i(i) { _skip(); }
-        E operator*() const { return E{_t->_keys[_i], _t->_values[_i]}; }
+        E operator*() const { return E{_t->key_of(Id(_i)), _t->_values[_i]}; }
         struct Arrow {
             E e;
             const E* operator->() const { return &e; }
@@ -232,11 +262,12 @@ private:
         if constexpr (requires { v.clear(); }) v.clear();
         else v = V{};
     }
-    std::vector<std::string> _keys;
+    std::shared_ptr<const KeyNames> _base;
+    std::vector<std::string> _extra_keys;  // keys beyond the shared ones, numbered after them
+    StringMap<Id> _extra_ids;
     std::vector<V> _values;
     std::vector<uint8_t> _present;
     std::vector<uint8_t> _quiet;
-    StringMap<Id> _ids;
     size_t _count = 0;
     uint64_t _changes = 0;
     uint64_t _quiet_changes = 0;

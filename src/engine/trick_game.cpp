@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
+#include <mutex>
 
 #include "engine/rule_enums.h"
 #include "engine/seats.h"
@@ -56,15 +58,65 @@ TrickGame::TrickGame(const TrickGame& o, CopyTag) : rules(o.rules), state(o.stat
 
 std::unique_ptr<TrickGame> TrickGame::copy() const { return std::unique_ptr<TrickGame>(new TrickGame(*this, CopyTag{})); }
 
+namespace {
+constexpr const char* SEAT_ZONES[] = {"hand", "won", "passing", "received", "set_aside"};
+constexpr const char* SHARED_ZONES[] = {TrickGame::PLAYED, TrickGame::DECK, TrickGame::TURNED_UP, TrickGame::DISCARDED};
+constexpr const char* SEAT_COUNTERS[] = {"tricks",      "predicted", "total",    "piece",
+                                         "last_tricks", "hands_won", "games_won"};
+constexpr const char* SHARED_COUNTERS[] = {TrickGame::HANDS_THIS_GAME, TrickGame::TIE_REPLAYS, TrickGame::SWEEP_CHOICE,
+                                           TrickGame::STUCK,           TrickGame::ACTED,       TrickGame::MOVED,
+                                           TrickGame::ORDER_TURNS,     TrickGame::MAKER,       TrickGame::DISCARDING,
+                                           TrickGame::TURNED,          TrickGame::ALONE};
+
+// Made once per table size, on whichever thread first needs it.
+std::shared_ptr<const KeyNames> names_for(int seats, bool zones) {
+    static std::mutex lock;
+    static std::map<std::pair<int, bool>, std::shared_ptr<const KeyNames>> made;
+    std::lock_guard<std::mutex> hold(lock);
+    auto& slot = made[{seats, zones}];
+    if (!slot) {
+        auto names = std::make_shared<KeyNames>();
+        if (zones) {
+            for (const char* kind : SEAT_ZONES)
+                for (int s = 0; s < seats; ++s) names->add(seat_key(kind, s));
+            for (const char* key : SHARED_ZONES) names->add(key);
+        } else {
+            for (const char* kind : SEAT_COUNTERS)
+                for (int s = 0; s < seats; ++s) names->add(seat_key(kind, s));
+            for (const char* key : SHARED_COUNTERS) names->add(key);
+        }
+        slot = std::move(names);
+    }
+    return slot;
+}
+}  // namespace
+
+std::shared_ptr<const KeyNames> TrickGame::_zone_names(int seats) { return names_for(seats, true); }
+std::shared_ptr<const KeyNames> TrickGame::_counter_names(int seats) { return names_for(seats, false); }
+
 void TrickGame::_find_ids() {
-    int n = state.seat_count;
+    int n = std::max(state.seat_count, 0);
+    // A new game's tables start from the shared keys; a twin's already hold them.
+    if (state.zones.ids() == 0) state.zones.adopt(_zone_names(n));
+    if (state.counters.ids() == 0) state.counters.adopt(_counter_names(n));
+    // Shared keys are numbered in their order; other tables are asked by name.
+    bool zones_shared = state.zones.ids() >= std::size(SEAT_ZONES) * size_t(n) + std::size(SHARED_ZONES) &&
+                        state.zones.key_of(ZoneId(std::size(SEAT_ZONES) * size_t(n))) == PLAYED;
+    bool counters_shared =
+        state.counters.ids() >= std::size(SEAT_COUNTERS) * size_t(n) + std::size(SHARED_COUNTERS) &&
+        state.counters.key_of(CounterId(std::size(SEAT_COUNTERS) * size_t(n))) == HANDS_THIS_GAME;
+    int zone_kind = 0, counter_kind = 0;
     auto zones = [&](std::vector<ZoneId>& ids, const char* kind) {
         ids.clear();
-        for (int s = 0; s < n; ++s) ids.push_back(state.zones.id(seat_key(kind, s)));
+        for (int s = 0; s < n; ++s)
+            ids.push_back(zones_shared ? zone_kind * n + s : state.zones.id(seat_key(kind, s)));
+        ++zone_kind;
     };
     auto counters = [&](std::vector<CounterId>& ids, const char* kind) {
         ids.clear();
-        for (int s = 0; s < n; ++s) ids.push_back(state.counters.id(seat_key(kind, s)));
+        for (int s = 0; s < n; ++s)
+            ids.push_back(counters_shared ? counter_kind * n + s : state.counters.id(seat_key(kind, s)));
+        ++counter_kind;
     };
     zones(_ids.hand, "hand");
     zones(_ids.won, "won");
@@ -511,9 +563,15 @@ std::vector<GameEvent> TrickGame::start_hand(bool start_over) {
     _placements_made.clear();
     state.trump_suit = -1;
     state.phase = Phase::NONE;
-    _clear_caches();
+    // The question index and the filter sources follow the rules' blocks
+    // alone: a hand on the same blocks finds them as the last one left them.
+    if (!_rules_shape.known || _rules_shape.layout != _rules_layout()) {
+        _clear_caches();
+        _rules_shape = {};
+    } else {
+        clear_memo();
+    }
     _read.reset();
-    if (_rules_shape.known && _rules_shape.layout != _rules_layout()) _rules_shape = {};
     _notes.clear();
     _gap = {};
     if (replay) state.add_to(_tie_replays_id);

@@ -387,6 +387,10 @@ private:
         std::vector<CounterId> tricks, predicted, total, piece, last_tricks, hands_won, games_won;
     };
     void _find_ids();
+    // The engine's own zone and counter keys for a table of `seats`, numbered
+    // in the order _find_ids reads them.
+    static std::shared_ptr<const KeyNames> _zone_names(int seats);
+    static std::shared_ptr<const KeyNames> _counter_names(int seats);
     ZoneId _pile_id(int zone, int seat);       // a ZoneBlock's pile
     CounterId _placed_id(int rule, int seat);  // "placed/%d/%d"
     CounterId _placed_instead_id(int block, int seat);

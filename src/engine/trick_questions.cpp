@@ -324,20 +324,23 @@ bool TrickGame::_find_tallies() const {
     return shape.any_tally;
 }
 
+namespace {
+void mix_layout(uint64_t& h, uint64_t x) { h = (h ^ x) * 0x100000001b3ull; }
+void walk_layout(uint64_t& h, const RuleBlock& b) {
+    mix_layout(h, uintptr_t(&b));
+    mix_layout(h, b.is_finished() ? 1 : 2);
+    mix_layout(h, b.modifiers.size());
+    for (const auto& m : b.modifiers)
+        if (m) walk_layout(h, *m);
+}
+}  // namespace
+
 uint64_t TrickGame::_rules_layout() const {
     uint64_t h = 0x84222325cbf29ce4ull;
-    auto mix = [&h](uint64_t x) { h = (h ^ x) * 0x100000001b3ull; };
-    std::function<void(const RuleBlock&)> walk = [&](const RuleBlock& b) {
-        mix(uintptr_t(&b));
-        mix(b.is_finished() ? 1 : 2);
-        mix(b.modifiers.size());
-        for (const auto& m : b.modifiers)
-            if (m) walk(*m);
-    };
     for (const auto* list : rules->lists()) {
-        mix(list->size());
+        mix_layout(h, list->size());
         for (const auto& b : *list)
-            if (b) walk(*b);
+            if (b) walk_layout(h, *b);
     }
     return h;
 }
