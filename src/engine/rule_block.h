@@ -84,8 +84,8 @@ public:
     DecisionRecording(const DecisionRecording&) = delete;
     DecisionRecording& operator=(const DecisionRecording&) = delete;
 
-    // Something on this thread records decisions now.
-    static bool active() { return _top != nullptr; }
+    // Something on this thread records decisions now (no barrier stands in the way).
+    static bool active() { return _top != nullptr && _top->_trace != nullptr; }
 
 private:
     friend class RuleBlock;

@@ -41,7 +41,6 @@ std::string seat_key(const char* kind, int seat) { return std::string(kind) + "/
 
 TrickGame::TrickGame(std::shared_ptr<Ruleset> r, int seat_count, std::optional<uint64_t> seed)
     : rules(r ? std::move(r) : std::make_shared<Ruleset>()), state(seat_count < 0 ? rules->seats() : seat_count, seed) {
-    _memo.clear();
     _find_ids();
     // Found on every thread, so that making an engine asks the rules the same
     // questions wherever it runs; only the main thread shares the answer.
@@ -50,7 +49,6 @@ TrickGame::TrickGame(std::shared_ptr<Ruleset> r, int seat_count, std::optional<u
 }
 
 TrickGame::TrickGame(const TrickGame& o, CopyTag) : rules(o.rules), state(o.state.copy()) {
-    _memo.clear();
     _find_ids();
     _forms = o._forms;
     _placements_made = o._placements_made;
@@ -569,7 +567,7 @@ std::vector<GameEvent> TrickGame::start_hand(bool start_over) {
         _clear_caches();
         _rules_shape = {};
     } else {
-        clear_memo();
+        _memo_tick();
     }
     _read.reset();
     _notes.clear();
@@ -634,7 +632,7 @@ void TrickGame::_deal(std::vector<GameEvent>& events) {
 }
 
 void TrickGame::_settle_trump(std::vector<GameEvent>& events) {
-    clear_memo();
+    _memo_tick();
     if (state.trump_suit != -1 || !_blocks_for(ASK_SUIT).empty())
         for (int s = 0; s < state.seat_count; ++s) _sort_for_play(state.zone(_ids.hand[size_t(s)]));
     GameEvent e = event(GameEvent::TRUMP_CHOSEN);

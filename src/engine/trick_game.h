@@ -477,33 +477,42 @@ private:
     void _clear_caches();
     Reply _ask(Question q, const AskRecord& ask, Reply fallback);
 
+    // Remembered card answers. The answers kept follow from the card and the
+    // trump suit alone (no live rule speaks to their question), so there is a
+    // bank per trump suit and a bank outlives the hand: what an answer decided
+    // is counted again at each use in a counting game. Where something counts
+    // outside a counting game, a bank keeps only what was asked since the last
+    // clearing (a new hand, trump settled), as a memo cleared then would.
     struct Memo {
-        // Dense tables by card index; INT32_MIN (or -1 for beats) is "unknown".
-        std::vector<int> suit, strength, points;
-        std::vector<int8_t> beats;
-        // What was written since the last clear, so that a clear (several a
-        // hand) resets only that instead of the whole beats table.
-        std::vector<uint32_t> beats_written;
-        bool cards_written = false;
-        // In a counting game each remembered answer keeps the decisions that
-        // working it out counted (an index into `traces`, 0 for none).
-        std::vector<uint32_t> suit_trace, strength_trace, points_trace, beats_trace;
+        static constexpr int CAP = 128;  // distinct cards (by suit and rank) remembered
+        enum Table { SUIT, STRENGTH, POINTS };
+        struct Bank {
+            uint32_t fresh_epoch = 0;   // every entry was written in this epoch or later
+            uint32_t impure_epoch = 0;  // entries that asked game-dependent things hold for one epoch only
+            std::array<std::vector<int32_t>, 3> cards;
+            std::array<std::vector<uint32_t>, 3> card_trace;  // counting games: an index into `traces`
+            std::vector<int8_t> beats;                         // -1 unknown; 0, 1; 2, 3 for game-dependent
+            std::vector<uint32_t> beats_trace;
+            std::vector<uint32_t> written, impure_written;    // (table << 24) | index; beats are table 3
+            void clear(bool impure_only);
+        };
+        std::array<int16_t, 9 * 32> slot_of;
+        int used = 0;
+        uint32_t epoch = 1;
+        std::array<std::unique_ptr<Bank>, 9> banks;  // by trump suit + 1
         std::vector<DecisionTrace> traces;
-        void clear();
-        void set(std::vector<int>& table, int index, int value) {
-            table[size_t(index)] = value;
-            cards_written = true;
-        }
-        void set_beats(size_t slot, bool value) {
-            beats[slot] = value ? 1 : 0;
-            beats_written.push_back(uint32_t(slot));
-        }
+        Memo() { forget_all(); }
+        void forget_all();
+        int slot(int card_index);
         uint32_t keep_trace(DecisionTrace&& t);
     };
+    Memo::Bank* _memo_bank();
     static int card_index(const Card& c);  // -1 when outside the dense table
     // The card memo: a remembered answer, or the answer worked out (and remembered when it may be).
     template <class F>
-    int _memo_card(std::vector<int>& table, std::vector<uint32_t>& traces, int idx, bool permanent, F&& work);
+    int _memo_card(Memo::Table table, const Card& card, bool permanent, F&& work);
+    // A clearing of the memo: a new hand, or trump settled.
+    void _memo_tick();
 
     std::array<std::vector<RuleBlock*>, QUESTION_COUNT> _index;
     std::array<bool, QUESTION_COUNT> _permanent{};

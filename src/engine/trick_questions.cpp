@@ -13,7 +13,6 @@ namespace {
 constexpr int SUIT_ROWS = 9;
 constexpr int RANKS = 32;
 constexpr int CARD_SLOTS = SUIT_ROWS * RANKS;
-constexpr size_t BEATS_SLOTS = size_t(CARD_SLOTS) * CARD_SLOTS;
 constexpr int UNKNOWN = INT_MIN;
 }  // namespace
 
@@ -24,34 +23,47 @@ int TrickGame::card_index(const Card& c) {
 
 // ---- The card memo.
 
-void TrickGame::Memo::clear() {
-    if (beats.size() != BEATS_SLOTS) {
-        beats.assign(BEATS_SLOTS, int8_t(-1));
-        cards_written = true;
-    } else if (beats_written.size() > BEATS_SLOTS / 16) {
-        std::fill(beats.begin(), beats.end(), int8_t(-1));
-        if (!beats_trace.empty()) std::fill(beats_trace.begin(), beats_trace.end(), 0u);
-    } else {
-        for (uint32_t slot : beats_written) beats[slot] = -1;
-        if (!beats_trace.empty())
-            for (uint32_t slot : beats_written) beats_trace[slot] = 0;
-    }
-    beats_written.clear();
-    if (cards_written) {
-        suit.assign(CARD_SLOTS, UNKNOWN);
-        strength.assign(CARD_SLOTS, UNKNOWN);
-        points.assign(CARD_SLOTS, UNKNOWN);
-        if (!suit_trace.empty()) {
-            suit_trace.assign(CARD_SLOTS, 0);
-            strength_trace.assign(CARD_SLOTS, 0);
-            points_trace.assign(CARD_SLOTS, 0);
+void TrickGame::Memo::Bank::clear(bool impure_only) {
+    std::vector<uint32_t>& list = impure_only ? impure_written : written;
+    for (uint32_t w : list) {
+        uint32_t table = w >> 24, at = w & 0xFFFFFF;
+        if (table == 3) {
+            beats[at] = -1;
+            if (!beats_trace.empty()) beats_trace[at] = 0;
+        } else {
+            cards[table][at] = UNKNOWN;
+            if (!card_trace[table].empty()) card_trace[table][at] = 0;
         }
-        cards_written = false;
     }
-    if (traces.size() != 1) {
-        traces.clear();
-        traces.emplace_back();  // index 0: nothing decided
+    list.clear();
+    if (!impure_only) {
+        impure_written.clear();
+        return;
     }
+    // What was just forgotten leaves the list of what is written.
+    std::erase_if(written, [&](uint32_t w) {
+        uint32_t table = w >> 24, at = w & 0xFFFFFF;
+        return table == 3 ? beats[at] < 0 : cards[table][at] == UNKNOWN;
+    });
+}
+
+void TrickGame::Memo::forget_all() {
+    slot_of.fill(-1);
+    used = 0;
+    for (auto& b : banks) b.reset();
+    traces.clear();
+    traces.emplace_back();  // index 0: nothing decided
+    ++epoch;
+}
+
+int TrickGame::Memo::slot(int idx) {
+    if (idx < 0) return -1;
+    int16_t& s = slot_of[size_t(idx)];
+    if (s < 0) {
+        if (used >= CAP) return -1;
+        s = int16_t(used++);
+    }
+    return s;
 }
 
 uint32_t TrickGame::Memo::keep_trace(DecisionTrace&& t) {
@@ -60,44 +72,81 @@ uint32_t TrickGame::Memo::keep_trace(DecisionTrace&& t) {
     return uint32_t(traces.size() - 1);
 }
 
-void TrickGame::clear_memo() {
-    _memo.clear();
+void TrickGame::_memo_tick() {
+    ++_memo.epoch;
     ++_memo_clears;
 }
 
+void TrickGame::clear_memo() {
+    _memo.forget_all();
+    ++_memo_clears;
+}
+
+TrickGame::Memo::Bank* TrickGame::_memo_bank() {
+    int trump = state.trump_suit;
+    if (trump < -1 || trump > 7) return nullptr;
+    auto& held = _memo.banks[size_t(trump + 1)];
+    if (!held) {
+        held = std::make_unique<Memo::Bank>();
+        for (auto& t : held->cards) t.assign(Memo::CAP, UNKNOWN);
+        held->beats.assign(size_t(Memo::CAP) * Memo::CAP, int8_t(-1));
+        held->fresh_epoch = held->impure_epoch = _memo.epoch;
+    }
+    Memo::Bank& b = *held;
+    bool keeps = counts_gaps || !_recording_needed();
+    if (!keeps && b.fresh_epoch != _memo.epoch) {
+        b.clear(false);
+        b.fresh_epoch = b.impure_epoch = _memo.epoch;
+    }
+    if (b.impure_epoch != _memo.epoch) {
+        b.clear(true);
+        b.impure_epoch = _memo.epoch;
+    }
+    if (counts_gaps && b.beats_trace.empty()) {
+        for (auto& t : b.card_trace) t.assign(Memo::CAP, 0);
+        b.beats_trace.assign(size_t(Memo::CAP) * Memo::CAP, 0);
+    }
+    return &b;
+}
+
 template <class F>
-int TrickGame::_memo_card(std::vector<int>& table, std::vector<uint32_t>& traces, int idx, bool permanent, F&& work) {
-    if (idx < 0 || !permanent) {
+int TrickGame::_memo_card(Memo::Table table, const Card& card, bool permanent, F&& work) {
+    int s = permanent ? _memo.slot(card_index(card)) : -1;
+    Memo::Bank* b = s >= 0 ? _memo_bank() : nullptr;
+    if (!b) {
         ++_impure;
         return work();
     }
-    if (!counts_gaps) {
-        if (table[size_t(idx)] != UNKNOWN) return table[size_t(idx)];
-        int v;
-        {
-            DecisionBarrier barrier;
-            v = work();
-        }
-        _memo.set(table, idx, v);
-        return v;
-    }
-    // A counting game: the remembered answer counts what working it out did.
-    if (traces.empty()) traces.assign(CARD_SLOTS, 0);
-    if (table[size_t(idx)] != UNKNOWN) {
-        _memo.traces[traces[size_t(idx)]].replay();
-        return table[size_t(idx)];
+    int32_t& known = b->cards[table][size_t(s)];
+    if (known != UNKNOWN) {
+        if (counts_gaps) _memo.traces[b->card_trace[table][size_t(s)]].replay();
+        return known;
     }
     uint64_t before = _impure;
-    DecisionTrace trace;
+    uint32_t written = (uint32_t(table) << 24) | uint32_t(s);
+    if (counts_gaps) {
+        // The remembered answer counts what working it out did.
+        DecisionTrace trace;
+        int v;
+        {
+            DecisionRecording rec(&trace);
+            v = work();
+        }
+        if (_impure == before) {
+            known = v;
+            b->card_trace[table][size_t(s)] = _memo.keep_trace(std::move(trace));
+            b->written.push_back(written);
+        }
+        return v;
+    }
     int v;
     {
-        DecisionRecording rec(&trace);
+        DecisionBarrier barrier;
         v = work();
     }
-    if (_impure == before) {
-        _memo.set(table, idx, v);
-        traces[size_t(idx)] = _memo.keep_trace(std::move(trace));
-    }
+    known = v;
+    b->written.push_back(written);
+    if (_impure != before) b->impure_written.push_back(written);
     return v;
 }
 
@@ -135,8 +184,7 @@ bool TrickGame::is_permanent(Question q) {
 
 void TrickGame::_clear_caches() {
     _index_built = false;
-    _memo.clear();
-    ++_memo_clears;
+    clear_memo();
     _filter_sources.clear();
     _recent_sources.fill({nullptr, nullptr});
 }
@@ -158,7 +206,7 @@ int TrickGame::suit_of(const Card& card, const std::vector<Play>*) {
     if (card.suit == Card::NO_SUIT) return card.suit;
     const auto& blocks = _blocks_for(ASK_SUIT);
     if (blocks.empty()) return card.suit;
-    return _memo_card(_memo.suit, _memo.suit_trace, card_index(card), _permanent[ASK_SUIT], [&] {
+    return _memo_card(Memo::SUIT, card, _permanent[ASK_SUIT], [&] {
         AskRecord a;
         a.game = this;
         a.card = &card;
@@ -170,7 +218,7 @@ int TrickGame::suit_of(const Card& card, const std::vector<Play>*) {
 int TrickGame::strength_of(const Card& card, const std::vector<Play>* plays) {
     const auto& blocks = _blocks_for(ASK_STRENGTH);
     if (blocks.empty()) return card.rank;
-    return _memo_card(_memo.strength, _memo.strength_trace, card_index(card), _permanent[ASK_STRENGTH], [&] {
+    return _memo_card(Memo::STRENGTH, card, _permanent[ASK_STRENGTH], [&] {
         AskRecord a;
         a.game = this;
         a.card = &card;
@@ -183,7 +231,7 @@ int TrickGame::strength_of(const Card& card, const std::vector<Play>* plays) {
 int TrickGame::points_of(const Card& card) {
     const auto& blocks = _blocks_for(ASK_POINTS);
     if (blocks.empty()) return 0;
-    return _memo_card(_memo.points, _memo.points_trace, card_index(card), _permanent[ASK_POINTS], [&] {
+    return _memo_card(Memo::POINTS, card, _permanent[ASK_POINTS], [&] {
         AskRecord a;
         a.game = this;
         a.card = &card;
@@ -205,37 +253,44 @@ bool TrickGame::beats(const Card& challenger, const Card& card, const std::vecto
         Reply r = _ask(ASK_BEATS, a, Reply::none());
         return !r.is_none() && r.as_bool();
     };
-    if (ci < 0 || di < 0 || !_permanent[ASK_BEATS]) {
+    int sc = _permanent[ASK_BEATS] ? _memo.slot(ci) : -1;
+    int sd = sc >= 0 ? _memo.slot(di) : -1;
+    Memo::Bank* b = sd >= 0 ? _memo_bank() : nullptr;
+    if (!b) {
         ++_impure;
         return work();
     }
-    size_t slot = size_t(ci) * CARD_SLOTS + size_t(di);
-    if (!counts_gaps) {
-        if (_memo.beats[slot] >= 0) return _memo.beats[slot] != 0;
-        bool v;
-        {
-            DecisionBarrier barrier;
-            v = work();
-        }
-        _memo.set_beats(slot, v);
-        return v;
-    }
-    if (_memo.beats_trace.empty()) _memo.beats_trace.assign(BEATS_SLOTS, 0);
-    if (_memo.beats[slot] >= 0) {
-        _memo.traces[_memo.beats_trace[slot]].replay();
-        return _memo.beats[slot] != 0;
+    size_t at = size_t(sc) * Memo::CAP + size_t(sd);
+    int8_t& known = b->beats[at];
+    if (known >= 0) {
+        if (counts_gaps) _memo.traces[b->beats_trace[at]].replay();
+        return (known & 1) != 0;
     }
     uint64_t before = _impure;
-    DecisionTrace trace;
+    uint32_t written = (3u << 24) | uint32_t(at);
+    if (counts_gaps) {
+        DecisionTrace trace;
+        bool v;
+        {
+            DecisionRecording rec(&trace);
+            v = work();
+        }
+        if (_impure == before) {
+            known = v ? 1 : 0;
+            b->beats_trace[at] = _memo.keep_trace(std::move(trace));
+            b->written.push_back(written);
+        }
+        return v;
+    }
     bool v;
     {
-        DecisionRecording rec(&trace);
+        DecisionBarrier barrier;
         v = work();
     }
-    if (_impure == before) {
-        _memo.set_beats(slot, v);
-        _memo.beats_trace[slot] = _memo.keep_trace(std::move(trace));
-    }
+    bool impure = _impure != before;
+    known = int8_t((v ? 1 : 0) | (impure ? 2 : 0));
+    b->written.push_back(written);
+    if (impure) b->impure_written.push_back(written);
     return v;
 }
 
