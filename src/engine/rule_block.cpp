@@ -144,8 +144,7 @@ std::vector<BlankSpec> RuleBlock::pending_blanks() const {
     return out;
 }
 
-bool RuleBlock::is_finished() const {
-    if (unfilled.empty()) return true;
+bool RuleBlock::_finished_with_unfilled() const {
     for (const auto& b : blanks())
         if (is_unfilled(b.name)) return false;
     return true;

@@ -188,7 +188,7 @@ public:
     // ---- Fixed operations.
     static BlockPtr fresh(const KindInfo& kind);
     std::vector<BlankSpec> pending_blanks() const;
-    bool is_finished() const;
+    bool is_finished() const { return unfilled.empty() || _finished_with_unfilled(); }
     // Stores the value in the setting of that name, then marks the blank filled.
     // False (and nothing changes) when the name is no setting or the value has the wrong type.
     bool fill(const std::string& name, const SettingValue& value);
@@ -227,6 +227,9 @@ public:
     Loaded load_stored(const std::string& name, const SettingValue& value);
     static bool is_base_property(std::string_view name);
     static const std::vector<std::string>& _brask_properties();
+
+private:
+    bool _finished_with_unfilled() const;
 
 protected:
     // Called after any stored setting changed through set/fill/copy.

@@ -606,7 +606,8 @@ bool TrickGame::_step(Phase::Id phase, std::vector<GameEvent>& events) {
 }
 
 void TrickGame::_deal(std::vector<GameEvent>& events) {
-    Deck deck = Deck::from_spec(rules->deck());
+    Deck deck;
+    deck.cards = _new_deck(rules->deck());
     deck.shuffle(&state.rng);
     CardList& pile = state.zone(_deck_id);
     pile = std::move(deck.cards);
@@ -629,6 +630,31 @@ void TrickGame::_deal(std::vector<GameEvent>& events) {
     int n = std::max(state.seat_count, 1);
     state.leader = ((lead.as_int() % n) + n) % n;
     events.push_back(event(GameEvent::DEALT));
+}
+
+CardList TrickGame::_new_deck(const DeckSpec& spec) {
+    // The cards of Deck::from_spec, in its order.
+    CardList cards;
+    auto take = [&](int suit, int rank) {
+        size_t i = cards.size();
+        if (i < _last_deal.size()) {
+            CardPtr& old = _last_deal[i];
+            if (old && old.use_count() == 1 && old->suit == suit && old->rank == rank && !old->source) {
+                cards.push_back(std::move(old));
+                return;
+            }
+        }
+        cards.push_back(Card::make(suit, rank));
+    };
+    if (spec.declared) {
+        for (int r = 1; r <= spec.high_rank; ++r)
+            for (int c = 0; c < spec.copies; ++c) take(Card::NO_SUIT, r);
+    } else {
+        for (int s : Card::STANDARD_SUITS)
+            for (int r = spec.low_rank; r <= 14; ++r) take(s, r);
+    }
+    _last_deal = cards;
+    return cards;
 }
 
 void TrickGame::_settle_trump(std::vector<GameEvent>& events) {

@@ -253,30 +253,23 @@ private:
 
     // ---- What "the state as it is now" is, for everything kept.
     struct Stamp {
-        uint64_t zones = ~uint64_t(0);
-        uint64_t counters = 0;
-        const void* plays_at = nullptr;  // the trick's list, and its last card
+        uint64_t changes = ~uint64_t(0);  // writes to the zones and counters (both only grow)
+        uint64_t shape = 0;               // sizes, leader, trump, phase and flags, packed
+        uint64_t clears = 0;              // learned rules and memo clearings
+        const void* plays_at = nullptr;   // the trick's list, and its last card
         const void* last_play = nullptr;
-        uint32_t plays = 0, tricks = 0, rules = 0, memo = 0;
-        int32_t leader = 0, trump = 0;
-        uint32_t phase = 0, flags = 0;
         bool operator==(const Stamp&) const = default;
     };
     Stamp _stamp() const {
         Stamp s;
-        s.zones = state.zones.changes();
-        s.counters = state.counters.changes();
+        s.changes = state.zones.changes() + state.counters.changes();
         s.plays_at = state.plays.data();
         s.last_play = state.plays.empty() ? nullptr : state.plays.back().card.get();
-        s.plays = uint32_t(state.plays.size());
-        s.tricks = uint32_t(state.tricks.size());
-        s.rules = _rules_changes;
-        s.memo = _memo_clears;
-        s.leader = state.leader;
-        s.trump = state.trump_suit;
-        s.phase = uint32_t(state.phase.id());
-        s.flags = uint32_t((asks_creator ? 1 : 0) | (counts_gaps ? 2 : 0) | (_gap.empty() ? 0 : 4)) |
-                  (uint32_t(state.seat_count) << 8);
+        uint64_t flags = (asks_creator ? 1 : 0) | (counts_gaps ? 2 : 0) | (_gap.empty() ? 0 : 4);
+        s.shape = uint64_t(uint16_t(state.plays.size())) | (uint64_t(uint16_t(state.tricks.size())) << 16) |
+                  (uint64_t(uint8_t(state.leader)) << 32) | (uint64_t(uint8_t(state.trump_suit)) << 40) |
+                  (uint64_t(state.phase.id()) << 48) | (flags << 56) | (uint64_t(state.seat_count & 0x1F) << 59);
+        s.clears = (uint64_t(_rules_changes) << 32) | _memo_clears;
         return s;
     }
     // A result worked out from the state, with the decisions it counted.
@@ -500,13 +493,31 @@ private:
         int used = 0;
         uint32_t epoch = 1;
         std::array<std::unique_ptr<Bank>, 9> banks;  // by trump suit + 1
+        Bank* current = nullptr;                      // the bank last used, and its trump suit
+        int current_trump = -2;
         std::vector<DecisionTrace> traces;
         Memo() { forget_all(); }
         void forget_all();
-        int slot(int card_index);
+        int slot(int card_index) {
+            if (card_index < 0) return -1;
+            int16_t& s = slot_of[size_t(card_index)];
+            if (s < 0) {
+                if (used >= CAP) return -1;
+                s = int16_t(used++);
+            }
+            return s;
+        }
         uint32_t keep_trace(DecisionTrace&& t);
     };
-    Memo::Bank* _memo_bank();
+    Memo::Bank* _memo_bank() {
+        Memo::Bank* b = _memo.current;
+        if (b && _memo.current_trump == state.trump_suit && b->impure_epoch == _memo.epoch &&
+            (!counts_gaps || !b->beats_trace.empty()) &&
+            (b->fresh_epoch == _memo.epoch || counts_gaps || !_recording_needed()))
+            return b;
+        return _memo_bank_found();
+    }
+    Memo::Bank* _memo_bank_found();
     static int card_index(const Card& c);  // -1 when outside the dense table
     // The card memo: a remembered answer, or the answer worked out (and remembered when it may be).
     template <class F>
@@ -546,6 +557,11 @@ private:
         CardPtr card;
     };
     std::vector<Keyed> _sorting;  // room for sorting a hand
+    // The cards of the last deal, in the deck's own order: a card that nothing
+    // but this list holds any more is dealt again instead of a new one (no
+    // one can tell the two apart).
+    CardList _last_deal;
+    CardList _new_deck(const DeckSpec& spec);
     SeatForms _other_forms;  // a seat outside the table: never kept
     void _forget_forms_lists() { _seat_forms.clear(); }
     std::unordered_map<const Card*, std::vector<std::pair<const RuleBlock*, PlacementPtr>>> _placements_made;

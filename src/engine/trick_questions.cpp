@@ -51,19 +51,11 @@ void TrickGame::Memo::forget_all() {
     slot_of.fill(-1);
     used = 0;
     for (auto& b : banks) b.reset();
+    current = nullptr;
+    current_trump = -2;
     traces.clear();
     traces.emplace_back();  // index 0: nothing decided
     ++epoch;
-}
-
-int TrickGame::Memo::slot(int idx) {
-    if (idx < 0) return -1;
-    int16_t& s = slot_of[size_t(idx)];
-    if (s < 0) {
-        if (used >= CAP) return -1;
-        s = int16_t(used++);
-    }
-    return s;
 }
 
 uint32_t TrickGame::Memo::keep_trace(DecisionTrace&& t) {
@@ -82,7 +74,7 @@ void TrickGame::clear_memo() {
     ++_memo_clears;
 }
 
-TrickGame::Memo::Bank* TrickGame::_memo_bank() {
+TrickGame::Memo::Bank* TrickGame::_memo_bank_found() {
     int trump = state.trump_suit;
     if (trump < -1 || trump > 7) return nullptr;
     auto& held = _memo.banks[size_t(trump + 1)];
@@ -106,6 +98,8 @@ TrickGame::Memo::Bank* TrickGame::_memo_bank() {
         for (auto& t : b.card_trace) t.assign(Memo::CAP, 0);
         b.beats_trace.assign(size_t(Memo::CAP) * Memo::CAP, 0);
     }
+    _memo.current = &b;
+    _memo.current_trump = trump;
     return &b;
 }
 
