@@ -351,7 +351,7 @@ const CardList& TrickGame::forms_of(int seat) {
         // The forms of a number card follow the deck's suits, read for each one.
         if (kept.number_cards > 0) {
             _suits();
-            _read.suits.trace.replay(kept.number_cards - 1);
+            if (_counting_now()) _read.suits.trace.replay(kept.number_cards - 1);
         }
         return kept.forms;
     }

@@ -165,7 +165,7 @@ public:
         for (auto it = _kept_facts.begin(); it != _kept_facts.end(); ++it)
             if (it->owner == owner && it->a == a && it->b == b) {
                 if (it->traced || !record) {
-                    it->trace.replay();
+                    if (record && _counting_now()) it->trace.replay();
                     return it->value;
                 }
                 _kept_facts.erase(it);
@@ -283,8 +283,10 @@ private:
     };
     // Whether decisions must be recorded now: in a counting game, when a rule
     // has a tally, or for a recording already open.
-    bool _recording_needed() const {
-        if (counts_gaps || DecisionRecording::active()) return true;
+    bool _recording_needed() const { return counts_gaps || _counting_now(); }
+    // Whether a decision counted now would reach a tally or a recording.
+    bool _counting_now() const {
+        if (DecisionRecording::active()) return true;
         if (_rules_shape.known && _rules_shape.tallies_seen == TallyRef::changes()) return _rules_shape.any_tally;
         return _find_tallies();
     }
@@ -596,7 +598,7 @@ const T& TrickGame::_keep(Kept<T>& k, F&& work) {
     Stamp now = _stamp();
     bool record = _recording_needed();
     if (k.valid && k.stamp == now && (k.traced || !record)) {
-        k.trace.replay();
+        if (record && _counting_now()) k.trace.replay();
         return k.value;
     }
     k.valid = false;
@@ -622,7 +624,7 @@ template <class T, class F>
 const T& TrickGame::_fact(Fact<T>& f, F&& read) const {
     bool record = _recording_needed();
     if (f.known && (f.traced || !record)) {
-        f.trace.replay();
+        if (record && _counting_now()) f.trace.replay();
         return f.value;
     }
     f.trace.clear();

@@ -113,7 +113,7 @@ int TrickGame::_memo_card(Memo::Table table, const Card& card, bool permanent, F
     }
     int32_t& known = b->cards[table][size_t(s)];
     if (known != UNKNOWN) {
-        if (counts_gaps) _memo.traces[b->card_trace[table][size_t(s)]].replay();
+        if (counts_gaps && _counting_now()) _memo.traces[b->card_trace[table][size_t(s)]].replay();
         return known;
     }
     uint64_t before = _impure;
@@ -257,7 +257,7 @@ bool TrickGame::beats(const Card& challenger, const Card& card, const std::vecto
     size_t at = size_t(sc) * Memo::CAP + size_t(sd);
     int8_t& known = b->beats[at];
     if (known >= 0) {
-        if (counts_gaps) _memo.traces[b->beats_trace[at]].replay();
+        if (counts_gaps && _counting_now()) _memo.traces[b->beats_trace[at]].replay();
         return (known & 1) != 0;
     }
     uint64_t before = _impure;
