@@ -215,8 +215,20 @@ DecisionRecording::DecisionRecording(DecisionTrace* trace) : _trace(trace), _bel
 DecisionRecording::~DecisionRecording() { _top = _below; }
 
 void DecisionRecording::counted(const RuleBlock* block, int times) {
-    for (DecisionRecording* r = _top; r && r->_trace; r = r->_below) r->_trace->add(block, times);
-    if (block->decision_counts) (*block->decision_counts)[block] += times;
+    DecisionRecording* top = _top;
+    for (DecisionRecording* r = top; r && r->_trace; r = r->_below) r->_trace->add(block, times);
+    DecisionTally* tally = block->decision_counts;
+    if (!tally) return;
+    if (!top) {
+        (*tally)[block] += times;
+        return;
+    }
+    if (top->_last_block != block || top->_last_tally != tally) {
+        top->_last_block = block;
+        top->_last_tally = tally;
+        top->_last_count = &(*tally)[block];
+    }
+    *top->_last_count += times;
 }
 
 void DecisionTrace::add(const RuleBlock* block, int times) {

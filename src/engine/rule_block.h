@@ -92,6 +92,11 @@ private:
     friend class DecisionTrace;
     DecisionTrace* _trace;
     DecisionRecording* _below;
+    // Where the last block counted in this recording keeps its count (nothing
+    // outside the engine touches a tally while a recording is open).
+    const RuleBlock* _last_block = nullptr;
+    DecisionTally* _last_tally = nullptr;
+    int* _last_count = nullptr;
     // The innermost recording of this thread; a barrier is one without a trace.
     static inline thread_local constinit DecisionRecording* _top = nullptr;
     static void counted(const RuleBlock* block, int times);

@@ -345,9 +345,24 @@ const CardList& TrickGame::forms_of(int seat) {
     bool at_table = _seated(seat);
     if (at_table && _seat_forms.size() != size_t(state.seat_count)) _seat_forms.assign(size_t(state.seat_count), {});
     SeatForms& kept = at_table ? _seat_forms[size_t(seat)] : _other_forms;
-    if (at_table && kept.hand.size() == hand.size() &&
-        std::equal(hand.begin(), hand.end(), kept.hand.begin(),
-                   [](const CardPtr& a, const Card* b) { return a.get() == b; })) {
+    auto same = [](const CardPtr& a, const Card* b) { return a.get() == b; };
+    bool kept_hand = at_table && kept.hand.size() == hand.size() &&
+                     std::equal(hand.begin(), hand.end(), kept.hand.begin(), same);
+    // The usual change: one card left the hand (it was played), so its forms leave the list.
+    if (at_table && !kept_hand && kept.hand.size() == hand.size() + 1) {
+        size_t p = 0;
+        while (p < hand.size() && hand[p].get() == kept.hand[p]) ++p;
+        if (std::equal(hand.begin() + long(p), hand.end(), kept.hand.begin() + long(p) + 1, same)) {
+            size_t from = 0;
+            for (size_t i = 0; i < p; ++i) from += kept.widths[i];
+            kept.forms.erase(kept.forms.begin() + long(from), kept.forms.begin() + long(from + kept.widths[p]));
+            if (kept.hand[p]->suit == Card::NO_SUIT) --kept.number_cards;
+            kept.hand.erase(kept.hand.begin() + long(p));
+            kept.widths.erase(kept.widths.begin() + long(p));
+            kept_hand = true;
+        }
+    }
+    if (kept_hand) {
         // The forms of a number card follow the deck's suits, read for each one.
         if (kept.number_cards > 0) {
             _suits();
@@ -356,23 +371,28 @@ const CardList& TrickGame::forms_of(int seat) {
         return kept.forms;
     }
     kept.hand.clear();
-    for (const CardPtr& c : hand) kept.hand.push_back(c.get());
+    kept.widths.clear();
     kept.number_cards = 0;
     CardList& out = kept.forms;
     out.clear();
     out.reserve(hand.size());
     for (const CardPtr& c : hand) {
+        kept.hand.push_back(c.get());
         if (c->suit != Card::NO_SUIT) {
             out.push_back(c);
+            kept.widths.push_back(1);
             continue;
         }
         ++kept.number_cards;
         auto& forms = _forms[c.get()];
+        uint8_t width = 0;
         for (int s : _suits()) {
             if (s < 0 || s > 7) continue;
             if (!forms[size_t(s)]) forms[size_t(s)] = c->as_suit(s);
             out.push_back(forms[size_t(s)]);
+            ++width;
         }
+        kept.widths.push_back(width);
     }
     return out;
 }

@@ -550,6 +550,7 @@ private:
     // address is used again meanwhile).
     struct SeatForms {
         std::vector<const Card*> hand;
+        std::vector<uint8_t> widths;  // how many forms each card of `hand` gave
         CardList forms;
         int number_cards = 0;
     };
