@@ -1,5 +1,4 @@
 #pragma once
-#include <atomic>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -30,8 +29,9 @@ using ModifierPtr = std::shared_ptr<Modifier>;
 using DecisionTally = std::unordered_map<const RuleBlock*, int>;
 
 // Where a block counts its decisions: a tally or none. It reads as the
-// pointer it holds; every setting of it is seen by `changes`, so the engine
-// can tell cheaply whether any rule counts now.
+// pointer it holds; every setting of it on this thread is seen by `changes`,
+// so an engine can tell cheaply whether any of its rules counts now (a
+// game's blocks are only ever used, and their tallies set, by one thread).
 class TallyRef {
 public:
     TallyRef() = default;
@@ -50,13 +50,13 @@ public:
     bool operator==(std::nullptr_t) const { return _t == nullptr; }
     bool operator==(const DecisionTally* t) const { return _t == t; }
 
-    // Grows each time any block's tally is set, on any thread.
-    static uint64_t changes() { return _changes.load(std::memory_order_relaxed); }
+    // Grows each time a block's tally is set on this thread.
+    static uint64_t changes() { return _changes; }
 
 private:
-    static void note_change() { _changes.fetch_add(1, std::memory_order_relaxed); }
+    static void note_change() { ++_changes; }
     DecisionTally* _t = nullptr;
-    static inline std::atomic<uint64_t> _changes{0};
+    static inline thread_local constinit uint64_t _changes = 0;
 };
 
 // The decisions a piece of work counted (each block, how often), kept with a

@@ -1,5 +1,7 @@
 #pragma once
 #include <array>
+#include <climits>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -520,7 +522,29 @@ private:
         return _memo_bank_found();
     }
     Memo::Bank* _memo_bank_found();
-    static int card_index(const Card& c);  // -1 when outside the dense table
+    // -1 when outside the dense table (suit -1..7, rank 0..31).
+    static int card_index(const Card& c) {
+        return (c.suit < -1 || c.suit > 7 || c.rank < 0 || c.rank >= 32) ? -1 : (c.suit + 1) * 32 + c.rank;
+    }
+    // A remembered card answer, found without working anything out; false when none is.
+    bool _memo_hit(Memo::Table table, Question q, const Card& card, int& out) {
+        if (!_index_built || !_permanent[q]) return false;
+        int idx = card_index(card);
+        if (idx < 0) return false;
+        int s = _memo.slot_of[size_t(idx)];
+        if (s < 0) return false;
+        Memo::Bank* b = _memo_bank();
+        if (!b) return false;
+        int v = b->cards[table][size_t(s)];
+        if (v == INT32_MIN) return false;
+        if (counts_gaps && _counting_now()) _memo.traces[b->card_trace[table][size_t(s)]].replay();
+        out = v;
+        return true;
+    }
+    int _suit_asked(const Card& card);
+    int _strength_asked(const Card& card, const std::vector<Play>* plays);
+    int _points_asked(const Card& card);
+    bool _beats_asked(const Card& challenger, const Card& card, const std::vector<Play>* plays);
     // The card memo: a remembered answer, or the answer worked out (and remembered when it may be).
     template <class F>
     int _memo_card(Memo::Table table, const Card& card, bool permanent, F&& work);
@@ -593,6 +617,46 @@ private:
     SeatKept& _kept_for(int seat) { return _seat_kept[size_t(seat)]; }
     Kept<SweepResult> _sweep;
 };
+
+// The card questions: a remembered answer is read here, anything else asked.
+inline int TrickGame::suit_of(const Card& card, const std::vector<Play>*) {
+    if (card.suit == Card::NO_SUIT) return card.suit;
+    if (_index_built && _index[ASK_SUIT].empty()) return card.suit;
+    int v;
+    return _memo_hit(Memo::SUIT, ASK_SUIT, card, v) ? v : _suit_asked(card);
+}
+
+inline int TrickGame::strength_of(const Card& card, const std::vector<Play>* plays) {
+    if (_index_built && _index[ASK_STRENGTH].empty()) return card.rank;
+    int v;
+    return _memo_hit(Memo::STRENGTH, ASK_STRENGTH, card, v) ? v : _strength_asked(card, plays);
+}
+
+inline int TrickGame::points_of(const Card& card) {
+    if (_index_built && _index[ASK_POINTS].empty()) return 0;
+    int v;
+    return _memo_hit(Memo::POINTS, ASK_POINTS, card, v) ? v : _points_asked(card);
+}
+
+inline bool TrickGame::beats(const Card& challenger, const Card& card, const std::vector<Play>* plays) {
+    if (_index_built && _permanent[ASK_BEATS]) {
+        int ci = card_index(challenger), di = card_index(card);
+        if (ci >= 0 && di >= 0) {
+            int sc = _memo.slot_of[size_t(ci)], sd = _memo.slot_of[size_t(di)];
+            if (sc >= 0 && sd >= 0) {
+                if (Memo::Bank* b = _memo_bank()) {
+                    size_t at = size_t(sc) * Memo::CAP + size_t(sd);
+                    int8_t known = b->beats[at];
+                    if (known >= 0) {
+                        if (counts_gaps && _counting_now()) _memo.traces[b->beats_trace[at]].replay();
+                        return (known & 1) != 0;
+                    }
+                }
+            }
+        }
+    }
+    return _beats_asked(challenger, card, plays);
+}
 
 template <class T, class F>
 const T& TrickGame::_keep(Kept<T>& k, F&& work) {

@@ -9,17 +9,8 @@
 namespace velloran {
 
 namespace {
-// Dense card index: suit -1..7 (9 rows) x rank 0..31.
-constexpr int SUIT_ROWS = 9;
-constexpr int RANKS = 32;
-constexpr int CARD_SLOTS = SUIT_ROWS * RANKS;
 constexpr int UNKNOWN = INT_MIN;
 }  // namespace
-
-int TrickGame::card_index(const Card& c) {
-    if (c.suit < -1 || c.suit > 7 || c.rank < 0 || c.rank >= RANKS) return -1;
-    return (c.suit + 1) * RANKS + c.rank;
-}
 
 // ---- The card memo.
 
@@ -196,8 +187,7 @@ Reply TrickGame::ask(Question q, const AskRecord& a, Reply fallback) {
     return _ask(q, a, fallback);
 }
 
-int TrickGame::suit_of(const Card& card, const std::vector<Play>*) {
-    if (card.suit == Card::NO_SUIT) return card.suit;
+int TrickGame::_suit_asked(const Card& card) {
     const auto& blocks = _blocks_for(ASK_SUIT);
     if (blocks.empty()) return card.suit;
     return _memo_card(Memo::SUIT, card, _permanent[ASK_SUIT], [&] {
@@ -209,7 +199,7 @@ int TrickGame::suit_of(const Card& card, const std::vector<Play>*) {
     });
 }
 
-int TrickGame::strength_of(const Card& card, const std::vector<Play>* plays) {
+int TrickGame::_strength_asked(const Card& card, const std::vector<Play>* plays) {
     const auto& blocks = _blocks_for(ASK_STRENGTH);
     if (blocks.empty()) return card.rank;
     return _memo_card(Memo::STRENGTH, card, _permanent[ASK_STRENGTH], [&] {
@@ -222,7 +212,7 @@ int TrickGame::strength_of(const Card& card, const std::vector<Play>* plays) {
     });
 }
 
-int TrickGame::points_of(const Card& card) {
+int TrickGame::_points_asked(const Card& card) {
     const auto& blocks = _blocks_for(ASK_POINTS);
     if (blocks.empty()) return 0;
     return _memo_card(Memo::POINTS, card, _permanent[ASK_POINTS], [&] {
@@ -234,7 +224,7 @@ int TrickGame::points_of(const Card& card) {
     });
 }
 
-bool TrickGame::beats(const Card& challenger, const Card& card, const std::vector<Play>* plays) {
+bool TrickGame::_beats_asked(const Card& challenger, const Card& card, const std::vector<Play>* plays) {
     const auto& blocks = _blocks_for(ASK_BEATS);
     if (blocks.empty()) return false;
     int ci = card_index(challenger), di = card_index(card);
