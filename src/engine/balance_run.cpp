@@ -236,15 +236,22 @@ bool BalanceRun::_pick_next() {
             _kind = SKILL_RANDOM;
         }
         _current = std::make_unique<Game>(rules, seed, std::move(flags), nullptr, &_blocks, seat);
+        _share_memo(_skill_memo);
         return true;
     }
     if (careful < goal) {
         _current = std::make_unique<Game>(rules, uint64_t(base + careful), std::vector<bool>(size_t(n), true),
                                           &_decided, &_blocks);
+        _share_memo(_careful_memo);
         _kind = CAREFUL;
         return true;
     }
     return false;
+}
+
+void BalanceRun::_share_memo(std::shared_ptr<TrickGame::CardMemo>& memo) {
+    if (memo) _current->g->share_card_memo(memo);
+    else memo = _current->g->card_memo();
 }
 
 void BalanceRun::_move() {

@@ -249,8 +249,54 @@ public:
     // The zone "played", found by number.
     const CardList& played() const { return state.zone_or_empty(_played_id); }
 
+    // Remembered card answers. The answers kept follow from the card and the
+    // trump suit alone (no live rule speaks to their question), so there is a
+    // bank per trump suit and a bank outlives the hand: what an answer decided
+    // is counted again at each use in a counting game. Where something counts
+    // outside a counting game, a bank keeps only what was asked since the last
+    // clearing (a new hand, trump settled), as a memo cleared then would.
+    struct CardMemo {
+        static constexpr int CAP = 128;  // distinct cards (by suit and rank) remembered
+        enum Table { SUIT, STRENGTH, POINTS };
+        struct Bank {
+            uint32_t fresh_epoch = 0;   // every entry was written in this epoch or later
+            uint32_t impure_epoch = 0;  // entries that asked game-dependent things hold for one epoch only
+            std::array<std::vector<int32_t>, 3> cards;
+            std::array<std::vector<uint32_t>, 3> card_trace;  // counting games: an index into `traces`
+            std::vector<int8_t> beats;                         // -1 unknown; 0, 1; 2, 3 for game-dependent
+            std::vector<uint32_t> beats_trace;
+            std::vector<uint32_t> written, impure_written;    // (table << 24) | index; beats are table 3
+            void clear(bool impure_only);
+        };
+        std::array<int16_t, 9 * 32> slot_of;
+        int used = 0;
+        uint32_t epoch = 1;
+        std::array<std::unique_ptr<Bank>, 9> banks;  // by trump suit + 1
+        Bank* current = nullptr;                      // the bank last used, and its trump suit
+        int current_trump = -2;
+        std::vector<DecisionTrace> traces;
+        CardMemo() { forget_all(); }
+        void forget_all();
+        int slot(int card_index) {
+            if (card_index < 0) return -1;
+            int16_t& s = slot_of[size_t(card_index)];
+            if (s < 0) {
+                if (used >= CAP) return -1;
+                s = int16_t(used++);
+            }
+            return s;
+        }
+        uint32_t keep_trace(DecisionTrace&& t);
+    };
+    // The card memo, which games on the very same rules object may share (the
+    // balance run's games do): what it keeps follows from the rules, the card
+    // and the trump suit alone.
+    std::shared_ptr<CardMemo> card_memo() const { return _memo_owner; }
+    void share_card_memo(std::shared_ptr<CardMemo> memo);
+
 private:
     struct CopyTag {};
+    using Memo = CardMemo;
     TrickGame(const TrickGame& other, CopyTag);
 
     // ---- What "the state as it is now" is, for everything kept.
@@ -474,50 +520,11 @@ private:
     void _clear_caches();
     Reply _ask(Question q, const AskRecord& ask, Reply fallback);
 
-    // Remembered card answers. The answers kept follow from the card and the
-    // trump suit alone (no live rule speaks to their question), so there is a
-    // bank per trump suit and a bank outlives the hand: what an answer decided
-    // is counted again at each use in a counting game. Where something counts
-    // outside a counting game, a bank keeps only what was asked since the last
-    // clearing (a new hand, trump settled), as a memo cleared then would.
-    struct Memo {
-        static constexpr int CAP = 128;  // distinct cards (by suit and rank) remembered
-        enum Table { SUIT, STRENGTH, POINTS };
-        struct Bank {
-            uint32_t fresh_epoch = 0;   // every entry was written in this epoch or later
-            uint32_t impure_epoch = 0;  // entries that asked game-dependent things hold for one epoch only
-            std::array<std::vector<int32_t>, 3> cards;
-            std::array<std::vector<uint32_t>, 3> card_trace;  // counting games: an index into `traces`
-            std::vector<int8_t> beats;                         // -1 unknown; 0, 1; 2, 3 for game-dependent
-            std::vector<uint32_t> beats_trace;
-            std::vector<uint32_t> written, impure_written;    // (table << 24) | index; beats are table 3
-            void clear(bool impure_only);
-        };
-        std::array<int16_t, 9 * 32> slot_of;
-        int used = 0;
-        uint32_t epoch = 1;
-        std::array<std::unique_ptr<Bank>, 9> banks;  // by trump suit + 1
-        Bank* current = nullptr;                      // the bank last used, and its trump suit
-        int current_trump = -2;
-        std::vector<DecisionTrace> traces;
-        Memo() { forget_all(); }
-        void forget_all();
-        int slot(int card_index) {
-            if (card_index < 0) return -1;
-            int16_t& s = slot_of[size_t(card_index)];
-            if (s < 0) {
-                if (used >= CAP) return -1;
-                s = int16_t(used++);
-            }
-            return s;
-        }
-        uint32_t keep_trace(DecisionTrace&& t);
-    };
     Memo::Bank* _memo_bank() {
-        Memo::Bank* b = _memo.current;
-        if (b && _memo.current_trump == state.trump_suit && b->impure_epoch == _memo.epoch &&
+        Memo::Bank* b = _memo->current;
+        if (b && _memo->current_trump == state.trump_suit && b->impure_epoch == _memo->epoch &&
             (!counts_gaps || !b->beats_trace.empty()) &&
-            (b->fresh_epoch == _memo.epoch || counts_gaps || !_recording_needed()))
+            (b->fresh_epoch == _memo->epoch || counts_gaps || !_recording_needed()))
             return b;
         return _memo_bank_found();
     }
@@ -531,13 +538,13 @@ private:
         if (!_index_built || !_permanent[q]) return false;
         int idx = card_index(card);
         if (idx < 0) return false;
-        int s = _memo.slot_of[size_t(idx)];
+        int s = _memo->slot_of[size_t(idx)];
         if (s < 0) return false;
         Memo::Bank* b = _memo_bank();
         if (!b) return false;
         int v = b->cards[table][size_t(s)];
         if (v == INT32_MIN) return false;
-        if (counts_gaps && _counting_now()) _memo.traces[b->card_trace[table][size_t(s)]].replay();
+        if (counts_gaps && _counting_now()) _memo->traces[b->card_trace[table][size_t(s)]].replay();
         out = v;
         return true;
     }
@@ -554,7 +561,8 @@ private:
     std::array<std::vector<RuleBlock*>, QUESTION_COUNT> _index;
     std::array<bool, QUESTION_COUNT> _permanent{};
     bool _index_built = false;
-    Memo _memo;
+    std::shared_ptr<CardMemo> _memo_owner = std::make_shared<CardMemo>();
+    CardMemo* _memo = _memo_owner.get();
     uint32_t _memo_clears = 0;
     // Grows whenever something is asked whose answer may depend on the game
     // beyond the card asked about: a card answer worked out meanwhile is not
@@ -642,13 +650,13 @@ inline bool TrickGame::beats(const Card& challenger, const Card& card, const std
     if (_index_built && _permanent[ASK_BEATS]) {
         int ci = card_index(challenger), di = card_index(card);
         if (ci >= 0 && di >= 0) {
-            int sc = _memo.slot_of[size_t(ci)], sd = _memo.slot_of[size_t(di)];
+            int sc = _memo->slot_of[size_t(ci)], sd = _memo->slot_of[size_t(di)];
             if (sc >= 0 && sd >= 0) {
                 if (Memo::Bank* b = _memo_bank()) {
                     size_t at = size_t(sc) * Memo::CAP + size_t(sd);
                     int8_t known = b->beats[at];
                     if (known >= 0) {
-                        if (counts_gaps && _counting_now()) _memo.traces[b->beats_trace[at]].replay();
+                        if (counts_gaps && _counting_now()) _memo->traces[b->beats_trace[at]].replay();
                         return (known & 1) != 0;
                     }
                 }

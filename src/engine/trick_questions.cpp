@@ -14,7 +14,7 @@ constexpr int UNKNOWN = INT_MIN;
 
 // ---- The card memo.
 
-void TrickGame::Memo::Bank::clear(bool impure_only) {
+void TrickGame::CardMemo::Bank::clear(bool impure_only) {
     std::vector<uint32_t>& list = impure_only ? impure_written : written;
     for (uint32_t w : list) {
         uint32_t table = w >> 24, at = w & 0xFFFFFF;
@@ -38,7 +38,7 @@ void TrickGame::Memo::Bank::clear(bool impure_only) {
     });
 }
 
-void TrickGame::Memo::forget_all() {
+void TrickGame::CardMemo::forget_all() {
     slot_of.fill(-1);
     used = 0;
     for (auto& b : banks) b.reset();
@@ -49,54 +49,61 @@ void TrickGame::Memo::forget_all() {
     ++epoch;
 }
 
-uint32_t TrickGame::Memo::keep_trace(DecisionTrace&& t) {
+uint32_t TrickGame::CardMemo::keep_trace(DecisionTrace&& t) {
     if (t.empty()) return 0;
     traces.push_back(std::move(t));
     return uint32_t(traces.size() - 1);
 }
 
+void TrickGame::share_card_memo(std::shared_ptr<CardMemo> memo) {
+    if (!memo) return;
+    _memo_owner = std::move(memo);
+    _memo = _memo_owner.get();
+    ++_memo_clears;
+}
+
 void TrickGame::_memo_tick() {
-    ++_memo.epoch;
+    ++_memo->epoch;
     ++_memo_clears;
 }
 
 void TrickGame::clear_memo() {
-    _memo.forget_all();
+    _memo->forget_all();
     ++_memo_clears;
 }
 
-TrickGame::Memo::Bank* TrickGame::_memo_bank_found() {
+TrickGame::CardMemo::Bank* TrickGame::_memo_bank_found() {
     int trump = state.trump_suit;
     if (trump < -1 || trump > 7) return nullptr;
-    auto& held = _memo.banks[size_t(trump + 1)];
+    auto& held = _memo->banks[size_t(trump + 1)];
     if (!held) {
         held = std::make_unique<Memo::Bank>();
         for (auto& t : held->cards) t.assign(Memo::CAP, UNKNOWN);
         held->beats.assign(size_t(Memo::CAP) * Memo::CAP, int8_t(-1));
-        held->fresh_epoch = held->impure_epoch = _memo.epoch;
+        held->fresh_epoch = held->impure_epoch = _memo->epoch;
     }
     Memo::Bank& b = *held;
     bool keeps = counts_gaps || !_recording_needed();
-    if (!keeps && b.fresh_epoch != _memo.epoch) {
+    if (!keeps && b.fresh_epoch != _memo->epoch) {
         b.clear(false);
-        b.fresh_epoch = b.impure_epoch = _memo.epoch;
+        b.fresh_epoch = b.impure_epoch = _memo->epoch;
     }
-    if (b.impure_epoch != _memo.epoch) {
+    if (b.impure_epoch != _memo->epoch) {
         b.clear(true);
-        b.impure_epoch = _memo.epoch;
+        b.impure_epoch = _memo->epoch;
     }
     if (counts_gaps && b.beats_trace.empty()) {
         for (auto& t : b.card_trace) t.assign(Memo::CAP, 0);
         b.beats_trace.assign(size_t(Memo::CAP) * Memo::CAP, 0);
     }
-    _memo.current = &b;
-    _memo.current_trump = trump;
+    _memo->current = &b;
+    _memo->current_trump = trump;
     return &b;
 }
 
 template <class F>
 int TrickGame::_memo_card(Memo::Table table, const Card& card, bool permanent, F&& work) {
-    int s = permanent ? _memo.slot(card_index(card)) : -1;
+    int s = permanent ? _memo->slot(card_index(card)) : -1;
     Memo::Bank* b = s >= 0 ? _memo_bank() : nullptr;
     if (!b) {
         ++_impure;
@@ -104,7 +111,7 @@ int TrickGame::_memo_card(Memo::Table table, const Card& card, bool permanent, F
     }
     int32_t& known = b->cards[table][size_t(s)];
     if (known != UNKNOWN) {
-        if (counts_gaps && _counting_now()) _memo.traces[b->card_trace[table][size_t(s)]].replay();
+        if (counts_gaps && _counting_now()) _memo->traces[b->card_trace[table][size_t(s)]].replay();
         return known;
     }
     uint64_t before = _impure;
@@ -119,7 +126,7 @@ int TrickGame::_memo_card(Memo::Table table, const Card& card, bool permanent, F
         }
         if (_impure == before) {
             known = v;
-            b->card_trace[table][size_t(s)] = _memo.keep_trace(std::move(trace));
+            b->card_trace[table][size_t(s)] = _memo->keep_trace(std::move(trace));
             b->written.push_back(written);
         }
         return v;
@@ -237,8 +244,8 @@ bool TrickGame::_beats_asked(const Card& challenger, const Card& card, const std
         Reply r = _ask(ASK_BEATS, a, Reply::none());
         return !r.is_none() && r.as_bool();
     };
-    int sc = _permanent[ASK_BEATS] ? _memo.slot(ci) : -1;
-    int sd = sc >= 0 ? _memo.slot(di) : -1;
+    int sc = _permanent[ASK_BEATS] ? _memo->slot(ci) : -1;
+    int sd = sc >= 0 ? _memo->slot(di) : -1;
     Memo::Bank* b = sd >= 0 ? _memo_bank() : nullptr;
     if (!b) {
         ++_impure;
@@ -247,7 +254,7 @@ bool TrickGame::_beats_asked(const Card& challenger, const Card& card, const std
     size_t at = size_t(sc) * Memo::CAP + size_t(sd);
     int8_t& known = b->beats[at];
     if (known >= 0) {
-        if (counts_gaps && _counting_now()) _memo.traces[b->beats_trace[at]].replay();
+        if (counts_gaps && _counting_now()) _memo->traces[b->beats_trace[at]].replay();
         return (known & 1) != 0;
     }
     uint64_t before = _impure;
@@ -261,7 +268,7 @@ bool TrickGame::_beats_asked(const Card& challenger, const Card& card, const std
         }
         if (_impure == before) {
             known = v ? 1 : 0;
-            b->beats_trace[at] = _memo.keep_trace(std::move(trace));
+            b->beats_trace[at] = _memo->keep_trace(std::move(trace));
             b->written.push_back(written);
         }
         return v;
