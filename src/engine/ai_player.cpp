@@ -15,6 +15,9 @@
 
 #include "base/rng.h"
 #include "engine/game_state.h"
+#include "engine/blocks/modifiers.h"
+#include "engine/blocks/scoring_more_blocks.h"
+#include "engine/blocks/zone_blocks.h"
 #include "engine/rule_block.h"
 #include "engine/rule_enums.h"
 #include "engine/ruleset.h"
@@ -89,15 +92,17 @@ struct Goal {
     bool wants_more = true;
     bool counts_points = false;
 };
-Goal goal_of(const Ruleset& rules) {
-    int g = rules.goal();
+Goal goal_of(TrickGame& game) {
+    int g = game.rules_goal();
     return {g == Ruleset::MOST_TRICKS || g == Ruleset::MOST_POINTS,
             g == Ruleset::MOST_POINTS || g == Ruleset::FEWEST_POINTS};
 }
 
+bool is_kind(const RuleBlock& b, const KindInfo& kind) { return &b.kind_info() == &kind; }
+
 bool any_bet_zone(const Ruleset& rules) {
     for (const auto& b : rules.scoring)
-        if (b && b->is_finished() && b->class_name() == "ZoneScoringBlock" && b->get_int("effect", -1) == 0)
+        if (b && b->is_finished() && is_kind(*b, ZoneScoringBlock::info()) && b->get_int("effect", -1) == 0)
             return true;
     return false;
 }
@@ -108,7 +113,7 @@ int target_with(TrickGame& game, int seat) {
     const Ruleset& rules = *game.rules;
     if (!any_bet_zone(rules)) return -1;
     for (const auto& z : rules.table) {
-        if (!z || !z->is_finished() || z->class_name() != "ZoneBlock") continue;
+        if (!z || !z->is_finished() || !is_kind(*z, ZoneBlock::info())) continue;
         int zone = z->get_int("zone", -1);
         const CardList& pile = game.state.zone_or_empty(zone_key(zone, seat));
         if (pile.size() == 1 && AIPlayer::zone_is_bet_on(rules, zone)) return pile.front()->rank;
@@ -125,7 +130,7 @@ bool wants_with(TrickGame& game, int seat, const Goal& goal) {
 bool has_reinforce(const RuleBlock& b, int zone) {
     for (const auto& m : b.modifiers) {
         if (!m) continue;
-        if (m->is_finished() && m->class_name() == "ReinforceChange" && m->get_int("zone", -1) == zone) return true;
+        if (m->is_finished() && is_kind(*m, ReinforceChange::info()) && m->get_int("zone", -1) == zone) return true;
         if (has_reinforce(*m, zone)) return true;
     }
     return false;
@@ -205,7 +210,7 @@ size_t lead_card(TrickGame& g, int seat, CardFacts& f, bool wants, bool dodges) 
     mark_seen(seen, std::as_const(g).hand_of(seat));
     mark_seen(seen, g.state.zone_or_empty(TrickGame::PLAYED));
     mark_seen(seen, g.state.zone_or_empty(TrickGame::TURNED_UP));
-    DeckSpec deck = g.rules->deck();
+    const DeckSpec& deck = g.rules_deck();
 
     size_t best = keep[0];
     int best_danger = -1;
@@ -258,7 +263,7 @@ size_t follow_card(TrickGame& g, int seat, CardFacts& f, bool wants, bool dodges
     }
 
     Indices pool;
-    if (g.rules->declares_suits()) {
+    if (g.rules_deck().declared) {
         int led = g.led_suit();
         for (size_t i = 0; i < f.size(); ++i)
             if (f.card(i).source && f.suit(i) == led && (beat[i] != 0) == wants) pool.push_back(i);
@@ -276,7 +281,7 @@ size_t follow_card(TrickGame& g, int seat, CardFacts& f, bool wants, bool dodges
 // The index of the card to play among `cards` (the seat's legal cards).
 size_t pick_card(TrickGame& g, int seat, const Card* const* cards, size_t n) {
     if (n <= 1) return 0;
-    Goal goal = goal_of(*g.rules);
+    Goal goal = goal_of(g);
     bool wants = wants_with(g, seat, goal);
     bool dodges = goal.counts_points && !wants;
     CardFacts f(g, cards, n);
@@ -298,7 +303,7 @@ CardList take_by(const CardList& hand, int count, Key key) {
     return out;
 }
 
-int deck_top(const Ruleset& rules) { return rules.deck().high_rank; }
+int deck_top(TrickGame& game) { return game.rules_deck().high_rank; }
 
 double expected_of(const CardList& cards, int top, int seats) {
     double sum = 0;
@@ -338,7 +343,7 @@ Option random_option(const Choice& choice, Rng* dice) {
 
 int AIPlayer::target_of(TrickGame& game, int seat) { return target_with(game, seat); }
 
-bool AIPlayer::wants_tricks(TrickGame& game, int seat) { return wants_with(game, seat, goal_of(*game.rules)); }
+bool AIPlayer::wants_tricks(TrickGame& game, int seat) { return wants_with(game, seat, goal_of(game)); }
 
 double AIPlayer::take_chance(int rank, int top, int seats) {
     if (top <= 0) return 0;
@@ -347,7 +352,7 @@ double AIPlayer::take_chance(int rank, int top, int seats) {
 
 bool AIPlayer::zone_is_bet_on(const Ruleset& rules, int zone) {
     for (const auto& b : rules.scoring)
-        if (b && b->is_finished() && b->class_name() == "ZoneScoringBlock" && b->get_int("zone", -1) == zone &&
+        if (b && b->is_finished() && is_kind(*b, ZoneScoringBlock::info()) && b->get_int("zone", -1) == zone &&
             b->get_int("effect", -1) == 0)
             return true;
     return false;
@@ -449,14 +454,14 @@ CardPtr AIPlayer::choose_card(TrickGame& game, int seat) {
 
 CardList AIPlayer::choose_pass(TrickGame& game, int seat, int count) {
     const CardList& hand = std::as_const(game).hand_of(seat);
-    Goal goal = goal_of(*game.rules);
+    Goal goal = goal_of(game);
     bool dodges = goal.counts_points && !goal.wants_more;
     if (goal.wants_more) return take_by(hand, count, [&](size_t i) { return game.strength_of(*hand[i]); });
     if (!dodges) return take_by(hand, count, [&](size_t i) { return -game.strength_of(*hand[i]); });
 
     SeenSet held;
     mark_seen(held, hand);
-    int lowest = game.rules->lowest_rank();
+    int lowest = game.rules_deck().low_rank;
     return take_by(hand, count, [&](size_t i) {
         const Card& c = *hand[i];
         int weight = game.points_of(c) * PASS_POINTS_WEIGHT + game.strength_of(c);
@@ -474,9 +479,9 @@ CardList AIPlayer::choose_pass(TrickGame& game, int seat, int count) {
 }
 
 CardList AIPlayer::choose_set_aside(TrickGame& game, int seat, int count) {
-    if (!game.rules->declares_suits()) return choose_pass(game, seat, count);
+    if (!game.rules_deck().declared) return choose_pass(game, seat, count);
     const CardList& hand = std::as_const(game).hand_of(seat);
-    DeckSpec deck = game.rules->deck();
+    const DeckSpec& deck = game.rules_deck();
     double middle = (deck.low_rank + deck.high_rank) / 2.0;
     return take_by(hand, count, [&](size_t i) {
         int same = 0;
@@ -490,7 +495,7 @@ CardList AIPlayer::choose_place(TrickGame& game, int seat, int count, const std:
     const Ruleset& rules = *game.rules;
     int zone = zone_of_key(zone_key_text);
     if (zone >= 0 && zone_is_bet_on(rules, zone)) {
-        int top = deck_top(rules), seats = game.state.seat_count;
+        int top = deck_top(game), seats = game.state.seat_count;
         double all = expected_of(hand, top, seats);
         return take_by(hand, count, [&](size_t i) {
             double rest = all - take_chance(hand[i]->rank, top, seats);
@@ -507,7 +512,7 @@ CardList AIPlayer::choose_place(TrickGame& game, int seat, int count, const std:
 
 int AIPlayer::choose_prediction(TrickGame& game, int seat, const std::vector<Option>& options) {
     if (options.empty()) return 0;
-    double expected = expected_of(std::as_const(game).hand_of(seat), deck_top(*game.rules), game.state.seat_count);
+    double expected = expected_of(std::as_const(game).hand_of(seat), deck_top(game), game.state.seat_count);
     int aim = int(std::floor(expected + 0.5));
     int best = options.front().number();
     for (const Option& o : options) {

@@ -244,8 +244,12 @@ public:
     CardList given_away(int seat);
     bool stuck_with_trump(int seat) const;
     CardPtr trump_card() const;
-    // `tricks_per_hand` of the rules, read through the engine's kept settings.
+    // Settings of the rules read through the engine, which keeps what it read
+    // (each read counts as a read of the rules): `tricks_per_hand`, `deck`
+    // and `goal` of the ruleset.
     int tricks_per_hand();
+    const DeckSpec& rules_deck();
+    int rules_goal() { return _goal(); }
     // The zone "played", found by number.
     const CardList& played() const { return state.zone_or_empty(_played_id); }
 

@@ -16,6 +16,7 @@ constexpr int UNKNOWN = INT_MIN;
 
 void TrickGame::CardMemo::Bank::clear(bool impure_only) {
     std::vector<uint32_t>& list = impure_only ? impure_written : written;
+    if (list.empty()) return;
     for (uint32_t w : list) {
         uint32_t table = w >> 24, at = w & 0xFFFFFF;
         if (table == 3) {
@@ -352,6 +353,9 @@ const std::optional<Ruleset::Predictions>& TrickGame::_predictions() const {
 }
 const std::vector<RuleBlock*>& TrickGame::_place_rules() const {
     return _fact(_read.place_rules, [&] { return rules->place_rules(); });
+}
+const DeckSpec& TrickGame::rules_deck() {
+    return _fact(_read.deck, [&] { return rules->deck(); });
 }
 int TrickGame::tricks_per_hand() {
     return _fact(_read.tricks_per_hand, [&] { return rules->tricks_per_hand(); });
