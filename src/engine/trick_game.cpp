@@ -259,6 +259,26 @@ int TrickGame::_work_team_of(int seat) {
 int TrickGame::team_of(int seat) {
     ++_impure;
     if (!_seated(seat)) return _work_team_of(seat);
+    if (!_index_built) _build_index();
+    if (_index[ASK_ALONE].empty() && _permanent[ASK_PARTNERS]) {
+        if (_fixed_teams.size() != size_t(state.seat_count)) _fixed_teams.assign(size_t(state.seat_count), {});
+        FixedTeam& t = _fixed_teams[size_t(seat)];
+        bool record = _recording_needed();
+        if (t.valid && (t.traced || !record)) {
+            if (record && _counting_now()) t.trace.replay();
+            return t.value;
+        }
+        t.trace.clear();
+        if (record) {
+            DecisionRecording rec(&t.trace);
+            t.value = _work_team_of(seat);
+        } else {
+            t.value = _work_team_of(seat);
+        }
+        t.traced = record;
+        t.valid = true;
+        return t.value;
+    }
     return _keep(_kept_for(seat).team, [&] { return _work_team_of(seat); });
 }
 
@@ -590,6 +610,7 @@ std::vector<GameEvent> TrickGame::start_hand(bool start_over) {
         _memo_tick();
     }
     _read.reset();
+    _fixed_teams.clear();
     _notes.clear();
     _gap = {};
     if (replay) state.add_to(_tie_replays_id);

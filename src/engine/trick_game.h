@@ -626,6 +626,15 @@ private:
         Kept<int> hand_points, taken_score, hand_score, team;
     };
     std::vector<SeatKept> _seat_kept;
+    // With no Alone rule and partners that follow from the rules alone, a
+    // seat's team follows from the rules alone: kept for the hand.
+    struct FixedTeam {
+        bool valid = false;
+        bool traced = false;
+        int value = 0;
+        DecisionTrace trace;
+    };
+    std::vector<FixedTeam> _fixed_teams;
     SeatKept& _kept_for(int seat) { return _seat_kept[size_t(seat)]; }
     Kept<SweepResult> _sweep;
 };

@@ -177,6 +177,7 @@ bool TrickGame::is_permanent(Question q) {
 
 void TrickGame::_clear_caches() {
     _index_built = false;
+    _fixed_teams.clear();
     clear_memo();
     _filter_sources.clear();
     _recent_sources.fill({nullptr, nullptr});
