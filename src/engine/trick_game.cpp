@@ -427,8 +427,16 @@ void TrickGame::_work_allowed(int seat, AllowedList& out) {
     }
     const CardList& forms = forms_of(seat);
     out.forms = &forms;
+    Stamp now = _stamp();
+    if (!(_facts_stamp == now)) {
+        _kept_facts.clear();
+        _facts_stamp = now;
+    }
+    bool outer = _in_turn;
+    _in_turn = true;
     for (size_t i = 0; i < forms.size(); ++i)
         if (allows_play(seat, *forms[i])) out.at.push_back(uint32_t(i));
+    _in_turn = outer;
 }
 
 const TrickGame::AllowedList& TrickGame::_allowed(int seat) {

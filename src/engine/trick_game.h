@@ -158,7 +158,8 @@ public:
     // until the state changes; each use counts what working it out counted.
     template <class F>
     int kept_fact(const void* owner, int a, int b, F&& work) {
-        Stamp now = _stamp();
+        // While a turn's cards are worked out nothing changes: no need to look.
+        Stamp now = _in_turn ? _facts_stamp : _stamp();
         if (!(_facts_stamp == now)) {
             _kept_facts.clear();
             _facts_stamp = now;
@@ -181,7 +182,7 @@ public:
             made.value = work();
         }
         int value = made.value;
-        if (_stamp() == now) _kept_facts.push_back(std::move(made));
+        if (_in_turn || _stamp() == now) _kept_facts.push_back(std::move(made));
         return value;
     }
     // A typed slot of the notes (see NoteSlot). Finding one set makes the
@@ -579,6 +580,7 @@ private:
     std::array<uint8_t, size_t(NoteSlot::COUNT)> _slots{};
     Stamp _facts_stamp;
     std::vector<KeptFact> _kept_facts;
+    bool _in_turn = false;  // working out a turn's allowed cards
     RuleGap _gap;
     std::unordered_map<const Card*, std::array<CardPtr, 8>> _forms;
     // Each seat's forms list and the hand it was made from (by address: the
