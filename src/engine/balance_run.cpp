@@ -71,7 +71,7 @@ bool BalanceRun::Game::_step() {
     }
     if (!g->is_hand_over() && guard < CHOICES_PER_HAND) {
         ++guard;
-        std::optional<Choice> choice = g->pending_choice();
+        const std::optional<Choice>& choice = g->pending();
         if (choice) {
             int s = choice->seat;
             bool by_player = s >= 0 && s < int(careful.size()) && careful[size_t(s)];
@@ -81,9 +81,9 @@ bool BalanceRun::Game::_step() {
                 if (counts) _count_into(nullptr);
                 Answer a = AIPlayer::choose(*g, *choice, &ai_dice);
                 if (counts) _count_into(counts);
-                g->answer(a);
+                g->answer_quietly(a);
             } else {
-                g->answer(BalanceTest::random_answer(*choice, dice));
+                g->answer_quietly(BalanceTest::random_answer(*choice, dice));
             }
             return false;
         }

@@ -901,10 +901,12 @@ void TrickGame::_play_card(int seat, const CardPtr& card, std::vector<GameEvent>
     state.zone(_played_id).push_back(card);
     state.plays.push_back(Play{seat, card, true});
     state.add_to(_acted_id);
-    GameEvent e = event(GameEvent::CARD_PLAYED);
-    e.seat = seat;
-    e.card = card;
-    events.push_back(std::move(e));
+    if (!_quiet) {
+        GameEvent e = event(GameEvent::CARD_PLAYED);
+        e.seat = seat;
+        e.card = card;
+        events.push_back(std::move(e));
+    }
     if (_acted() >= state.seat_count) _finish_trick(events);
 }
 
@@ -1013,16 +1015,29 @@ std::optional<Choice> TrickGame::pending_choice() {
 }
 
 std::vector<GameEvent> TrickGame::answer(const Answer& a) {
+    std::vector<GameEvent> events;
+    _answer(a, events);
+    return events;
+}
+
+bool TrickGame::answer_quietly(const Answer& a) {
+    std::vector<GameEvent> events;
+    _quiet = true;
+    bool taken = _answer(a, events);
+    _quiet = false;
+    return taken;
+}
+
+bool TrickGame::_answer(const Answer& a, std::vector<GameEvent>& events) {
     ++_impure;
     // The choice is the pending one as this state makes it (kept, so it is
     // worked out once a turn; checking an answer counts what making it does).
     const std::optional<Choice>& pending = _pending();
-    if (!pending || !pending->allows(a)) return {};
+    if (!pending || !pending->allows(a)) return false;
     ChoiceKind::Id kind = pending->kind.id();
     int seat = pending->seat;
     std::string zone = kind == ChoiceKind::PLACE_CARDS ? pending->zone : std::string();
-    std::vector<GameEvent> events;
-    events.reserve(4);
+    if (!_quiet) events.reserve(4);
     switch (kind) {
         case ChoiceKind::PLAY_CARD:
             if (a.one.is_placement()) _place_instead(seat, a.one.placement(), events);
@@ -1103,7 +1118,7 @@ std::vector<GameEvent> TrickGame::answer(const Answer& a) {
         default: break;
     }
     _advance(events);
-    return events;
+    return true;
 }
 
 void TrickGame::_learn(const BlockPtr& block, std::vector<GameEvent>& events) {

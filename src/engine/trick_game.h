@@ -75,6 +75,15 @@ public:
     // Applies an accepted answer and runs on; an answer the pending choice
     // does not accept changes nothing and returns no events.
     std::vector<GameEvent> answer(const Answer& answer);
+    // For callers that throw the events away (the balance run): the pending
+    // choice as the engine keeps it (good until the game next changes), and
+    // an answer that makes no events for cards played and tricks taken.
+    // Everything else, the decisions counted included, is as above.
+    const std::optional<Choice>& pending() {
+        ++_impure;
+        return _pending();
+    }
+    bool answer_quietly(const Answer& answer);
     bool is_hand_over() const { return state.phase == Phase::OVER; }
     // A twin on the same rules with a copy of the state and the same colour
     // forms and placements; flags, caches, notes and gaps start empty.
@@ -581,6 +590,8 @@ private:
     Stamp _facts_stamp;
     std::vector<KeptFact> _kept_facts;
     bool _in_turn = false;  // working out a turn's allowed cards
+    bool _quiet = false;    // no events for cards played and tricks taken
+    bool _answer(const Answer& answer, std::vector<GameEvent>& events);
     RuleGap _gap;
     std::unordered_map<const Card*, std::array<CardPtr, 8>> _forms;
     // Each seat's forms list and the hand it was made from (by address: the

@@ -84,8 +84,10 @@ void TrickGame::_finish_trick(std::vector<GameEvent>& events) {
         _close_trick();
         return;
     }
-    std::vector<Play> plays = state.plays;
-    if (!trick_is_decided(plays)) {
+    const std::vector<Play>& trick = state.plays;
+    if (!trick_is_decided(trick)) {
+        std::vector<Play> plays;
+        if (!_quiet) plays = trick;
         _close_trick();
         GameEvent e;
         e.type = GameEvent::TRICK_DISCARDED;
@@ -93,22 +95,26 @@ void TrickGame::_finish_trick(std::vector<GameEvent>& events) {
         events.push_back(std::move(e));
         return;
     }
-    Play win = winning_play(plays);
+    Play win = winning_play(trick);
     // Powers are judged in the same state that decided the trick.
     std::vector<PowerMoment> powers;
-    if (tells_powers) powers = power_moments(plays);
+    if (tells_powers) powers = power_moments(trick);
+    std::vector<Play> plays;
+    if (!_quiet) plays = trick;
     _close_trick();
     CardList& won = state.zone(_ids.won[size_t(win.seat)]);
-    for (const Play& p : plays) won.push_back(p.card);
+    for (const Play& p : state.tricks.back()) won.push_back(p.card);
     state.add_to(_ids.tricks[size_t(win.seat)]);
     state.leader = win.seat;
-    GameEvent e;
-    e.type = GameEvent::TRICK_WON;
-    e.seat = win.seat;
-    e.card = win.card;
-    e.plays = std::move(plays);
-    e.powers = std::move(powers);
-    events.push_back(std::move(e));
+    if (!_quiet) {
+        GameEvent e;
+        e.type = GameEvent::TRICK_WON;
+        e.seat = win.seat;
+        e.card = win.card;
+        e.plays = std::move(plays);
+        e.powers = std::move(powers);
+        events.push_back(std::move(e));
+    }
     Reply move = _ask(ASK_MOVE, AskRecord{this}, Reply::none());
     if (!move.is_none() && move.as_int() == MOVE_PER_TRICK) _move_piece(win.seat, 1, events);
 }
