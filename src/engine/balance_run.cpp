@@ -282,8 +282,11 @@ bool BalanceRun::step(int budget_msec) {
     }
     int64_t start = now_us();
     int64_t budget_us = int64_t(budget_msec) * 1000;
-    while (!is_done()) {
+    // Only the end of a game can finish the run.
+    bool done = is_done();
+    while (!done) {
         _move();
+        if (!_current) done = is_done();
         if (budget_msec >= 0 && now_us() - start >= budget_us) break;
     }
     double spent = double(now_us() - start) / 1e6;

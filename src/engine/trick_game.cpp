@@ -486,6 +486,9 @@ void TrickGame::_work_placements(int seat, std::vector<PlacementPtr>& out) {
 }
 
 const std::vector<PlacementPtr>& TrickGame::_placements(int seat) {
+    // Nothing to place (and so nothing decided): before a lead, or without a Place instead rule.
+    static const std::vector<PlacementPtr> none;
+    if (state.plays.empty() || _blocks_for(ASK_PLACE).empty()) return none;
     if (!_seated(seat)) {
         static thread_local std::vector<PlacementPtr> other;
         _work_placements(seat, other);
