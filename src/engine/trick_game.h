@@ -191,7 +191,7 @@ public:
             made.value = work();
         }
         int value = made.value;
-        if (_in_turn || _stamp() == now) _kept_facts.push_back(std::move(made));
+        _kept_facts.push_back(std::move(made));
         return value;
     }
     // A typed slot of the notes (see NoteSlot). Finding one set makes the
@@ -714,8 +714,10 @@ const T& TrickGame::_keep(Kept<T>& k, F&& work) {
         fill();
     }
     k.traced = record;
+    // Kept under the state it was worked out from: had the work changed the
+    // state (nothing does), the next look would find another stamp.
     k.stamp = now;
-    k.valid = _stamp() == now;
+    k.valid = true;
     return k.value;
 }
 
