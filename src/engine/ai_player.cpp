@@ -32,27 +32,38 @@ namespace {
 template <class T, size_t N = 128>
 class Scratch {
 public:
+    Scratch() = default;
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
     void push_back(const T& v) {
-        if (_n < N && _heap.empty()) {
+        if (_n < N && _data == _inline.data()) {
             _inline[_n] = v;
         } else {
             if (_heap.empty()) _heap.assign(_inline.begin(), _inline.begin() + long(_n));
             _heap.push_back(v);
+            _data = _heap.data();
         }
         ++_n;
     }
-    T& operator[](size_t i) { return _heap.empty() ? _inline[i] : _heap[i]; }
-    const T& operator[](size_t i) const { return _heap.empty() ? _inline[i] : _heap[i]; }
+    // `n` entries, each `v`.
+    void fill(size_t n, const T& v) {
+        clear();
+        for (size_t i = 0; i < n; ++i) push_back(v);
+    }
+    T& operator[](size_t i) { return _data[i]; }
+    const T& operator[](size_t i) const { return _data[i]; }
     size_t size() const { return _n; }
     bool empty() const { return _n == 0; }
     void clear() {
         _n = 0;
         _heap.clear();
+        _data = _inline.data();
     }
 
 private:
     std::array<T, N> _inline;
     std::vector<T> _heap;
+    T* _data = _inline.data();
     size_t _n = 0;
 };
 
@@ -140,11 +151,9 @@ bool has_reinforce(const RuleBlock& b, int zone) {
 class CardFacts {
 public:
     CardFacts(TrickGame& game, const Card* const* cards, size_t n) : _g(game), _cards(cards), _n(n) {
-        for (size_t i = 0; i < n; ++i) {
-            _strength.push_back(INT_MIN);
-            _points.push_back(INT_MIN);
-            _suit.push_back(INT_MIN);
-        }
+        _strength.fill(n, INT_MIN);
+        _points.fill(n, INT_MIN);
+        _suit.fill(n, INT_MIN);
     }
     size_t size() const { return _n; }
     const Card& card(size_t i) const { return *_cards[i]; }
