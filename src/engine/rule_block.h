@@ -90,6 +90,7 @@ public:
 private:
     friend class RuleBlock;
     friend class DecisionTrace;
+    friend class CountingCall;
     DecisionTrace* _trace;
     DecisionRecording* _below;
     // Where the last block counted in this recording keeps its count (nothing
@@ -111,6 +112,19 @@ public:
 
 private:
     DecisionRecording _frame;
+};
+
+// Opened by a call into the engine when no recording is open: a frame with
+// no trace (it records nothing), so that counting within the call finds the
+// last block's count at once.
+class CountingCall {
+public:
+    CountingCall() {
+        if (!DecisionRecording::_top) _frame.emplace(nullptr);
+    }
+
+private:
+    std::optional<DecisionRecording> _frame;
 };
 // A note function for sentence_with: block to the words after its own.
 using NoteFn = std::function<std::string(const RuleBlock&)>;

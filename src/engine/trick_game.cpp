@@ -591,6 +591,7 @@ void TrickGame::_sort_all_hands() {
 // ---- Life of a hand.
 
 std::vector<GameEvent> TrickGame::start_hand(bool start_over) {
+    CountingCall call;
     bool scored = _scoring_phase();
     bool new_game = start_over || (scored && is_game_over());
     bool replay = !new_game && scored && _tie_at_end() && !replays_used_up();
@@ -1014,6 +1015,7 @@ const std::optional<Choice>& TrickGame::_pending() {
 
 std::optional<Choice> TrickGame::pending_choice() {
     ++_impure;
+    CountingCall call;
     return _pending();
 }
 
@@ -1033,6 +1035,7 @@ bool TrickGame::answer_quietly(const Answer& a) {
 
 bool TrickGame::_answer(const Answer& a, std::vector<GameEvent>& events) {
     ++_impure;
+    CountingCall call;
     // The choice is the pending one as this state makes it (kept, so it is
     // worked out once a turn; checking an answer counts what making it does).
     const std::optional<Choice>& pending = _pending();

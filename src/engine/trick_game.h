@@ -81,6 +81,7 @@ public:
     // Everything else, the decisions counted included, is as above.
     const std::optional<Choice>& pending() {
         ++_impure;
+        CountingCall call;
         return _pending();
     }
     bool answer_quietly(const Answer& answer);
