@@ -35,10 +35,18 @@ using DecisionTally = std::unordered_map<const RuleBlock*, int>;
 class TallyRef {
 public:
     TallyRef() = default;
-    TallyRef(DecisionTally* t) : _t(t) { note_change(); }
-    TallyRef(const TallyRef& o) : _t(o._t) { note_change(); }
+    TallyRef(DecisionTally* t) : _t(t) {
+        note_change();
+        if (_t) ++_held;
+    }
+    TallyRef(const TallyRef& o) : TallyRef(o._t) {}
+    ~TallyRef() {
+        if (_t) --_held;
+    }
     TallyRef& operator=(DecisionTally* t) {
+        if (_t) --_held;
         _t = t;
+        if (_t) ++_held;
         note_change();
         return *this;
     }
@@ -52,11 +60,14 @@ public:
 
     // Grows each time a block's tally is set on this thread.
     static uint64_t changes() { return _changes; }
+    // No block of this thread has a tally now.
+    static bool none_held() { return _held == 0; }
 
 private:
     static void note_change() { ++_changes; }
     DecisionTally* _t = nullptr;
     static inline thread_local constinit uint64_t _changes = 0;
+    static inline thread_local constinit int64_t _held = 0;
 };
 
 // The decisions a piece of work counted (each block, how often), kept with a

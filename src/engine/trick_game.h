@@ -350,6 +350,7 @@ private:
     // Whether a decision counted now would reach a tally or a recording.
     bool _counting_now() const {
         if (DecisionRecording::active()) return true;
+        if (TallyRef::none_held()) return false;
         if (_rules_shape.known && _rules_shape.tallies_seen == TallyRef::changes()) return _rules_shape.any_tally;
         return _find_tallies();
     }
