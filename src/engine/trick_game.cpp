@@ -623,6 +623,7 @@ std::vector<GameEvent> TrickGame::start_hand(bool start_over) {
     }
     _read.reset();
     _fixed_teams.clear();
+    _played_scans.clear();
     _notes.clear();
     _gap = {};
     if (replay) state.add_to(_tie_replays_id);
@@ -1133,6 +1134,7 @@ void TrickGame::_learn(const BlockPtr& block, std::vector<GameEvent>& events) {
     _clear_caches();
     _read.reset();
     _rules_shape = {};
+    _played_scans.clear();
     ++_rules_changes;
     _forget_forms_lists();
     GameEvent e = event(GameEvent::RULE_LEARNED);

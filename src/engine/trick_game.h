@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <cstdint>
@@ -194,6 +195,42 @@ public:
         int value = made.value;
         _kept_facts.push_back(std::move(made));
         return value;
+    }
+    // Whether one of the first `earlier` cards of "played" passes `test`.
+    // The played cards only grow during a hand, so each owner's look goes on
+    // from where its last one stopped; the cards looked at before count again
+    // what testing them decided.
+    template <class F>
+    bool played_scan(const void* owner, int earlier, F&& test) {
+        ++_impure;
+        const CardList& played = this->played();
+        size_t upto = size_t(std::clamp(earlier, 0, int(played.size())));
+        bool record = _recording_needed();
+        PlayedScan& scan = _played_scans[owner];
+        bool usable = (scan.traced || !record) && scan.seen.size() <= upto &&
+                      (scan.found < 0 || size_t(scan.found) < upto);
+        for (size_t i = 0; usable && i < scan.seen.size(); ++i) usable = played[i].get() == scan.seen[i];
+        if (!usable) {
+            scan = PlayedScan{};
+            scan.traced = record;
+        }
+        if (record && _counting_now()) scan.trace.replay();
+        if (scan.found >= 0) return true;
+        for (size_t i = scan.seen.size(); i < upto; ++i) {
+            bool yes;
+            if (record) {
+                DecisionRecording rec(&scan.trace);
+                yes = test(*played[i]);
+            } else {
+                yes = test(*played[i]);
+            }
+            scan.seen.push_back(played[i].get());
+            if (yes) {
+                scan.found = int(i);
+                return true;
+            }
+        }
+        return false;
     }
     // A typed slot of the notes (see NoteSlot). Finding one set makes the
     // answer being worked out depend on what is being asked around it.
@@ -592,6 +629,13 @@ private:
     Stamp _facts_stamp;
     std::vector<KeptFact> _kept_facts;
     bool _in_turn = false;  // working out a turn's allowed cards
+    struct PlayedScan {
+        std::vector<const Card*> seen;  // the first cards of "played" looked at
+        int found = -1;                 // where the first that passed lies
+        bool traced = false;
+        DecisionTrace trace;            // what looking at `seen` decided
+    };
+    std::unordered_map<const void*, PlayedScan> _played_scans;
     bool _quiet = false;    // no events for cards played and tricks taken
     bool _answer(const Answer& answer, std::vector<GameEvent>& events);
     RuleGap _gap;

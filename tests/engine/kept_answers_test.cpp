@@ -130,6 +130,47 @@ TEST(KeptAnswers, RememberedCardAnswersCountAgainInACountingGame) {
     }
 }
 
+TEST(KeptAnswers, AHasBeenPlayedLookGoesOnFromTheLastAndCountsAsAFullOne) {
+    // "Once a card is played" watching for a card worth points: each look asks
+    // the Points rule about the earlier cards, up to the first worth points.
+    auto points = block("PointsBlock", {{"points", 1}});
+    ModifierPtr hearts = BlockCatalog::make_modifier("SuitFilter", *points);
+    hearts->set("suit", int(Card::HEARTS));
+    points->modifiers.push_back(hearts);
+    auto high = block("HighLowBlock");
+    ModifierPtr once = BlockCatalog::make_modifier("OncePlayedCondition", *high);
+    once->modifiers.push_back(BlockCatalog::make_modifier("WorthPointsFilter", *once));
+    high->modifiers.push_back(once);
+    for (auto* m : {hearts.get(), once.get(), once->modifiers[0].get()}) m->unfilled.clear();
+    auto rules = rules_of({block("DealBlock", {{"hand_size", 12}}), high, points,
+                           block("GoalBlock", {{"goal", int(Ruleset::FEWEST_POINTS)}})});
+    auto& cond = static_cast<OncePlayedCondition&>(*once);
+    for (uint64_t seed : {1u, 2u, 3u}) {
+        TrickGame g(rules, -1, seed);
+        g.counts_gaps = true;
+        g.start_hand();
+        Rng dice(seed);
+        bool found = false;
+        while (!g.is_hand_over()) {
+            auto choice = g.pending_choice();
+            g.answer(BalanceTest::random_answer(*choice, dice));
+            if (!g.state.plays.empty() || g.is_hand_over()) continue;
+            // A trick has just closed: the look goes on from the last one here,
+            // and starts over in a twin; both count the same.
+            auto twin = g.copy();
+            twin->counts_gaps = true;
+            Counting on({points.get()});
+            bool here = cond.has_been_played(g);
+            int counted_here = on.of(points.get());
+            bool there = cond.has_been_played(*twin);
+            EXPECT_EQ(here, there);
+            EXPECT_EQ(on.of(points.get()), 2 * counted_here) << "seed " << seed << " after trick " << g.state.tricks.size();
+            found = found || here;
+        }
+        EXPECT_TRUE(found) << "seed " << seed;
+    }
+}
+
 TEST(KeptAnswers, KeptResultsFollowTheStateChangedFromOutside) {
     auto g = std::make_unique<TrickGame>(
         rules_of({block("DealBlock", {{"hand_size", 3}}), block("FollowSuitBlock"), block("HighLowBlock"),

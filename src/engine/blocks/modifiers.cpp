@@ -131,11 +131,9 @@ const KindInfo& OncePlayedCondition::info() {
 bool OncePlayedCondition::has_been_played(TrickGame& game) const {
     const CardList& played = game.played();
     int earlier = std::max(0, int(played.size()) - int(game.state.plays.size()));
-    // Worked out once per closed trick.
+    // Worked out once per closed trick, from the cards played since the last time.
     return game.noted<bool>(NoteKey{this, earlier}, [&] {
-        bool found = false;
-        for (int i = 0; i < earlier && !found; ++i) found = card_matches(*played[size_t(i)], &game);
-        return found;
+        return game.played_scan(this, earlier, [&](const Card& c) { return card_matches(c, &game); });
     });
 }
 
