@@ -661,11 +661,11 @@ bool TrickGame::_step(Phase::Id phase, std::vector<GameEvent>& events) {
 
 void TrickGame::_deal(std::vector<GameEvent>& events) {
     Deck deck;
-    deck.cards = _new_deck(rules->deck());
+    deck.cards = _new_deck(rules_deck());
     deck.shuffle(&state.rng);
     CardList& pile = state.zone(_deck_id);
     pile = std::move(deck.cards);
-    int hand = rules->hand_size();
+    int hand = _fact(_read.hand_size, [&] { return rules->hand_size(); });
     for (int s = 0; s < state.seat_count; ++s) {
         CardList& h = state.zone(_ids.hand[size_t(s)]);
         h.reserve(size_t(std::max(hand, 0)) + 4);
@@ -721,7 +721,7 @@ void TrickGame::_settle_trump(std::vector<GameEvent>& events) {
 }
 
 bool TrickGame::_choose_trump(std::vector<GameEvent>& events) {
-    Ruleset::Trump t = rules->trump();
+    Ruleset::Trump t = _fact(_read.trump, [&] { return rules->trump(); });
     switch (t.mode) {
         case Ruleset::TURN_UP_CARD: {
             const CardList& pile = state.zone_or_empty(_deck_id);
@@ -970,13 +970,13 @@ void TrickGame::_make_choice(std::optional<Choice>& out) {
         case Phase::SET_ASIDE: {
             int s = _next_to_set_aside();
             if (s == -1) break;
-            hand_options(begin(s, ChoiceKind::SET_ASIDE, rules->set_aside()), s);
+            hand_options(begin(s, ChoiceKind::SET_ASIDE, _set_aside()), s);
             return;
         }
         case Phase::PLACE: {
             auto [r, s] = _next_to_place();
             if (r == -1) break;
-            RuleBlock* rule = rules->place_rules()[size_t(r)];
+            RuleBlock* rule = _place_rules()[size_t(r)];
             Choice& c = begin(s, ChoiceKind::PLACE_CARDS, 1);
             hand_options(c, s);
             c.count = rule->get_int("count", 1);
@@ -984,7 +984,7 @@ void TrickGame::_make_choice(std::optional<Choice>& out) {
             return;
         }
         case Phase::PREDICT: {
-            auto range = rules->predictions();
+            const auto& range = _predictions();
             int s = _next_to_predict();
             if (!range || s == -1) break;
             Choice& c = begin(s, ChoiceKind::PREDICT, 1);
