@@ -606,6 +606,11 @@ std::vector<GameEvent> TrickGame::start_hand(bool start_over) {
         if (!counters.has(CounterId(i))) continue;
         if (life == 1 || (new_game && life == 2)) counters.erase(CounterId(i));
     }
+    // The closed tricks' lists keep their room for the next hand's tricks.
+    for (auto& trick : state.tricks) {
+        trick.clear();
+        _spare_tricks.push_back(std::move(trick));
+    }
     state.tricks.clear();
     state.plays.clear();
     _forms.clear();
@@ -884,7 +889,13 @@ bool TrickGame::_tricks_done(std::vector<GameEvent>& events) {
 
 void TrickGame::_close_trick() {
     // The closed trick takes a copy; the list of the trick in progress keeps its room.
-    state.tricks.push_back(state.plays);
+    if (_spare_tricks.empty()) {
+        state.tricks.push_back(state.plays);
+    } else {
+        state.tricks.push_back(std::move(_spare_tricks.back()));
+        _spare_tricks.pop_back();
+        state.tricks.back().assign(state.plays.begin(), state.plays.end());
+    }
     state.plays.clear();
     state.erase_count(_acted_id);
 }

@@ -655,6 +655,7 @@ private:
         CardPtr card;
     };
     std::vector<Keyed> _sorting;  // room for sorting a hand
+    std::vector<std::vector<Play>> _spare_tricks;
     // The cards of the last deal, in the deck's own order: a card that nothing
     // but this list holds any more is dealt again instead of a new one (no
     // one can tell the two apart).
