@@ -317,6 +317,10 @@ public:
             std::array<std::vector<uint32_t>, 3> card_trace;  // counting games: an index into `traces`
             std::vector<int8_t> beats;                         // -1 unknown; 0, 1; 2, 3 for game-dependent
             std::vector<uint32_t> beats_trace;
+            size_t side = 0;                                   // beats is side x side, grown as slots are used
+            size_t at(int challenger, int card) const { return size_t(challenger) * side + size_t(card); }
+            // Room for the pair of these slots (a bigger table keeps what the smaller one held).
+            void fit(int challenger, int card);
             std::vector<uint32_t> written, impure_written;    // (table << 24) | index; beats are table 3
             void clear(bool impure_only);
         };
@@ -576,7 +580,7 @@ private:
     Memo::Bank* _memo_bank() {
         Memo::Bank* b = _memo->current;
         if (b && _memo->current_trump == state.trump_suit && b->impure_epoch == _memo->epoch &&
-            (!counts_gaps || !b->beats_trace.empty()) &&
+            (!counts_gaps || !b->card_trace[0].empty()) &&
             (b->fresh_epoch == _memo->epoch || counts_gaps || !_recording_needed()))
             return b;
         return _memo_bank_found();
@@ -725,8 +729,9 @@ inline bool TrickGame::beats(const Card& challenger, const Card& card, const std
         if (ci >= 0 && di >= 0) {
             int sc = _memo->slot_of[size_t(ci)], sd = _memo->slot_of[size_t(di)];
             if (sc >= 0 && sd >= 0) {
-                if (Memo::Bank* b = _memo_bank()) {
-                    size_t at = size_t(sc) * Memo::CAP + size_t(sd);
+                Memo::Bank* b = _memo_bank();
+                if (b && size_t(sc) < b->side && size_t(sd) < b->side) {
+                    size_t at = b->at(sc, sd);
                     int8_t known = b->beats[at];
                     if (known >= 0) {
                         if (counts_gaps && _counting_now()) _memo->traces[b->beats_trace[at]].replay();

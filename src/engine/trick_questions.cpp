@@ -39,6 +39,28 @@ void TrickGame::CardMemo::Bank::clear(bool impure_only) {
     });
 }
 
+void TrickGame::CardMemo::Bank::fit(int challenger, int card) {
+    size_t need = size_t(std::max(challenger, card)) + 1;
+    if (need <= side) return;
+    size_t grown = std::max<size_t>(side ? side : 32, 32);
+    while (grown < need) grown *= 2;
+    std::vector<int8_t> more(grown * grown, int8_t(-1));
+    bool traced = !card_trace[0].empty();  // a counting game's bank
+    std::vector<uint32_t> more_traces(traced ? grown * grown : 0, 0);
+    auto moved = [&](uint32_t at) { return uint32_t((at / side) * grown + at % side); };
+    for (size_t at = 0; at < beats.size(); ++at) {
+        if (beats[at] < 0) continue;
+        more[moved(uint32_t(at))] = beats[at];
+        if (traced) more_traces[moved(uint32_t(at))] = beats_trace[at];
+    }
+    for (auto* list : {&written, &impure_written})
+        for (uint32_t& w : *list)
+            if ((w >> 24) == 3) w = (3u << 24) | moved(w & 0xFFFFFF);
+    beats = std::move(more);
+    beats_trace = std::move(more_traces);
+    side = grown;
+}
+
 void TrickGame::CardMemo::forget_all() {
     slot_of.fill(-1);
     used = 0;
@@ -80,7 +102,6 @@ TrickGame::CardMemo::Bank* TrickGame::_memo_bank_found() {
     if (!held) {
         held = std::make_unique<Memo::Bank>();
         for (auto& t : held->cards) t.assign(Memo::CAP, UNKNOWN);
-        held->beats.assign(size_t(Memo::CAP) * Memo::CAP, int8_t(-1));
         held->fresh_epoch = held->impure_epoch = _memo->epoch;
     }
     Memo::Bank& b = *held;
@@ -93,9 +114,9 @@ TrickGame::CardMemo::Bank* TrickGame::_memo_bank_found() {
         b.clear(true);
         b.impure_epoch = _memo->epoch;
     }
-    if (counts_gaps && b.beats_trace.empty()) {
+    if (counts_gaps && b.card_trace[0].empty()) {
         for (auto& t : b.card_trace) t.assign(Memo::CAP, 0);
-        b.beats_trace.assign(size_t(Memo::CAP) * Memo::CAP, 0);
+        b.beats_trace.assign(b.beats.size(), 0);
     }
     _memo->current = &b;
     _memo->current_trump = trump;
@@ -253,7 +274,8 @@ bool TrickGame::_beats_asked(const Card& challenger, const Card& card, const std
         ++_impure;
         return work();
     }
-    size_t at = size_t(sc) * Memo::CAP + size_t(sd);
+    b->fit(sc, sd);
+    size_t at = b->at(sc, sd);
     int8_t& known = b->beats[at];
     if (known >= 0) {
         if (counts_gaps && _counting_now()) _memo->traces[b->beats_trace[at]].replay();
