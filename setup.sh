@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
 # Velloran set-up: installs what is missing, builds, then starts the game or runs the tests.
-#   ./setup.sh run     install, build and start the game
+#   ./setup.sh run [--headless] [--seed N] [--capture out.png]
+#                      install, build and start the game
 #   ./setup.sh test    install, build and run every test
+# VELLORAN_JOBS sets how many compilers and tests run at once (see
+# tools/parallel_jobs.sh for the default).
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 mode="${1:-run}"; shift || true
 build="${VELLORAN_BUILD_DIR:-$here/build}"
+# shellcheck source=tools/parallel_jobs.sh
+source "$here/tools/parallel_jobs.sh"
 
 install_missing() {
   local missing=()
@@ -24,17 +29,32 @@ install_missing() {
 
 build_all() {
   cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="${VELLORAN_BUILD_TYPE:-RelWithDebInfo}" >/dev/null
-  cmake --build "$build" --parallel "$(nproc)"
+  cmake --build "$build" --parallel "$jobs"
 }
 
+# The build writes where it put the program, so this never guesses its folder.
+program() {
+  local path
+  path="$(cat "$build/velloran-program" 2>/dev/null || true)"
+  if [ -z "$path" ] || [ ! -x "$path" ]; then
+    echo "The build made no program (looked for the path in $build/velloran-program)" >&2
+    exit 1
+  fi
+  echo "$path"
+}
+
+case "$mode" in
+  run|test) ;;
+  *) echo "usage: $0 run [--headless] [--seed N] [--capture out.png] | test" >&2; exit 2 ;;
+esac
+jobs="$(parallel_jobs)"
 install_missing
 build_all
 case "$mode" in
   run)
-    exec "$build/velloran" "$@" ;;
+    prog="$(program)"
+    exec "$prog" "$@" ;;
   test)
     cd "$build"
-    exec ctest --output-on-failure --parallel "$(nproc)" --timeout 600 "$@" ;;
-  *)
-    echo "usage: $0 run|test" >&2; exit 2 ;;
+    exec ctest --output-on-failure --parallel "$jobs" --timeout 600 "$@" ;;
 esac

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "base/report.h"
 #include "engine/block_catalog.h"
 #include "engine/rule_check.h"
 #include "engine/ruleset.h"
@@ -20,7 +21,7 @@ namespace {
 BlockPtr make(const char* kind, std::initializer_list<std::pair<const char*, SettingValue>> settings = {}) {
     BlockPtr b = BlockCatalog::make_finished(kind);
     if (!b) {
-        std::fprintf(stderr, "%s is not built\n", kind);
+        velloran::report_error(std::string(kind) + " is not built");
         std::exit(1);
     }
     for (const auto& [n, v] : settings) b->set(n, v);

@@ -3,16 +3,29 @@
 function(velloran_layer name dir)
   cmake_parse_arguments(L "" "" "DEPS;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS "${dir}/*.cpp")
+  # Headers are listed too, so a new header with signals is always given to
+  # the meta-object compiler (found beside its source only on a fresh build).
+  file(GLOB_RECURSE hdrs CONFIGURE_DEPENDS "${dir}/*.h")
   foreach(ex IN LISTS L_EXCLUDE)
     list(FILTER srcs EXCLUDE REGEX "${ex}")
+    list(FILTER hdrs EXCLUDE REGEX "${ex}")
   endforeach()
+  # The meta-object step of an existing build doesn't notice new files
+  # (it only tracks the ones it scanned): start it afresh when the list changes.
+  string(SHA1 listed "${srcs};${hdrs}")
+  if(NOT listed STREQUAL "${VELLORAN_LISTED_${name}}")
+    file(REMOVE "${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/timestamp")
+    set(VELLORAN_LISTED_${name} "${listed}" CACHE INTERNAL "")
+  endif()
   if(srcs)
-    add_library(${name} STATIC ${srcs})
+    add_library(${name} STATIC ${srcs} ${hdrs})
     target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}/src")
     target_link_libraries(${name} PUBLIC ${L_DEPS})
     target_compile_definitions(${name} PUBLIC
       VELLORAN_VERSION="${PROJECT_VERSION}"
       VELLORAN_SOURCE_DATA_DIR="${VELLORAN_DATA_DIR}"
+      VELLORAN_NOTES_ENDPOINT="${VELLORAN_NOTES_ENDPOINT}"
+      VELLORAN_SEND_NOTES=$<BOOL:${VELLORAN_SENDS_NOTES}>
       $<$<BOOL:${VELLORAN_WEB}>:VELLORAN_WEB=1>
       $<$<BOOL:${VELLORAN_MOBILE}>:VELLORAN_MOBILE=1>)
   else()

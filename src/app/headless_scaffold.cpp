@@ -37,9 +37,16 @@ std::string does(const TrickGame& g, int seat, const std::string& verb) {
 
 std::string told(const TrickGame& g, const GameEvent& e) {
     switch (e.type) {
-        case GameEvent::DEALT: return text::format("Dealt. Dealer: %s. First lead: %s.", name(g, g.dealer()).c_str(),
-                                                   name(g, g.state.leader).c_str());
-        case GameEvent::TRUMP_CHOSEN: return "Trump: " + suit_text(e.suit);
+        case GameEvent::DEALT:
+            // Without a Dealer rule nobody deals in turn: only the first lead is news.
+            if (!g.rules->has_dealer()) return "Dealt. First lead: " + name(g, g.state.leader) + ".";
+            return text::format("Dealt. Dealer: %s. First lead: %s.", name(g, g.dealer()).c_str(),
+                                name(g, g.state.leader).c_str());
+        case GameEvent::TRUMP_CHOSEN: {
+            std::string line = "Trump: " + suit_text(e.suit);
+            if (CardPtr up = g.trump_card()) line += " (the " + up->text() + " is turned up)";
+            return line;
+        }
         case GameEvent::TRUMP_PASSED: return does(g, e.seat, "passes");
         case GameEvent::TRUMP_ORDERED: return does(g, e.seat, "names") + " trump " + suit_text(e.suit);
         case GameEvent::DISCARDED: return does(g, e.seat, "discards");

@@ -1,17 +1,21 @@
 #include <cstring>
 
 #include "base/play_only.h"
+#include "records/file_write.h"
 
 int run_headless_scaffold(int argc, char** argv);
+namespace velloran {
+int run_edit_switch(int argc, char** argv);
+}
 
 #if defined(VELLORAN_HAS_UI)
 #include <QApplication>
 #include <QImage>
 
-#include <cstdio>
 #include <string>
 
 #include "app/scaffold_screen.h"
+#include "base/report.h"
 #include "kit/fonts.h"
 #include "kit/motion.h"
 #include "kit/screen_size.h"
@@ -66,7 +70,7 @@ int run_window(int argc, char** argv, const std::string& capture) {
     if (!capture.empty())
         tree.after(CAPTURE_AFTER, &window, [&] {
             if (!window.capture().save(QString::fromStdString(capture), "PNG")) {
-                std::fprintf(stderr, "Could not save the window's picture to %s\n", capture.c_str());
+                report_error("Could not save the window's picture to " + capture);
                 code = 1;
             }
             window.close();
@@ -81,16 +85,21 @@ int run_window(int argc, char** argv, const std::string& capture) {
 #endif
 
 int main(int argc, char** argv) {
+    velloran::keep_writes_reportable();
     velloran::PlayOnly::read_command_line(argc, argv);
     bool headless = false;
+    bool edit = false;
     const char* capture = "";
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--headless") == 0) headless = true;
+        if (std::strcmp(argv[i], "--edit") == 0) edit = true;
         if (std::strcmp(argv[i], "--capture") == 0 && i + 1 < argc) capture = argv[i + 1];
     }
 #if defined(VELLORAN_HAS_UI)
+    if (edit && !headless) return velloran::run_edit_switch(argc, argv);
     if (!headless) return run_window(argc, argv, capture);
 #else
+    (void)edit;
     (void)headless;
     (void)capture;
 #endif

@@ -8,10 +8,12 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <iostream>
 
 #include <fcntl.h>
 #include <unistd.h>
+
+#include "base/report.h"
+#include "base/utf8.h"
 
 namespace velloran {
 
@@ -223,28 +225,11 @@ void name_text(std::string& out, std::string_view name) {
 
 // ---- reading ----------------------------------------------------------------
 
-void put_utf8(std::string& out, uint32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
 struct Parser {
     std::string_view s;
     std::size_t i = 0;
     std::string error;
+    bool refuse_duplicates = false;
 
     bool at_end() const { return i >= s.size(); }
     char peek() const { return at_end() ? '\0' : s[i]; }
@@ -325,7 +310,7 @@ struct Parser {
                     else
                         i = back;
                 }
-                put_utf8(out, cp);
+                utf8::append(out, cp);
                 break;
             }
             default: --i; return fail(std::string("unknown escape \\") + e + " in a text");
@@ -459,7 +444,12 @@ struct Parser {
                     return fail("record without its closing }");
                 }
                 ConfigValue key, item;
+                const std::size_t key_at = i;
                 if (!value(key, depth + 1)) return false;
+                if (refuse_duplicates && record.has(key)) {
+                    i = key_at;
+                    return fail("the key " + key.to_text() + " appears twice in a record");
+                }
                 if (!expect(':', ": after a record's key")) return false;
                 skip_space();
                 if (!value(item, depth + 1)) return false;
@@ -633,9 +623,9 @@ bool ConfigFile::erase_section(const std::string& section) {
     return true;
 }
 
-ConfigFile::LoadResult ConfigFile::parse(std::string_view text) {
+ConfigFile::LoadResult ConfigFile::parse(std::string_view text, bool refuse_duplicates) {
     clear();
-    Parser p{text, 0, {}};
+    Parser p{text, 0, {}, refuse_duplicates};
     if (p.s.substr(0, 3) == "\xEF\xBB\xBF") p.i = 3;  // a byte-order mark from a text editor
     std::string section;
     bool ok = true;
@@ -665,6 +655,7 @@ ConfigFile::LoadResult ConfigFile::parse(std::string_view text) {
         }
         std::string key;
         const bool quoted = c == '"';
+        const std::size_t key_at = p.i;
         ok = p.name(key, "= \t\r\n");
         if (!ok) break;
         if (key.empty() && !quoted) {
@@ -680,6 +671,11 @@ ConfigFile::LoadResult ConfigFile::parse(std::string_view text) {
         p.skip_blanks();
         if (p.at_end() || p.peek() == '\n') {
             ok = p.fail("expected a value for the key " + key);
+            break;
+        }
+        if (refuse_duplicates && has_key(section, key)) {
+            p.i = key_at;
+            ok = p.fail("the key " + key + " appears twice in [" + section + "]");
             break;
         }
         ConfigValue v;
@@ -742,7 +738,7 @@ bool ConfigFile::save(const std::string& path, std::string* why, const std::stri
         if (why)
             *why = message;
         else
-            std::cerr << message << std::endl;
+            report_error(message);
         return false;
     };
 

@@ -172,8 +172,10 @@ public:
     // Replaces the contents with the file's. On any failure the contents are
     // left empty.
     LoadResult load(const std::string& path);
-    // Replaces the contents with the parsed text (OK or DAMAGED).
-    LoadResult parse(std::string_view text);
+    // Replaces the contents with the parsed text (OK or DAMAGED). With
+    // refuse_duplicates, a key set twice in a section (its header may
+    // appear twice) or in a record is DAMAGED rather than the last one winning.
+    LoadResult parse(std::string_view text, bool refuse_duplicates = false);
 
     // The whole file as text.
     std::string to_text() const;

@@ -59,15 +59,19 @@ int64_t Rng::randi_range(int64_t lo, int64_t hi) {
     }
 }
 
-double Rng::randf() {
+uint64_t Rng::_draw53() {
     // Two statements: the order of draws must not depend on the compiler.
     uint64_t first = next_u32();
     uint64_t x = (first << 21) ^ (next_u32() >> 11);
-    return double(x & ((1ULL << 53) - 1)) * (1.0 / 9007199254740992.0);
+    return x & ((1ULL << 53) - 1);
 }
 
+double Rng::randf() { return double(_draw53()) * (1.0 / 9007199254740992.0); }
+
 double Rng::randf_range(double lo, double hi) {
-    return lo + (hi - lo) * randf();
+    // Divided by the largest draw, not one past it, so both ends can come.
+    double t = double(_draw53()) / 9007199254740991.0;
+    return t >= 1.0 ? hi : lo + (hi - lo) * t;
 }
 
 }  // namespace velloran

@@ -30,6 +30,8 @@ public:
     bool operator==(const Rng& o) const { return _state == o._state && _inc == o._inc; }
 
 private:
+    uint64_t _draw53();  // 53 random bits
+
     uint64_t _seed = 0;
     uint64_t _state = 0;
     uint64_t _inc = 0;

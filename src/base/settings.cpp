@@ -1,15 +1,14 @@
 #include "base/settings.h"
 
-#include <iostream>
-
+#include "base/report.h"
 #include "base/user_dir.h"
 
 namespace velloran {
 
 namespace {
 
-// The last unusable state written to the error output, so a damaged file is
-// told once and not on every read (some readers ask every frame).
+// The last unusable state reported, so a damaged file is told once and not on
+// every read (some readers ask every frame).
 std::string g_reported;
 
 void report_once(const std::string& file, const ConfigFile::LoadResult& r) {
@@ -17,12 +16,11 @@ void report_once(const std::string& file, const ConfigFile::LoadResult& r) {
     if (mark == g_reported) return;
     g_reported = mark;
     if (r.status == ConfigFile::LoadStatus::DAMAGED)
-        std::cerr << "Your settings file " << file << " is damaged (" << r.message
-                  << "): it's left as it is, and changed settings won't be saved until it's mended or removed."
-                  << std::endl;
+        report_warning("Your settings file " + file + " is damaged (" + r.message +
+                       "): it's left as it is, and changed settings won't be saved until it's mended or removed.");
     else
-        std::cerr << "Couldn't read your settings file " << file << " just now (" << r.message
-                  << "): it's left as it is, and changed settings aren't saved meanwhile." << std::endl;
+        report_warning("Couldn't read your settings file " + file + " just now (" + r.message +
+                       "): it's left as it is, and changed settings aren't saved meanwhile.");
 }
 
 }  // namespace
@@ -91,7 +89,7 @@ bool VelloranSettings::set_setting(const std::string& key, const ConfigValue& va
     cfg.set_value(SECTION, key, value);
     std::string why;
     if (!cfg.save(file, &why)) {
-        std::cerr << "Your settings weren't saved. " << why << std::endl;
+        report_error("Your settings weren't saved. " + why);
         return false;
     }
     return true;

@@ -354,7 +354,7 @@ bool BalanceRun::is_running() {
 
 BalanceReportData BalanceRun::report() {
     if (is_running()) {
-        report_error("BalanceRun.report() while the thread is playing");
+        report_warning("BalanceRun.report() while the thread is playing");
         stop();
     }
     int done;

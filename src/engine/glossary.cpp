@@ -4,6 +4,7 @@
 #include <memory>
 #include <mutex>
 
+#include "base/utf8.h"
 #include "engine/blocks/zone_blocks.h"
 #include "engine/rule_enums.h"
 #include "engine/ruleset.h"
@@ -70,31 +71,6 @@ bool is_space(char32_t c) {
            (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
 }
 
-// One code point at byte i; malformed input reads as U+FFFD, one byte long.
-char32_t decode_at(std::string_view s, size_t i, size_t& len) {
-    auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
-    unsigned char b0 = byte(i);
-    len = 1;
-    if (b0 < 0x80) return b0;
-    int more;
-    char32_t c;
-    if (b0 >= 0xC2 && b0 <= 0xDF) more = 1, c = b0 & 0x1F;
-    else if (b0 >= 0xE0 && b0 <= 0xEF) more = 2, c = b0 & 0x0F;
-    else if (b0 >= 0xF0 && b0 <= 0xF4) more = 3, c = b0 & 0x07;
-    else return 0xFFFD;
-    if (i + size_t(more) >= s.size()) return 0xFFFD;
-    for (int k = 1; k <= more; ++k) {
-        unsigned char b = byte(i + size_t(k));
-        if ((b & 0xC0) != 0x80) return 0xFFFD;
-        c = (c << 6) | (b & 0x3F);
-    }
-    // Overlong forms, surrogates and values past U+10FFFF are malformed.
-    if ((more == 2 && c < 0x800) || (more == 3 && (c < 0x10000 || c > 0x10FFFF)) || (c >= 0xD800 && c <= 0xDFFF))
-        return 0xFFFD;
-    len = size_t(more) + 1;
-    return c;
-}
-
 }  // namespace
 
 bool WordPattern::is_word_char(char32_t c) {
@@ -102,25 +78,7 @@ bool WordPattern::is_word_char(char32_t c) {
     return in_ranges(c);
 }
 
-char32_t WordPattern::fold(char32_t c) {
-    if (c < 0x80) return c >= 'A' && c <= 'Z' ? c + 32 : c;
-    if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 32;
-    if (c == 0x178) return 0xFF;
-    if ((c >= 0x100 && c <= 0x137) || (c >= 0x14A && c <= 0x177)) return c | 1;
-    if ((c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E)) return (c & 1) ? c + 1 : c;
-    if ((c >= 0x391 && c <= 0x3A1) || (c >= 0x3A3 && c <= 0x3AB)) return c + 32;
-    if (c == 0x3C2) return 0x3C3;
-    if (c == 0x386) return 0x3AC;
-    if (c >= 0x388 && c <= 0x38A) return c + 37;
-    if (c == 0x38C) return 0x3CC;
-    if (c == 0x38E || c == 0x38F) return c + 63;
-    if (c >= 0x410 && c <= 0x42F) return c + 32;
-    if (c >= 0x400 && c <= 0x40F) return c + 80;
-    if ((c >= 0x460 && c <= 0x481) || (c >= 0x48A && c <= 0x4BF) || (c >= 0x4D0 && c <= 0x52F)) return c | 1;
-    if (c == 0x4C0) return 0x4CF;
-    if (c >= 0x4C1 && c <= 0x4CE) return (c & 1) ? c + 1 : c;
-    return c;
-}
+char32_t WordPattern::fold(char32_t c) { return text::fold_case(c); }
 
 WordPattern::Decoded WordPattern::decode(std::string_view text) {
     Decoded d;
@@ -128,7 +86,7 @@ WordPattern::Decoded WordPattern::decode(std::string_view text) {
     d.offsets.reserve(text.size() + 1);
     for (size_t i = 0; i < text.size();) {
         size_t len;
-        d.chars.push_back(decode_at(text, i, len));
+        d.chars.push_back(utf8::decode_at(text, i, len));
         d.offsets.push_back(i);
         i += len;
     }

@@ -274,6 +274,9 @@ public:
     // Seats with the best score in seat order; `fewest` none follows the goal.
     std::vector<int> best_seats(const std::function<int(int)>& score, std::optional<bool> fewest = std::nullopt);
     bool one_team(const std::vector<int>& seats);
+    // One side for the game: one team that holds for the whole game (an
+    // alone seat that moves from hand to hand leaves each seat on its own).
+    bool one_side_for_game(const std::vector<int>& seats);
     int hand_winner();
     std::vector<int> hand_winners();
     int game_winner();

@@ -297,6 +297,12 @@ bool TrickGame::one_team(const std::vector<int>& seats) {
     return true;
 }
 
+bool TrickGame::one_side_for_game(const std::vector<int>& seats) {
+    // Game totals are shared only by seats that were teammates every hand.
+    if (alone_rotates()) return seats.size() == 1;
+    return one_team(seats);
+}
+
 std::vector<int> TrickGame::hand_winners() {
     auto best = best_seats([this](int s) { return hand_score(s); });
     if (best.size() == 1 || one_team(best) || tie_rule() == TIES_ALL) return best;
@@ -310,13 +316,13 @@ int TrickGame::hand_winner() {
 
 std::vector<int> TrickGame::game_winners() {
     auto best = best_seats([this](int s) { return standing(s); }, game_fewest());
-    if (best.size() == 1 || one_team(best) || tie_rule() == TIES_ALL) return best;
+    if (best.size() == 1 || one_side_for_game(best) || tie_rule() == TIES_ALL) return best;
     return {};
 }
 
 int TrickGame::game_winner() {
     auto best = best_seats([this](int s) { return standing(s); }, game_fewest());
-    return (best.size() == 1 || one_team(best)) ? best.front() : -1;
+    return (best.size() == 1 || one_side_for_game(best)) ? best.front() : -1;
 }
 
 bool TrickGame::game_reached(const std::function<int(int)>& score) {
@@ -355,7 +361,7 @@ bool TrickGame::_tie_at_end() {
     auto stand = [this](int s) { return standing(s); };
     if (!game_reached(stand)) return false;
     auto best = best_seats(stand, game_fewest());
-    return best.size() > 1 && !one_team(best);
+    return best.size() > 1 && !one_side_for_game(best);
 }
 
 bool TrickGame::is_game_over() {
@@ -453,7 +459,7 @@ RuleGap TrickGame::_tie_gap() {
         fewest = !_wants_more();
     }
     auto tied = best_seats(score, fewest);
-    if (tied.size() < 2 || one_team(tied)) return gap;
+    if (tied.size() < 2 || (for_game ? one_side_for_game(tied) : one_team(tied))) return gap;
     gap.answers = for_game ? _offerable("TiesBlock", {TIES_PLAY_ON, TIES_NOBODY, TIES_ALL}, true)
                            : _offerable("TiesBlock", {TIES_NOBODY, TIES_ALL}, false);
     if (gap.answers.empty()) return gap;

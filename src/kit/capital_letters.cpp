@@ -1,5 +1,6 @@
 #include "kit/capital_letters.h"
 #include "kit/text_drawing.h"
+#include "platform/controls.h"
 
 #include <QFontMetricsF>
 #include <QGlyphRun>
@@ -87,11 +88,7 @@ void CapitalLabel::undress(CapitalButton& button) {
 }
 
 double CapitalLabel::minimum_width() const {
-    QFontMetricsF fm(_font);
-    double widest = 0;
-    for (const QString& line : shown_text().split(QLatin1Char('\n')))
-        widest = std::max(widest, fm.horizontalAdvance(line));
-    return widest;
+    return text_extent(_font, shown_text()).width();
 }
 
 double CapitalLabel::wrapped_height(double width) const {

@@ -49,6 +49,11 @@ void StyledButton::set_style(State state, const StyleBox& box) {
     _changed();
 }
 
+void StyledButton::set_styles(const std::array<StyleBox, 6>& boxes) {
+    _styles = boxes;
+    _changed();
+}
+
 void StyledButton::set_theme_text_color(TextColor which, const QColor& color) {
     _theme_colors[which] = color;
     _changed();
@@ -76,6 +81,12 @@ void StyledButton::set_alignment(Qt::Alignment a) {
 
 void StyledButton::set_wraps(bool on) {
     _wrap = on;
+    _changed();
+}
+
+void StyledButton::set_icon(const QPixmap& icon, double gap) {
+    _icon = icon;
+    _icon_gap = gap;
     _changed();
 }
 
@@ -141,14 +152,27 @@ void StyledButton::set_custom_minimum_size(const QSizeF& size) {
 }
 
 QSizeF StyledButton::text_room() const {
-    QFontMetricsF fm(font());
+    QFont f = font();
     QMarginsF m = style(State::NORMAL).content_margins();
     QString t = text();
-    double w = 0;
-    for (const QString& line : t.split(QLatin1Char('\n'))) w = std::max(w, fm.horizontalAdvance(line));
-    double lines = std::max<qsizetype>(1, t.count(QLatin1Char('\n')) + 1);
-    if (_wrap) w = 0;
-    return QSizeF(std::ceil(w + m.left() + m.right()), std::ceil(fm.height() * lines + m.top() + m.bottom()));
+    double icon = icon_width() + icon_separation();
+    double room = _wrap ? Control::size().width() - m.left() - m.right() - icon : -1;
+    // Shaping the words is the dear part, and buttons ask on every change.
+    if (room != _measured_room || t != _measured_text || !(f == _measured_font)) {
+        QSizeF one = text_extent(f, t);
+        double w = one.width(), h = one.height();
+        if (_wrap) {
+            w = 0;
+            if (room > 0) h = std::max(h, text_extent(f, t, room).height());
+        }
+        _measured = QSizeF(w, h);
+        _measured_text = t;
+        _measured_font = f;
+        _measured_room = room;
+    }
+    double w = _measured.width(), h = _measured.height();
+    if (has_icon()) h = std::max(h, _icon.deviceIndependentSize().height());
+    return QSizeF(std::ceil(w + icon + m.left() + m.right()), std::ceil(h + m.top() + m.bottom()));
 }
 
 QSizeF StyledButton::combined_minimum_size() const { return _custom_min.expandedTo(text_room()); }
@@ -192,6 +216,13 @@ void StyledButton::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWi
     if (hasFocus()) style(State::FOCUS).draw(*painter, rect());
 
     if (_capitals) {
+        // Capitals leave the icon its room at the left of the content.
+        if (has_icon()) {
+            QRectF room = rect().marginsRemoved(content_margins());
+            QSizeF is = _icon.deviceIndependentSize();
+            painter->drawPixmap(QRectF(QPointF(room.left(), room.center().y() - is.height() / 2), is), _icon,
+                                QRectF(_icon.rect()));
+        }
         _capitals->paint(*painter);
         painter->restore();
         return;
@@ -201,8 +232,23 @@ void StyledButton::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWi
     QMarginsF m = content_margins();
     QRectF room = rect().marginsRemoved(m);
     QFont f = font();
+    if (has_icon()) {
+        // The icon and the words stand together where the words alone would.
+        QSizeF is = _icon.deviceIndependentSize();
+        double words = _wrap ? room.width() - is.width() - icon_separation()
+                             : QFontMetricsF(f).horizontalAdvance(text().split(QLatin1Char('\n')).value(0));
+        double group = is.width() + icon_separation() + words;
+        double x = room.left();
+        if (_align & Qt::AlignHCenter) x = room.center().x() - group / 2;
+        else if (_align & Qt::AlignRight) x = room.right() - group;
+        x = std::max(x, room.left());
+        painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
+        painter->drawPixmap(QRectF(QPointF(x, room.center().y() - is.height() / 2), is), _icon, QRectF(_icon.rect()));
+        room.setLeft(x + is.width() + icon_separation());
+    }
     QTextLayout layout(text(), f);
-    QPointF origin = lay_out_in(layout, room, _align, _wrap);
+    Qt::Alignment words_align = has_icon() ? (_align & ~Qt::AlignHorizontal_Mask) | Qt::AlignLeft : _align;
+    QPointF origin = lay_out_in(layout, room, words_align, _wrap);
     if (_outline > 0 && rim.alpha() > 0 && ink.alpha() > 0) {
         QPainterPath path = glyph_path(layout, origin);
         painter->setRenderHint(QPainter::Antialiasing, true);
@@ -235,6 +281,7 @@ void StyledButton::hoverLeaveEvent(QGraphicsSceneHoverEvent* event) {
 
 void StyledButton::resizeEvent(QGraphicsSceneResizeEvent* event) {
     RoomyButton::resizeEvent(event);
+    if (_wrap) _fit();
     if (_capitals) _capitals->follow();
 }
 

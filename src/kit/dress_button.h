@@ -5,6 +5,7 @@
 // nothing here picks colours itself (a button no look dressed draws plainly).
 #include <QColor>
 #include <QFont>
+#include <QPixmap>
 #include <QString>
 
 #include <array>
@@ -28,6 +29,8 @@ public:
     // Styles and colours.
     const StyleBox& style(State state) const { return _styles[size_t(state)]; }
     void set_style(State state, const StyleBox& box);
+    // Every state's box at once (by State), with one refit.
+    void set_styles(const std::array<StyleBox, 6>& boxes);
     // The theme's text colour (what a look sets) and the colour in force.
     void set_theme_text_color(TextColor which, const QColor& color);
     void set_outline_size(int size);
@@ -36,7 +39,11 @@ public:
     int font_size() const { return _font_size; }
     void set_font_size(int pixel_size);
     void set_alignment(Qt::Alignment a);
+    // A wrapping button's least height follows its width.
     void set_wraps(bool on);
+    // A picture before the words, drawn as it is in every state, gap px from them.
+    void set_icon(const QPixmap& icon, double gap = 6);
+    const QPixmap& icon() const { return _icon; }
 
     // The state drawn now.
     State state() const;
@@ -58,9 +65,9 @@ public:
     int outline_size() const override { return _outline; }
     DrawMode draw_mode() const override;
     QMarginsF content_margins() const override;
-    bool has_icon() const override { return false; }
-    double icon_width() const override { return 0; }
-    double icon_separation() const override { return 0; }
+    bool has_icon() const override { return !_icon.isNull(); }
+    double icon_width() const override { return has_icon() ? _icon.deviceIndependentSize().width() : 0; }
+    double icon_separation() const override { return has_icon() && !Button::text().empty() ? _icon_gap : 0; }
     bool expand_icon() const override { return false; }
     IconSide icon_side() const override { return IconSide::LEFT; }
     QSizeF size() const override { return Control::size(); }
@@ -102,6 +109,13 @@ private:
     QSizeF _custom_min{0, 0};
     bool _fitting = false;
     std::optional<State> _shown;
+    QPixmap _icon;
+    double _icon_gap = 6;
+    // The words' last measure, by text, font and wrap width.
+    mutable QString _measured_text;
+    mutable QFont _measured_font;
+    mutable double _measured_room = -3;
+    mutable QSizeF _measured;
 };
 
 }  // namespace velloran

@@ -10,6 +10,8 @@ namespace velloran {
 
 // A panel container: draws its style box and keeps each direct child inside
 // the box's content margins (every child gets the whole inner rectangle).
+// Its least size is what its children need plus the margins, kept up as
+// they change, so it nests in boxes and grids.
 class StyledPanel : public Control {
     Q_OBJECT
 public:
@@ -27,10 +29,12 @@ public:
 
 protected:
     void resizeEvent(QGraphicsSceneResizeEvent* event) override;
+    void _child_changed(Control* child) override;
 
 private:
     StyleBox _panel;
     bool _fits = true;
+    bool _fitting = false;
 };
 
 // A texture repeated over the whole control from its top-left corner,

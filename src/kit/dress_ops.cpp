@@ -14,6 +14,7 @@
 #include "kit/sound.h"
 #include "kit/table_skin.h"
 #include "platform/controls.h"
+#include "platform/rich_text.h"
 
 namespace velloran {
 
@@ -198,6 +199,14 @@ void TableSkin::dress_text(StyledButton* button) const {
     QFont f = text_font.at(0);
     if (pixel_art) f.setStyleStrategy(QFont::NoAntialias);
     button->set_button_font(f);
+}
+
+void TableSkin::dress_text(RichText* label) const {
+    if (!label || text_font.is_none()) return;
+    QFont f = label->font();
+    QFont t = text_font.at(f.pixelSize() > 0 ? f.pixelSize() : 0);
+    if (f.pixelSize() <= 0 && f.pointSizeF() > 0) t.setPointSizeF(f.pointSizeF());
+    label->set_font(t);
 }
 
 void TableSkin::dress_panel(StyledPanel* panel, const QColor& color) const {

@@ -109,9 +109,13 @@ double CafePicture::flicker(double clock, int n) {
     return 1.0;
 }
 
+double CafePicture::neon_dip() const { return _life == "neon_flicker" ? (1 - flicker(_clock, 0)) * NEON_DIP : 0; }
+
 void CafePicture::_process(double dt) {
     if (!isVisible()) return;
+    double dip = neon_dip();
     _clock += dt * Motion::speed;
+    if (neon_dip() != dip) update();
     if (Control* layer = RoomDressing::props_layer(this)) {
         int n = 0;
         for (Control* picture : layer->children()) {
@@ -135,6 +139,7 @@ void CafePicture::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWid
     painter->setClipRect(rect());
     QRectF shown = picture_rect();
     draw_pixmap(painter, shown, _pixmap);
+    if (double dip = neon_dip(); dip > 0) painter->fillRect(shown.intersected(rect()), QColor(0, 0, 0, int(255 * dip)));
     if (_rains()) {
         // Streaks falling down the glass, each on its own lane and speed.
         double fit = shown.width() / std::max(1.0, painted().width());

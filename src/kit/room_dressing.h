@@ -92,8 +92,10 @@ public:
     // The life effect running on the picture ("" for none). Our own drawing
     // stands in for the looks' shaders: "rain_window" and "lamp_window" run
     // rain down the window (`window_rect` in painted pixels, its top
-    // `window_skip` share left as painted, drops `art_pixel` wide), and every
-    // prop picture whose life is "neon_flicker" flickers now and then.
+    // `window_skip` share left as painted, drops `art_pixel` wide);
+    // "neon_flicker" dips the painting's light on the beat of the first
+    // flickering sign. Every prop picture whose life is "neon_flicker"
+    // flickers now and then, whatever the picture's own life.
     const std::string& life() const { return _life; }
     void set_life(const std::string& life, QRectF window = {}, double window_skip = 0, double art_pixel = 3);
     QRectF life_window() const { return _window; }
@@ -103,6 +105,10 @@ public:
     QRectF picture_rect() const;
     // The opacity of a flickering neon at a clock time (copy n flickers on its own beat).
     static double flicker(double clock, int n);
+    // How far a "neon_flicker" picture is darkened now (0 while steady).
+    double neon_dip() const;
+    // The share of a sign's dimming that the painting's light follows.
+    static constexpr double NEON_DIP = 0.5;
 
     void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override;
 

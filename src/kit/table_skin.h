@@ -29,6 +29,7 @@ class Button;
 class CafePicture;
 class ColorBox;
 class Control;
+class RichText;
 class StyledButton;
 class StyledPanel;
 class TextLabel;
@@ -189,6 +190,8 @@ public:
     void redress_buttons(Control* root) const;
     void dress_text(TextLabel* label) const;
     void dress_text(StyledButton* button) const;
+    // A rich-text label: the text font; highlights already fit their words exactly.
+    void dress_text(RichText* label) const;
     StyleBox panel_style(const QColor& color, bool solid = false, int border = -1, int glow = -1,
                          const MaybeShadow& shadow = std::nullopt) const;
     StyleBox menu_style(const QColor& color) const;

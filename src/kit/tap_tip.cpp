@@ -130,16 +130,8 @@ void TapTip::_released(QPointF at) {
 }
 
 Control* TapTip::control_at(QPointF at) const {
-    if (!scene()) return nullptr;
-    const QList<QGraphicsItem*> items = scene()->items(at, Qt::IntersectsItemShape, Qt::DescendingOrder);
-    for (QGraphicsItem* item : items) {
-        if (!item->isWidget()) continue;
-        auto* c = qobject_cast<Control*>(static_cast<QGraphicsWidget*>(item));
-        if (!c || c == this || c == _tag || c == _label || !c->isVisible()) continue;
-        if (c->pointer_filter() == PointerFilter::IGNORE) continue;
-        return c;
-    }
-    return nullptr;
+    // The tag and its layer ignore the pointer, so the tree never finds them.
+    return tree() ? tree()->control_at(at) : nullptr;
 }
 
 Control* TapTip::tip_source(Control* tapped) {

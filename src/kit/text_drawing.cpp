@@ -8,6 +8,11 @@
 namespace velloran {
 
 QPointF lay_out_in(QTextLayout& layout, const QRectF& room, Qt::Alignment alignment, bool wraps) {
+    // A line break in the words starts a new line (the layout only breaks at a line separator).
+    if (layout.text().contains(QLatin1Char('\n'))) {
+        QString text = layout.text();
+        layout.setText(text.replace(QLatin1Char('\n'), QChar::LineSeparator));
+    }
     QTextOption option(Qt::Alignment(int(alignment & Qt::AlignHorizontal_Mask)) | Qt::AlignVCenter);
     option.setWrapMode(wraps ? QTextOption::WordWrap : QTextOption::NoWrap);
     layout.setTextOption(option);

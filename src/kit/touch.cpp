@@ -6,12 +6,14 @@
 #include <QGraphicsSceneWheelEvent>
 #include <QMetaMethod>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPointer>
 
 #include <cmath>
 
 #include "platform/controls.h"
 #include "platform/input.h"
+#include "platform/rich_text.h"
 #include "platform/scene_tree.h"
 #include "platform/system.h"
 
@@ -145,6 +147,7 @@ public:
             double dy = e->scenePos().y() - _press->last.y();
             if (_own) {
                 if (auto* s = dynamic_cast<Scrollable*>(_control)) s->set_scroll_value(s->scroll_value() - dy);
+                else if (auto* r = dynamic_cast<RichText*>(_control)) r->set_scroll_value(r->scroll_value() - dy);
             } else {
                 Touch::scroll_by(_control, dy);
             }
@@ -206,9 +209,23 @@ private:
 
 // ---- ScrollBox ----
 
+// The scrolled contents: tells its box when a child changes its least size.
+class ScrollContent : public Control {
+public:
+    explicit ScrollContent(ScrollBox* box) : Control(box), _box(box) {}
+
+protected:
+    void _child_changed(Control*) override {
+        if (_box->_fits) _box->_lay();
+    }
+
+private:
+    ScrollBox* _box;
+};
+
 ScrollBox::ScrollBox(Control* parent) : Control(parent) {
     setFlag(QGraphicsItem::ItemClipsChildrenToShape, true);
-    _content = new Control(this);
+    _content = new ScrollContent(this);
     _content->set_name("Content");
     _content->set_pointer_filter(PointerFilter::PASS);
     connect(_content, &Control::resized, this, [this] { set_scroll_value(_scroll); });
@@ -217,24 +234,87 @@ ScrollBox::ScrollBox(Control* parent) : Control(parent) {
 double ScrollBox::most_scroll() const { return std::max(0.0, _content->size().height() - size().height()); }
 
 void ScrollBox::set_scroll_value(double value) {
+    double before = _scroll;
     _scroll = std::clamp(value, 0.0, most_scroll());
+    _content->set_position(QPointF(-_scroll_x, -_scroll));
+    if (_scroll != before) emit scrolled(_scroll);
+}
+
+void ScrollBox::set_scrolls_sideways(bool on) {
+    _sideways = on;
+    _lay();
+}
+
+void ScrollBox::set_scroll_x(double value) {
+    _scroll_x = std::clamp(value, 0.0, std::max(0.0, _content->size().width() - _room_width()));
+    _content->set_position(QPointF(-_scroll_x, -_scroll));
+}
+
+void ScrollBox::set_bar_shown(bool on) {
+    _bar = on;
+    _lay();
+    update();
+}
+
+double ScrollBox::_room_width() const { return std::max(0.0, size().width() - (_bar ? BAR_WIDTH + 4 : 0)); }
+
+void ScrollBox::set_fits_content(bool on) {
+    _fits = on;
     _lay();
 }
 
 void ScrollBox::_lay() {
-    _content->set_position(QPointF(0, -_scroll));
-    if (_content->size().width() != size().width())
-        _content->set_size(QSizeF(size().width(), _content->size().height()));
+    if (!_sideways) _scroll_x = 0;
+    double w = _room_width();
+    if (_fits) {
+        QSizeF need(0, 0);
+        for (Control* kid : _content->children())
+            if (kid->isVisibleTo(_content) && !kid->is_queued_for_deletion()) need = need.expandedTo(kid->least_size());
+        if (_sideways) w = std::max(w, need.width());
+        QSizeF size(w, need.height());
+        if (_content->size() != size) _content->set_size(size);
+        for (Control* kid : _content->children()) {
+            if (kid->position() != QPointF(0, 0)) kid->set_position(QPointF(0, 0));
+            if (kid->size() != size) kid->set_size(size);
+        }
+    } else if (_content->size().width() != w) {
+        _content->set_size(QSizeF(w, _content->size().height()));
+    }
+    double most_x = std::max(0.0, _content->size().width() - _room_width());
+    _scroll_x = std::clamp(_scroll_x, 0.0, most_x);
+    _scroll = std::clamp(_scroll, 0.0, most_scroll());
+    _content->set_position(QPointF(-_scroll_x, -_scroll));
+}
+
+void ScrollBox::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {
+    if (!_bar || size().height() <= 0) return;
+    double total = std::max(_content->size().height(), size().height());
+    double h = std::max(16.0, size().height() * size().height() / total);
+    double y = most_scroll() > 0 ? (size().height() - h) * _scroll / most_scroll() : 0;
+    QRectF track(size().width() - BAR_WIDTH, 0, BAR_WIDTH, size().height());
+    painter->fillRect(track, tinted(QColor(0, 0, 0, 60)));
+    painter->fillRect(QRectF(track.left(), y, BAR_WIDTH, h), tinted(bar_color));
 }
 
 void ScrollBox::resizeEvent(QGraphicsSceneResizeEvent* event) {
     Control::resizeEvent(event);
-    set_scroll_value(_scroll);
+    _lay();
 }
 
 void ScrollBox::wheelEvent(QGraphicsSceneWheelEvent* event) {
+    if (!_scrolling) {
+        event->ignore();
+        return;
+    }
+    double steps = event->delta() / 120.0;
+    if (_sideways && (event->orientation() == Qt::Horizontal || (event->modifiers() & Qt::ShiftModifier))) {
+        double before_x = _scroll_x;
+        set_scroll_x(_scroll_x - steps * WHEEL_STEP);
+        event->setAccepted(_scroll_x != before_x);
+        return;
+    }
     double before = _scroll;
-    set_scroll_value(_scroll - (event->delta() / 120.0) * WHEEL_STEP);
+    set_scroll_value(_scroll - steps * WHEEL_STEP);
     // An inner list at its end lets the wheel go on to the one around it.
     event->setAccepted(_scroll != before);
 }

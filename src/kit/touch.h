@@ -35,11 +35,13 @@ public:
 };
 
 // A plain scroll container: clips one content control and shows it from
-// scroll_value() down. The wheel scrolls it too.
+// scroll_value() down. The wheel scrolls it too. While it fits its content,
+// the content is as tall as its children need and each of them fills it.
 class ScrollBox : public Control, public Scrollable {
     Q_OBJECT
 public:
     static constexpr double WHEEL_STEP = 40;
+    static constexpr double BAR_WIDTH = 6;
 
     explicit ScrollBox(Control* parent = nullptr);
     // The scrolled contents (made with the box; size it to what it holds).
@@ -47,15 +49,39 @@ public:
     double scroll_value() const override { return _scroll; }
     void set_scroll_value(double value) override;
     double most_scroll() const;
+    // Content wider than the box scrolls sideways (the wheel with Shift, or sideways).
+    void set_scrolls_sideways(bool on);
+    double scroll_x() const { return _scroll_x; }
+    void set_scroll_x(double value);
+    // A scroll bar drawn at the right edge while on; the content leaves it room.
+    void set_bar_shown(bool on);
+    bool bar_shown() const { return _bar; }
+    // Off: the box never scrolls (the wheel passes on).
+    void set_scrolling(bool on) { _scrolling = on; }
+    // The content follows its children's least sizes (containers inside it).
+    void set_fits_content(bool on);
+    QColor bar_color{255, 255, 255, 110};
+
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override;
+
+signals:
+    void scrolled(double value);
 
 protected:
     void wheelEvent(QGraphicsSceneWheelEvent* event) override;
     void resizeEvent(QGraphicsSceneResizeEvent* event) override;
 
 private:
+    friend class ScrollContent;
     void _lay();
+    double _room_width() const;
     Control* _content;
+    bool _fits = false;
     double _scroll = 0;
+    double _scroll_x = 0;
+    bool _sideways = false;
+    bool _bar = false;
+    bool _scrolling = true;
 };
 
 // The signals "rested" and "rest_over" of a control that has them. Controls
@@ -134,8 +160,8 @@ public:
     static void rest_ends(Control* control, Press& press);
     // Finger drags on the control scroll the nearest container above it that moves.
     static void scrolls_by_finger(Control* control);
-    // Finger drags scroll the text's own scroll (the control itself must be
-    // Scrollable); the release that ends such a scroll is consumed.
+    // Finger drags scroll the text's own scroll (the control must be
+    // Scrollable or a RichText); the release that ends such a scroll is consumed.
     static void scrolls_text(Control* text);
     // Scrolls the first container, from the control upward, that moves.
     static void scroll_by(Control* control, double by);

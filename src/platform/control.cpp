@@ -34,7 +34,9 @@ Control::~Control() {
         _tree->_left(this);
         _tree = nullptr;
     }
+    Control* was = parent_control();
     _detach_from_parent_list();
+    if (was && !was->_dying) was->_child_changed(this);
 }
 
 void Control::set_name(const std::string& name) {
@@ -97,6 +99,7 @@ void Control::move_to(int index) {
     list.erase(list.begin() + at);
     list.insert(list.begin() + index, this);
     p->_restack();
+    p->_child_changed(this);
     emit p->child_order_changed();
 }
 
@@ -271,6 +274,11 @@ bool Control::is_in_group(const std::string& group) const {
     return std::find(_groups.begin(), _groups.end(), group) != _groups.end();
 }
 
+int Control::key_rank() const {
+    if (_key_rank) return *_key_rank;
+    return _tree ? std::max(_tree->depth_of(this), 0) * 10 : 0;
+}
+
 QSizeF Control::viewport_size() const { return _tree ? _tree->visible_area() : QSizeF(); }
 
 Tween* Control::tween(const std::string& name) {
@@ -303,15 +311,26 @@ void Control::resizeEvent(QGraphicsSceneResizeEvent* event) {
     emit resized();
 }
 
+void Control::updateGeometry() {
+    QGraphicsWidget::updateGeometry();
+    if (_dying) return;
+    if (Control* p = parent_control()) p->_child_changed(this);
+}
+
 QVariant Control::itemChange(GraphicsItemChange change, const QVariant& value) {
     if (change == ItemParentChange && !_dying) {
         if (_tree) _propagate_exit();
+        Control* was = parent_control();
         _detach_from_parent_list();
+        if (was && !was->_dying) was->_child_changed(this);
+    } else if (change == ItemVisibleHasChanged && !_dying) {
+        if (Control* p = parent_control()) p->_child_changed(this);
     } else if (change == ItemParentHasChanged && !_dying) {
         if (Control* p = parent_control()) {
             p->_kids.push_back(this);
             p->_restack();
             _fit_to_parent();
+            p->_child_changed(this);
             if (p->_tree) {
                 _propagate_enter(p->_tree);
                 _propagate_ready();
@@ -336,6 +355,7 @@ void Control::_propagate_enter(SceneTree* tree) {
     tree->_joined(this);
     _enter_tree();
     emit entered_tree();
+    emit tree->control_entered(this);
     auto kids = _kids;
     for (Control* k : kids)
         if (k->parentItem() == this) k->_propagate_enter(tree);

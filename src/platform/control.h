@@ -17,6 +17,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -84,7 +85,7 @@ public:
     // Keeps the control covering its parent's whole rectangle.
     void set_full_rect(bool on);
     // Least size: the control never gets smaller than this.
-    void set_least_size(const QSizeF& s);
+    virtual void set_least_size(const QSizeF& s);
     QSizeF least_size() const { return minimumSize(); }
 
     // Transform about the pivot (in the control's own coordinates).
@@ -120,10 +121,15 @@ public:
     void set_process(bool on);
     bool is_processing() const { return _processing; }
 
-    // Unhandled keys: while on, keys no focused control took come here (the
-    // topmost taker first) through unhandled_key().
+    // Unhandled keys: while on, keys no focused control took come here through
+    // unhandled_key(), the taker of the highest key rank first and, among equal
+    // ranks, the topmost. A taker's rank is ten times the depth of the layer it
+    // lies in (0 on the canvas) unless one is set.
     void set_takes_unhandled_keys(bool on) { _takes_keys = on; }
     bool takes_unhandled_keys() const { return _takes_keys; }
+    void set_key_rank(int rank) { _key_rank = rank; }
+    void clear_key_rank() { _key_rank.reset(); }
+    int key_rank() const;
 
     // Groups: the tree lists the members that are in the tree.
     void add_to_group(const std::string& group);
@@ -164,6 +170,11 @@ protected:
     virtual void _process(double dt) {}
     // Return true when the key was handled (it goes no further).
     virtual bool unhandled_key(QKeyEvent* event) { return false; }
+    // A child came, went, was shown or hidden, or changed its least size
+    // (containers sort their children again).
+    virtual void _child_changed(Control* child) {}
+
+    void updateGeometry() override;
 
     void resizeEvent(QGraphicsSceneResizeEvent* event) override;
     QVariant itemChange(GraphicsItemChange change, const QVariant& value) override;
@@ -203,6 +214,7 @@ private:
     ProcessMode _mode = ProcessMode::INHERIT;
     bool _processing = false;
     bool _takes_keys = false;
+    std::optional<int> _key_rank;
     bool _full_rect = false;
     bool _queued = false;
     bool _was_ready = false;

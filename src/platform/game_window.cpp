@@ -83,8 +83,9 @@ void GameWindow::resizeEvent(QResizeEvent* event) {
 
 void GameWindow::keyPressEvent(QKeyEvent* event) {
     emit input_seen(event);
-    // Focused controls first, then the stage for unhandled keys; the view
+    // The key filters, then focused controls, then the stage for unhandled keys; the view
     // itself never scrolls on keys.
+    if (_tree->filter_key(event)) return;
     event->ignore();
     QCoreApplication::sendEvent(scene(), event);
     if (!event->isAccepted()) _tree->unhandled_key(event);

@@ -205,12 +205,44 @@ std::vector<Control*> SceneTree::all_controls() const {
     return out;
 }
 
+Control* SceneTree::control_at(QPointF at) const {
+    const QList<QGraphicsItem*> items = _scene->items(at, Qt::IntersectsItemShape, Qt::DescendingOrder);
+    for (QGraphicsItem* item : items) {
+        if (!item->isWidget() || !item->isVisible()) continue;
+        auto* c = qobject_cast<Control*>(static_cast<QGraphicsWidget*>(item));
+        if (!c || c->tree() != this || c->pointer_filter() == PointerFilter::IGNORE) continue;
+        return c;
+    }
+    return nullptr;
+}
+
+void SceneTree::add_key_filter(QObject* owner, std::function<bool(QKeyEvent*)> filter) {
+    _key_filters.push_back({owner, std::move(filter)});
+}
+
+bool SceneTree::filter_key(QKeyEvent* event) {
+    std::erase_if(_key_filters, [](const KeyFilter& f) { return !f.owner; });
+    // A filter may add another while it runs: walk a copy.
+    auto filters = _key_filters;
+    for (auto& f : filters) {
+        if (!f.owner || !f.fn) continue;
+        if (f.fn(event)) {
+            event->accept();
+            return true;
+        }
+    }
+    return false;
+}
+
 bool SceneTree::unhandled_key(QKeyEvent* event) {
-    std::vector<QPointer<Control>> takers;
-    for (Control* c : all_controls())
-        if (c->_takes_keys) takers.emplace_back(c);
-    for (auto it = takers.rbegin(); it != takers.rend(); ++it) {
-        Control* c = *it;
+    // Topmost first, then the highest rank first (the sort keeps that order
+    // among equal ranks).
+    std::vector<std::pair<int, QPointer<Control>>> takers;
+    std::vector<Control*> all = all_controls();
+    for (auto it = all.rbegin(); it != all.rend(); ++it)
+        if ((*it)->_takes_keys) takers.emplace_back((*it)->key_rank(), *it);
+    std::stable_sort(takers.begin(), takers.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (auto& [rank, c] : takers) {
         if (!c || c->tree() != this || !c->can_process()) continue;
         if (c->unhandled_key(event)) {
             event->accept();
@@ -222,6 +254,7 @@ bool SceneTree::unhandled_key(QKeyEvent* event) {
 
 bool SceneTree::send_key(int key, Qt::KeyboardModifiers mods, bool repeat) {
     QKeyEvent ev(QEvent::KeyPress, key, mods, QString(), repeat);
+    if (filter_key(&ev)) return true;
     ev.ignore();
     QCoreApplication::sendEvent(_scene, &ev);
     if (ev.isAccepted()) return true;
@@ -277,6 +310,7 @@ void SceneTree::_frame(double dt) {
     }
 
     _step_tweens(dt);
+    emit frame_ending();
 
     // Deferred frees, at the very end of the frame.
     while (!_free_list.empty()) {

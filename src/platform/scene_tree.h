@@ -10,6 +10,7 @@
 
 #include <QElapsedTimer>
 #include <QObject>
+#include <QPointF>
 #include <QPointer>
 #include <QSizeF>
 #include <QTimer>
@@ -105,22 +106,43 @@ public:
     // Runs fn at the start of the frame frames frames from now (1 = the next).
     void after_frames(int frames, QObject* owner, std::function<void()> fn);
 
-    // Keys no focused control took: offered to the takers, topmost first.
+    // The key stage, in order: the key filters (keys that mean the same on
+    // every screen, such as full screen), then the focused control, then the
+    // takers of unhandled keys by rank (Control::key_rank), topmost first
+    // among equals.
+    //
+    // A filter sees every key press before any control; returning true
+    // consumes it. Filters run in the order they were added; the owner's
+    // death removes its filter.
+    void add_key_filter(QObject* owner, std::function<bool(QKeyEvent*)> filter);
+    // Offers a key press to the filters; whether one consumed it.
+    bool filter_key(QKeyEvent* event);
+    // Keys no focused control took: offered to the takers, highest rank first.
     // Returns whether one handled it.
     bool unhandled_key(QKeyEvent* event);
-    // Sends a key as the window would: to the focused item, then the takers.
+    // Sends a key press as the window would: filters, the focused item, then
+    // the takers.
     bool send_key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier, bool repeat = false);
 
     FrameClock& clock() { return _clock; }
 
     // Every control in the tree, in drawing order (canvas first, then the layers by depth).
     std::vector<Control*> all_controls() const;
+    // The topmost shown control at a layout point that sees the pointer
+    // (its filter isn't IGNORE); null when none.
+    Control* control_at(QPointF at) const;
 
 signals:
     // At the start of every frame, before the controls process.
     void process_frame(double dt);
+    // At the end of every frame, after timers and tweens and before the
+    // deferred frees (containers sort their children here).
+    void frame_ending();
     void visible_area_changed(QSizeF size);
     void pause_changed(bool paused);
+    // A control joined the tree (each control of an added subtree in turn,
+    // parents first), after its own entering notice.
+    void control_entered(velloran::Control* control);
 
 private:
     friend class Control;
@@ -162,6 +184,11 @@ private:
     std::map<std::string, std::vector<Control*>> _groups;
     std::vector<Timer> _timers;
     std::vector<FrameWait> _waits;
+    struct KeyFilter {
+        QPointer<QObject> owner;
+        std::function<bool(QKeyEvent*)> fn;
+    };
+    std::vector<KeyFilter> _key_filters;
     std::vector<QPointer<Control>> _free_list;
     TimerId _next_timer = 1;
     FrameClock _clock;

@@ -16,14 +16,24 @@
 
 namespace velloran {
 
+bool has_clipboard() {
+    return !no_clipboard_for_checks && qobject_cast<QGuiApplication*>(QCoreApplication::instance()) &&
+           QGuiApplication::clipboard();
+}
+
 std::string clipboard_text() {
-    if (!QGuiApplication::instance()) return "";
+    if (!has_clipboard()) return "";
     return QGuiApplication::clipboard()->text().toStdString();
 }
 
-void set_clipboard_text(const std::string& text) {
-    if (!QGuiApplication::instance()) return;
-    QGuiApplication::clipboard()->setText(QString::fromStdString(text));
+bool set_clipboard_text(const std::string& text) {
+    if (!has_clipboard()) return false;
+    QClipboard* board = QGuiApplication::clipboard();
+    QString words = QString::fromStdString(text);
+    board->setText(words);
+    // A clipboard that didn't take the text (no owner on the display, a
+    // refusal) reads back something else.
+    return board->text() == words;
 }
 
 std::string pick_file_to_open(const std::string& title, const std::string& folder, const std::string& filter) {

@@ -8,8 +8,15 @@
 
 namespace velloran {
 
+// The system clipboard's text ("" when there is none).
 std::string clipboard_text();
-void set_clipboard_text(const std::string& text);
+// Puts a text on the system clipboard; true only when it reads back there,
+// false when the system offers no clipboard or refused it.
+bool set_clipboard_text(const std::string& text);
+// Whether the system offers a clipboard at all.
+bool has_clipboard();
+// Automated checks may take the clipboard away; the program never does.
+inline bool no_clipboard_for_checks = false;
 
 // Native file dialogs; "" when the player cancels. filter is a Qt name filter
 // such as "Velloran games (*.vlgame *.json)".

@@ -4,11 +4,11 @@
 #include <chrono>
 #include <cmath>
 #include <ctime>
-#include <iostream>
 #include <limits>
 #include <set>
 
 #include "base/play_only.h"
+#include "base/report.h"
 #include "base/user_dir.h"
 
 namespace velloran {
@@ -56,7 +56,7 @@ std::string Collection::DEFAULT_PATH() { return user_path("collection.cfg"); }
 
 std::string Collection::ledger_path() { return path.empty() ? DEFAULT_PATH() : path; }
 
-void Collection::_warn(const std::string& text) { std::cerr << "WARNING: " << text << std::endl; }
+void Collection::_warn(const std::string& text) { report_warning(text); }
 
 void Collection::_log(const std::string& channel, const std::string& text) {
     if (log_line) log_line(channel, text);
@@ -98,7 +98,7 @@ int64_t Collection::_points_in(const Ledger& ledger) {
     if (v.is_real()) {
         double d = std::trunc(v.as_real());
         if (std::isnan(d) || d <= 0) return 0;
-        if (d >= 9.2e18) return MOST;
+        if (d >= 9223372036854775807.0) return MOST;
         return static_cast<int64_t>(d);
     }
     return 0;

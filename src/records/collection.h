@@ -2,11 +2,13 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "base/config_file.h"
+#include "records/file_write.h"
 #include "records/shop_items.h"
 
 namespace velloran {
@@ -59,6 +61,9 @@ public:
     // The loaded ledger: the file with its one section of typed values.
     struct Ledger {
         ConfigFile file;
+        // The ledger's lock, held for as long as this loaded copy (or any
+        // copy of it) lives: one operation's read, changes and writes.
+        std::shared_ptr<void> hold;
         // The value under key, or none; a reference, so lists inside can be walked.
         const ConfigValue& get(const std::string& key) const {
             static const ConfigValue none;
@@ -69,7 +74,7 @@ public:
     };
 
     // The steps of a write, for the fault hook of automated checks.
-    enum class WriteStep { NONE, OPEN, WRITE, FLUSH, RENAME };
+    using WriteStep = velloran::WriteStep;
 
     static inline const std::string SECTION = "collection";
     static inline const std::string PAID_FOR_BUILDING = "paid_for_building";

@@ -81,9 +81,9 @@ bool Collection::can_buy(const std::string& id) {
 }
 
 bool Collection::buy(const std::string& id) {
-    if (!can_buy(id)) return false;
+    // Read first, so the ledger stays locked from the check to the write.
     auto ledger = _read();
-    if (!ledger) return false;
+    if (!ledger || !can_buy(id)) return false;
     const ItemRow& row = *ShopItems::item(id);
     int64_t money = _points_in(*ledger);
     if (money < row.points) return false;

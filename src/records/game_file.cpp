@@ -4,13 +4,14 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 #include <set>
+#include <unordered_set>
 
+#include "base/report.h"
 #include "engine/block_catalog.h"
 #include "engine/text_util.h"
 #include "records/game_upgrades.h"
-#include "records/resource_text.h"
+#include "records/file_write.h"
 #include "records/utf8.h"
 
 namespace fs = std::filesystem;
@@ -38,6 +39,28 @@ std::string fill(std::string_view pattern, std::initializer_list<std::string> ar
 }
 
 using text::join;
+
+constexpr const char* TOO_BIG = "This file is too big to be a game.";
+constexpr const char* NOT_A_GAME = "This isn't a Velloran game file.";
+
+// A text the game can hold: well-formed UTF-8 (a record made from a saved
+// game may carry other bytes; parsed JSON never does), no NUL (it would cut
+// the text short wherever it meets C strings), and at most `most` characters.
+bool holds_text(const Data& v, size_t most) {
+    if (!v.is_string()) return false;
+    const std::string& s = v.get_ref<const std::string&>();
+    return s.find('\0') == std::string::npos && is_valid_utf8(s) && utf8_length(s) <= most;
+}
+
+// A whole number too large for the whole-number rule (1e9, 1e308): as a
+// version, it can only be one a newer program wrote.
+bool beyond_whole_numbers(const Data& v) {
+    if (v.is_number_unsigned()) return v.get<uint64_t>() >= 1000000000ULL;
+    if (v.is_number_integer()) return v.get<int64_t>() >= 1000000000LL;
+    if (!v.is_number_float()) return false;
+    double d = v.get<double>();
+    return std::isfinite(d) && std::trunc(d) == d && d >= 1e9;
+}
 
 // The value under a key, null when missing.
 const Data& field(const Data& object, std::string_view key) {
@@ -67,8 +90,8 @@ Data block_record(const RuleBlock& block, bool old_settings) {
     const KindInfo& kind = block.kind_info();
     const auto accepted = block.is_modifier() ? GameFile::modifier_kinds() : GameFile::rule_kinds();
     if (accepted.find(kind.class_name) == accepted.end())
-        std::cerr << "ERROR: GameFile: " << kind.class_name
-                  << " isn't on the list of blocks a game file can hold, so the file won't open.\n";
+        report_error("GameFile: " + kind.class_name +
+                     " isn't on the list of blocks a game file can hold, so the file won't open.");
     Data rec = Data::object();
     rec["type"] = kind.class_name;
     for (const SettingDecl* d : GameFile::settings_of(block)) {
@@ -77,9 +100,11 @@ Data block_record(const RuleBlock& block, bool old_settings) {
         rec[d->name] = value_to_json(v);
     }
     if (old_settings) {
+        std::unordered_set<std::string> taken;
+        for (auto it = rec.begin(); it != rec.end(); ++it) taken.insert(it.key());
         for (const auto& [key, value] : block.old_settings) {
-            if (is_reserved(key) || rec.contains(key)) continue;
-            rec[key] = value_to_json(value);
+            if (is_reserved(key) || !taken.insert(key).second) continue;
+            static_cast<Data::object_t::Container&>(rec.get_ref<Data::object_t&>()).emplace_back(key, value_to_json(value));
         }
     }
     Data mods = Data::array();
@@ -89,38 +114,90 @@ Data block_record(const RuleBlock& block, bool old_settings) {
     return rec;
 }
 
-// Parses JSON, refusing duplicate keys and nesting past the limit (neither
-// is ever written by us; both would make readers disagree or recurse deeply).
+// Builds the ordered record straight from the parser's events. The ordered
+// object's own insert looks the key up by walking every key before it, so a
+// file of many keys would take time growing with their square; here each
+// object keeps a hash set of its keys instead, which also refuses duplicate
+// keys (never written by us; they would make readers disagree), nesting past
+// the limit, and more lists and objects than any game has (each costs memory
+// of its own, so a megabyte of "[]" would otherwise take long to build).
+class RecordBuilder {
+public:
+    using Base = Data::object_t::Container;
+
+    bool null() { return put(Data(nullptr)); }
+    bool boolean(bool v) { return put(Data(v)); }
+    bool number_integer(Data::number_integer_t v) { return put(Data(v)); }
+    bool number_unsigned(Data::number_unsigned_t v) { return put(Data(v)); }
+    bool number_float(Data::number_float_t v, const Data::string_t&) { return put(Data(v)); }
+    bool string(Data::string_t& v) { return put(Data(std::move(v))); }
+    bool binary(Data::binary_t&) { return false; }
+    bool start_object(std::size_t) { return open(Data::object()); }
+    bool start_array(std::size_t) { return open(Data::array()); }
+    bool key(Data::string_t& k) {
+        if (!_keys.back().insert(k).second) return false;
+        _key = std::move(k);
+        return true;
+    }
+    bool end_object() {
+        _keys.pop_back();
+        _open.pop_back();
+        return true;
+    }
+    bool end_array() {
+        _open.pop_back();
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
+
+    Data result;
+
+private:
+    std::vector<Data*> _open;
+    std::vector<std::unordered_set<std::string>> _keys;  // one per open object
+    size_t _containers = 0;
+    std::string _key;
+
+    // Places a value in the innermost open list or object (or as the
+    // result); its address stays good while it is open, since only the
+    // innermost container ever grows.
+    Data* place(Data&& v) {
+        if (_open.empty()) {
+            result = std::move(v);
+            return &result;
+        }
+        Data& parent = *_open.back();
+        if (parent.is_array()) {
+            auto& list = parent.get_ref<Data::array_t&>();
+            list.push_back(std::move(v));
+            return &list.back();
+        }
+        auto& object = static_cast<Base&>(parent.get_ref<Data::object_t&>());
+        object.emplace_back(std::move(_key), std::move(v));
+        return &object.back().second;
+    }
+    bool put(Data&& v) {
+        place(std::move(v));
+        return true;
+    }
+    bool open(Data&& v) {
+        if (_open.size() >= static_cast<size_t>(GameFile::MAX_JSON_DEPTH)) return false;
+        if (++_containers > GameFile::MAX_JSON_CONTAINERS) return false;
+        bool object = v.is_object();
+        _open.push_back(place(std::move(v)));
+        if (object) _keys.emplace_back();
+        return true;
+    }
+};
+
 bool parse_strict(std::string_view text, Data& out) {
-    bool bad = false;
-    std::vector<std::set<std::string>> keys;  // by depth
-    auto cb = [&](int depth, nlohmann::detail::parse_event_t event, Data& parsed) -> bool {
-        using E = nlohmann::detail::parse_event_t;
-        if (bad) return false;
-        switch (event) {
-        case E::object_start:
-        case E::array_start:
-            if (depth >= GameFile::MAX_JSON_DEPTH) {
-                bad = true;
-                return false;
-            }
-            if (event == E::object_start) {
-                keys.resize(static_cast<size_t>(depth) + 2);
-                keys[static_cast<size_t>(depth) + 1].clear();
-            }
-            return true;
-        case E::key: {
-            auto d = static_cast<size_t>(depth);
-            if (d >= keys.size()) keys.resize(d + 1);
-            if (!keys[d].insert(parsed.get<std::string>()).second) bad = true;
-            return !bad;
-        }
-        default: return true;
-        }
-    };
-    Data result = Data::parse(text.begin(), text.end(), cb, false);
-    if (bad || result.is_discarded()) return false;
-    out = std::move(result);
+    // The JSON reader takes a NUL byte for the end of its input, so what
+    // follows one would never be looked at: no game file holds one.
+    if (text.find('\0') != std::string_view::npos) return false;
+    RecordBuilder builder;
+    bool ok = Data::sax_parse(text.begin(), text.end(), &builder, nlohmann::detail::input_format_t::json, true);
+    if (!ok) return false;
+    out = std::move(builder.result);
     return true;
 }
 
@@ -130,13 +207,23 @@ public:
 
     GameFile::Read read(std::string_view text) {
         if (text.size() > GameFile::MAX_TEXT && utf8_length(text) > GameFile::MAX_TEXT)
-            return GameFile::Read::refused("This file is too big to be a game.");
+            return GameFile::Read::refused(TOO_BIG);
         Data data;
-        if (!parse_strict(text, data)) return GameFile::Read::refused("This isn't a Velloran game file.");
+        if (!parse_strict(text, data)) return GameFile::Read::refused(NOT_A_GAME);
+        return read_data(std::move(data));
+    }
+
+    GameFile::Read read_data(Data data) {
         if (!data.is_object() || field(data, "format") != Data(std::string(GameFile::FORMAT)))
-            return GameFile::Read::refused("This isn't a Velloran game file.");
+            return GameFile::Read::refused(NOT_A_GAME);
         auto ver = data.find("version");
         int version = 0;
+        if (ver != data.end() && beyond_whole_numbers(*ver)) {
+            // So large a version can only come from a newer program.
+            GameFile::Read r = GameFile::Read::refused(GameUpgrades::newer_message("This game was"));
+            r.too_new = true;
+            return r;
+        }
         if (ver == data.end() || !GameFile::whole_number(*ver, version) || version < 1)
             return GameFile::Read::refused("This game file has no version number.");
         if (version > GameUpgrades::newest()) {
@@ -155,12 +242,12 @@ public:
             const Data& v = it.value();
             if (key == "format" || key == "version" || key == "made_with") continue;
             if (key == "name") {
-                if (v.is_string() && utf8_length(v.get_ref<const std::string&>()) <= GameFile::MAX_NAME)
+                if (holds_text(v, GameFile::MAX_NAME))
                     rules->game_name = v.get<std::string>();
                 else
                     error("The game's name should be a short text.");
             } else if (key == "description") {
-                if (v.is_string() && utf8_length(v.get_ref<const std::string&>()) <= GameFile::MAX_DESCRIPTION)
+                if (holds_text(v, GameFile::MAX_DESCRIPTION))
                     rules->description = v.get<std::string>();
                 else
                     error("The game's description should be a text.");
@@ -169,8 +256,8 @@ public:
                     rules->listed_as_template = v.get<bool>();
                 else
                     error("\"listed_as_template\" should be true or false.");
-            } else if (auto* list = rules->section_named(key)) {
-                read_section(key, v, *list);
+            } else if (rules->section_named(key)) {
+                read_section(key, v, *rules);
             } else {
                 warning(fill("Skipped \"%s\": Velloran doesn't know it.", {key}));
             }
@@ -188,13 +275,14 @@ private:
     void error(std::string s) { _out.errors.push_back(std::move(s)); }
     void warning(std::string s) { _out.warnings.push_back(std::move(s)); }
 
-    void read_section(const std::string& name, const Data& v, std::vector<BlockPtr>& list) {
+    void read_section(const std::string& name, const Data& v, Ruleset& rules) {
         if (!v.is_array()) {
             error(fill("The %s rules should be a list.", {name}));
             return;
         }
+        std::vector<BlockPtr>& list = *rules.section_named(name);
         for (size_t i = 0; i < v.size(); ++i) {
-            BlockPtr b = read_block(v[i], false, fill("%s rule %d", {name, std::to_string(i + 1)}), 0);
+            BlockPtr b = read_block(v[i], false, fill("%s rule %d", {name, std::to_string(i + 1)}), 0, &list, &rules);
             if (b) list.push_back(std::move(b));
         }
     }
@@ -206,8 +294,7 @@ private:
             out = v.get<bool>();
             return true;
         case SettingType::TEXT:
-            if (!v.is_string() || utf8_length(v.get_ref<const std::string&>()) > GameFile::MAX_DESCRIPTION)
-                return false;
+            if (!holds_text(v, GameFile::MAX_DESCRIPTION)) return false;
             out = v.get<std::string>();
             return true;
         case SettingType::INT: {
@@ -222,7 +309,7 @@ private:
             std::vector<std::string> list;
             list.reserve(v.size());
             for (const auto& e : v) {
-                if (!e.is_string() || utf8_length(e.get_ref<const std::string&>()) > GameFile::MAX_WORD) return false;
+                if (!holds_text(e, GameFile::MAX_WORD)) return false;
                 list.push_back(e.get<std::string>());
             }
             out = std::move(list);
@@ -232,7 +319,9 @@ private:
         return false;
     }
 
-    BlockPtr read_block(const Data& entry, bool modifier, const std::string& place, int depth) {
+    // list and rules: the section list a rule is read into (none for a modifier).
+    BlockPtr read_block(const Data& entry, bool modifier, const std::string& place, int depth,
+                        const std::vector<BlockPtr>* list = nullptr, Ruleset* rules = nullptr) {
         ++_count;
         if (_count > GameFile::MAX_BLOCKS) {
             if (_count == GameFile::MAX_BLOCKS + 1)
@@ -264,6 +353,12 @@ private:
         BlockPtr block = kind->make();
         if (!block || block->is_modifier() != modifier) {
             error(fill("The %s is a kind of rule Velloran doesn't have: %s.", {place, GameFile::shown(*type)}));
+            return nullptr;
+        }
+        // A rule stands in its own section only: one filed elsewhere would
+        // move home at the next save, and the game's fingerprint with it.
+        if (list && rules && &rules->blocks_in(block->section()) != list) {
+            error(fill("The %s, %s, can't go there.", {place, kind->class_name}));
             return nullptr;
         }
 
@@ -459,24 +554,29 @@ GameFile::Read GameFile::from_text(std::string_view text) {
     } catch (const std::exception&) {
         // Nothing above throws by design; an allocation failure on a hostile
         // file still gives a sentence, not a fault.
-        return Read::refused("This isn't a Velloran game file.");
+        return Read::refused(NOT_A_GAME);
+    }
+}
+
+GameFile::Read GameFile::from_data(Data data) {
+    try {
+        Reader reader;
+        return reader.read_data(std::move(data));
+    } catch (const std::exception&) {
+        return Read::refused(NOT_A_GAME);
     }
 }
 
 GameFile::Read GameFile::open(const std::string& path) {
-    std::error_code ec;
-    if (!fs::exists(path, ec)) return Read::refused(fill("There's no file at %s.", {path}));
-    auto size = fs::file_size(path, ec);
-    if (ec || size > MAX_FILE_BYTES) return Read::refused(fill("Couldn't read %s.", {path}));
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return Read::refused(fill("Couldn't read %s.", {path}));
-    std::string text(static_cast<size_t>(size), '\0');
-    in.read(text.data(), static_cast<std::streamsize>(size));
-    if (in.gcount() != static_cast<std::streamsize>(size) || in.bad())
-        return Read::refused(fill("Couldn't read %s.", {path}));
-    // A file that grew since its size was taken is read no further than 4 MB.
-    if (in.peek() != std::ifstream::traits_type::eof()) return Read::refused(fill("Couldn't read %s.", {path}));
-    return from_text(text);
+    std::string text;
+    switch (read_regular_file(path, MAX_FILE_BYTES, text)) {
+    case ReadStatus::OK: return from_text(text);
+    case ReadStatus::MISSING: return Read::refused(fill("There's no file at %s.", {path}));
+    case ReadStatus::TOO_BIG: return Read::refused(TOO_BIG);
+    case ReadStatus::NOT_A_FILE:
+    case ReadStatus::CANT_READ: break;
+    }
+    return Read::refused(fill("Couldn't read %s.", {path}));
 }
 
 }  // namespace velloran

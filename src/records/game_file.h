@@ -33,6 +33,9 @@ public:
     static constexpr size_t MAX_SHOWN = 60;
     // JSON nesting deeper than this isn't read at all (no game file comes near it).
     static constexpr int MAX_JSON_DEPTH = 128;
+    // Nor a file of more lists and objects than this: a game of 500 rules,
+    // each with its lists and modifiers, holds a few thousand.
+    static constexpr size_t MAX_JSON_CONTAINERS = 20000;
 
     static const std::vector<std::string>& RESERVED();           // "type", "modifiers"
     static const std::vector<std::string>& RETIRED_MODIFIERS();  // "BoostChange"
@@ -66,6 +69,11 @@ public:
     // writing fails). Returns "" on success, else what went wrong. No read-back.
     static std::string save(const Ruleset& rules, const std::string& path);
     static Read from_text(std::string_view text);
+    // The same reading of a record already parsed (or made from a saved
+    // game): every test from the format on, with the same sentences.
+    static Read from_data(Data data);
+    // A file longer than MAX_FILE_BYTES is too big to be a game; anything
+    // that is not a regular file is never read.
     static Read open(const std::string& path);
 
     // The kinds a reader accepts, by class name (the catalogue's; the info is

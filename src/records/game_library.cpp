@@ -3,16 +3,17 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <iostream>
 #include <map>
 #include <mutex>
-#include <sstream>
 
+#include <sys/stat.h>
+
+#include "base/report.h"
 #include "base/user_dir.h"
 #include "records/collection.h"
 #include "records/game_file.h"
 #include "records/game_upgrades.h"
+#include "records/file_write.h"
 #include "records/resource_text.h"
 #include "records/ruleset_resource.h"
 #include "records/utf8.h"
@@ -28,15 +29,15 @@ std::vector<GameLibrary::Unlisted> GameLibrary::unreadable;
 
 namespace {
 
-bool read_file(const std::string& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) return false;
-    out = ss.str();
-    return true;
+// A saved game is held to the game file's size: anything larger, or
+// anything that is not a regular file, is never read.
+ReadStatus read_saved(const std::string& path, std::string& out) {
+    return read_regular_file(path, GameFile::MAX_FILE_BYTES, out);
 }
+
+// The loaded ruleset's stored fields that copy() leaves at their defaults
+// but a saved game keeps.
+void keep_listing(Ruleset& twin, const Ruleset& loaded) { twin.listed_as_template = loaded.listed_as_template; }
 
 int64_t modified_seconds(const fs::path& p) {
     std::error_code ec;
@@ -44,6 +45,48 @@ int64_t modified_seconds(const fs::path& p) {
     if (ec) return 0;
     auto sys = std::chrono::file_clock::to_sys(t);
     return std::chrono::duration_cast<std::chrono::seconds>(sys.time_since_epoch()).count();
+}
+
+// What tells one state of a file from another without reading it: a save
+// renames a fresh file into place (a new inode); an edit in place moves the
+// change time, the modification time or the size.
+struct FileStamp {
+    ino_t inode = 0;
+    dev_t device = 0;
+    off_t size = -1;
+    int64_t modified_ns = 0;
+    int64_t changed_ns = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+
+bool stamp_of(const fs::path& p, FileStamp& out) {
+    struct stat st {};
+    if (::stat(p.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    out.inode = st.st_ino;
+    out.device = st.st_dev;
+    out.size = st.st_size;
+    out.modified_ns = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    out.changed_ns = int64_t(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+    return true;
+}
+
+// One listed file as the last listing found it.
+struct Listed {
+    FileStamp stamp;
+    bool readable = false;
+    GameLibrary::GameRecord record;
+    GameLibrary::Unlisted unlisted;
+    bool too_new = false;
+};
+
+std::mutex& listing_lock() {
+    static std::mutex lock;
+    return lock;
+}
+
+std::map<std::string, Listed>& listing_cache() {
+    static std::map<std::string, Listed> cache;
+    return cache;
 }
 
 bool has_extension(const fs::path& p) { return p.filename().string().ends_with(GameLibrary::extension()) &&
@@ -100,7 +143,7 @@ GameLibrary::FileVersion GameLibrary::version_in_text(std::string_view text) {
 
 GameLibrary::FileVersion GameLibrary::file_version(const std::string& path) {
     std::string text;
-    if (!read_file(path, text)) return {};
+    if (read_saved(path, text) != ReadStatus::OK) return {};
     return version_in_text(text);
 }
 
@@ -110,7 +153,7 @@ std::string GameLibrary::back_up(const std::string& path, int old_version) {
     std::error_code ec;
     fs::create_directories(dir, ec);
     std::string bytes;
-    if (!read_file(path, bytes)) return "";
+    if (read_saved(path, bytes) != ReadStatus::OK) return "";
     std::string stem = p.stem().string() + " (version " + std::to_string(old_version) + ")";
     std::string ext = p.extension().string();
     fs::path target = dir / (stem + ext);
@@ -119,7 +162,11 @@ std::string GameLibrary::back_up(const std::string& path, int old_version) {
     return target.string();
 }
 
-std::string GameLibrary::save(const Ruleset& rules, const std::string& path) {
+std::string GameLibrary::save(const Ruleset& rules, const std::string& path, std::string* why) {
+    auto failed = [&](const std::string& reason) {
+        if (why) *why = reason;
+        return std::string();
+    };
     std::error_code ec;
     fs::create_directories(folder(), ec);
     std::string target = path;
@@ -136,16 +183,36 @@ std::string GameLibrary::save(const Ruleset& rules, const std::string& path) {
         }
     }
     auto copy = rules.copy();
+    keep_listing(*copy, rules);
     copy->format_version = GameUpgrades::newest();
     copy->made_with = GameUpgrades::app_version();
-    if (!RulesetResource::save(*copy, target).empty()) return "";
+    // What the library would refuse to open is never written: it would only
+    // show up as an unreadable game.
+    if (std::string refused = outside_limits(*copy, copy->format_version); !refused.empty()) return failed(refused);
+    if (std::string error = RulesetResource::save(*copy, target); !error.empty()) return failed(error);
+    if (why) why->clear();
     Collection::remember_saved(&rules, target);
     return target;
 }
 
+std::string GameLibrary::outside_limits(const Ruleset& rules, int version) {
+    GameFile::Data data = GameFile::to_data(rules, version < GameUpgrades::newest());
+    data["version"] = version;
+    GameFile::Read checked = GameFile::from_data(std::move(data));
+    return checked.errors.empty() ? "" : checked.errors.front();
+}
+
 GameLibrary::OpenResult GameLibrary::open_game(const std::string& path, bool write) {
     OpenResult r;
-    FileVersion fv = file_version(path);
+    std::string text;
+    switch (read_saved(path, text)) {
+    case ReadStatus::OK: break;
+    case ReadStatus::TOO_BIG:
+        r.error = std::string(COULDNT_OPEN) + " This file is too big to be a game.";
+        return r;
+    default: r.error = COULDNT_OPEN; return r;
+    }
+    FileVersion fv = version_in_text(text);
     r.version = fv.version;
     r.made_with = fv.made_with;
     if (fv.version > GameUpgrades::newest()) {
@@ -153,29 +220,36 @@ GameLibrary::OpenResult GameLibrary::open_game(const std::string& path, bool wri
         r.too_new = true;
         return r;
     }
-    auto loaded = RulesetResource::load(path);
+    auto loaded = RulesetResource::from_text(text);
     if (!loaded.rules) {
         if (GameUpgrades::is_newer(fv.made_with, GameUpgrades::app_version())) {
             r.too_new = true;
             r.error = GameUpgrades::newer_message("This game was");
         } else {
-            r.error = COULDNT_OPEN;
+            r.error = loaded.sentence.empty() ? COULDNT_OPEN : std::string(COULDNT_OPEN) + " " + loaded.sentence;
         }
         return r;
     }
     if (fv.version == GameUpgrades::newest()) {
+        // A saved game is held to everything a game file may hold.
+        if (std::string refused = outside_limits(*loaded.rules, fv.version); !refused.empty()) {
+            r.error = std::string(COULDNT_OPEN) + " " + refused;
+            return r;
+        }
         r.rules = loaded.rules->copy();
+        keep_listing(*r.rules, *loaded.rules);
         return r;
     }
     // An older file: through the game file's upgrade steps, old settings included.
     GameFile::Data data = GameFile::to_data(*loaded.rules, true);
     data["version"] = fv.version;
-    GameFile::Read up = GameFile::from_text(data.dump(-1, ' ', false, GameFile::Data::error_handler_t::replace));
+    GameFile::Read up = GameFile::from_data(std::move(data));
     if (!up.errors.empty() || !up.rules) {
         r.error = "This saved game couldn't be brought up to date: " + (up.errors.empty() ? "" : up.errors.front());
         return r;
     }
     r.rules = up.rules->copy();
+    keep_listing(*r.rules, *up.rules);
     r.upgraded_from = fv.version;
     if (write) {
         // Overwrite only once the old file is safe in "old versions".
@@ -197,21 +271,51 @@ std::vector<GameLibrary::GameRecord> GameLibrary::games() {
         if (it->is_regular_file(ec) && has_extension(it->path())) files.push_back(it->path());
     std::sort(files.begin(), files.end());
     std::vector<GameRecord> out;
+    // Reading every game is what makes a listing slow, so a file whose stamp
+    // is the one it had at the last listing is not read again.
+    std::lock_guard<std::mutex> hold(listing_lock());
+    std::map<std::string, Listed>& cache = listing_cache();
+    std::map<std::string, Listed> seen;
     for (const auto& f : files) {
-        OpenResult o = open_game(f.string(), true);
-        if (!o.rules) {
-            (o.too_new ? too_new : unreadable).push_back(Unlisted{f.string(), o.error, o.made_with, o.version});
+        std::string key = f.string();
+        FileStamp before;
+        bool stamped = stamp_of(f, before);
+        auto hit = cache.find(key);
+        Listed entry;
+        if (stamped && hit != cache.end() && hit->second.stamp == before) {
+            entry = hit->second;
+        } else {
+            OpenResult o = open_game(key, true);
+            entry.readable = o.rules != nullptr;
+            if (!o.rules) {
+                entry.too_new = o.too_new;
+                entry.unlisted = Unlisted{key, o.error, o.made_with, o.version};
+            } else {
+                GameRecord& g = entry.record;
+                g.path = key;
+                g.name = o.rules->game_name;
+                g.description = o.rules->description;
+                g.rule_count = static_cast<int>(o.rules->all_blocks().size());
+                g.fingerprint = o.rules->fingerprint();
+            }
+            // Kept only when nothing changed the file while it was read (an
+            // upgrade rewrites it: the next listing reads it once more).
+            FileStamp after;
+            if (stamped && stamp_of(f, after) && after == before) {
+                entry.stamp = after;
+                seen[key] = entry;
+            }
+        }
+        if (stamped && hit != cache.end() && hit->second.stamp == before) seen[key] = entry;
+        if (!entry.readable) {
+            (entry.too_new ? too_new : unreadable).push_back(entry.unlisted);
             continue;
         }
-        GameRecord g;
-        g.path = f.string();
-        g.name = o.rules->game_name;
-        g.description = o.rules->description;
-        g.rule_count = static_cast<int>(o.rules->all_blocks().size());
+        GameRecord g = entry.record;
         g.saved = modified_seconds(f);
-        g.fingerprint = o.rules->fingerprint();
         out.push_back(std::move(g));
     }
+    cache = std::move(seen);
     std::stable_sort(out.begin(), out.end(), [](const GameRecord& a, const GameRecord& b) { return a.saved > b.saved; });
     return out;
 }
@@ -245,17 +349,31 @@ std::string GameLibrary::free_name(const std::string& game_name) {
     }
 }
 
-std::vector<std::shared_ptr<const Ruleset>> GameLibrary::templates() {
-    // Loaded once per file and shared, like the platform's resource cache; a
-    // file changed on disk is read again.
-    struct Cached {
-        fs::file_time_type time;
-        std::uintmax_t size = 0;
-        std::shared_ptr<const Ruleset> rules;
-    };
+namespace {
+
+// Templates are loaded once per file and shared, like the platform's
+// resource cache; a file changed on disk is read again.
+struct CachedTemplate {
+    fs::file_time_type time;
+    std::uintmax_t size = 0;
+    std::shared_ptr<const Ruleset> rules;
+};
+
+std::mutex& template_lock() {
     static std::mutex lock;
-    static std::map<std::string, Cached> cache;
-    std::lock_guard<std::mutex> hold(lock);
+    return lock;
+}
+
+std::map<std::string, CachedTemplate>& template_cache() {
+    static std::map<std::string, CachedTemplate> cache;
+    return cache;
+}
+
+}  // namespace
+
+std::vector<std::shared_ptr<const Ruleset>> GameLibrary::templates() {
+    std::lock_guard<std::mutex> hold(template_lock());
+    auto& cache = template_cache();
 
     std::vector<std::shared_ptr<const Ruleset>> out;
     std::error_code ec;
@@ -271,8 +389,8 @@ std::vector<std::shared_ptr<const Ruleset>> GameLibrary::templates() {
         auto hit = cache.find(key);
         if (hit == cache.end() || hit->second.time != time || hit->second.size != size) {
             auto loaded = RulesetResource::load(key);
-            if (!loaded.rules) std::cerr << "ERROR: GameLibrary: template " << loaded.error << "\n";
-            cache[key] = Cached{time, size, loaded.rules};
+            if (!loaded.rules) report_error("GameLibrary: template " + loaded.error);
+            cache[key] = CachedTemplate{time, size, loaded.rules};
             hit = cache.find(key);
         }
         if (hit->second.rules && hit->second.rules->listed_as_template) out.push_back(hit->second.rules);
@@ -280,6 +398,13 @@ std::vector<std::shared_ptr<const Ruleset>> GameLibrary::templates() {
     std::stable_sort(out.begin(), out.end(),
                      [](const auto& a, const auto& b) { return a->game_name < b->game_name; });
     return out;
+}
+
+std::string GameLibrary::template_path(const Ruleset& rules) {
+    std::lock_guard<std::mutex> hold(template_lock());
+    for (const auto& [path, cached] : template_cache())
+        if (cached.rules.get() == &rules) return path;
+    return "";
 }
 
 }  // namespace velloran

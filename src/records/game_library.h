@@ -25,6 +25,8 @@ public:
         int rule_count = 0;
         int64_t saved = 0;  // modification time, Unix seconds
         std::string fingerprint;
+        // A packaged template standing among saved games (the browser's shelf).
+        bool is_template = false;
         bool empty() const { return path.empty(); }
     };
 
@@ -66,10 +68,18 @@ public:
     static std::vector<Unlisted> unreadable;
 
     static std::vector<GameRecord> games();
-    // The path written, or "" on failure (the old file is then untouched).
-    static std::string save(const Ruleset& rules, const std::string& path = "");
+    // The path written, or "" on failure (the old file is then untouched);
+    // why, when given, gets what went wrong ("No space left on device"), or
+    // the game file's sentence for rules no saved game may hold.
+    static std::string save(const Ruleset& rules, const std::string& path = "", std::string* why = nullptr);
     static std::shared_ptr<Ruleset> load_game(const std::string& path);
+    // A saved game is held to the game file's limits (size, blocks, depth,
+    // names, texts, lists); one outside them gets COULDNT_OPEN followed by
+    // the game file's sentence. A path that is not a regular file is never read.
     static OpenResult open_game(const std::string& path, bool write = true);
+    // The game file's first sentence against rules saved at a version, or ""
+    // when a game file could hold them.
+    static std::string outside_limits(const Ruleset& rules, int version);
     static FileVersion file_version(const std::string& path);
     // The same, from a file's text.
     static FileVersion version_in_text(std::string_view text);
@@ -80,6 +90,9 @@ public:
     // Listed templates sorted by name; the same shared objects on every call
     // (copy one before changing it).
     static std::vector<std::shared_ptr<const Ruleset>> templates();
+    // The packaged file a template of templates() was read from ("" for any
+    // other ruleset).
+    static std::string template_path(const Ruleset& rules);
     // Copies the file into "old versions" beside it; the copy's path or "".
     static std::string back_up(const std::string& path, int old_version);
 };

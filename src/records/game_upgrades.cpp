@@ -146,26 +146,33 @@ void GameUpgrades::rename(Record& block, const std::string& old_key, const std::
 }
 
 std::vector<int> GameUpgrades::untold_versions(const std::string& changelog) {
-    // Keep the "Changes that affect your games" parts, each up to the next version head.
-    std::vector<std::string> lines;
-    {
-        std::istringstream in(changelog);
-        std::string line;
-        while (std::getline(in, line)) lines.push_back(line);
-    }
+    return untold_versions(changelog, newest());
+}
+
+std::vector<int> GameUpgrades::untold_versions(const std::string& changelog, int newest_version) {
+    // Keep the "Changes that affect your games" parts, each up to the next
+    // part title or version head, whichever comes first.
     std::string kept;
     bool keeping = false;
-    for (const std::string& line : lines) {
-        if (line.rfind("## ", 0) == 0) {
-            keeping = false;
-        } else if (line.rfind("### Changes that affect your games", 0) == 0) {
-            keeping = true;
-        }
+    std::istringstream in(changelog);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("## ", 0) == 0) keeping = false;
+        else if (line.rfind("### ", 0) == 0) keeping = line.rfind("### Changes that affect your games", 0) == 0;
         if (keeping) kept += line + "\n";
     }
+    // "version 2" is not told by "version 20".
+    auto told = [&](int v) {
+        const std::string words = "game file version " + std::to_string(v);
+        for (size_t at = kept.find(words); at != std::string::npos; at = kept.find(words, at + 1)) {
+            size_t end = at + words.size();
+            if (end == kept.size() || kept[end] < '0' || kept[end] > '9') return true;
+        }
+        return false;
+    };
     std::vector<int> untold;
-    for (int v = 2; v <= newest(); ++v)
-        if (kept.find("game file version " + std::to_string(v)) == std::string::npos) untold.push_back(v);
+    for (int v = 2; v <= newest_version; ++v)
+        if (!told(v)) untold.push_back(v);
     return untold;
 }
 

@@ -42,6 +42,8 @@ public:
     // Game file versions from 2 to newest() that the changelog's "Changes
     // that affect your games" parts don't announce.
     static std::vector<int> untold_versions(const std::string& changelog);
+    // The same for versions 2 to `newest_version` (release checks ahead of a step).
+    static std::vector<int> untold_versions(const std::string& changelog, int newest_version);
 };
 
 }  // namespace velloran

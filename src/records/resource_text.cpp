@@ -5,13 +5,9 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <limits>
-#include <sstream>
 #include <system_error>
-
-#include <fcntl.h>
-#include <unistd.h>
+#include <unordered_set>
 
 #include "records/utf8.h"
 
@@ -70,6 +66,12 @@ void ResourceValue::set(std::string_view key, ResourceValue v) {
         return;
     }
     _keys.emplace_back(key);
+    _items.push_back(std::move(v));
+}
+
+void ResourceValue::append(std::string key, ResourceValue v) {
+    if (!is_record()) return;
+    _keys.push_back(std::move(key));
     _items.push_back(std::move(v));
 }
 
@@ -217,7 +219,12 @@ void write_any(std::string& out, const ResourceValue& v, int indent) {
         bool inline_ok = true;
         std::string flat = "[ ";
         for (size_t i = 0; i < v.size() && inline_ok; ++i) {
-            if (!is_scalar(v.items()[i])) inline_ok = false;
+            // Tested before writing: a nested value written here and again
+            // below would double the work at every level of nesting.
+            if (!is_scalar(v.items()[i])) {
+                inline_ok = false;
+                break;
+            }
             if (i) flat += ", ";
             write_any(flat, v.items()[i], 0);
             if (flat.size() > 100) inline_ok = false;
@@ -337,16 +344,17 @@ public:
         if (!peek_word(ResourceText::RESOURCE_LINE)) fail("expected the line [resource]");
         _i += ResourceText::RESOURCE_LINE.size();
         end_of_line();
+        std::unordered_set<std::string> seen;
         for (;;) {
             skip_space();
             if (at_end()) break;
             if (column() != 0) fail("a field should start a line");
             std::string key = key_name();
-            if (object.has(key)) fail("the field \"" + key + "\" appears twice");
+            if (!seen.insert(key).second) fail("the field \"" + key + "\" appears twice");
             skip_inline_space();
             expect('=');
             skip_space();
-            object.set(key, value(1));
+            object.append(std::move(key), value(1));
             end_of_line();
         }
         return object;
@@ -532,6 +540,8 @@ private:
     ResourceValue record_body(std::string kind, int depth) {
         ResourceValue rec = ResourceValue::record(std::move(kind));
         expect('{');
+        // A set, so a record of many keys is read in linear time.
+        std::unordered_set<std::string> seen;
         for (;;) {
             skip_space();
             if (at('}')) {
@@ -540,11 +550,11 @@ private:
             }
             if (at_end()) fail("a record isn't closed");
             std::string key = key_name();
-            if (rec.has(key)) fail("the key \"" + key + "\" appears twice");
+            if (!seen.insert(key).second) fail("the key \"" + key + "\" appears twice");
             skip_inline_space();
             expect('=');
             skip_space();
-            rec.set(key, value(depth + 1));
+            rec.append(std::move(key), value(depth + 1));
             skip_inline_space();
             if (at(',')) {
                 ++_i;
@@ -617,59 +627,22 @@ ResourceText::Parsed ResourceText::read(std::string_view text) {
     return p;
 }
 
-ResourceText::Parsed ResourceText::load(const std::string& path) {
-    std::error_code ec;
-    if (!fs::is_regular_file(path, ec)) return Parsed{ResourceValue(), "no file at " + path};
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return Parsed{ResourceValue(), "couldn't open " + path};
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) return Parsed{ResourceValue(), "couldn't read " + path};
-    Parsed p = read(ss.str());
+ResourceText::Parsed ResourceText::load(const std::string& path, size_t max_bytes) {
+    std::string text, why;
+    switch (read_regular_file(path, max_bytes, text, &why)) {
+    case ReadStatus::OK: break;
+    case ReadStatus::MISSING:
+    case ReadStatus::NOT_A_FILE: return Parsed{ResourceValue(), "no file at " + path};
+    case ReadStatus::TOO_BIG: return Parsed{ResourceValue(), path + " is too big"};
+    case ReadStatus::CANT_READ: return Parsed{ResourceValue(), "couldn't read " + path + " (" + why + ")"};
+    }
+    Parsed p = read(text);
     if (!p.ok()) p.error = path + ": " + p.error;
     return p;
 }
 
 std::string ResourceText::save(const std::string& path, const ResourceValue& object) {
     return write_file_replacing(path, write(object));
-}
-
-std::string write_file_replacing(const std::string& path, std::string_view bytes) {
-    std::error_code ec;
-    fs::path target(path);
-    if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
-    std::string tmp = path + ".new";
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return "couldn't write " + tmp + ": " + std::strerror(errno);
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            std::string why = std::strerror(errno);
-            ::close(fd);
-            fs::remove(tmp, ec);
-            return "couldn't write " + tmp + ": " + why;
-        }
-        done += static_cast<size_t>(n);
-    }
-    bool synced = ::fsync(fd) == 0;
-    std::string why = synced ? "" : std::strerror(errno);
-    if (::close(fd) != 0 && synced) {
-        synced = false;
-        why = std::strerror(errno);
-    }
-    if (!synced) {
-        fs::remove(tmp, ec);
-        return "couldn't write " + tmp + ": " + why;
-    }
-    fs::rename(tmp, target, ec);
-    if (ec) {
-        std::string msg = "couldn't replace " + path + ": " + ec.message();
-        fs::remove(tmp, ec);
-        return msg;
-    }
-    return "";
 }
 
 }  // namespace velloran

@@ -48,11 +48,14 @@
 // nesting deeper than MAX_DEPTH are errors) and never throws: it returns an
 // error text for developers and no object.
 #include <concepts>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "records/file_write.h"
 
 namespace velloran {
 
@@ -106,6 +109,9 @@ public:
     const ResourceValue& get(std::string_view key) const;
     // Replaces the value in place, or appends the key at the end.
     void set(std::string_view key, ResourceValue v);
+    // Appends without looking for the key: for readers that already know it
+    // is new (a record of many keys is then built in linear time).
+    void append(std::string key, ResourceValue v);
     bool remove(std::string_view key);
 
     // Exact comparison (reals bit for bit, so nan equals nan and 0.0 != -0.0).
@@ -142,16 +148,14 @@ public:
     };
     static Parsed read(std::string_view text);
 
-    // Whole files. `load` gives an error for a missing or unreadable file.
-    static Parsed load(const std::string& path);
-    // Writes beside the target first, flushes it to disk, then renames it
-    // over the target, so a crash or a full disk never leaves half a file.
-    // Makes missing folders. Returns "" on success, else what went wrong.
+    // Whole files. `load` gives an error for a missing or unreadable file,
+    // for one larger than max_bytes, and for anything that is not a regular
+    // file (never read: a FIFO could block forever).
+    static Parsed load(const std::string& path, size_t max_bytes = SIZE_MAX);
+    // Writes through write_file_replacing (records/file_write.h), so a
+    // crash or a full disk never leaves half a file. Makes missing folders.
+    // Returns "" on success, else what went wrong.
     static std::string save(const std::string& path, const ResourceValue& object);
 };
-
-// Writes a whole file safely (temporary file, flush, rename over). Returns
-// "" on success, else what went wrong; the old file is then left as it was.
-std::string write_file_replacing(const std::string& path, std::string_view bytes);
 
 }  // namespace velloran

@@ -2,12 +2,22 @@
 
 #include <climits>
 
+#include "records/game_file.h"
+
 namespace velloran {
 
 namespace {
 
 struct Refusal {
     std::string what;
+    std::string sentence = {};  // for the player, when the game file has one
+};
+
+// Blocks made so far by one load. No game may hold more than the game file's
+// limit, and a file of a hundred thousand blocks should cost no more than
+// reading its text: the load stops at the first block past the limit.
+struct Loading {
+    size_t blocks = 0;
 };
 
 ResourceValue to_value(const SettingValue& v) {
@@ -53,7 +63,12 @@ ResourceValue block_value(const RuleBlock& b) {
     return rec;
 }
 
-BlockPtr load_block(const ResourceValue& v, bool modifier) {
+BlockPtr load_block(const ResourceValue& v, bool modifier, Loading& loading) {
+    if (++loading.blocks > GameFile::MAX_BLOCKS) {
+        std::string sentence =
+            "This game has more than " + std::to_string(GameFile::MAX_BLOCKS) + " rules and modifiers.";
+        throw Refusal{sentence, sentence};
+    }
     if (!v.is_record()) throw Refusal{"a rule block should be a record"};
     const KindInfo* kind = BlockRegistry::find(v.kind());
     if (!kind || !kind->make) throw Refusal{"unknown kind of block \"" + v.kind() + "\""};
@@ -67,7 +82,7 @@ BlockPtr load_block(const ResourceValue& v, bool modifier) {
             if (!value.is_list()) throw Refusal{v.kind() + ": modifiers should be a list"};
             for (const auto& m : value.items()) {
                 if (m.is_none()) continue;
-                auto mod = std::dynamic_pointer_cast<Modifier>(load_block(m, true));
+                auto mod = std::dynamic_pointer_cast<Modifier>(load_block(m, true, loading));
                 if (!mod) throw Refusal{v.kind() + ": a modifier isn't one"};
                 block->modifiers.push_back(std::move(mod));
             }
@@ -75,8 +90,15 @@ BlockPtr load_block(const ResourceValue& v, bool modifier) {
         }
         SettingValue sv;
         if (!from_value(value, sv)) throw Refusal{v.kind() + ": can't use the value of " + key};
-        if (const SettingDecl* d = block->setting_decl(key); d && !d->accepts(sv))
-            throw Refusal{v.kind() + ": " + key + " = " + value_text(sv) + " isn't allowed"};
+        const SettingDecl* d = block->setting_decl(key);
+        if (d && !d->accepts(sv)) throw Refusal{v.kind() + ": " + key + " = " + value_text(sv) + " isn't allowed"};
+        if (!d && !RuleBlock::is_base_property(key)) {
+            // A record's keys are unique (the reader refuses doubles), so an
+            // old setting is appended as it is: looking each one up first
+            // would take time growing with the square of their number.
+            block->old_settings.emplace_back(key, std::move(sv));
+            continue;
+        }
         block->load_stored(key, sv);
     }
     return block;
@@ -108,6 +130,7 @@ RulesetResource::Loaded RulesetResource::from_resource(const ResourceValue& obj)
         return out;
     }
     auto rules = std::make_shared<Ruleset>();
+    Loading loading;
     try {
         for (size_t i = 0; i < obj.keys().size(); ++i) {
             const std::string& key = obj.keys()[i];
@@ -133,12 +156,13 @@ RulesetResource::Loaded RulesetResource::from_resource(const ResourceValue& obj)
             } else if (auto* list = rules->section_named(key)) {
                 need(v.is_list());
                 for (const auto& b : v.items())
-                    if (!b.is_none()) list->push_back(load_block(b, false));
+                    if (!b.is_none()) list->push_back(load_block(b, false, loading));
             }
             // Other fields belong to the stored-object form itself and are passed over.
         }
     } catch (const Refusal& r) {
         out.error = r.what;
+        out.sentence = r.sentence;
         return out;
     }
     out.rules = std::move(rules);
@@ -149,7 +173,7 @@ std::string RulesetResource::to_text(const Ruleset& rules) { return ResourceText
 
 RulesetResource::Loaded RulesetResource::from_text(std::string_view text) {
     auto parsed = ResourceText::read(text);
-    if (!parsed.ok()) return Loaded{nullptr, parsed.error};
+    if (!parsed.ok()) return Loaded{nullptr, parsed.error, ""};
     return from_resource(parsed.object);
 }
 
@@ -157,13 +181,16 @@ std::string RulesetResource::save(const Ruleset& rules, const std::string& path)
     std::string text = to_text(rules);
     Loaded back = from_text(text);
     if (!back.rules) return "the rules wouldn't read back: " + back.error;
-    if (back.rules->fingerprint() != rules.fingerprint()) return "the rules wouldn't read back the same";
+    // The fingerprint leaves the template listing out; the file must keep it all the same.
+    if (back.rules->fingerprint() != rules.fingerprint() ||
+        back.rules->listed_as_template != rules.listed_as_template)
+        return "the rules wouldn't read back the same";
     return write_file_replacing(path, text);
 }
 
 RulesetResource::Loaded RulesetResource::load(const std::string& path) {
-    auto parsed = ResourceText::load(path);
-    if (!parsed.ok()) return Loaded{nullptr, parsed.error};
+    auto parsed = ResourceText::load(path, GameFile::MAX_FILE_BYTES);
+    if (!parsed.ok()) return Loaded{nullptr, parsed.error, ""};
     Loaded l = from_resource(parsed.object);
     if (!l.rules) l.error = path + ": " + l.error;
     return l;

@@ -11,7 +11,8 @@
 //
 // Loading gives a new, independent Ruleset every time. A setting the block's
 // kind no longer declares goes to the block's old_settings, so an upgrade can
-// still read it. A field the file lacks keeps its default.
+// still read it. A field the file lacks keeps its default. No more blocks are
+// made than a game file may hold.
 #include <memory>
 #include <string>
 
@@ -29,6 +30,7 @@ public:
     struct Loaded {
         std::shared_ptr<Ruleset> rules;  // null when it can't be read
         std::string error;               // for developers (logs, tools)
+        std::string sentence;            // for the player, when a limit of the game file refused it
     };
     static Loaded from_resource(const ResourceValue& object);
 

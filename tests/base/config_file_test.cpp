@@ -1,14 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "base/config_file.h"
+#include "common/caught_reports.h"
 #include "common/test_env.h"
 
 namespace fs = std::filesystem;
@@ -139,12 +137,11 @@ TEST(ConfigFile, LoadTellsMissingFromUnreadable) {
     write_bytes(dir + "/empty.cfg", "");
     EXPECT_EQ(cfg.load(dir + "/empty.cfg").status, Status::OK);
 
-    if (geteuid() == 0) GTEST_SKIP() << "root reads files whatever their permissions";
-    write_bytes(dir + "/locked.cfg", "[s]\nk=1\n");
-    chmod((dir + "/locked.cfg").c_str(), 0);
-    auto locked = cfg.load(dir + "/locked.cfg");
-    EXPECT_EQ(locked.status, Status::CANT_READ);
-    EXPECT_EQ(locked.message, "Permission denied");
+    // A path through a regular file: unreadable for root too, with the system's reason.
+    auto through = cfg.load(dir + "/empty.cfg/inner.cfg");
+    EXPECT_EQ(through.status, Status::CANT_READ);
+    EXPECT_FALSE(through.usable());
+    EXPECT_EQ(through.message, "Not a directory");
 }
 
 TEST(ConfigFile, SaveReplacesThroughATemporaryFile) {
@@ -166,11 +163,13 @@ TEST(ConfigFile, SaveReplacesThroughATemporaryFile) {
     EXPECT_NE(why.find(file), std::string::npos) << why;
     EXPECT_EQ(read_bytes(file), "[s]\nk=\"two\"\n");
 
-    // Without a place for the reason, it goes to the error output.
-    ::testing::internal::CaptureStderr();
-    EXPECT_FALSE(cfg.save(dir + "/no/such/folder/b.cfg"));
-    std::string err = ::testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find("Couldn't save " + dir + "/no/such/folder/b.cfg"), std::string::npos) << err;
+    // Without a place for the reason, it is reported as an error.
+    {
+        velloran::testing::CaughtReports reports;
+        EXPECT_FALSE(cfg.save(dir + "/no/such/folder/b.cfg"));
+        EXPECT_NE(reports.errors().find("Couldn't save " + dir + "/no/such/folder/b.cfg"), std::string::npos)
+            << reports.errors();
+    }
 
     // A temporary name of the caller's own (the ledger's ".new").
     ASSERT_TRUE(cfg.save(dir + "/c.cfg", nullptr, dir + "/c.tmp"));

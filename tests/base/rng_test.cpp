@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <utility>
+
 #include "base/rng.h"
 
 using velloran::Rng;
@@ -40,4 +43,23 @@ TEST(Rng, RangesAreClosedAndCovered) {
     EXPECT_EQ(r.randi_range(5, 5), 5);
     EXPECT_EQ(r.randi_range(5, 1), 5);
     EXPECT_EQ(r.index(0), 0);
+}
+
+TEST(Rng, RealRangeReachesBothEnds) {
+    // Seeds whose first real draw is the largest there is (53 bits all set)
+    // and the smallest (all clear): randf stays below 1, randf_range gives
+    // exactly its two ends.
+    const uint64_t LARGEST_FIRST = 7071630364392123149ull;
+    const uint64_t SMALLEST_FIRST = 1246792096289864127ull;
+    EXPECT_LT(Rng(LARGEST_FIRST).randf(), 1.0);
+    EXPECT_GT(Rng(LARGEST_FIRST).randf(), 1.0 - 1e-15);
+    EXPECT_EQ(Rng(SMALLEST_FIRST).randf(), 0.0);
+    const std::pair<double, double> ranges[] = {{0.0, 1.0}, {-2.0, 2.0}, {0.1, 0.3}, {-0.05, 0.05}, {150, 360}};
+    for (const auto& [lo, hi] : ranges) {
+        EXPECT_EQ(Rng(LARGEST_FIRST).randf_range(lo, hi), hi) << lo << " to " << hi;
+        EXPECT_EQ(Rng(SMALLEST_FIRST).randf_range(lo, hi), lo) << lo << " to " << hi;
+        // The same draw as randf in between, so seeded pictures barely move.
+        Rng a(3), b(3);
+        EXPECT_NEAR(a.randf_range(lo, hi), lo + (hi - lo) * b.randf(), 1e-12);
+    }
 }

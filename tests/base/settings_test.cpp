@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -12,6 +9,7 @@
 
 #include "base/settings.h"
 #include "base/user_dir.h"
+#include "common/caught_reports.h"
 #include "common/test_env.h"
 
 namespace fs = std::filesystem;
@@ -24,6 +22,7 @@ using velloran::VelloranSettings;
 
 namespace {
 
+using velloran::testing::CaughtReports;
 using velloran::testing::read_bytes;
 using velloran::testing::write_bytes;
 
@@ -34,11 +33,7 @@ protected:
         file = dir + "/settings.cfg";
         VelloranSettings::path = file;
     }
-    void TearDown() override {
-        chmod(file.c_str(), 0644);
-        chmod(dir.c_str(), 0755);
-        VelloranSettings::path.clear();
-    }
+    void TearDown() override { VelloranSettings::path.clear(); }
     std::vector<std::string> keys_on_disk() {
         ConfigFile cfg;
         EXPECT_EQ(cfg.load(file).status, ConfigFile::LoadStatus::OK);
@@ -189,25 +184,27 @@ TEST_F(Settings, DefaultPathIsInTheUserDataFolder) {
 TEST_F(Settings, DamagedFileIsNeverOverwrittenAndToldOnce) {
     const std::string damaged = "[velloran]\nlook=\"classic\"\nvolume_music=0.2\nthis is not a setting\n";
     write_bytes(file, damaged);
-    ::testing::internal::CaptureStderr();
+    CaughtReports reports;
     EXPECT_EQ(VelloranSettings::get_setting("look", "neon_cafe"), ConfigValue("neon_cafe"));
     EXPECT_FALSE(VelloranSettings::set_setting("motion", false));
     EXPECT_FALSE(VelloranSettings::set_setting("muted", true));
-    std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(read_bytes(file), damaged);
     EXPECT_FALSE(fs::exists(file + ".new"));
-    std::size_t first = err.find("is damaged (line 4:");
-    ASSERT_NE(first, std::string::npos) << err;
-    EXPECT_EQ(err.find("damaged", first + 10), std::string::npos) << "told more than once: " << err;
+    // Told as a warning, through the report functions the playtest log hears.
+    std::string told = reports.warnings();
+    std::size_t first = told.find("is damaged (line 4:");
+    ASSERT_NE(first, std::string::npos) << told;
+    EXPECT_EQ(told.find("damaged", first + 10), std::string::npos) << "told more than once: " << told;
+    EXPECT_EQ(reports.errors(), "");
 
     // Mended, it is used again; damaged again later, it is told again.
     write_bytes(file, "[velloran]\nlook=\"classic\"\n");
     EXPECT_TRUE(VelloranSettings::set_setting("motion", false));
     EXPECT_EQ(VelloranSettings::get_setting("look"), ConfigValue("classic"));
     write_bytes(file, "[velloran\n");
-    ::testing::internal::CaptureStderr();
+    reports.clear();
     EXPECT_FALSE(VelloranSettings::set_setting("motion", true));
-    EXPECT_NE(::testing::internal::GetCapturedStderr().find("damaged"), std::string::npos);
+    EXPECT_NE(reports.warnings().find("damaged"), std::string::npos);
 }
 
 TEST_F(Settings, UnreadableFileIsLeftInPlace) {
@@ -215,25 +212,25 @@ TEST_F(Settings, UnreadableFileIsLeftInPlace) {
     fs::create_directory(file);
     fs::path inside = fs::path(file) / "keep";
     write_bytes(inside.string(), "x");
-    ::testing::internal::CaptureStderr();
+    CaughtReports reports;
     EXPECT_EQ(VelloranSettings::get_setting("look"), ConfigValue("neon_cafe"));
     EXPECT_FALSE(VelloranSettings::set_setting("look", "classic"));
-    std::string err = ::testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find("Couldn't read your settings file"), std::string::npos) << err;
+    EXPECT_NE(reports.warnings().find("Couldn't read your settings file"), std::string::npos) << reports.warnings();
     EXPECT_TRUE(fs::is_directory(file));
     EXPECT_EQ(read_bytes(inside.string()), "x");
     fs::remove_all(file);
 
-    if (geteuid() == 0) GTEST_SKIP() << "root reads files whatever their permissions";
+    // A path through a regular file can't be read either, and the reason is
+    // the system's own; the file in the way is not touched.
     const std::string kept = "[velloran]\nlook=\"classic\"\n";
     write_bytes(file, kept);
-    chmod(file.c_str(), 0);
-    ::testing::internal::CaptureStderr();
+    VelloranSettings::path = file + "/settings.cfg";
+    reports.clear();
     EXPECT_EQ(VelloranSettings::get_setting("look"), ConfigValue("neon_cafe"));
     EXPECT_FALSE(VelloranSettings::set_setting("motion", false));
-    err = ::testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find("Permission denied"), std::string::npos) << err;
-    chmod(file.c_str(), 0644);
+    std::string told = reports.warnings();
+    EXPECT_NE(told.find("Couldn't read your settings file " + file + "/settings.cfg"), std::string::npos) << told;
+    EXPECT_NE(told.find("Not a directory"), std::string::npos) << told;
     EXPECT_EQ(read_bytes(file), kept);
 }
 
@@ -242,20 +239,22 @@ TEST_F(Settings, FailedWriteIsReportedAndKeepsTheOldFile) {
     const std::string before = read_bytes(file);
     // The temporary file can't be made where it must go.
     fs::create_directory(file + ".new");
-    ::testing::internal::CaptureStderr();
+    CaughtReports reports;
     EXPECT_FALSE(VelloranSettings::set_setting("look", "neon_cafe"));
-    std::string err = ::testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find("Your settings weren't saved."), std::string::npos) << err;
+    EXPECT_NE(reports.errors().find("Your settings weren't saved."), std::string::npos) << reports.errors();
     EXPECT_EQ(read_bytes(file), before);
     EXPECT_EQ(VelloranSettings::get_setting("look"), ConfigValue("classic"));
     fs::remove(file + ".new");
 
-    if (geteuid() == 0) GTEST_SKIP() << "root writes into any folder";
-    chmod(dir.c_str(), 0555);
-    ::testing::internal::CaptureStderr();
+    // The temporary file is made but can't be written: the system's reason is
+    // told and the old file stays. (/dev/full refuses every write, root's too.)
+    ASSERT_TRUE(fs::exists("/dev/full"));
+    fs::create_symlink("/dev/full", file + ".new");
+    reports.clear();
     EXPECT_FALSE(VelloranSettings::set_setting("look", "neon_cafe"));
-    err = ::testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find("Permission denied"), std::string::npos) << err;
-    chmod(dir.c_str(), 0755);
+    std::string told = reports.errors();
+    EXPECT_NE(told.find("Your settings weren't saved."), std::string::npos) << told;
+    EXPECT_NE(told.find("No space left on device"), std::string::npos) << told;
     EXPECT_EQ(read_bytes(file), before);
+    EXPECT_EQ(VelloranSettings::get_setting("look"), ConfigValue("classic"));
 }

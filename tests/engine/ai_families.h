@@ -1,6 +1,7 @@
 #pragma once
 // Rulesets of every family the rule blocks make, built from the real
-// catalogue. A family whose kinds are not all built yet is left out.
+// catalogue. A family naming a kind or setting that is not built has no rules
+// (and the test that plays it fails).
 #include <initializer_list>
 #include <memory>
 #include <string>

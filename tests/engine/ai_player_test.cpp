@@ -351,7 +351,7 @@ TEST(AIPlayerGames, EveryFamilyPlaysToTheEndWithComputersInEverySeat) {
     int families_played = 0;
     for (const Family& fam : families()) {
         if (!fam.rules) {
-            std::printf("  (left out: %s, %s is not built)\n", fam.name.c_str(), fam.missing.c_str());
+            ADD_FAILURE() << fam.name << ": " << fam.missing << " is not built";
             continue;
         }
         std::string problems = text::join(fam.rules->problems(), " | ");

@@ -73,9 +73,26 @@ TEST(BalanceRun, TheSameSeedGivesTheSameReportHoweverItIsPlayed) {
     BalanceRun threaded(*rules, 7);
     threaded.goal = 24;
     threaded.start();
-    EXPECT_TRUE(threaded.is_running() || threaded.is_done());
-    wait_for_worker(threaded);
+    // Watched from this thread while the worker plays: the count of games and
+    // the progress only ever grow, and stay within the goal.
+    int last_games = 0;
+    double last_progress = 0;
+    while (threaded.is_running()) {
+        int games = threaded.games_done();
+        double progress = threaded.progress();
+        EXPECT_GE(games, last_games);
+        EXPECT_LE(games, 24);
+        EXPECT_GE(progress, last_progress);
+        EXPECT_LE(progress, 1.0);
+        last_games = games;
+        last_progress = progress;
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
     EXPECT_TRUE(threaded.is_done());
+    EXPECT_FALSE(threaded.is_running());
+    EXPECT_EQ(threaded.games_done(), 24);
+    EXPECT_EQ(threaded.progress(), 1.0);
+    EXPECT_GT(threaded.seconds(), 0.0);
     EXPECT_EQ(without_time(threaded.report()), expected);
 
     // Stopped and resumed any number of times, on the worker and by slices.

@@ -317,5 +317,56 @@ TEST(GameEndFamilies, OneHandEachEndsInATieThatAllWin) {
     EXPECT_GT(shared, 0);
 }
 
+// Seats share a game total only on teams that hold for the whole game; an
+// alone seat that moves from hand to hand makes every seat its own side, so
+// this hand's partners tied on totals are a tie, not one winning team.
+TEST(GameEndSides, SeatsAreOneSideOnlyOnTeamsOfTheWholeGame) {
+    enum Teams { MOVING_ALONE, ADA_ALONE, PARTNERS };
+    struct Row {
+        const char* name;
+        Teams teams;
+        int alone;  // the seat alone this hand, -1 for none
+        std::vector<int> totals;
+        int ties;  // -1: no Ties rule
+        int winner;
+        std::vector<int> winners;
+        bool over;
+    };
+    const Row rows[] = {
+        {"moving alone, this hand's partners tied", MOVING_ALONE, 0, {80, 120, 120}, -1, -1, {}, true},
+        {"the same, all win", MOVING_ALONE, 0, {80, 120, 120}, TIES_ALL, -1, {1, 2}, true},
+        {"the same, played on", MOVING_ALONE, 0, {80, 120, 120}, TIES_PLAY_ON, -1, {}, false},
+        {"moving alone, one best", MOVING_ALONE, 1, {120, 80, 110}, TIES_PLAY_ON, 0, {0}, true},
+        {"moving alone, the alone seat tied with one other", MOVING_ALONE, 1, {120, 120, 90}, -1, -1, {}, true},
+        {"Ada always alone: the others are one side", ADA_ALONE, 1, {120, 80, 120}, TIES_PLAY_ON, 0, {0, 2}, true},
+        {"partners are one side", PARTNERS, -1, {120, 90, 120, 90}, TIES_PLAY_ON, 0, {0, 2}, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::vector<BlockPtr> blocks{rule("PlayersBlock", {{"players", int(row.totals.size())}}), rule("DealerBlock"),
+                                     rule("DealBlock", {{"hand_size", 5}}), rule("FollowSuitBlock"),
+                                     rule("HighLowBlock"), rule("GoalBlock", {{"goal", int(Ruleset::MOST_TRICKS)}}),
+                                     rule("GameEndBlock", {{"target", 100}})};
+        if (row.teams == PARTNERS) {
+            blocks.push_back(rule("PartnersBlock"));
+        } else {
+            BlockPtr alone = rule("AloneBlock", {{"who", row.teams == ADA_ALONE ? 4 : 3}});
+            if (row.teams == MOVING_ALONE) hang(*alone, "CardsFilter", {{"cards", std::vector<std::string>{"Q♣"}}});
+            blocks.push_back(alone);
+        }
+        if (row.ties >= 0) blocks.push_back(rule("TiesBlock", {{"result", row.ties}, {"most_replays", 2}}));
+        auto rules = ruleset_of(blocks);
+        ASSERT_EQ(rules->problems(), std::vector<std::string>{});
+        TrickGame game(rules->copy());
+        if (row.alone >= 0) game.state.set_count(TrickGame::ALONE, row.alone + 1);
+        for (size_t s = 0; s < row.totals.size(); ++s)
+            game.state.set_count("total/" + std::to_string(s), row.totals[s]);
+        game.state.phase = "over";
+        EXPECT_EQ(game.is_game_over(), row.over);
+        EXPECT_EQ(game.game_winner(), row.winner);
+        EXPECT_EQ(game.game_winners(), row.winners);
+    }
+}
+
 }  // namespace
 }  // namespace velloran

@@ -20,7 +20,7 @@ Match at(const std::string& text, const std::string& part, int nth = 0) {
 
 #define NEED_KINDS(...)                                                              \
     for (const char* k : {__VA_ARGS__})                                              \
-        if (!BlockCatalog::kind(k)) GTEST_SKIP() << k << " is not built yet";
+        if (!BlockCatalog::kind(k)) FAIL() << k << " is not built";
 
 BlockPtr zone(int name, bool face_down = true) {
     return block("ZoneBlock", {{"zone", name}, {"face_down", face_down}});

@@ -15,7 +15,7 @@ namespace {
 
 #define NEED_KINDS(...)                                  \
     for (const char* k : {__VA_ARGS__})                  \
-        if (!BlockCatalog::kind(k)) GTEST_SKIP() << k << " is not built yet";
+        if (!BlockCatalog::kind(k)) FAIL() << k << " is not built";
 
 // Attaches a finished modifier of `kind` to `target`.
 void attach(const BlockPtr& target, const char* kind,

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/blocks/setup_blocks.h"
+#include "engine/glossary.h"
+#include "engine/text_util.h"
 #include "test_kinds.h"
 
 using namespace velloran;
@@ -68,6 +70,47 @@ TEST(Sentences, RuleStartingWithTheCardPhraseIsCapitalised) {
     auto b = std::make_shared<CountsAsLike>();
     attach<SuitOnlyFilter>(*b)->suit = Card::DIAMONDS;
     EXPECT_EQ(b->sentence(), "A card that is a ♦ counts as a trump.");
+}
+
+TEST(Sentences, FirstLetterIsUpperCasedInEveryScriptTheGlossaryFolds) {
+    struct Case {
+        std::string text, want;
+    };
+    const Case cases[] = {
+        {"deal ten cards", "Deal ten cards"},
+        {"élan", "Élan"},                // Latin-1
+        {"ÿes", "Ÿes"},                  // Latin-1 to Latin Extended-A
+        {"łódź", "Łódź"},                // Latin Extended-A, even capitals
+        {"žolík", "Žolík"},              // Latin Extended-A, odd capitals
+        {"ılık", "Ilık"},                // dotless i
+        {"ωμέγα", "Ωμέγα"},              // Greek
+        {"ύψος", "Ύψος"},                // Greek with tonos
+        {"ς", "Σ"},                      // final sigma
+        {"ёлка", "Ёлка"},                // Cyrillic
+        {"ѣть", "Ѣть"},                  // Cyrillic, paired block
+        {"ӂ", "Ӂ"},                      // Cyrillic, odd capitals
+        {"ßig", "ßig"},                  // no single capital
+        {"♦ counts", "♦ counts"},        // a symbol
+        {"2 cards", "2 cards"},
+        {"Already", "Already"},
+        {"", ""},
+        {"\xC3", "\xC3"},                // cut off: left as it is
+    };
+    for (const auto& c : cases) EXPECT_EQ(text::capitalize_first(c.text), c.want) << c.text;
+
+    // Every capital the glossary folds comes back from its small letter, and
+    // every capital made folds back to the letter it came from (but İ folds to
+    // ı, whose capital is I, and final ς has σ's capital).
+    for (char32_t c = 0; c < 0x530; ++c) {
+        char32_t small = WordPattern::fold(c);
+        if (small != c && c != 0x130 && c != 0x3C2) {
+            EXPECT_EQ(text::upper_case(small), c) << std::hex << uint32_t(c);
+        }
+        char32_t capital = text::upper_case(c);
+        if (capital != c && c != 0x131 && c != 0x3C2) {
+            EXPECT_EQ(WordPattern::fold(capital), c) << std::hex << uint32_t(c);
+        }
+    }
 }
 
 TEST(Sentences, UnfilledBlanksAndChips) {

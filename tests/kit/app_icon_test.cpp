@@ -343,7 +343,7 @@ TEST(AppIcon, AFolderThatCantBeMadeGivesOneProblemPerFile) {
 
 TEST(AppIcon, ThePackagedFilesAreTheOnesTheToolWrites) {
     const std::string folder = AppIcon::folder_path();
-    if (!fs::exists(folder + "/velloran.ico")) GTEST_SKIP() << "no packaged icon files in " << folder;
+    ASSERT_TRUE(fs::exists(folder + "/velloran.ico")) << "no packaged icon files in " << folder;
     QFile ico(QString::fromStdString(folder + "/velloran.ico"));
     ASSERT_TRUE(ico.open(QIODevice::ReadOnly));
     auto pictures = AppIcon::read_ico(ico.readAll());

@@ -10,6 +10,7 @@
 #include <map>
 
 #include "kit/capital_letters.h"
+#include "kit/text_drawing.h"
 
 namespace velloran {
 namespace {
@@ -115,7 +116,7 @@ TEST(CapitalLetters, LeadingSymbolRules) {
 
 TEST(CapitalLetters, InkDropLevelsSymbolsWithCapitals) {
     QFont f = test_font(40);
-    if (f.family().isEmpty()) GTEST_SKIP() << "DejaVu Sans is not installed";
+    ASSERT_FALSE(f.family().isEmpty()) << "DejaVu Sans is not installed (fonts-dejavu-core)";
     EXPECT_EQ(CapitalLabel::ink_drop("H", f, 40), 0);
     EXPECT_EQ(CapitalLabel::ink_drop(".", f, 40), 0);                      // lower than capitals: never raised
     EXPECT_EQ(CapitalLabel::ink_drop(QString::fromUtf8("∫"), f, 40), 1);   // a pixel higher rounds up
@@ -264,3 +265,19 @@ TEST(CapitalLetters, PaintsCapitalsAndSymbol) {
 
 }  // namespace
 }  // namespace velloran
+
+// A button's words with a line break draw as two lines, one under the other,
+// centred together in the room.
+TEST(TextDrawing, ALineBreakStartsANewLine) {
+    QFont f;
+    f.setPixelSize(16);
+    QTextLayout layout(QStringLiteral("Coffee House\ncafé jazz"), f);
+    QRectF room(0, 0, 200, 80);
+    QPointF origin = velloran::lay_out_in(layout, room, Qt::AlignHCenter, false);
+    ASSERT_EQ(layout.lineCount(), 2);
+    QTextLine first = layout.lineAt(0), second = layout.lineAt(1);
+    EXPECT_GT(second.y(), first.y());
+    EXPECT_EQ(first.textLength(), 13);  // the words and the break
+    double height = first.height() + second.height();
+    EXPECT_NEAR(origin.y(), (80 - height) / 2, 0.5);
+}

@@ -73,6 +73,27 @@ TEST_F(OverlayTest, ClosingOnReleaseWaitsForTheRelease) {
     EXPECT_EQ(closes, 1);
 }
 
+TEST_F(OverlayTest, OtherButtonsNeverCloseInEitherMode) {
+    for (bool on_release : {false, true}) {
+        auto* o = new Details();
+        o->closes_on_release = on_release;
+        tree.layer(90)->add_child(o);
+        int closes = 0;
+        QObject::connect(o, &DimOverlay::closed, [&] { ++closes; });
+        for (Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton, Qt::BackButton}) {
+            send_mouse(window, QEvent::MouseButtonPress, {1000, 600}, button);
+            send_mouse(window, QEvent::MouseButtonRelease, {1000, 600}, button);
+            send_mouse(window, QEvent::MouseButtonDblClick, {1000, 600}, button);
+            send_mouse(window, QEvent::MouseButtonRelease, {1000, 600}, button);
+        }
+        EXPECT_EQ(closes, 0) << (on_release ? "on release" : "on press");
+        click(window, {1000, 600});
+        EXPECT_EQ(closes, 1) << (on_release ? "on release" : "on press");
+        tree.layer(90)->remove_child(o);
+        delete o;
+    }
+}
+
 TEST_F(OverlayTest, EscapeClosesOnlyWhileVisible) {
     auto* o = new DimOverlay();
     tree.layer(91)->add_child(o);

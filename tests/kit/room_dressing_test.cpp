@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+#include <QGraphicsScene>
+#include <QPainter>
+
+#include "image_hash.h"
 #include "kit/motion.h"
 #include "kit/room_dressing.h"
 #include "kit/table_skin.h"
@@ -295,6 +300,70 @@ TEST_F(RoomDressingTest, LivesRunOnTheMotionClockOnlyWhileTheLookMoves) {
     }
     EXPECT_EQ(cafe->life(), "");
     tree.root()->remove_child(shown);
+}
+
+// Every life effect a packaged look names, on an area, its background or a
+// prop, makes the dressed picture change as its clock runs.
+TEST(PackagedLooks, EveryLifeTheyNameDraws) {
+    Motion::enabled = true;
+    RoomDressing::use_desk(nullptr);
+    const QSize small(240, 135);
+    auto render = [&](SceneTree& tree) {
+        QImage img(small, QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::black);
+        QPainter p(&img);
+        tree.scene()->render(&p, QRectF(QPointF(0, 0), QSizeF(small)), QRectF(QPointF(0, 0), QSizeF(small)));
+        return img;
+    };
+    std::vector<std::string> keys = TableSkin::looks();
+    ASSERT_FALSE(keys.empty());
+    int lives = 0;
+    for (const std::string& key : keys) {
+        // Checked moving, whatever the look's own motion flag.
+        auto look = std::make_shared<TableSkin>(*TableSkin::load_look(key));
+        ASSERT_EQ(look->key(), key);
+        look->motion = true;
+        std::vector<std::string> places{"(none of its areas)"};  // its background
+        for (const CafeArea& a : look->areas) places.push_back(a.area_name);
+        for (const std::string& name : places) {
+            SceneTree tree;
+            auto* cafe = new CafePicture();
+            tree.root()->add_child(cafe);
+            cafe->set_size(QSizeF(small));
+            look->dress_room(cafe, name);
+            std::string where = key + " " + name;
+            std::map<Control*, std::pair<double, double>> props;  // lowest and highest opacity
+            if (Control* layer = RoomDressing::props_layer(cafe)) {
+                for (Control* picture : layer->children())
+                    if (!picture->meta(RoomDressing::LIFE).toString().isEmpty()) props[picture] = {1.0, 0.0};
+                layer->hide();  // the picture's own life must draw without the props' help
+            }
+            bool area_lives = !cafe->life().empty() && cafe->shows_something();
+            if (!area_lives && props.empty()) continue;
+            std::set<uint64_t> frames;
+            for (int i = 0; i < 8 * 60; ++i) {
+                tree.clock().step(1.0 / 60);
+                if (area_lives) frames.insert(velloran::testing::bytes_hash(render(tree)));
+                for (auto& [picture, seen] : props) {
+                    seen.first = std::min(seen.first, picture->own_opacity());
+                    seen.second = std::max(seen.second, picture->own_opacity());
+                }
+            }
+            if (area_lives) {
+                ++lives;
+                EXPECT_GT(frames.size(), 1u) << where << ": \"" << cafe->life() << "\" draws nothing";
+            }
+            for (const auto& [picture, seen] : props) {
+                ++lives;
+                EXPECT_LT(seen.first, seen.second) << where << ", " << picture->name() << ": \""
+                                                   << picture->meta(RoomDressing::LIFE).toString().toStdString()
+                                                   << "\" draws nothing";
+            }
+            tree.root()->remove_child(cafe);
+            delete cafe;
+        }
+    }
+    EXPECT_GT(lives, 0);  // the neon look has lives on its areas and props
 }
 
 TEST(CafeFitTest, WorkedSizes) {

@@ -160,7 +160,7 @@ TEST_F(SilentAudio, BusFadeAndMuteReachTheGain) {
 // the real output path, with nothing heard.
 TEST(DeviceAudio, NullDevicePlaysFromAnOffsetAndStops) {
     AudioEngine engine;
-    if (!engine.has_device()) GTEST_SKIP() << engine.device_text();
+    ASSERT_TRUE(engine.has_device()) << engine.device_text();
     auto p = engine.make_player("Voice0", "SFX");
     p->set_clip(tone("long.ogg", 5.0));
     p->set_pitch(1.04);

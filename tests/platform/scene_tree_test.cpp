@@ -269,6 +269,53 @@ TEST_F(SceneTreeTest, EscapeGoesToTheTopmostTakerFirst) {
     EXPECT_TRUE(log.empty());
 }
 
+TEST_F(SceneTreeTest, KeyRanksOrderTheTakersAndFiltersComeFirst) {
+    std::vector<std::string> log;
+    auto* screen = new Probe(&log, "screen");
+    auto* menu = new Probe(&log, "menu");
+    auto* desk = new Probe(&log, "desk");
+    tree.root()->add_child(screen);
+    tree.layer(90)->add_child(menu);
+    tree.layer(90)->add_child(desk);  // drawn above the menu
+    for (Probe* p : {screen, menu, desk}) p->set_takes_unhandled_keys(true);
+    EXPECT_EQ(screen->key_rank(), 0);
+    EXPECT_EQ(menu->key_rank(), 900);
+
+    // Equal ranks: the topmost first. A set rank puts the menu ahead.
+    log.clear();
+    tree.send_key(Qt::Key_Escape);
+    EXPECT_EQ(log, (std::vector<std::string>{"key desk"}));
+    menu->set_key_rank(905);
+    log.clear();
+    tree.send_key(Qt::Key_Escape);
+    EXPECT_EQ(log, (std::vector<std::string>{"key menu"}));
+    // A rank may lift a canvas control above every layer.
+    screen->set_key_rank(2000);
+    log.clear();
+    tree.send_key(Qt::Key_Escape);
+    EXPECT_EQ(log, (std::vector<std::string>{"key screen"}));
+
+    // Filters see the key before any taker; a declining filter passes it on.
+    QObject owner;
+    int seen = 0;
+    tree.add_key_filter(&owner, [&](QKeyEvent* e) {
+        ++seen;
+        return e->key() == Qt::Key_F11;
+    });
+    log.clear();
+    EXPECT_TRUE(tree.send_key(Qt::Key_F11));
+    EXPECT_TRUE(tree.send_key(Qt::Key_Escape));
+    EXPECT_EQ(seen, 2);
+    EXPECT_EQ(log, (std::vector<std::string>{"key screen"}));
+    {
+        QObject gone;
+        tree.add_key_filter(&gone, [&](QKeyEvent*) { return true; });
+    }
+    log.clear();
+    EXPECT_TRUE(tree.send_key(Qt::Key_Escape));
+    EXPECT_EQ(log, (std::vector<std::string>{"key screen"}));
+}
+
 TEST_F(SceneTreeTest, ModulateAndOpacityReachTheChildren) {
     Control* parent = add();
     Control* child = add(parent);

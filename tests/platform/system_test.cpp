@@ -10,8 +10,18 @@ namespace velloran {
 namespace {
 
 TEST(System, TheClipboardKeepsText) {
-    set_clipboard_text("vl1.abc\u2665");
+    EXPECT_TRUE(set_clipboard_text("vl1.abc\u2665"));
     EXPECT_EQ(clipboard_text(), "vl1.abc\u2665");
+}
+
+TEST(System, WithoutAClipboardNothingIsCopiedAndSaysSo) {
+    ASSERT_TRUE(set_clipboard_text("before"));
+    no_clipboard_for_checks = true;
+    EXPECT_FALSE(has_clipboard());
+    EXPECT_FALSE(set_clipboard_text("vl1.lost"));
+    EXPECT_EQ(clipboard_text(), "");
+    no_clipboard_for_checks = false;
+    EXPECT_EQ(clipboard_text(), "before");
 }
 
 TEST(System, OnlyWebAndMailAddressesAreOpened) {

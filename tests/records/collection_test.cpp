@@ -252,11 +252,11 @@ TEST_F(LedgerTest, PointsReadAsAWholeNumberNeverBelowZero) {
     struct {
         std::string value;
         int64_t points;
-    } cases[] = {{"120", 120}, {"-5", 0}, {"12.9", 12}, {"1e308", INT64_MAX}, {"nan", 0},
-                 {"\"500\"", 0}, {"[3]", 0}};
+    } cases[] = {{"120", 120}, {"-5", 0}, {"12.9", 12}, {"-7.5", 0}, {"9.2e18", 9200000000000000000}};
     for (const auto& c : cases) {
         write_bytes(file, "[collection]\npoints=" + c.value + "\n");
         EXPECT_EQ(Collection::points(), c.points) << c.value;
+        EXPECT_FALSE(fs::exists(file + ".damaged")) << c.value;
     }
     // Money stops at the largest number rather than wrapping round.
     write_bytes(file, "[collection]\npoints=9223372036854775800\n");

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "base/play_only.h"
+#include "captured_reports.h"
 #include "common/test_env.h"
 #include "engine/block_catalog.h"
 #include "engine/rule_kind.h"
@@ -32,6 +33,14 @@ std::string bare(const std::string& rest) { return R"({"format":"velloran-game",
 
 std::string file(const std::string& rest) {
     return R"({"format":"velloran-game","version":1,"made_with":"0.1.0","name":"T")" + rest + "}";
+}
+
+// The name of the section list a rule belongs in.
+std::string home_section(const RuleBlock& block) {
+    Ruleset r;
+    for (const char* name : Ruleset::SECTION_NAMES)
+        if (r.section_named(name) == &r.blocks_in(block.section())) return name;
+    return "";
 }
 
 // The built modifier kinds (other developers add them during the session).
@@ -130,7 +139,8 @@ TEST(GameFile, RefusesWhatIsNoGameFile) {
         {"negative version", {R"({"format":"velloran-game","version":-1})", no_version}},
         {"version 1.5", {R"({"format":"velloran-game","version":1.5})", no_version}},
         {"version true", {R"({"format":"velloran-game","version":true})", no_version}},
-        {"version 1e9", {R"({"format":"velloran-game","version":1e9})", no_version}},
+        {"version 1e9: only a newer program writes one so large",
+         {R"({"format":"velloran-game","version":1e9})", newer, {}, true}},
         {"version null", {R"({"format":"velloran-game","version":null})", no_version}},
         {"version 2", {R"({"format":"velloran-game","version":2})", newer, {}, true}},
         {"version 999999999", {R"({"format":"velloran-game","version":999999999})", newer, {}, true}},
@@ -191,7 +201,7 @@ TEST(GameFile, ReadsBlocksStrictly) {
                           {"The setup rule 1 is a kind of rule Velloran doesn't have: \"Nope\"."}}},
         {"a built kind no file may hold", {setup(R"({"type":"UnlistedTestBlock"})"),
                           {"The setup rule 1 is a kind of rule Velloran doesn't have: \"UnlistedTestBlock\"."}}},
-        {"a modifier as a rule", {file(R"(,"winning":[{"type":"DealBlock"},{"type":"CardCondition"}])"),
+        {"a modifier as a rule", {file(R"(,"winning":[{"type":"CardsBlock"},{"type":"CardCondition"}])"),
                                   {"The winning rule 2, CardCondition, can't go there."}}},
         {"a rule as a modifier", {setup(R"({"type":"DealBlock","modifiers":[{"type":"DeckBlock"}]})"),
                                   {"The modifier 1 of the setup rule 1, DeckBlock, can't go there."}}},
@@ -218,7 +228,8 @@ TEST(GameFile, ReadsBlocksStrictly) {
         {"unfilled entry of 65", {setup(R"({"type":"DealBlock","unfilled":)" + list_long + "}"),
                                   {bad + "unfilled = [\"" + std::string(58, 'w') + "…."}}},
         {"unfilled with a number", {setup(R"({"type":"DealBlock","unfilled":[1]})"), {bad + "unfilled = [1]."}}},
-        {"a scoring rule in the setup list is read", {file(R"(,"scoring":[{"type":"DeckBlock"}])"), {}}},
+        {"a setup rule in the scoring list can't go there",
+         {file(R"(,"scoring":[{"type":"DeckBlock"}])"), {"The scoring rule 1, DeckBlock, can't go there."}}},
     };
     for (const auto& n : cases) expect_read(n.c, n.why);
 
@@ -243,12 +254,12 @@ TEST(GameFile, CountsBlocksAcrossTheWholeFileAndSaysSoOnce) {
 
 TEST(GameFile, ModifiersNestEightLevelsAndNoDeeper) {
     auto mods = built_modifiers();
-    if (mods.empty()) GTEST_SKIP() << "no modifier kind is built yet";
+    ASSERT_FALSE(mods.empty()) << "every modifier kind is built";
     const std::string& m = mods.front();
     auto nest = [&](int levels) {
         std::string inner;
         for (int i = 0; i < levels; ++i) inner = R"({"type":")" + m + "\"" + (inner.empty() ? "" : ",\"modifiers\":[" + inner + "]") + "}";
-        return file(R"(,"winning":[{"type":"DealBlock","modifiers":[)" + inner + "]}]");
+        return file(R"(,"winning":[{"type":"CardsBlock","modifiers":[)" + inner + "]}]");
     };
     auto ok = GameFile::from_text(nest(8));
     EXPECT_TRUE(ok.rules) << (ok.errors.empty() ? "" : ok.errors[0]);
@@ -257,7 +268,7 @@ TEST(GameFile, ModifiersNestEightLevelsAndNoDeeper) {
     expect_read({nest(9), {"The modifiers of the " + place + " are nested too deep."}}, "nine levels");
     // A retired kind reads like any other modifier.
     if (BlockCatalog::is_built("BoostChange"))
-        expect_read({file(R"(,"winning":[{"type":"DealBlock","modifiers":[{"type":"BoostChange"}]}])"), {}}, "retired");
+        expect_read({file(R"(,"winning":[{"type":"CardsBlock","modifiers":[{"type":"BoostChange"}]}])"), {}}, "retired");
 }
 
 TEST(GameFile, EncodeRefusesWhatWouldNotReadBack) {
@@ -274,12 +285,11 @@ TEST(GameFile, EncodeRefusesWhatWouldNotReadBack) {
 
     Ruleset odd;
     odd.setup.push_back(UnlistedTestBlock::info().make());
-    ::testing::internal::CaptureStderr();
+    velloran::testing::CapturedReports reports;
     auto e2 = GameFile::encode(odd);
-    std::string err = ::testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find("GameFile: UnlistedTestBlock isn't on the list of blocks a game file can hold, so the file "
-                       "won't open."),
-              std::string::npos);
+    // An error of the program's own, so the playtest log's "error" channel gets it.
+    EXPECT_TRUE(reports.has("ERROR: GameFile: UnlistedTestBlock isn't on the list of blocks a game file can hold, "
+                            "so the file won't open."));
     EXPECT_EQ(e2.error, "This game can't go in a file: The setup rule 1 is a kind of rule Velloran doesn't have: "
                         "\"UnlistedTestBlock\".");
 
@@ -303,7 +313,7 @@ TEST(GameFile, OpensFilesWithinTheirSize) {
     EXPECT_EQ(GameFile::open(dir).errors, (Strings{"Couldn't read " + dir + "."}));
     std::string huge = dir + "/huge.vlgame";
     std::ofstream(huge) << std::string(GameFile::MAX_FILE_BYTES + 1, ' ');
-    EXPECT_EQ(GameFile::open(huge).errors, (Strings{"Couldn't read " + huge + "."}));
+    EXPECT_EQ(GameFile::open(huge).errors, (Strings{"This file is too big to be a game."}));
     std::ofstream(huge, std::ios::trunc) << std::string(GameFile::MAX_FILE_BYTES, ' ');
     EXPECT_EQ(GameFile::open(huge).errors, (Strings{"This file is too big to be a game."}));
 
@@ -331,16 +341,16 @@ TEST(GameFile, EverySettingOfEveryBuiltKindRefusesWrongTypes) {
                     rec["type"] = std::string(name);
                     rec[d->name] = v;
                     Data f = Data::parse(file(""));
-                    std::string section = modifiers ? "winning" : "setup";
+                    std::string section = modifiers ? "winning" : home_section(*b);
                     if (modifiers) {
                         Data holder = Data::object();
-                        holder["type"] = "DealBlock";
+                        holder["type"] = "CardsBlock";
                         holder["modifiers"] = Data::array({rec});
                         f[section] = Data::array({holder});
                     } else {
                         f[section] = Data::array({rec});
                     }
-                    std::string place = modifiers ? "modifier 1 of the winning rule 1" : "setup rule 1";
+                    std::string place = modifiers ? "modifier 1 of the winning rule 1" : section + " rule 1";
                     auto r = GameFile::from_text(f.dump());
                     EXPECT_EQ(r.errors, (Strings{"The " + place + " (" + std::string(name) +
                                                  ") has a setting Velloran can't use: " + d->name + " = " +
@@ -364,9 +374,10 @@ TEST(GameFile, ChoiceBlanksTakeOnlyTheirOptions) {
             if (blank.type != BlankType::CHOICE) continue;
             const SettingDecl* d = b->setting_decl(blank.name);
             if (!d || d->type != SettingType::INT) continue;
+            const std::string section = home_section(*b);
             for (const auto& o : blank.options) {
                 Data f = Data::parse(file(""));
-                f["setup"] = Data::array({{{"type", std::string(name)}, {blank.name, std::get<int>(o.value)}}});
+                f[section] = Data::array({{{"type", std::string(name)}, {blank.name, std::get<int>(o.value)}}});
                 EXPECT_TRUE(GameFile::from_text(f.dump()).errors.empty()) << name << "." << blank.name;
             }
             for (int v = -3; v < 40; ++v) {
@@ -377,9 +388,9 @@ TEST(GameFile, ChoiceBlanksTakeOnlyTheirOptions) {
                 for (const auto& s : probe->blanks()) shown = shown || s.name == blank.name;
                 if (!shown) continue;
                 Data f = Data::parse(file(""));
-                f["setup"] = Data::array({{{"type", std::string(name)}, {blank.name, v}}});
+                f[section] = Data::array({{{"type", std::string(name)}, {blank.name, v}}});
                 EXPECT_EQ(GameFile::from_text(f.dump()).errors,
-                          (Strings{"The setup rule 1 (" + std::string(name) + ") has a setting Velloran can't use: " +
+                          (Strings{"The " + section + " rule 1 (" + std::string(name) + ") has a setting Velloran can't use: " +
                                    blank.name + " = " + std::to_string(v) + "."}))
                     << name << "." << blank.name;
                 break;

@@ -6,8 +6,11 @@
 #include <sstream>
 
 #include "base/play_only.h"
+#include "captured_reports.h"
 #include "common/test_env.h"
 #include "engine/block_catalog.h"
+#include "records/file_write.h"
+#include "records/game_file.h"
 #include "records/game_library.h"
 #include "records/game_upgrades.h"
 #include "records/ruleset_resource.h"
@@ -69,6 +72,20 @@ TEST_F(GameLibraryTest, SavesNewGamesUnderFreshNamesAndReplacesOnResave) {
     EXPECT_EQ(back->fingerprint(), game("One, changed", 7)->fingerprint());
     EXPECT_FALSE(fs::exists(a + ".new"));
     EXPECT_EQ(GameLibrary::games().size(), 2u);
+}
+
+TEST_F(GameLibraryTest, AGameKeepsItsTemplateListingThroughSaveAndOpen) {
+    for (bool listed : {false, true}) {
+        auto g = game(listed ? "Listed" : "Unlisted");
+        g->listed_as_template = listed;
+        std::string p = GameLibrary::save(*g);
+        ASSERT_NE(p, "");
+        auto back = GameLibrary::load_game(p);
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->listed_as_template, listed);
+        // And so does the game file made from it.
+        EXPECT_EQ(GameFile::to_data(*back).contains("listed_as_template"), !listed);
+    }
 }
 
 TEST_F(GameLibraryTest, EveryLoadIsANewIndependentRuleset) {
@@ -209,20 +226,34 @@ TEST_F(GameLibraryTest, BacksUpUnderFreeNames) {
     EXPECT_EQ(GameLibrary::games().size(), 1u);  // backups are never listed
 }
 
-TEST_F(GameLibraryTest, AFailedSaveKeepsTheOldGame) {
+TEST_F(GameLibraryTest, AFailedSaveKeepsTheOldGameAndSaysWhy) {
     std::string p = GameLibrary::save(*game("Keep me"));
     std::string before = read_bytes(p);
-    // Blocked: the temporary file's place is taken by a folder with a file in it.
-    fs::create_directories(p + ".new/x");
-    EXPECT_EQ(GameLibrary::save(*game("Replacement"), p), "");
-    EXPECT_EQ(read_bytes(p), before);
-    fs::remove_all(p + ".new");
-    EXPECT_EQ(GameLibrary::save(*game("x"), p + "/under-a-file.vlres"), "");
+    // A write that dies at any step (as on a full disk) leaves the old game
+    // whole, no temporary file behind, and gives its reason back.
+    for (WriteStep step : {WriteStep::OPEN, WriteStep::WRITE, WriteStep::FLUSH, WriteStep::RENAME}) {
+        SCOPED_TRACE(static_cast<int>(step));
+        write_fault_for_checks = step;
+        std::string why;
+        EXPECT_EQ(GameLibrary::save(*game("Replacement"), p, &why), "");
+        EXPECT_NE(why, "");
+        EXPECT_EQ(read_bytes(p), before);
+    }
+    write_fault_for_checks = WriteStep::NONE;
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(GameLibrary::folder())) left.push_back(e.path().string());
+    EXPECT_EQ(left, std::vector<std::string>{p});
 
-    // Rules that wouldn't read back (a value outside its range) are not written.
+    std::string why;
+    EXPECT_EQ(GameLibrary::save(*game("x"), p + "/under-a-file.vlres", &why), "");
+    EXPECT_NE(why.find("Not a directory"), std::string::npos) << why;
+
+    // Rules that no saved game may hold (a value outside its range) are not
+    // written, and the game file's sentence says why.
     auto wild = game("Wild");
     wild->setup[0]->set("hand_size", SettingValue(999));
-    EXPECT_EQ(GameLibrary::save(*wild, p), "");
+    EXPECT_EQ(GameLibrary::save(*wild, p, &why), "");
+    EXPECT_EQ(why, "The setup rule 1 (DealBlock) has a setting Velloran can't use: hand_size = 999.");
     EXPECT_EQ(read_bytes(p), before);
 }
 
@@ -245,14 +276,49 @@ TEST_F(GameLibraryTest, ListsOnlyListedTemplatesSortedAndShared) {
     RulesetResource::save(*hidden, folder + "/hidden.vlres");
     std::ofstream(folder + "/broken.vlres") << "[resource]\nsetup = [";
     GameLibrary::template_folder_override = folder;
-    ::testing::internal::CaptureStderr();
+    velloran::testing::CapturedReports reports;
     auto names = GameLibrary::templates();
-    std::string err = ::testing::internal::GetCapturedStderr();
     ASSERT_EQ(names.size(), 3u);
     EXPECT_EQ(names[0]->game_name, "Alpha");
     EXPECT_EQ(names[1]->game_name, "Mango");
     EXPECT_EQ(names[2]->game_name, "Zebra");
-    EXPECT_NE(err.find("broken.vlres"), std::string::npos);
+    ASSERT_EQ(reports.lines().size(), 1u);
+    EXPECT_EQ(reports.lines()[0].rfind("ERROR: GameLibrary: template ", 0), 0u) << reports.lines()[0];
+    EXPECT_NE(reports.lines()[0].find("broken.vlres"), std::string::npos);
+    // Each shared template knows the file it came from; other rulesets don't.
+    EXPECT_EQ(GameLibrary::template_path(*names[0]), folder + "/Alpha.vlres");
+    EXPECT_EQ(GameLibrary::template_path(*game("Alpha")), "");
+}
+
+TEST_F(GameLibraryTest, AListingNeverShowsAGameAsItWasBeforeItChanged) {
+    std::string path = GameLibrary::save(*game("Aaaa", 5));
+    ASSERT_FALSE(path.empty());
+    set_mtime(path, 1700000000);
+    ASSERT_EQ(GameLibrary::games().at(0).name, "Aaaa");
+    // Rewritten in place with as many bytes and the same time: still seen.
+    std::string text = read_bytes(path);
+    size_t at = text.find("Aaaa");
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, 4, "Bbbb");
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out << text;
+    }
+    set_mtime(path, 1700000000);
+    auto listed = GameLibrary::games();
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0].name, "Bbbb");
+    EXPECT_EQ(listed[0].saved, 1700000000);
+    // Saved again (a new file renamed into place), then broken, then gone.
+    ASSERT_EQ(GameLibrary::save(*game("Cccc", 6), path), path);
+    EXPECT_EQ(GameLibrary::games().at(0).name, "Cccc");
+    std::ofstream(path, std::ios::trunc) << "[resource]\nsetup = [";
+    EXPECT_TRUE(GameLibrary::games().empty());
+    ASSERT_EQ(GameLibrary::unreadable.size(), 1u);
+    EXPECT_EQ(GameLibrary::unreadable[0].path, path);
+    fs::remove(path);
+    EXPECT_TRUE(GameLibrary::games().empty());
+    EXPECT_TRUE(GameLibrary::unreadable.empty());
 }
 
 }  // namespace

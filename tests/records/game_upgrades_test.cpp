@@ -79,6 +79,42 @@ TEST(GameUpgrades, UntoldVersionsIsEmptyWhileTheNewestIsOne) {
     EXPECT_TRUE(GameUpgrades::untold_versions("## 1.0.0 · today\n### New\n- things\n").empty());
 }
 
+TEST(GameUpgrades, UntoldVersionsReadOnlyTheAffectingPartsOfEachVersion) {
+    const std::string changelog =
+        "# Changelog\n"
+        "## 1.3.0 · 2025-03-01\n"
+        "### Changes that affect your games\n"
+        "- Saved games move to game file version 4.\n"
+        "### New\n"
+        "- A note on game file version 3 that is not an announcement.\n"
+        "## 1.2.0 · 2025-02-01\n"
+        "### Fixes\n"
+        "- game file version 5 is mentioned in fixes only.\n"
+        "### Changes that affect your games\n"
+        "- Games written as game file version 20 read again.\n"
+        "## 1.1.0\n"
+        "### Changes that affect your games\n"
+        "- Nothing yet.\n"
+        "### Fixes\n"
+        "- Old games of game file version 6 open.\n";
+    struct Case {
+        int newest;
+        std::vector<int> untold;
+    };
+    const Case cases[] = {
+        {1, {}},
+        {2, {2}},  // "version 20" doesn't tell version 2
+        {4, {2, 3}},
+        {6, {2, 3, 5, 6}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(GameUpgrades::untold_versions(changelog, c.newest), c.untold) << c.newest;
+
+    // The last part of the file runs to its end; a later affecting part of the
+    // same version counts too.
+    const std::string tail = "## 2.0.0\n### New\n- x\n### Changes that affect your games\n- game file version 2\n";
+    EXPECT_EQ(GameUpgrades::untold_versions(tail, 3), std::vector<int>{3});
+}
+
 TEST(GameUpgrades, OpensTheUpdatePageThroughTheReplaceableOpener) {
     auto saved = GameUpgrades::open_page;
     std::string opened;

@@ -18,6 +18,7 @@
 #include "engine/card.h"
 #include "engine/game_event.h"
 #include "engine/game_state.h"
+#include "engine/rule_enums.h"
 #include "engine/trick_game.h"
 #include "records/game_file.h"
 #include "records/game_library.h"
@@ -123,6 +124,7 @@ TEST(Templates, RankCardsAsTheRealGames) {
          {"Q♣", "Q♠", "Q♥", "Q♦", "J♣", "J♠", "J♥", "J♦", "A♦", "10♦", "K♦", "9♦", "8♦", "7♦", "A♣"}},
         {"Sheepshead", Card::DIAMONDS, {"A♠", "10♠", "K♠", "9♠", "8♠", "7♠"}},
         {"Spades", Card::SPADES, {"2♠", "A♥"}},
+        {"Polignac", -1, {"K♥", "Q♥", "J♥", "A♥", "10♥", "9♥", "8♥", "7♥"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.game) + " " + c.top_down.front());
@@ -175,7 +177,9 @@ struct Played {
 };
 
 // Plays one whole game; every answer must be taken, every trick decided and
-// every hand end with all its tricks taken.
+// every hand end with all its tricks taken. Seats that share the game's win
+// must have been teammates in every hand of it (or a Ties rule lets all win),
+// and the single winner is the first of them.
 Played play_game(const std::shared_ptr<const Ruleset>& rules, uint64_t seed, const Chooser& choose) {
     Played out;
     GameState::dice_for_checks = Rng(seed);
@@ -183,6 +187,7 @@ Played play_game(const std::shared_ptr<const Ruleset>& rules, uint64_t seed, con
     GameState::dice_for_checks.reset();
     Rng dice(seed * 7919 + 1);
     const int tricks = rules->tricks_per_hand();
+    std::vector<std::vector<int>> teams;  // each hand's team of every seat
     for (std::vector<GameEvent> events = game.start_hand(true); out.hands < 300; events = game.start_hand()) {
         int answers = 0;
         while (!game.is_hand_over()) {
@@ -196,6 +201,8 @@ Played play_game(const std::shared_ptr<const Ruleset>& rules, uint64_t seed, con
             events.insert(events.end(), ev.begin(), ev.end());
         }
         ++out.hands;
+        teams.emplace_back();
+        for (int s = 0; s < game.state.seat_count; ++s) teams.back().push_back(game.team_of(s));
         int taken = 0;
         for (int s = 0; s < game.state.seat_count; ++s) taken += game.tricks_won(s);
         if (taken != tricks) return out.fault = "only " + std::to_string(taken) + " tricks were taken", out;
@@ -203,6 +210,16 @@ Played play_game(const std::shared_ptr<const Ruleset>& rules, uint64_t seed, con
             if (e.type == GameEvent::TRICK_DISCARDED) return out.fault = "a trick nobody took", out;
             if (e.type == GameEvent::HAND_OVER && e.game_over) {
                 out.game_over = true;
+                std::vector<int> winners = game.game_winners();
+                bool all_win = game.tie_rule() == TIES_ALL;
+                // A Ties rule of ALL shares a tie's win without a single winner.
+                if (!(all_win && winners.size() > 1) && e.game_winner != (winners.empty() ? -1 : winners.front()))
+                    return out.fault = "the game's winner is not the first of its winners", out;
+                if (!all_win)
+                    for (const auto& hand : teams)
+                        for (int w : winners)
+                            if (hand[size_t(w)] != hand[size_t(winners.front())])
+                                return out.fault = "seats that were not always teammates share the win", out;
                 return out;
             }
         }

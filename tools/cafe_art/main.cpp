@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/report.h"
 #include "canvas.h"
 #include "rooms.h"
 
@@ -26,7 +27,7 @@ int main(int argc, char** argv) {
         if (save_png(image, path)) {
             std::printf("%s %dx%d\n", path.c_str(), image.width(), image.height());
         } else {
-            std::fprintf(stderr, "couldn't write %s\n", path.c_str());
+            velloran::report_error("couldn't write " + path);
             ++failed;
         }
     };

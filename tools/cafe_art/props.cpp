@@ -81,12 +81,19 @@ void spade(Canvas& c, int x, int y, const QColor& ink) {
 
 // ---- The table things ----
 
-QImage mug() {
+// The mug in two layers: the coaster with the mug's shadow, and the cup with
+// its coffee and handle. The desk's sip lifts the cup off the coaster.
+Canvas mug_layer(bool coaster, bool cup) {
     Canvas c = art_for(170, 303);
     // The mug fills rows 26 to 60; the rows above are room for steam.
     QColor body = hex("f2e6d2"), body_dark = hex("c9b89c"), band = hex("ff6fae"), band_dark = hex("c23f82");
     int top = 31, bottom = 59, left = 3, right = 27;
-    c.ellipse(16, 60, 15, 1.5, hex("000000", 110));
+    if (coaster) {
+        c.ellipse(16, 60.2, 15.5, 2.2, hex("3b2a4a"));
+        c.ellipse(16, 59.8, 14, 1.5, hex("5a4470"));
+        c.ellipse(16, 60, 13, 1.2, hex("000000", 110));
+    }
+    if (!cup) return c;
     for (int y = top; y <= bottom; ++y)
         for (int x = left; x <= right; ++x) {
             double t = double(x - left) / (right - left);
@@ -109,8 +116,10 @@ QImage mug() {
     c.vline(right + 1, top, bottom, hex("7a6a58"));
     c.put(6, 35, QColor(255, 255, 255));
     c.put(6, 36, QColor(255, 255, 255));
-    return c.enlarged(PX, 170, 303);
+    return c;
 }
+
+QImage mug() { return mug_layer(true, true).enlarged(PX, 170, 303); }
 
 QImage plant() {
     Rng rng(201);
@@ -251,28 +260,39 @@ QImage rubber_duck() {
 
 QImage notebook() {
     Canvas c = art_for(238, 209);
-    // An open notebook lying a little askew; (163, 89) is on the right page: art (32, 17).
-    QColor paper = hex("f4ecd8"), paper_shade = hex("d8ccb0"), line = hex("a8b8d8"), cover = hex("3a4f9a");
-    QPolygonF left_cover({{1, 12}, {24, 6}, {25, 38}, {2, 41}});
-    QPolygonF right_cover({{24, 6}, {47, 9}, {46, 40}, {25, 38}});
+    // An open notebook lying askew. Its pages are the live item's page sides:
+    // the spine from (100, 26) to (139, 174), the right page's outer edge from
+    // (182, 5) to (226, 152), the left's from (17, 40) to (56, 189); in art
+    // pixels those divided by 5. (163, 89) is on the right page: art (32, 17).
+    QColor paper = hex("f4ecd8"), paper_shade = hex("e4d8bc"), line = hex("c8d0e0"), cover = hex("3a4f9a");
+    QPolygonF left_cover({{20, 4}, {2, 7}, {10.5, 39.5}, {28.5, 36}});
+    QPolygonF right_cover({{20, 4}, {37.5, 0}, {46.5, 31.5}, {28.5, 36}});
     c.polygon(left_cover, cover);
     c.polygon(right_cover, cover);
-    QPolygonF left_page({{3, 12}, {24, 7}, {24, 36}, {4, 39}});
-    QPolygonF right_page({{25, 7}, {45, 10}, {44, 38}, {25, 36}});
+    QPolygonF left_page({{20, 5.2}, {3.4, 8}, {11.2, 37.8}, {27.8, 34.8}});
+    QPolygonF right_page({{20, 5.2}, {36.4, 1}, {45.2, 30.4}, {27.8, 34.8}});
     c.polygon(left_page, paper_shade);
     c.polygon(right_page, paper);
-    // Ruled lines.
+    // Faint rules across both pages.
     for (int k = 0; k < 7; ++k) {
-        double t = (k + 1) / 8.0;
-        c.line(5, int(13 + t * 25 - t * 1), 23, int(8 + t * 28), line);
-        c.line(27, int(9 + t * 27), 43, int(11 + t * 27), line);
+        double v = (k + 1) / 8.5;
+        auto at = [v](QPointF spine_top, QPointF spine_low, QPointF top, QPointF low, double u) {
+            QPointF a = spine_top + (top - spine_top) * u, b = spine_low + (low - spine_low) * u;
+            return a + (b - a) * v;
+        };
+        QPointF p0 = at({20, 5.2}, {27.8, 34.8}, {36.4, 1}, {45.2, 30.4}, 0.06);
+        QPointF p1 = at({20, 5.2}, {27.8, 34.8}, {36.4, 1}, {45.2, 30.4}, 0.94);
+        c.line(int(p0.x()), int(p0.y()), int(p1.x()), int(p1.y()), line);
+        QPointF q0 = at({20, 5.2}, {27.8, 34.8}, {3.4, 8}, {11.2, 37.8}, 0.06);
+        QPointF q1 = at({20, 5.2}, {27.8, 34.8}, {3.4, 8}, {11.2, 37.8}, 0.94);
+        c.line(int(q0.x()), int(q0.y()), int(q1.x()), int(q1.y()), line);
     }
-    // A few words scribbled on the left page.
-    for (int k = 0; k < 3; ++k) c.line(7, int(16 + k * 6), 16 + k * 2, int(14 + k * 6), hex("4a3a5a"));
     // The spiral down the spine.
-    for (int y = 8; y < 37; y += 3) {
-        c.put(24, y, hex("8a8a96"));
-        c.put(25, y, hex("d8d8e6"));
+    for (int k = 0; k < 10; ++k) {
+        double t = k / 9.0;
+        int x = int(20 + 7.8 * t), y = int(6 + 28.8 * t);
+        c.put(x, y, hex("8a8a96"));
+        c.put(x + 1, y, hex("d8d8e6"));
     }
     c.put(32, 17, paper);
     c.outline(hex("1a1a30"));
@@ -281,25 +301,18 @@ QImage notebook() {
 
 QImage pack_of_cards() {
     Canvas c = art_for(138, 112);
-    // A tuck box lying down, its flap open on a few fanned backs.
-    QColor red = hex("c0392b"), red_dark = hex("7a2018"), red_light = hex("e86050"), white = hex("fbf7ee");
-    c.ellipse(14, 21, 13, 1.2, hex("000000", 100));
-    // Fanned cards behind.
-    for (int k = 0; k < 3; ++k) {
-        int x0 = 12 + k * 4;
-        QPolygonF card({{double(x0), 4.0 - k}, {double(x0 + 11), 5.0 - k}, {double(x0 + 11), 16.0}, {double(x0), 16.0}});
-        c.polygon(card, hex("2346a8"));
-        c.line(x0, 4 - k, x0 + 10, 5 - k, white);
-        c.line(x0 + 2, 8 - k / 2, x0 + 8, 12, hex("ffd23f"));
+    // A pack lying at a slant: its top card's corners are (59, 2), (137, 60),
+    // (80, 88) and (2, 30), in art pixels those divided by 5; the edges of the
+    // cards below show under it. The live item lays the card back on top.
+    QPolygonF top({{11.8, 0.4}, {27.4, 12}, {16, 17.6}, {0.4, 6}});
+    c.ellipse(14, 19.5, 13, 2, hex("000000", 100));
+    for (int k = 4; k >= 1; --k) {
+        QPolygonF under = top.translated(0, k);
+        c.polygon(under, k % 2 ? hex("e8e0d0") : hex("c8c0b0"));
     }
-    // The box.
-    c.rect(2, 9, 16, 11, red);
-    c.hline(2, 17, 9, red_light);
-    c.rect(18, 10, 4, 10, red_dark);
-    c.rect(5, 11, 10, 8, white);
-    c.put(5, 11, red), c.put(14, 11, red), c.put(5, 18, red), c.put(14, 18, red);
-    spade(c, 6, 11, hex("1b1726"));
-    c.outline(hex("2a0c08"));
+    c.polygon(top, hex("2346a8"));
+    c.line(12, 1, 26, 12, hex("ffd23f"));
+    c.outline(hex("1a1424"));
     return c.enlarged(PX, 138, 112);
 }
 
@@ -624,6 +637,9 @@ std::map<std::string, QImage> parts() {
     std::map<std::string, QImage> out;
     for (int n = 1; n <= 6; ++n) out["die_" + std::to_string(n)] = die_part(n);
     for (const char* name : {"island", "bird", "woodland", "cards"}) out[std::string("box_") + name] = box_part(name);
+    out["mug_coaster"] = mug_layer(true, false).enlarged(PX, 170, 303);
+    out["mug_cup"] = mug_layer(false, true).enlarged(PX, 170, 303);
+    for (auto& [name, image] : live_parts()) out[name] = image;
     return out;
 }
 

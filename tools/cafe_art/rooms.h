@@ -22,5 +22,7 @@ QImage classic_room();
 std::map<std::string, QImage> props();
 // The grey parts the desk draws dice and box stacks from, by part name.
 std::map<std::string, QImage> parts();
+// The parts the live desk items and the cat are drawn with, by part name.
+std::map<std::string, QImage> live_parts();
 
 }  // namespace cafe_art

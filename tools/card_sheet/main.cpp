@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "base/report.h"
 #include "base/settings.h"
 #include "base/user_dir.h"
 #include "engine/card.h"
@@ -268,7 +269,7 @@ int main(int argc, char** argv) {
     tree.scene()->render(&painter, QRectF(0, 0, SHEET_W, height), QRectF(0, 0, SHEET_W, height));
     painter.end();
     if (!sheet.save(QString::fromStdString(out))) {
-        std::fprintf(stderr, "card_sheet: can't write %s\n", out.c_str());
+        velloran::report_error("card_sheet: can't write " + out);
         return 1;
     }
     std::printf("%s (%d x %d)\n", out.c_str(), SHEET_W, height);

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <string>
 
+#include "base/report.h"
 #include "base/rng.h"
 #include "base/user_dir.h"
 
@@ -314,7 +315,7 @@ QImage paint(const Figure& f) {
 int main(int argc, char** argv) {
     std::string folder = argc > 1 ? argv[1] : data_path("assets/cards/courts/neon_cafe");
     if (!QDir().mkpath(QString::fromStdString(folder))) {
-        std::fprintf(stderr, "court_art: can't make %s\n", folder.c_str());
+        velloran::report_error("court_art: can't make " + folder);
         return 1;
     }
     const char* ranks[] = {"J", "Q", "K"};
@@ -325,7 +326,7 @@ int main(int argc, char** argv) {
             QImage img = paint({r, s});
             std::string path = folder + "/" + ranks[r - 11] + "_" + suits[s] + ".png";
             if (!img.save(QString::fromStdString(path), "PNG")) {
-                std::fprintf(stderr, "court_art: can't write %s\n", path.c_str());
+                velloran::report_error("court_art: can't write " + path);
                 ++failed;
             } else {
                 std::printf("%s\n", path.c_str());

@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 
+#include "base/report.h"
 #include "records/game_file.h"
 #include "records/game_library.h"
 #include "records/resource_text.h"
@@ -46,7 +47,7 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         std::ifstream in(argv[i], std::ios::binary);
         if (!in) {
-            std::cerr << "fuzz_records: can't read " << argv[i] << "\n";
+            velloran::report_error(std::string("fuzz_records: can't read ") + argv[i]);
             return 1;
         }
         run(in);

@@ -1,7 +1,8 @@
 // icon_tool [folder...]
 // Writes the icon as velloran.png, velloran.ico and velloran.icns into the
 // packaged icon folder, then saves velloran_<size>.png at each size into
-// every folder given. Exit code 1 when a packaged icon file wasn't written.
+// every folder given (made when missing). Exit code 1 when a packaged icon
+// file wasn't written.
 #include <QCoreApplication>
 #include <QDir>
 #include <QString>
@@ -10,11 +11,28 @@
 #include <string>
 #include <vector>
 
+#include "../tool_common/tool_args.h"
 #include "kit/app_icon.h"
 
 using velloran::AppIcon;
 
+namespace {
+
+const char* USAGE =
+    "Usage: icon_tool [folder...]\n"
+    "Writes the icon as velloran.png (256 pixels), velloran.ico and velloran.icns\n"
+    "into the packaged icon folder, and saves velloran_<size>.png at 16, 24, 32,\n"
+    "48, 64, 128, 256 and 512 pixels into each folder given. Exit code 1 when a\n"
+    "packaged icon file couldn't be written.";
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    velloran::tools::ToolArgs a = velloran::tools::read_args(argc, argv);
+    if (a.help) {
+        velloran::tools::say(USAGE);
+        return 0;
+    }
     QCoreApplication app(argc, argv);
 
     const std::vector<std::string> problems = AppIcon::write_files();
@@ -25,15 +43,18 @@ int main(int argc, char** argv) {
                     (folder + AppIcon::ICNS_PATH).c_str());
     }
 
-    for (int i = 1; i < argc; ++i) {
-        const QString folder = QString::fromLocal8Bit(argv[i]);
-        QDir().mkpath(folder);
+    for (const std::string& given : a.args) {
+        const QString folder = QString::fromStdString(given);
+        if (!QDir().mkpath(folder)) {
+            std::printf("Couldn't write %s\n", given.c_str());
+            continue;
+        }
         for (int size : AppIcon::SAVED_SIZES) {
             const QString path = QDir(folder).filePath(QString("velloran_%1.png").arg(size));
             if (!AppIcon::image(size).save(path, "PNG"))
                 std::printf("Couldn't write %s\n", path.toLocal8Bit().constData());
         }
-        std::printf("Saved each size in %s\n", argv[i]);
+        std::printf("Saved each size in %s\n", given.c_str());
     }
     std::fflush(stdout);
     return problems.empty() ? 0 : 1;

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "base/report.h"
 #include "engine/rule_block.h"
 #include "kit/dress_button.h"
 #include "kit/dress_controls.h"
@@ -161,7 +162,7 @@ void save(const TableSkin& look, const std::string& path) {
     QApplication::processEvents();
     QImage shot = window.capture();
     if (!shot.save(QString::fromStdString(path)))
-        std::fprintf(stderr, "look_sheet: can't write %s\n", path.c_str());
+        velloran::report_error("look_sheet: can't write " + path);
     else
         std::printf("%s\n", path.c_str());
 }

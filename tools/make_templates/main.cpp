@@ -8,6 +8,7 @@
 #include <iostream>
 #include <string>
 
+#include "base/report.h"
 #include "base/user_dir.h"
 #include "records/ruleset_resource.h"
 #include "template_games.h"
@@ -30,15 +31,16 @@ int main(int argc, char** argv) {
     for (const auto& game : templates::template_games()) {
         auto problems = game.rules->problems();
         if (!game.mistakes.empty() || !problems.empty()) {
-            std::cerr << game.file << ": not written\n";
-            for (const auto& m : game.mistakes) std::cerr << "  mistake: " << m << "\n";
-            for (const auto& p : problems) std::cerr << "  problem: " << p << "\n";
+            std::string why = game.file + ": not written";
+            for (const auto& m : game.mistakes) why += "\n  mistake: " + m;
+            for (const auto& p : problems) why += "\n  problem: " + p;
+            report_error(why);
             ++failures;
             continue;
         }
         std::string path = folder + "/" + game.file + RulesetResource::EXTENSION;
         if (std::string err = RulesetResource::save(*game.rules, path); !err.empty()) {
-            std::cerr << path << ": " << err << "\n";
+            report_error(path + ": " + err);
             ++failures;
             continue;
         }

@@ -166,8 +166,8 @@ inline TemplateGame hearts() {
         "left, then the right, then across, and every fourth hand nobody passes. Whoever holds the 2♣ leads it, "
         "and nobody may lead a heart until hearts are broken, unless they hold nothing else. Every heart you take "
         "costs a point and the Queen of Spades costs 13, but take all of them and you shoot the moon: everyone "
-        "else gets the 26 instead. When someone reaches 100, the lowest score wins. Points may be thrown on the "
-        "very first trick here.");
+        "else gets the 26 instead. When someone reaches 100, the lowest score wins; a tie for the lowest plays "
+        "another hand, up to four times, and then nobody wins. Points may be thrown on the very first trick here.");
 }
 
 inline TemplateGame black_maria() {
@@ -189,11 +189,13 @@ inline TemplateGame black_maria() {
     g.hang(ace, "CardsFilter", {{"cards", Names{"A♠"}}});
     g.play_to(100);
     return g.done(
-        "Hearts' British cousin for three, where the top spades bite too. Seventeen cards each, with one card "
-        "left face down where the real game takes out the 2♣, and before play everyone passes three cards to the "
-        "right. Each heart you take costs a point, the Ace of Spades 7, the King 10, and Black Maria herself, the "
-        "Queen of Spades, a painful 13. There's no shooting the moon: just keep your tricks clean. When someone "
-        "reaches 100, the lowest score wins.");
+        "Hearts' British cousin for three, where the top spades bite too. Seventeen cards each, and before play "
+        "everyone passes three cards to the right. Each heart you take costs a point, the Ace of Spades 7, the "
+        "King 10, and Black Maria herself, the Queen of Spades, a painful 13. There's no shooting the moon: just "
+        "keep your tricks clean. When someone reaches 100, the lowest score wins; a tie for the lowest plays "
+        "another hand, up to four times. The real game takes the 2♣ out of the pack; here the one card left over "
+        "stays face down out of play, and when it is a heart or a scoring spade, that hand has fewer than 43 "
+        "points to go round.");
 }
 
 inline TemplateGame spades() {
@@ -220,8 +222,9 @@ inline TemplateGame spades() {
         "trick everyone bids how many tricks they'll take, from nil to thirteen. Nobody may lead a spade until "
         "spades are broken, unless they hold nothing else. Every trick your side takes scores a point, and every "
         "bid that comes out exactly right scores ten more for the side, nil included. First side to 100 wins. "
-        "In the club game partners add their bids together, a side that falls short loses points and overtricks "
-        "pile up as bags; here each bid stands on its own and only an exact bid pays.");
+        "In the club game partners add their bids together, a side that falls short loses points, overtricks "
+        "pile up as bags and the game runs to 500; here each bid stands on its own, only an exact bid pays, and "
+        "a game is the shorter race to 100.");
 }
 
 inline TemplateGame oh_hell() {
@@ -358,9 +361,11 @@ inline TemplateGame sheepshead() {
         "blind. Every Queen and Jack is a trump, from the Queen of Clubs down to the Jack of Diamonds, and then "
         "come the diamonds; in every suit the 10 ranks just below the Ace. Aces are worth 11, 10s 10, Kings 4, "
         "Queens 3 and Jacks 2, 120 in all. Whoever holds the Queen of Clubs plays alone against the other two "
-        "and needs more card points than both of them together; every player adds their side's points to their "
-        "total, and the first to 300 wins. In the real game players bid to pick up the blind, which stays out "
-        "of play here, and each hand is paid in chips.");
+        "(when it lies in the blind, the dealer does) and needs more card points than both of them together; "
+        "every player adds their side's points to their own total, and the first to 300 wins. Partners change "
+        "from hand to hand, so two players level on top have tied: they play another hand, up to four times. "
+        "In the real game players bid to pick up the blind, which stays out of play here, and each hand is paid "
+        "in chips.");
 }
 
 inline TemplateGame polignac() {
@@ -370,7 +375,11 @@ inline TemplateGame polignac() {
     g.add("DealerBlock");
     g.add("DealBlock", {{"hand_size", 8}});
     g.add("FollowSuitBlock");
-    g.add("HighLowBlock", {{"low_cards_win", false}});
+    // From the top: K Q J A 10 9 8 7 (the court cards raised over the Ace's 14).
+    BlockPtr high = g.add("HighLowBlock", {{"low_cards_win", false}});
+    ModifierPtr courts = g.hang(high, "RaiseChange", {{"amount", 4}});
+    g.hang(courts, "CardsFilter",
+           {{"cards", joined(joined(rank_of_every_suit("K"), rank_of_every_suit("Q")), rank_of_every_suit("J"))}});
     g.add("GoalBlock", {{"goal", int(Ruleset::FEWEST_POINTS)}});
     // The Jack of Spades first: the first Points rule that matches a card decides.
     BlockPtr polignac = g.add("PointsBlock", {{"points", 2}});
@@ -380,7 +389,8 @@ inline TemplateGame polignac() {
     g.play_to(10);
     return g.done(
         "An old French game of dodging Jacks, for four, with the 7s to Aces and eight cards each. There's no "
-        "trump: follow suit if you can, and the highest card of the suit led wins. Each Jack you take costs a "
+        "trump: follow suit if you can, and the highest card of the suit led wins, the King above the Queen, the "
+        "Jack, the Ace and the 10 down to the 7. Each Jack you take costs a "
         "point, and the Jack of Spades, Polignac himself, costs two, so the trick to a good hand is getting rid "
         "of your high cards before they catch a Jack. When someone reaches 10, the lowest score wins. The real "
         "game also lets a player promise to take every trick, for a big reward if they do.");

@@ -1,11 +1,15 @@
 // Writes the packaged sound bank: every effect, the mascot's voice, the café
-// bed and thunder, synthesised from seeded noise and tones.
+// bed and thunder, and the music tracks, synthesised from seeded noise and
+// tones.
 //
 //   sound_bank [audio folder]   (default: the source tree's data/assets/audio)
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "base/report.h"
+#include "music.h"
 #include "ogg_writer.h"
 #include "sounds.h"
 
@@ -14,11 +18,11 @@ using namespace velloran::sound_bank;
 
 int main(int argc, char** argv) {
     std::string out = argc > 1 ? argv[1] : std::string(VELLORAN_SOURCE_DATA_DIR) + "/assets/audio";
-    // Moderate quality: small files, and these are short effects.
-    const double QUALITY = 0.2;
     int failed = 0;
     uintmax_t total = 0;
-    for (const auto& def : all_sounds()) {
+    std::vector<SoundDef> defs = all_sounds();
+    for (auto& music : music_tracks()) defs.push_back(std::move(music));
+    for (const auto& def : defs) {
         std::filesystem::path dir = std::filesystem::path(out) / def.folder;
         std::error_code ec;
         std::filesystem::create_directories(dir, ec);
@@ -26,8 +30,8 @@ int main(int argc, char** argv) {
         Buf b = def.make(rng);
         std::string why;
         std::string path = (dir / def.file).string();
-        if (!write_ogg(path, b, def.loops, QUALITY, &why)) {
-            std::fprintf(stderr, "%s\n", why.c_str());
+        if (!write_ogg(path, b, def.loops, def.quality, &why)) {
+            velloran::report_error(why);
             ++failed;
             continue;
         }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/settings.h"
+#include "kit/table_skin.h"
 #include "records/collection.h"
 #include "records/shop_items.h"
 #include "screens/desk/desk_items.h"
@@ -103,6 +104,78 @@ void Cabinet::put_away(const std::string& look_key, const PropKey& key) {
     ConfigList out_list(out.begin(), out.end());
     record.set(OUT, out_list);
     record.set(ORDER, order);
+    VelloranSettings::set_setting(VelloranSettings::cabinet_key(look_key), record);
+}
+
+std::shared_ptr<CafeProp> Cabinet::prop_of(const TableSkin& look, const std::string& shop_id) {
+    std::string kind = kind_of_item(shop_id);
+    const CafeArea* area = look.area("table");
+    if (!area) return nullptr;
+    for (const auto& p : area->props)
+        if (p && p->movable && p->prop_id == kind) return p;
+    if (DeskItems::is_item(kind)) {
+        auto p = DeskItems::prop_of(kind, area);
+        if (p && !p->texture().isNull()) return p;
+    }
+    return nullptr;
+}
+
+std::vector<std::shared_ptr<CafeProp>> Cabinet::waiting(const TableSkin& look) {
+    const CafeArea* area = look.area("table");
+    std::vector<std::shared_ptr<CafeProp>> kinds;
+    std::vector<PropKey> out = out_ids(look.key());
+    const auto& tests = DeskItems::test_items;
+    bool every_out = !STARTERS().count(look.key());
+    auto listed = [](const std::vector<PropKey>& list, const PropKey& key) {
+        return std::find(list.begin(), list.end(), key) != list.end();
+    };
+    for (const std::string& id : Collection::owned_ids()) {
+        const ItemRow* row = ShopItems::item(id);
+        if (!row || row->look != look.skin_name || row->where != "Table") continue;
+        if (!prop_of(look, id)) continue;
+        std::string kind = kind_of_item(id);
+        int64_t count = Collection::count(id);
+        for (int copy = 0; copy < count; ++copy) {
+            PropKey key = CafeProp::key_of(kind, copy);
+            if (every_out || listed(out, key) || listed(tests, key)) continue;
+            if (auto p = DeskItems::prop_of(key, area)) kinds.push_back(p);
+            break;
+        }
+    }
+    // Kinds that went back into the cabinet follow, in the order they went.
+    std::vector<std::shared_ptr<CafeProp>> aside;
+    ConfigRecord record = record_of(look.key());
+    if (const ConfigValue* order = record.find(ORDER); order && order->is_list())
+        for (const ConfigValue& v : order->as_list()) {
+            if (!v.is_text()) continue;
+            for (auto it = kinds.begin(); it != kinds.end(); ++it)
+                if ((*it)->prop_id == *v.text()) {
+                    aside.push_back(*it);
+                    kinds.erase(it);
+                    break;
+                }
+        }
+    for (auto& p : aside) kinds.push_back(p);
+    return kinds;
+}
+
+int Cabinet::waiting_count(const TableSkin& look, const std::string& kind) {
+    auto out = out_ids(look.key());
+    int64_t mine = std::count_if(out.begin(), out.end(), [&](const PropKey& k) { return CafeProp::kind_of(k) == kind; });
+    return int(std::max<int64_t>(0, Collection::count(item_of(kind)) - mine));
+}
+
+bool Cabinet::has_room(const std::string& look_key) {
+    auto most = MOST_OUT().find(look_key);
+    if (most == MOST_OUT().end()) return true;
+    return int(out_ids(look_key).size()) < most->second;
+}
+
+void Cabinet::take_out(const std::string& look_key, const PropKey& key) {
+    std::vector<PropKey> out = out_ids(look_key);
+    if (std::find(out.begin(), out.end(), key) == out.end()) out.push_back(key);
+    ConfigRecord record = record_of(look_key);
+    record.set(OUT, ConfigList(out.begin(), out.end()));
     VelloranSettings::set_setting(VelloranSettings::cabinet_key(look_key), record);
 }
 

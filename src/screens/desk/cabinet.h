@@ -6,12 +6,15 @@
 // out only for a copy the player owns. Until a look's record gets an out list
 // of its own, the look's starters stand out.
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "kit/cafe_area.h"
 
 namespace velloran {
+
+class TableSkin;
 
 class Cabinet {
 public:
@@ -36,6 +39,18 @@ public:
     static std::string item_of(const std::string& kind);
     // The prop kind of a shop id.
     static std::string kind_of_item(const std::string& shop_id);
+    // One prop record per kind with a copy waiting (its first waiting copy),
+    // in cabinet order: kinds that never went back first, in the ledger's
+    // order, then the kinds of the put-away order, the latest last.
+    static std::vector<std::shared_ptr<CafeProp>> waiting(const TableSkin& look);
+    // Copies of a kind waiting: the owned count less the out keys of the kind.
+    static int waiting_count(const TableSkin& look, const std::string& kind);
+    // The prop that shows a shop item on the look's table, or null.
+    static std::shared_ptr<CafeProp> prop_of(const TableSkin& look, const std::string& shop_id);
+    // Whether the look's desk holds fewer things than its limit (always without one).
+    static bool has_room(const std::string& look_key);
+    // Adds a key to the out list when absent and writes the record.
+    static void take_out(const std::string& look_key, const PropKey& key);
     // Takes a key off the desk; when no other copy of its kind was waiting,
     // the kind moves to the end of the put-away order. Writes the record.
     static void put_away(const std::string& look_key, const PropKey& key);

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <tuple>
 
 #include "base/settings.h"
+#include "kit/table_skin.h"
 #include "screens/desk/cabinet.h"
 #include "screens/desk/desk_items.h"
 
@@ -20,6 +22,19 @@ std::map<PropKey, QPointF> Desk::saved(const std::string& look_key) {
         spots[*key.text()] = QPointF(p.x, p.y);
     }
     return spots;
+}
+
+void Desk::remember(const std::string& look_key, const PropKey& key, QPointF spot) {
+    auto spots = saved(look_key);
+    spots[key] = spot;
+    ConfigRecord record;
+    for (const auto& [k, p] : spots) record.set(k, Vector2{p.x(), p.y()});
+    VelloranSettings::set_setting(VelloranSettings::desk_spots_key(look_key), record);
+}
+
+bool Desk::can_arrange(const TableSkin& look) {
+    const CafeArea* area = look.area("table");
+    return area && !things(area, look.key()).empty();
 }
 
 Desk::Tops Desk::tops(const CafeArea& area, QSizeF painted) {
@@ -75,6 +90,95 @@ bool Desk::is_free(const QRectF& box, const Tops& tops, const std::vector<QRectF
     for (const QRectF& o : others)
         if (overlap(s, o)) return false;
     return true;
+}
+
+bool Desk::point_is_free(QPointF point, const Tops& tops) {
+    QPointF wide(point.x() * WIDEST.width() / BASE.width(), point.y() * WIDEST.height() / BASE.height());
+    bool in_band = point.x() >= KEEP_OUT.left() && point.x() < KEEP_OUT.right() && point.y() >= KEEP_OUT.top() &&
+                   point.y() < KEEP_OUT.bottom();
+    return !in_band && inside(point, tops.base) && inside(wide, tops.widest);
+}
+
+namespace {
+
+// The leftmost and rightmost crossings of a row with a polygon's edges.
+bool crossings(const QPolygonF& polygon, double row, double& left, double& right) {
+    bool any = false;
+    int n = int(polygon.size());
+    for (int i = 0, j = n - 1; i < n; j = i++) {
+        const QPointF a = polygon[i], b = polygon[j];
+        if ((a.y() > row) == (b.y() > row)) continue;
+        double x = a.x() + (row - a.y()) * (b.x() - a.x()) / (b.y() - a.y());
+        if (!any) left = right = x;
+        left = std::min(left, x), right = std::max(right, x);
+        any = true;
+    }
+    return any;
+}
+
+}  // namespace
+
+std::vector<std::pair<double, double>> Desk::row_ranges(double y, double w, double h, const Tops& tops,
+                                                        const std::vector<QRectF>& others) {
+    std::vector<std::pair<double, double>> ranges;
+    if (y < 0 || y + h > BASE.height()) return ranges;
+    const double inner_w = w - 2 * SHRINK, inner_h = h - 2 * SHRINK, top = y + SHRINK;
+    const double stretch = WIDEST.width() / BASE.width();
+    double lo = 0, hi = BASE.width() - w;
+    for (double foot : {top + inner_h - 1, top + inner_h - STANDS_ON * inner_h}) {
+        double bl, br, wl, wr;
+        if (!crossings(tops.base, foot, bl, br) || !crossings(tops.widest, foot, wl, wr)) return ranges;
+        lo = std::max(lo, bl - SHRINK);
+        hi = std::min(hi, br - inner_w + 0.75);
+        lo = std::max(lo, (wl + inner_w / 2) / stretch - w / 2);
+        hi = std::min(hi, (wr - inner_w / 2 + 1) / stretch - w / 2);
+    }
+    if (lo + 0.01 > hi - 0.01) return ranges;
+    ranges.emplace_back(lo + 0.01, hi - 0.01);
+    auto cut = [&](const QRectF& r) {
+        if (!(r.top() < top + inner_h && r.bottom() > top)) return;
+        double a = r.left() - inner_w - SHRINK, b = r.right() - SHRINK;
+        std::vector<std::pair<double, double>> kept;
+        for (auto [from, to] : ranges) {
+            if (to <= a || from >= b) {
+                kept.emplace_back(from, to);
+                continue;
+            }
+            if (from <= a) kept.emplace_back(from, a);
+            if (to >= b) kept.emplace_back(b, to);
+        }
+        ranges.swap(kept);
+    };
+    cut(KEEP_OUT);
+    for (const QRectF& o : others) cut(o);
+    return ranges;
+}
+
+std::optional<QPointF> Desk::target(const CafeProp& prop, QPointF from, const Tops& tops, QSizeF painted,
+                                    const std::vector<QRectF>& others) {
+    QRectF box = box_at(prop, from, painted);
+    if (is_free(box, tops, others)) return from;
+    const double w = box.width(), h = box.height();
+    const int rows = int(std::ceil(h));
+    std::optional<QPointF> best;
+    double best_distance = std::numeric_limits<double>::infinity();
+    for (int k = 0; k <= 2 * rows; ++k) {
+        int d = k == 0 ? 0 : (k % 2 ? (k + 1) / 2 : -(k / 2));
+        if (std::abs(d) >= best_distance || std::abs(d) >= h) continue;
+        double y = box.top() + d;
+        for (auto [lo, hi] : row_ranges(y, w, h, tops, others)) {
+            double x = std::clamp(box.left(), lo, hi);
+            double dx = x - box.left();
+            if (std::abs(dx) >= w) continue;
+            double distance = std::hypot(dx, double(d));
+            if (distance >= best_distance) continue;
+            if (!is_free(QRectF(x, y, w, h), tops, others)) continue;
+            best_distance = distance;
+            best = QPointF(dx, d);
+        }
+    }
+    if (!best) return std::nullopt;
+    return from + *best;
 }
 
 std::optional<QPointF> Desk::nearest_free(const CafeProp& prop, QPointF from, const Tops& tops, QSizeF painted,

@@ -10,6 +10,8 @@
 #include <QRectF>
 #include <QSizeF>
 
+#include <cmath>
+
 #include <map>
 #include <memory>
 #include <optional>
@@ -20,6 +22,8 @@
 #include "kit/room_dressing.h"
 
 namespace velloran {
+
+class TableSkin;
 
 class Desk {
 public:
@@ -40,8 +44,14 @@ public:
         QPolygonF widest;
     };
 
+    static bool no_spot(QPointF p) { return std::isinf(p.x()) && std::isinf(p.y()); }
+
+    // Whether the look's table has any movable thing out to arrange.
+    static bool can_arrange(const TableSkin& look);
     // The valid saved spots of a look: text keys with finite points.
     static std::map<PropKey, QPointF> saved(const std::string& look_key);
+    // Saves one spot, the record written back whole.
+    static void remember(const std::string& look_key, const PropKey& key, QPointF spot);
 
     static double scale_on(QSizeF screen, QSizeF painted) { return CafeFit::scale_on(screen, painted); }
     static QPointF to_screen(QPointF spot, QSizeF screen, QSizeF painted) {
@@ -65,6 +75,16 @@ public:
     // Whether a box on the base may stand there: on the screen, off the band,
     // standing on both table tops and overlapping none of the others.
     static bool is_free(const QRectF& box, const Tops& tops, const std::vector<QRectF>& others);
+    // A base point inside both table tops (the widest one stretched) and off the band.
+    static bool point_is_free(QPointF point, const Tops& tops);
+    // The drop target of a dragged thing let go at a base spot: the spot
+    // itself when free, else the nearest row position the range pre-filter
+    // offers and is_free confirms; nullopt for none.
+    static std::optional<QPointF> target(const CafeProp& prop, QPointF from, const Tops& tops, QSizeF painted,
+                                         const std::vector<QRectF>& others);
+    // The left-edge ranges where a box w x h with its top at y may stand on a row.
+    static std::vector<std::pair<double, double>> row_ranges(double y, double w, double h, const Tops& tops,
+                                                             const std::vector<QRectF>& others);
     // Even-odd, a point on an edge counting as inside; fewer than three points hold nothing.
     static bool inside(QPointF point, const QPolygonF& polygon);
     // Shared area, not mere touching.

@@ -1,26 +1,62 @@
 #include "screens/desk/desk_items.h"
 
+#include <QPainter>
+
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 #include "engine/stamp.h"
+#include "base/settings.h"
 #include "kit/colour.h"
+#include "kit/motion.h"
 #include "kit/pixel_kit.h"
 #include "kit/room_dressing.h"
 #include "kit/table_skin.h"
 #include "platform/controls.h"
 #include "screens/desk/cabinet.h"
+#include "screens/desk/desk_effect.h"
 
 namespace velloran {
 
 // ---- DeskItem ----
 
-DeskItem::DeskItem() { set_pointer_filter(PointerFilter::IGNORE); }
+namespace {
+
+// A picture added onto what lies below (light, not paint).
+class AddedPicture : public PictureBox {
+public:
+    using PictureBox::PictureBox;
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override {
+        if (pixmap().isNull()) return;
+        painter->save();
+        painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
+        painter->setCompositionMode(QPainter::CompositionMode_Plus);
+        painter->drawPixmap(rect(), pixmap(), QRectF(pixmap().rect()));
+        painter->restore();
+    }
+};
+
+}  // namespace
+
+DeskItem::DeskItem(const std::string& item_name) : _item_name(item_name) {
+    set_pointer_filter(PointerFilter::IGNORE);
+    set_process(true);
+}
 
 void DeskItem::setup(PictureBox* picture, const TableSkin* look) {
     _shown = picture;
     _skin = look;
-    if (picture) picture->set_meta(LIVE, QVariant::fromValue(static_cast<QObject*>(this)));
+    if (picture) {
+        picture->set_meta(LIVE, QVariant::fromValue(static_cast<QObject*>(this)));
+        if (_item_name.empty())
+            if (auto prop = RoomDressing::prop_on(picture)) _item_name = prop->prop_id;
+    }
+}
+
+std::string DeskItem::entry_name(const std::string& what) const {
+    auto prop = _shown ? RoomDressing::prop_on(_shown) : nullptr;
+    return CafeProp::key_of(what.empty() ? _item_name : what, prop ? prop->copy : 0);
 }
 
 void DeskItem::place() {
@@ -41,6 +77,102 @@ void DeskItem::_enter_tree() {
     begin();
     place();
     still();
+}
+
+void DeskItem::_process(double dt) {
+    if (!_shown || _shown->is_queued_for_deletion()) {
+        if (!is_queued_for_deletion()) queue_free();
+        return;
+    }
+    setVisible(_shown->isVisible());
+    if (!isVisible() || !_skin || !_skin->moves() || holds_until_clicked) return;
+    double step = dt * Motion::speed;
+    clock += step;
+    _fire_due();
+    tick(step);
+}
+
+bool DeskItem::press(QPointF at) {
+    if (!_skin || !_skin->moves()) return false;
+    if (holds_until_clicked) _hold_at_rest = true;
+    holds_until_clicked = false;
+    return clicked(at);
+}
+
+double DeskItem::play_seconds() const { return play_length() / Motion::speed; }
+
+void DeskItem::rest() {
+    _pending.clear();
+    reset();
+    settle();
+    still();
+    holds_until_clicked = _hold_at_rest;
+}
+
+ConfigValue DeskItem::kept(const std::string& what, const ConfigValue& first) const {
+    if (!keep_key.empty() || !_skin) return first;
+    return DeskItems::kept(_skin->key(), entry_name(what), first);
+}
+
+void DeskItem::keep(const std::string& what, const ConfigValue& value) {
+    if (!keep_key.empty() || !_skin) return;
+    DeskItems::keep(_skin->key(), entry_name(what), value);
+}
+
+void DeskItem::sound_at(double after, const std::string& sound, double into) {
+    auto [start, skip] = DeskEffect::start_of(after, into, Motion::speed);
+    _pending.push_back({clock + start, sound, skip});
+    std::stable_sort(_pending.begin(), _pending.end(),
+                     [](const Pending& a, const Pending& b) { return a.due < b.due; });
+    _fire_due();
+}
+
+void DeskItem::_fire_due() {
+    while (!_pending.empty() && _pending.front().due <= clock) {
+        Pending p = _pending.front();
+        _pending.erase(_pending.begin());
+        _fire(p.sound, p.skip);
+    }
+}
+
+void DeskItem::_fire(const std::string& sound, double skip) {
+    fired.push_back(sound);
+    DeskEffect::play_sound(sound, skip);
+}
+
+void DeskItem::hide_picture(bool hiding) {
+    if (_shown) _shown->set_self_hidden(hiding);
+}
+
+double DeskItem::fit() const {
+    if (!_shown || _shown->pixmap().isNull() || _shown->pixmap().width() <= 0) return 1;
+    return _shown->size().width() / _shown->pixmap().width();
+}
+
+QImage DeskItem::glow_texture(QSizeF radius, double strength, const QColor& tint) {
+    static std::map<std::string, QImage> made;
+    std::string key = std::to_string(radius.width()) + "x" + std::to_string(radius.height()) + "/" +
+                      std::to_string(strength) + color_key(tint);
+    if (auto it = made.find(key); it != made.end()) return it->second;
+    int w = std::max(1, int(2 * radius.width() / GLOW_CELL)), h = std::max(1, int(2 * radius.height() / GLOW_CELL));
+    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            double dx = (x + 0.5 - w / 2.0) / (w / 2.0), dy = (y + 0.5 - h / 2.0) / (h / 2.0);
+            double d = std::sqrt(dx * dx + dy * dy);
+            if (d >= 1) continue;
+            double a = std::clamp(std::pow(1 - d, 1.4) * strength, 0.0, 1.0);
+            image.setPixel(x, y, qPremultiply(qRgba(tint.red(), tint.green(), tint.blue(), int(a * 255 + 0.5))));
+        }
+    return made.emplace(key, image).first->second;
+}
+
+PictureBox* DeskItem::glow(QSizeF radius, double strength, const QColor& tint) {
+    auto* picture = new AddedPicture(QPixmap::fromImage(glow_texture(radius, strength, tint)));
+    picture->set_pointer_filter(PointerFilter::IGNORE);
+    picture->set_size(radius * 2);
+    return picture;
 }
 
 // ---- StampProp ----
@@ -188,6 +320,24 @@ std::vector<std::shared_ptr<CafeProp>> DeskItems::out_in(const CafeArea* area, c
         if (auto p = prop_of(key, area)) props.push_back(p);
     }
     return props;
+}
+
+ConfigValue DeskItems::kept(const std::string& look_key, const std::string& id, const ConfigValue& first) {
+    ConfigValue record = VelloranSettings::get_setting(VelloranSettings::desk_items_key(look_key), ConfigValue());
+    const ConfigRecord* entries = record.record();
+    if (!entries) return first;
+    const ConfigValue* value = entries->find(id);
+    // A stored value counts only in the default's own type.
+    if (!value || value->kind() != first.kind()) return first;
+    return *value;
+}
+
+void DeskItems::keep(const std::string& look_key, const std::string& id, const ConfigValue& value) {
+    std::string key = VelloranSettings::desk_items_key(look_key);
+    ConfigValue record = VelloranSettings::get_setting(key, ConfigValue());
+    ConfigRecord entries = record.is_record() ? record.as_record() : ConfigRecord();
+    entries.set(id, value);
+    VelloranSettings::set_setting(key, entries);
 }
 
 void DeskItems::clear(Control* cafe) {

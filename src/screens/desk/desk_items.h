@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/config_file.h"
 #include "kit/cafe_area.h"
 #include "platform/control.h"
 #include "platform/controls.h"
@@ -21,33 +22,113 @@ namespace velloran {
 
 class TableSkin;
 
-// A piece of live decor laid over a prop picture, of the same place and size.
-// This base lies still; the item kinds draw and move on it.
+// A piece of live decor laid over a prop picture, of the same place and size:
+// the eight desk items, the wall's pets and the shop's moving previews. The
+// base gives every kind one motion clock, sounds scheduled on it, a press and
+// a rest, a kept value per copy and a soft glow; the kinds fill the hooks.
 class DeskItem : public Control {
     Q_OBJECT
 public:
     static constexpr const char* LIVE = "live";  // the mark on the prop picture
+    static constexpr int GLOW_CELL = 2;          // pixels per cell of a glow picture
 
-    DeskItem();
+    // A light of the item's own for the lamp room: a point in the item's
+    // coordinates and a reach in pixels (0 or less: no light).
+    struct Light {
+        double x = 0, y = 0, reach = 0;
+    };
+
+    explicit DeskItem(const std::string& item_name = "");
     // Binds the item to its prop picture and look before it enters the tree;
     // the picture is marked `live` with the item.
     void setup(PictureBox* picture, const TableSkin* look);
     PictureBox* shown() const { return _shown; }
     const TableSkin* skin() const { return _skin; }
+    // The item's own name (its kind, "cat" for the cat); the kept entries are
+    // named after it.
+    const std::string& item_name() const { return _item_name; }
+    // The kept entry of a name for this copy: "little-lamp", "little-lamp#2"
+    // (the name, and the copy of the picture's prop); "" names the item itself.
+    std::string entry_name(const std::string& what = "") const;
+
+    // The item's own time in motion seconds; may be set before it enters the tree.
+    double clock = 0;
+    // While true the item stands frozen until pressed (shop previews).
+    bool holds_until_clicked = false;
+    // "" on a desk; any other text makes a preview that keeps nothing.
+    std::string keep_key;
+    // Every sound fired, in order, for checks.
+    std::vector<std::string> fired;
+
     // Takes the picture's position and size, then placed().
     void place();
-    // Finish whatever is under way and stand in the steady state.
+    // A click at a point in the item's coordinates; whether it reacted.
+    // Refused while the look stands still.
+    bool press(QPointF at);
+    // Real seconds of one play at the current motion speed.
+    double play_seconds() const;
+    // Drops pending sounds, resets, settles and stands still; a preview that
+    // was frozen before its press freezes again.
+    void rest();
+    // A kept value of this copy under a name, usually the item's own ("cat",
+    // "little-lamp"; the default for a preview, or when the
+    // stored value is of another type).
+    ConfigValue kept(const std::string& what, const ConfigValue& first) const;
+    void keep(const std::string& what, const ConfigValue& value);
+    // Schedules a sound after motion seconds, its key moment `into` real
+    // seconds into the file; a sound due now plays before this returns.
+    void sound_at(double after, const std::string& sound, double into = 0);
+    // Makes the prop picture itself see-through (its children stay).
+    void hide_picture(bool hiding);
+    // The picture's on-screen scale: its width over its texture's width.
+    double fit() const;
+    // A new soft additive glow of 2 x radius, tint fading from the middle;
+    // the texture is made once per radius, strength and tint.
+    static PictureBox* glow(QSizeF radius, double strength, const QColor& tint);
+    static QImage glow_texture(QSizeF radius, double strength, const QColor& tint);
+
+    // ---- Hooks, in the order they are called; the base does nothing ----
+    virtual Light own_light() const { return {}; }
+    // Once, before the first place; the size is not yet set.
+    virtual void begin() {}
+    // At the end of every place: position and size are the picture's.
+    virtual void placed() {}
+    // After the first place and at the end of every rest: the resting pose.
+    virtual void still() {}
+    // Every frame while running, after the clock moved and due sounds fired.
+    virtual void tick(double step) { (void)step; }
+    // A click; true when the item reacted.
+    virtual bool clicked(QPointF at) {
+        (void)at;
+        return false;
+    }
+    // Finish what is under way and stand in the steady state.
     virtual void settle() {}
+    // One play in motion seconds.
+    virtual double play_length() const { return 0; }
+    // Back to the starting state (first step of rest).
+    virtual void reset() {}
 
 protected:
-    virtual void begin() {}
-    virtual void placed() {}
-    virtual void still() {}
     void _enter_tree() override;
+    void _process(double dt) override;
+    // Drops every sound still waiting to fire.
+    void drop_sounds() { _pending.clear(); }
 
 private:
+    struct Pending {
+        double due;
+        std::string sound;
+        double skip;
+    };
+    void _fire_due();
+    void _fire(const std::string& sound, double skip);
+
     QPointer<PictureBox> _shown;
     const TableSkin* _skin = nullptr;
+    std::string _item_name;
+    std::vector<Pending> _pending;
+    bool _hold_at_rest = false;
     bool _begun = false;
 };
 
@@ -103,6 +184,11 @@ public:
     // The one prop record of a key (see the catalogue); null for a kind that
     // is neither the area's, a live item nor a stamp.
     static std::shared_ptr<CafeProp> prop_of(const PropKey& key, const CafeArea* area = nullptr);
+
+    // A kept value of the per-look record "desk_items_" (the default when
+    // missing or of another type), and writing one entry of it.
+    static ConfigValue kept(const std::string& look_key, const std::string& id, const ConfigValue& first);
+    static void keep(const std::string& look_key, const std::string& id, const ConfigValue& value);
 
     static void clear(Control* cafe);
     static void dress(Control* cafe, const TableSkin& look);

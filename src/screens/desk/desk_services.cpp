@@ -4,6 +4,7 @@
 #include "screens/desk/desk.h"
 #include "screens/desk/desk_items.h"
 #include "screens/desk/desk_things.h"
+#include "screens/desk/items/item_kinds.h"
 
 namespace velloran {
 
@@ -33,6 +34,9 @@ void DeskRoomServices::dress_thing(PictureBox* picture, const CafeProp& prop, co
 void DeskRoomServices::dress_items(Control* cafe, const TableSkin& look) { DeskItems::dress(cafe, look); }
 void DeskRoomServices::place_items(Control* cafe) { DeskItems::place(cafe); }
 
-void DeskRoomServices::install() { RoomDressing::use_desk(std::make_shared<DeskRoomServices>()); }
+void DeskRoomServices::install() {
+    RoomDressing::use_desk(std::make_shared<DeskRoomServices>());
+    DeskItemKinds::install();
+}
 
 }  // namespace velloran

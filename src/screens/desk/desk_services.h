@@ -17,7 +17,8 @@ public:
     void dress_items(Control* cafe, const TableSkin& look) override;
     void place_items(Control* cafe) override;
 
-    // Makes these the services of every room dressing.
+    // Makes these the services of every room dressing, and the live item
+    // kinds the ones the desk dresses its pictures with.
     static void install();
 };
 

@@ -1,6 +1,8 @@
 #include "screens/desk/desk_things.h"
 
 #include <QFileInfo>
+#include <QGraphicsScene>
+#include <QPointer>
 
 #include <algorithm>
 #include <map>
@@ -8,6 +10,16 @@
 #include "base/settings.h"
 #include "base/user_dir.h"
 #include "kit/colour.h"
+#include "kit/dress_controls.h"
+#include "kit/motion.h"
+#include "kit/playtest_log.h"
+#include "kit/room_dressing.h"
+#include "kit/stamp_burst.h"
+#include "kit/stamp_sticker.h"
+#include "kit/table_skin.h"
+#include "platform/rich_text.h"
+#include "platform/scene_tree.h"
+#include "platform/tween.h"
 #include "kit/pixel_kit.h"
 #include "platform/controls.h"
 #include "screens/desk/desk_items.h"
@@ -19,6 +31,156 @@ const DeskThings::Order DeskThings::FIRST_ORDER{"cards", "woodland", "bird", "is
 const std::array<QColor, 3> DeskThings::DIE_COLORS{QColor(0x2a, 0x5a, 0x9e), QColor(0xb5, 0x3a, 0x22),
                                                    QColor(0xcc, 0x86, 0x1d)};
 const QColor DeskThings::PIP_COLOR(0xf6, 0xed, 0xda);
+
+Rng& DeskThings::dice() {
+    static Rng rng = Rng::from_entropy();
+    return rng;
+}
+
+Control* DeskThings::_cafe_of(Control* screen) {
+    SceneTree* tree = screen ? screen->tree() : SceneTree::current();
+    if (!tree) return nullptr;
+    for (Control* c : tree->group(RoomDressing::CAFES)) {
+        if (!qobject_cast<CafePicture*>(c) || !c->isVisible() || !c->is_visible_in_tree()) continue;
+        if (c->scene() != (screen ? screen->scene() : c->scene())) continue;
+        if (c->meta(RoomDressing::AREA).toString() == "table") return c;
+    }
+    return nullptr;
+}
+
+QRectF DeskThings::box_of(const PictureBox* picture) {
+    auto prop = picture ? RoomDressing::prop_on(picture) : nullptr;
+    if (!prop) return {};
+    double texture_w = picture->pixmap().width() * prop->scale;
+    double scale = texture_w > 0 ? picture->size().width() / texture_w : 1;
+    QRectF b = prop->box();
+    return QRectF(picture->position() + b.topLeft() * scale, b.size() * scale);
+}
+
+PictureBox* DeskThings::movable_at(QPointF point, Control* screen) {
+    Control* cafe = _cafe_of(screen);
+    Control* props = cafe ? RoomDressing::props_layer(cafe) : nullptr;
+    if (!props) return nullptr;
+    QPointF at = props->mapFromScene(point);
+    PictureBox* best = nullptr;
+    double nearest = 0;
+    for (Control* child : props->children()) {
+        auto* picture = qobject_cast<PictureBox*>(child);
+        auto prop = RoomDressing::prop_on(child);
+        if (!picture || !prop || !prop->movable || !picture->isVisible()) continue;
+        QRectF box = box_of(picture);
+        if (!box.adjusted(-GRAB_MARGIN, -GRAB_MARGIN, GRAB_MARGIN, GRAB_MARGIN).contains(at)) continue;
+        QPointF d = box.center() - at;
+        double distance = d.x() * d.x() + d.y() * d.y();
+        if (!best || distance < nearest) best = picture, nearest = distance;
+    }
+    if (!best || covered(screen, point)) return nullptr;
+    return best;
+}
+
+PictureBox* DeskThings::thing_at(QPointF point, Control* screen, const TableSkin* look) {
+    if (!look || !look->moves()) return nullptr;
+    return movable_at(point, screen);
+}
+
+namespace {
+
+bool draws_itself(const Control* c) {
+    if (auto* label = qobject_cast<const TextLabel*>(c)) return !label->text().empty();
+    if (auto* rich = qobject_cast<const RichText*>(c)) return !rich->plain_text().isEmpty();
+    if (auto* picture = qobject_cast<const PictureBox*>(c)) return !picture->pixmap().isNull();
+    if (auto* box = qobject_cast<const ColorBox*>(c)) return box->color().alpha() > 0;
+    return qobject_cast<const StyledPanel*>(c) || qobject_cast<const Button*>(c);
+}
+
+bool draws_at(const Control* c, QPointF point) {
+    if (!c->isVisible() || c->own_opacity() <= 0.01) return false;
+    if (draws_itself(c) && c->mapRectToScene(c->rect()).contains(point)) return true;
+    for (const Control* child : c->children())
+        if (draws_at(child, point)) return true;
+    return false;
+}
+
+}  // namespace
+
+bool DeskThings::covered(Control* screen, QPointF point) {
+    if (!screen) return false;
+    for (const Control* child : screen->children()) {
+        const std::string& name = child->name();
+        if (name == "Room" || name == "Cafe" || name == "Felt") continue;
+        if (draws_at(child, point)) return true;
+    }
+    return false;
+}
+
+namespace {
+
+Control* layer_on(Control* cafe, const char* name) {
+    if (Control* layer = cafe->find_child(name)) return layer;
+    auto* layer = new Control();
+    layer->set_name(name);
+    layer->set_pointer_filter(PointerFilter::IGNORE);
+    cafe->add_child(layer);
+    layer->set_full_rect(true);
+    return layer;
+}
+
+// The bursts draw well above the picture's other layers.
+void raise_fire(Control* cafe) {
+    if (Control* fire = cafe->find_child(DeskThings::STAMP_FIRE))
+        fire->setZValue(fire->index_in_parent() + DeskThings::STAMP_FIRE_RAISE);
+}
+
+bool burst(PictureBox* picture, const StampProp& stamp, const TableSkin& look) {
+    std::string kind = StampSticker::effect_of(stamp.picture);
+    if (kind.empty()) return false;
+    Control* props = picture->parent_control();
+    Control* cafe = props ? props->parent_control() : nullptr;
+    if (!cafe) return false;
+    Control* fire = cafe->find_child(DeskThings::STAMP_FIRE);
+    if (!fire) fire = layer_on(cafe, DeskThings::STAMP_FIRE);
+    raise_fire(cafe);
+    PlaytestLog::write("desk", stamp.prop_id + " clicked");
+    QPointF middle = picture->mapToItem(fire, picture->rect().center()) + QPointF(0, 30);
+    StampBurst::start_at(kind, stamp.picture, stamp.color, fire, middle, !look.pixel_art);
+    // A wiggle about its middle; the picture is busy until it ends.
+    picture->set_meta(DeskEffect::BUSY, true);
+    picture->set_pivot(QPointF(picture->size().width() / 2, picture->size().height() / 2));
+    Tween* wiggle = picture->tween("stamp_wiggle");
+    wiggle->property(picture, "scale2", QPointF(1.3, 1.3), Motion::seconds(0.12));
+    wiggle->property(picture, "scale2", QPointF(1, 1), Motion::seconds(0.2)).trans(Trans::BACK).ease(Ease::OUT);
+    QPointer<PictureBox> shown = picture;
+    wiggle->callback([shown] {
+        if (shown) shown->remove_meta(DeskEffect::BUSY);
+    });
+    return true;
+}
+
+}  // namespace
+
+bool DeskThings::click(PictureBox* picture, const TableSkin* look, QPointF point) {
+    if (!picture || !look || !look->moves() || picture->has_meta(DeskEffect::BUSY)) return false;
+    auto prop = RoomDressing::prop_on(picture);
+    if (QObject* live = picture->meta(DeskItem::LIVE).value<QObject*>()) {
+        if (auto* item = qobject_cast<DeskItem*>(live)) {
+            PlaytestLog::write("desk", (prop ? prop->prop_id : item->item_name()) + " clicked");
+            return item->press(item->mapFromScene(point));
+        }
+    }
+    if (!prop) return false;
+    if (auto* stamp = dynamic_cast<const StampProp*>(prop.get())) return burst(picture, *stamp, *look);
+    if (DeskEffect::length_of(prop->prop_id) <= 0) return false;
+    Control* props = picture->parent_control();
+    Control* cafe = props ? props->parent_control() : nullptr;
+    if (!cafe) return false;
+    Control* effects = layer_on(cafe, EFFECTS);
+    raise_fire(cafe);
+    PlaytestLog::write("desk", prop->prop_id + " clicked");
+    auto* effect = new DeskEffect();
+    effect->setup(picture, look);
+    effects->add_child(effect);
+    return true;
+}
 
 void DeskThings::finish_all(Control* cafe) {
     if (!cafe) return;

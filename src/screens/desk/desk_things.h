@@ -1,5 +1,6 @@
 #pragma once
-// Desk things: ending everything that runs on a café picture before it is
+// Desk things: the movable thing under a point and the click that reaches
+// it (a live item's press, a stamp's burst or a click effect), ending everything that runs on a café picture before it is
 // rebuilt, the dice and game-box pictures drawn from packaged grey parts, and
 // the last dice roll and box order kept per look (the setting "desk_things_"
 // followed by the look's key, a dictionary from PropKey to the roll or order).
@@ -11,22 +12,15 @@
 #include <array>
 #include <string>
 
+#include "base/rng.h"
 #include "kit/cafe_area.h"
 #include "platform/control.h"
+#include "screens/desk/desk_effect.h"
 
 namespace velloran {
 
 class PictureBox;
-
-// A click effect running on a café picture in its layer "DeskEffects".
-// finish() ends it at once as if it had run out: its result is kept and its
-// prop picture shown again. This base has nothing under way.
-class DeskEffect : public Control {
-    Q_OBJECT
-public:
-    DeskEffect() { set_pointer_filter(PointerFilter::IGNORE); }
-    virtual void finish() {}
-};
+class TableSkin;
 
 class DeskThings {
 public:
@@ -34,6 +28,8 @@ public:
     static constexpr const char* PARTS = "assets/cafe/props/parts";
     static constexpr const char* EFFECTS = "DeskEffects";
     static constexpr const char* STAMP_FIRE = "StampFire";
+    static constexpr double GRAB_MARGIN = 6;
+    static constexpr int STAMP_FIRE_RAISE = 50;
 
     using Roll = std::array<int, 3>;
     using Order = std::array<std::string, 4>;
@@ -51,6 +47,24 @@ public:
     static constexpr double PIP_FROM = 0.85;
     static constexpr double TOP_VALUE = 0.72;
     static const QColor PIP_COLOR;
+
+    // Points here are screen (scene) points.
+    // The movable thing under a point, or null; none while the look stands still.
+    static PictureBox* thing_at(QPointF point, Control* screen, const TableSkin* look);
+    // The movable thing under a point whatever the look's motion: the nearest
+    // box centre among the grown boxes that hold it; none under a drawn control.
+    static PictureBox* movable_at(QPointF point, Control* screen);
+    // A prop picture's used box in its café picture's coordinates.
+    static QRectF box_of(const PictureBox* picture);
+    // Whether a drawn control of the screen (other than Room, Cafe and Felt)
+    // lies over the point.
+    static bool covered(Control* screen, QPointF point);
+    // Hands a click on a thing to its reaction; true when something happened.
+    static bool click(PictureBox* picture, const TableSkin* look, QPointF point);
+    // The visible café picture of the table area in the screen's window.
+    static Control* _cafe_of(Control* screen);
+    // The one random source of all desk and wall life, seeded at random on first use.
+    static Rng& dice();
 
     // Every live item settles, every click effect finishes, every stamp
     // burst goes; a picture without these layers is left as it is.

@@ -7,11 +7,13 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "base/settings.h"
 #include "common/test_env.h"
+#include "kit/colour.h"
 #include "kit/motion.h"
 #include "kit/room_dressing.h"
 #include "kit/table_skin.h"
@@ -21,7 +23,11 @@
 #include "screens/desk/desk.h"
 #include "screens/desk/desk_items.h"
 #include "screens/desk/desk_services.h"
+#include "screens/desk/cabinet_view.h"
+#include "screens/desk/desk_effect.h"
+#include "screens/desk/desk_panel.h"
 #include "screens/desk/desk_things.h"
+#include "screens/desk/poker_chips.h"
 
 namespace velloran {
 namespace {
@@ -502,6 +508,229 @@ TEST_F(DressedDeskTest, TheClassicTableStandsItsStampsOffTheFelt) {
     EXPECT_GE(before, 1030.4 - 0.25);
     cafe->set_size({1680, 720});
     EXPECT_NEAR(props["bolt-stamp"]->position().x(), (before + 16) * 1.3125 - 16, 1e-9);
+}
+
+
+// ---- Drag targets and lit cells ----
+
+TEST_F(DeskTest, DragTargetsLandOnTheNearestRowPosition) {
+    CafeArea area = table();
+    Desk::Tops t = Desk::tops(area, BASE_PAINTING);
+    auto box = thing("drag-box", {100, 100});
+    struct Case {
+        const char* what;
+        QPointF from;
+        std::vector<QRectF> others;
+        std::optional<QPointF> lands;
+    };
+    const Case cases[] = {
+        {"a free spot is its own target", {1100, 300}, {}, QPointF(1100, 300)},
+        {"just into the band: out to its right edge", {1000, 300}, {}, QPointF(1030.15, 300)},
+        {"just into the band from the left", {200, 300}, {}, QPointF(149.85, 300)},
+        {"beside another thing", {1100, 300}, {{1150, 300, 100, 100}}, QPointF(1050.25, 300)},
+        {"deep in the band, nothing within a box's reach", {600, 300}, {}, std::nullopt},
+        {"off the screen's bottom: rows upward", {1100, 650}, {}, QPointF(1100, 620)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto got = Desk::target(*box, c.from, t, BASE_PAINTING, c.others);
+        ASSERT_EQ(bool(got), bool(c.lands));
+        if (!got) continue;
+        EXPECT_NEAR(got->x(), c.lands->x(), 1e-6);
+        EXPECT_NEAR(got->y(), c.lands->y(), 1e-6);
+        EXPECT_TRUE(Desk::is_free(Desk::box_at(*box, *got, BASE_PAINTING), t, c.others));
+    }
+}
+
+TEST_F(DeskTest, TheRowSearchFindsNoCloserFreeSpotThanItsTarget) {
+    // Against a brute-force walk of whole-pixel spots near a crowded point.
+    CafeArea area = table(QPolygonF({{0, 200}, {1280, 200}, {1280, 720}, {0, 720}}));
+    Desk::Tops t = Desk::tops(area, BASE_PAINTING);
+    auto box = thing("crowd-box", {80, 60});
+    std::vector<QRectF> others{{1050, 400, 90, 70}, {1150, 380, 60, 120}, {60, 300, 100, 80}};
+    for (QPointF from : {QPointF(1100, 420), QPointF(80, 320), QPointF(1000, 240)}) {
+        auto got = Desk::target(*box, from, t, BASE_PAINTING, others);
+        ASSERT_TRUE(got) << from.x();
+        double found = std::hypot(got->x() - from.x(), got->y() - from.y());
+        for (int dy = -59; dy <= 59; ++dy)
+            for (int dx = -79; dx <= 79; ++dx) {
+                if (std::hypot(dx, dy) >= found - 1e-6) continue;
+                QRectF b = Desk::box_at(*box, from + QPointF(dx, dy), BASE_PAINTING);
+                EXPECT_FALSE(Desk::is_free(b, t, others)) << from.x() << " moved by " << dx << ", " << dy;
+            }
+    }
+}
+
+TEST_F(DeskTest, LitCellsFollowTheTableTopAroundTheBand) {
+    // A table top reaching past the screen's right edge.
+    CafeArea area = table(QPolygonF({{0, 0}, {1400, 0}, {1400, 720}, {0, 720}}));
+    auto lit = DeskPanel::find_lit(Desk::tops(area, BASE_PAINTING));
+    ASSERT_EQ(lit.size(), 240u);  // two runs in each of the 120 rows
+    EXPECT_EQ(lit[0], QRectF(0, 0, 252, 6));
+    EXPECT_EQ(lit[1], QRectF(1032, 0, 248, 6));  // runs to the base's right edge
+    EXPECT_EQ(lit.back(), QRectF(1032, 714, 248, 6));
+    EXPECT_TRUE(Desk::point_is_free({249.5, 10}, Desk::tops(area, BASE_PAINTING)));
+    EXPECT_FALSE(Desk::point_is_free({249.6, 10}, Desk::tops(area, BASE_PAINTING)));
+    EXPECT_TRUE(Desk::point_is_free({1030.4, 10}, Desk::tops(area, BASE_PAINTING)));
+}
+
+TEST_F(DeskTest, SpotsAreRememberedWholeAndTheDeskCanBeArranged) {
+    Desk::remember("neon_cafe", "mug", {1100, 400});
+    Desk::remember("neon_cafe", "dice#2", {1200, 500});
+    auto spots = Desk::saved("neon_cafe");
+    EXPECT_EQ(spots.size(), 2u);
+    EXPECT_EQ(spots["mug"], QPointF(1100, 400));
+    EXPECT_TRUE(Desk::can_arrange(*TableSkin::load_look("neon_cafe")));
+    EXPECT_TRUE(Desk::can_arrange(*TableSkin::load_look("classic")));
+    // Nothing out: the neon table has nothing to arrange.
+    set(VelloranSettings::cabinet_key("neon_cafe"), ConfigRecord{{"out", ConfigList{}}});
+    EXPECT_FALSE(Desk::can_arrange(*TableSkin::load_look("neon_cafe")));
+    TableSkin roomless;
+    EXPECT_FALSE(Desk::can_arrange(roomless));
+}
+
+// ---- Cabinet ----
+
+TEST_F(DeskTest, TheCabinetOffersWaitingKindsInItsOrder) {
+    auto neon = TableSkin::load_look("neon_cafe");
+    own({{"candle", 2}, {"rubber-duck", 1}, {"mug", 2}, {"game-stack", 2}});
+    auto ids = [&] {
+        std::vector<std::string> out;
+        for (const auto& p : Cabinet::waiting(*neon)) out.push_back(p->key());
+        return out;
+    };
+    // The second mug and stack wait; the starters stand out.
+    EXPECT_EQ(ids(), (std::vector<std::string>{"mug#2", "boxes#2", "candle", "rubber-duck"}));
+    EXPECT_EQ(Cabinet::waiting_count(*neon, "candle"), 2);
+    EXPECT_EQ(Cabinet::waiting_count(*neon, "boxes"), 1);
+    Cabinet::take_out("neon_cafe", "candle");
+    EXPECT_EQ(Cabinet::waiting_count(*neon, "candle"), 1);
+    EXPECT_EQ(ids(), (std::vector<std::string>{"mug#2", "boxes#2", "candle#2", "rubber-duck"}));
+    // The kind that last went back comes last; a kind with a copy already
+    // waiting keeps its place.
+    Cabinet::put_away("neon_cafe", "dice");
+    EXPECT_EQ(ids().back(), "dice");
+    Cabinet::put_away("neon_cafe", "candle");
+    EXPECT_EQ(ids(), (std::vector<std::string>{"mug#2", "boxes#2", "candle", "rubber-duck", "dice"}));
+    EXPECT_EQ(Cabinet::prop_of(*neon, "game-stack")->prop_id, "boxes");
+    EXPECT_EQ(Cabinet::prop_of(*neon, "candle")->prop_id, "candle");
+    EXPECT_EQ(Cabinet::prop_of(*neon, "vad-bobblehead"), nullptr);  // no picture yet
+}
+
+TEST_F(DeskTest, TheClassicDeskHoldsThreeStamps) {
+    own({{"star-stamp", 1}});
+    EXPECT_FALSE(Cabinet::has_room("classic"));
+    EXPECT_TRUE(Cabinet::has_room("neon_cafe"));
+    auto waiting = Cabinet::waiting(*TableSkin::load_look("classic"));
+    ASSERT_EQ(waiting.size(), 1u);
+    EXPECT_EQ(waiting[0]->prop_id, "star-stamp");
+    Cabinet::put_away("classic", "bolt-stamp");
+    EXPECT_TRUE(Cabinet::has_room("classic"));
+}
+
+// ---- Live items, effects and chips ----
+
+TEST_F(DeskTest, SoundsStartSoTheirKeyMomentFallsOnTime) {
+    struct Case {
+        double time, into, speed, starts, skip;
+    };
+    for (const Case& c : {Case{0, 0, 0.8, 0, 0}, Case{0, 0.115, 0.8, 0, 0.115}, Case{0.84, 1.05, 0.8, 0, 0},
+                          Case{0.84, 1.05, 0.45, 0.3675, 0}, Case{0.84, 1.05, 1.6, 0, 0.525},
+                          Case{0.86, 0, 1.6, 0.86, 0}}) {
+        auto [starts, skip] = DeskEffect::start_of(c.time, c.into, c.speed);
+        EXPECT_NEAR(starts, c.starts, 1e-9) << c.time << " " << c.into << " " << c.speed;
+        EXPECT_NEAR(skip, c.skip, 1e-9) << c.time << " " << c.into << " " << c.speed;
+    }
+}
+
+TEST_F(DeskTest, ItemsKeepOneValuePerCopyAndPreviewsKeepNothing) {
+    auto neon = TableSkin::load_look("neon_cafe");
+    set(VelloranSettings::desk_items_key("neon_cafe"), ConfigRecord{{"little-lamp", "true"}});
+    PictureBox first, second;
+    auto lamp2 = DeskItems::prop_of("little-lamp#2");
+    second.set_meta(RoomDressing::PROP, QVariant::fromValue(lamp2));
+    DeskItem a("little-lamp"), b("little-lamp"), preview("little-lamp");
+    a.setup(&first, neon.get());
+    b.setup(&second, neon.get());
+    preview.setup(&first, neon.get());
+    preview.keep_key = "shop";
+    EXPECT_EQ(a.entry_name(), "little-lamp");
+    EXPECT_EQ(b.entry_name(), "little-lamp#2");
+    EXPECT_FALSE(a.kept("little-lamp", false).as_flag());  // a text is not a flag
+    b.keep("little-lamp", true);
+    preview.keep("little-lamp", true);
+    EXPECT_FALSE(a.kept("little-lamp", false).as_flag());
+    EXPECT_TRUE(b.kept("little-lamp", false).as_flag());
+    a.keep("little-lamp", true);
+    EXPECT_FALSE(preview.kept("little-lamp", false).as_flag());
+    // With motion off a press is refused and nothing sounds.
+    Motion::enabled = false;
+    EXPECT_FALSE(a.press({1, 1}));
+    Motion::enabled = true;
+    a.sound_at(0, "desk_lamp_on", 0.115);
+    a.sound_at(0.5, "later");
+    EXPECT_EQ(a.fired, std::vector<std::string>{"desk_lamp_on"});
+}
+
+TEST_F(DeskTest, GlowsAreCachedAndFadeFromTheMiddle) {
+    QImage g = DeskItem::glow_texture({20, 10}, 0.8, QColor(255, 200, 100));
+    EXPECT_EQ(g.size(), QSize(20, 10));
+    EXPECT_EQ(g.cacheKey(), DeskItem::glow_texture({20, 10}, 0.8, QColor(255, 200, 100)).cacheKey());
+    EXPECT_GT(qAlpha(g.pixel(10, 5)), qAlpha(g.pixel(16, 5)));
+    EXPECT_EQ(qAlpha(g.pixel(0, 0)), 0);
+    std::unique_ptr<PictureBox> picture(DeskItem::glow({20, 10}, 0.8, QColor(255, 200, 100)));
+    EXPECT_EQ(picture->size(), QSizeF(40, 20));
+}
+
+TEST_F(DeskTest, ChipStacksPayOutLargestFirst) {
+    struct Case {
+        int count;
+        std::vector<int> chips;
+        int art_height;
+    };
+    for (const Case& c : {Case{0, {}, 5}, Case{-3, {}, 5}, Case{4, {1, 1, 1, 1}, 13}, Case{5, {5}, 7},
+                          Case{7, {5, 1, 1}, 11}, Case{24, {5, 5, 5, 5, 1, 1, 1, 1}, 21}, Case{25, {25}, 7},
+                          Case{30, {25, 5}, 9}, Case{149, {125, 5, 5, 5, 5, 1, 1, 1, 1}, 23}}) {
+        EXPECT_EQ(PokerChips::chips(c.count), c.chips) << c.count;
+        EXPECT_EQ(PokerChips::stack_height(c.count, 1), c.art_height) << c.count;
+        // The picture carries its 1-pixel edge around the art.
+        QImage stack = PokerChips::picture(c.count, 3);
+        EXPECT_EQ(stack.size(), QSize(33, c.art_height * 3)) << c.count;
+    }
+    // A dark chip at the bottom from 125 up.
+    QImage big = PokerChips::picture(125, 1);
+    QColor bottom(big.pixel(4, big.height() - 2)), dark = darkened(QColor(0x3a, 0x34, 0x40), 0.28);
+    EXPECT_NEAR(bottom.red(), dark.red(), 1);
+    EXPECT_NEAR(bottom.blue(), dark.blue(), 1);
+    // Nothing drawn for no chips.
+    QImage none = PokerChips::picture(0, 1);
+    for (int y = 0; y < none.height(); ++y)
+        for (int x = 0; x < none.width(); ++x) EXPECT_EQ(qAlpha(none.pixel(x, y)), 0);
+    auto look = TableSkin::made_in_code();
+    EXPECT_EQ(PokerChips::make(1, 3, *look), nullptr);
+    std::unique_ptr<Control> one(PokerChips::make(1, 3, *look, true));
+    ASSERT_TRUE(one);
+    EXPECT_EQ(qobject_cast<TextLabel*>(one->find_child("Number"))->text(), "1");
+    PokerChips::show_count(one.get(), 0, 3);
+    EXPECT_FALSE(one->find_child("Number")->isVisibleTo(one.get()));
+    EXPECT_FALSE(one->find_child("Glow")->isVisibleTo(one.get()));
+}
+
+TEST_F(DeskTest, TheWoodenCabinetIsDrawnFromFixedSeeds) {
+    QSize art(260, 148);
+    QImage body = CabinetView::body_art(art), frame = CabinetView::frame_art(art);
+    EXPECT_EQ(body, CabinetView::body_art(art));
+    EXPECT_EQ(body.size(), art);
+    EXPECT_EQ(QColor(frame.pixel(0, 50)), CabinetView::WOOD_EDGE);
+    EXPECT_EQ(QColor(frame.pixel(art.width() - 7, 60)), CabinetView::RECESS);  // the handle's groove
+    EXPECT_EQ(qAlpha(frame.pixel(100, 60)), 0);  // the shelves show through
+    // A wide drawer keeps its plate and knob at its own middle.
+    QImage drawer = CabinetView::drawer_art({60, 40}, 1);
+    EXPECT_EQ(QColor(drawer.pixel(30 - 9, 11)), CabinetView::LABEL_PAPER);
+    EXPECT_EQ(QColor(drawer.pixel(30 - 2, 24)), CabinetView::BRASS_LIGHT);
+    EXPECT_NE(CabinetView::drawer_art({60, 40}, 0), drawer);  // each face its own grain
+    QImage cubby = CabinetView::cubby_art({44, 40});
+    EXPECT_EQ(QColor(cubby.pixel(10, 40 - 5)), CabinetView::WOOD_LIGHT);  // the shelf board
 }
 
 }  // namespace

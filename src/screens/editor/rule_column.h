@@ -1,0 +1,81 @@
+#pragma once
+// The rules editor's column of five section boxes (Setup, The Table,
+// Playing A Card, Winning A Trick, Scoring): a header that opens the
+// section, a note on how its rules combine, its rules as cards with their
+// modifiers beside them and a remove button for each modifier. It folds the
+// other sections while one is open, gives every rule card one width, makes
+// the open list fill the page, and answers where a point falls. It holds no
+// rules: the editor rebuilds every box from its ruleset on each refresh.
+
+#include <QPointF>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/rule_check.h"
+#include "engine/rule_block.h"
+
+namespace velloran {
+
+class BlockView;
+class BoxContainer;
+class Control;
+class RulesEditor;
+class ScrollBox;
+class StyledButton;
+class StyledPanel;
+class TextLabel;
+
+class RuleColumn {
+public:
+    static constexpr double ROOM_TO_DROP = 64;
+    static constexpr const char* ROOM_TO_DROP_NAME = "RoomToDrop";
+    static constexpr const char* HEADER_TIP = "Add, move or remove rules";
+    static constexpr const char* REMOVE_TIP = "Remove this modifier.";
+    static constexpr const char* EMPTY = "No rules yet";
+    static constexpr const char* EMPTY_TABLE = "No places of your own yet";
+    static constexpr const char* VIEW = "view";
+    static constexpr const char* INDEX = "index";
+    static constexpr double MIN_OPEN_LIST = 120;
+    // "all apply", "defines places", "top block wins".
+    static std::string note_of(int section);
+
+    struct Parts {
+        StyledPanel* box = nullptr;
+        StyledButton* header = nullptr;
+        TextLabel* note = nullptr;
+        BoxContainer* stack = nullptr;
+        BoxContainer* header_row = nullptr;
+        ScrollBox* scroll = nullptr;
+        BoxContainer* blocks = nullptr;
+    };
+
+    explicit RuleColumn(RulesEditor* editor);
+
+    RulesEditor* editor;
+    // In display order; the editor empties it before each rebuild.
+    std::vector<std::pair<int, Parts>> sections;
+    Parts* parts(int section);
+    const Parts* parts(int section) const;
+
+    // Builds the section's box at the end of the editor's sections_box.
+    StyledPanel* make_section(int section, const std::vector<IdleBlock>& idle);
+    void update();
+    void fit();
+    // Where a rule let go at a point (in screen coordinates) goes in the section.
+    int drop_index(int section, QPointF point) const;
+    int section_at(QPointF point) const;
+    std::vector<Control*> cards_except_dragged(int section) const;
+    BlockView* view_of(const RuleBlock* block) const;
+    std::vector<BlockView*> block_views(int section) const;
+    std::vector<BlockView*> all_views(int section) const;
+    void scroll_to(int section);
+
+private:
+    Control* _row(BoxContainer* list, int section, const BlockPtr& rule, int index, const std::vector<IdleBlock>& idle);
+    void _modifier_lines(BoxContainer* column, int section, RuleBlock* owner, int depth);
+    bool _fit_armed = false;
+};
+
+}  // namespace velloran

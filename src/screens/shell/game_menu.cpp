@@ -1,0 +1,195 @@
+#include "screens/shell/game_menu.h"
+
+#include <QGraphicsScene>
+#include <QKeyEvent>
+
+#include <algorithm>
+
+#include "kit/dress_button.h"
+#include "kit/dress_controls.h"
+#include "kit/motion.h"
+#include "kit/playtest_log.h"
+#include "kit/sound.h"
+#include "platform/containers.h"
+#include "platform/controls.h"
+#include "screens/shell/escape_order.h"
+#include "screens/shell/shell_parts.h"
+
+namespace velloran {
+
+GameMenu::GameMenu() {
+    set_name("GameMenu");
+    set_full_rect(true);
+    set_pointer_filter(PointerFilter::IGNORE);
+    set_takes_unhandled_keys(true);
+    set_key_rank(EscapeOrder::GAME_MENU);
+    set_process_mode(ProcessMode::ALWAYS);
+    connect(this, &Control::resized, this, [this] { _lay_out(); });
+}
+
+GameMenu* GameMenu::make_in(SceneTree* tree, std::shared_ptr<const TableSkin> skin) {
+    auto* menu = new GameMenu();
+    menu->_skin = std::move(skin);
+    tree->layer(DEPTH)->add_child(menu);
+    return menu;
+}
+
+void GameMenu::_ready() {
+    _hold.set_tree(tree());
+    if (!_skin) _skin = TableSkin::made_in_code();
+    _build();
+}
+
+void GameMenu::set_skin(std::shared_ptr<const TableSkin> skin) {
+    _skin = shell::or_default(std::move(skin));
+    if (_box && !is_open()) _build();
+}
+
+bool GameMenu::is_open() const { return _box && _box->isVisibleTo(const_cast<GameMenu*>(this)); }
+
+void GameMenu::_build() {
+    if (_box) {
+        remove_child(_box);
+        delete _box;
+        _buttons.clear();
+    }
+    const TableSkin& look = *_skin;
+    _box = new Control();
+    _box->set_name("MenuBox");
+    _box->set_pointer_filter(PointerFilter::IGNORE);
+    add_child(_box);
+    _box->set_full_rect(true);
+    _box->setVisible(false);
+
+    // The shade takes every press and does nothing with it.
+    _shade = new ColorBox(Qt::black);
+    _shade->set_name("Shade");
+    _shade->set_opacity(SHADE);
+    _box->add_child(_shade);
+    _shade->set_full_rect(true);
+
+    _panel = new StyledPanel();
+    _panel->set_name("Panel");
+    _box->add_child(_panel);
+    look.dress_panel(_panel, look.message_color);
+    _panel->set_panel(look.menu_style(look.message_color));
+
+    _column = new BoxContainer(true);
+    _column->set_separation(12);
+    QMarginsF m = _panel->panel().content_margins();
+    _column->set_least_size(QSizeF(std::max(LEAST_WIDTH - m.left() - m.right(), NOTE_WIDTH), 0));
+    _panel->add_child(_column);
+    connect(_column, &Container::sorted, this, [this] { _lay_out(); });
+    _title = shell::text("", "Title", look, 20, look.panel_text_color);
+    _title->set_alignment(Qt::AlignCenter);
+    _column->add_child(_title);
+    _note = shell::text("", "Note", look, 16, look.panel_text_color);
+    _note->set_alignment(Qt::AlignHCenter | Qt::AlignTop);
+    _note->set_wrap(true);
+    _column->add_child(_note);
+    _note->setVisible(false);
+    _entries = new BoxContainer(true);
+    _entries->set_name("Buttons");
+    _entries->set_separation(8);
+    _column->add_child(_entries);
+
+    _lay_out();
+}
+
+void GameMenu::_lay_out() {
+    if (!_panel) return;
+    _panel->set_size(_panel->least_size());
+    shell::centre_in_parent(_panel);
+}
+
+QColor GameMenu::color_of(const MenuChoice& choice) const {
+    bool main = choice.kind == MenuChoice::Kind::MAIN;
+    if (_look) return main ? _look->main : _look->second;
+    return main ? _skin->active_button_color : _skin->select_button_color;
+}
+
+void GameMenu::open(const std::string& title, std::vector<MenuChoice> choices, std::optional<MenuLook> look,
+                    const std::string& note) {
+    if (!_box || is_open()) return;
+    const TableSkin& skin = *_skin;
+    _look = std::move(look);
+    _panel->set_panel(skin.menu_style(_look ? _look->edge : skin.message_color));
+    PlaytestLog::write("screen", "Menu opened");
+
+    _title->set_text(title);
+    _note->set_text(note);
+    _note->setVisible(!note.empty());
+
+    for (StyledButton* b : _buttons) {
+        _entries->remove_child(b);
+        b->queue_free();
+    }
+    _buttons.clear();
+    _choices = std::move(choices);
+    _confirming.assign(_choices.size(), false);
+    double tallest = 0;
+    for (size_t i = 0; i < _choices.size(); ++i) {
+        const MenuChoice& c = _choices[i];
+        StyledButton* b = shell::button(c.text, "Entry" + std::to_string(i), skin, color_of(c));
+        b->set_meta(CapitalLabel::CENTER_SYMBOL.toStdString(), true);
+        skin.dress_button(b, color_of(c));
+        b->set_disabled(c.is_greyed());
+        _entries->add_child(b);
+        connect(b, &Button::pressed, this, [this, i] { _pressed(i); });
+        _buttons.push_back(b);
+        tallest = std::max(tallest, b->least_size().height());
+    }
+    for (StyledButton* b : _buttons)
+        b->set_custom_minimum_size(QSizeF(b->custom_minimum_size().width(), tallest));
+
+    // A text field being typed in stops taking keys.
+    if (QGraphicsScene* s = scene()) s->setFocusItem(nullptr);
+
+    _was_paused = tree() && tree()->is_paused();
+    _hold.take();
+    // The menu itself takes the presses that a box still faded out lets through.
+    set_pointer_filter(PointerFilter::STOP);
+    _box->setVisible(true);
+    // Boxes lay out only what shows.
+    Container::sort_pending();
+    _lay_out();
+    Sound::play("menu_open");
+    if (skin.moves()) Motion::fade_in(_box, FADE);
+}
+
+void GameMenu::close() {
+    if (!is_open()) return;
+    _box->kill_tween("fade");
+    _box->set_opacity(1);
+    _box->setVisible(false);
+    set_pointer_filter(PointerFilter::IGNORE);
+    Sound::play("menu_close");
+    _hold.release();
+}
+
+void GameMenu::_pressed(size_t index) {
+    if (index >= _choices.size() || !is_open()) return;
+    const MenuChoice& c = _choices[index];
+    if (c.is_greyed()) return;
+    if (c.twice && !_confirming[index]) {
+        _confirming[index] = true;
+        StyledButton* b = _buttons[index];
+        b->set_text(CONFIRM);
+        _skin->dress_button(b, CONFIRM_COLOR);
+        Container::sort_pending();
+        _lay_out();
+        return;
+    }
+    // The action may open the settings, another menu or this one again.
+    auto action = c.action;
+    close();
+    action();
+}
+
+bool GameMenu::unhandled_key(QKeyEvent* event) {
+    if (!shell::is_escape(event) || !is_open()) return false;
+    close();
+    return true;
+}
+
+}  // namespace velloran

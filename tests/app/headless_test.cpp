@@ -1,0 +1,85 @@
+// The program's headless game, run as a player starts it: the real program
+// with --headless and a seed, its output read back.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Output {
+    std::string out;
+    int code = -1;
+};
+
+Output run_program(const std::string& args) {
+    Output r;
+    std::string command = std::string("'") + VELLORAN_PROGRAM + "' " + args + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return r;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) r.out.append(buf, n);
+    int status = pclose(pipe);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> out;
+    size_t start = 0;
+    for (size_t nl; (nl = text.find('\n', start)) != std::string::npos; start = nl + 1)
+        out.push_back(text.substr(start, nl - start));
+    if (start < text.size()) out.push_back(text.substr(start));
+    return out;
+}
+
+TEST(Headless, TellsTheStarterGameAsItIsPlayed) {
+    for (int seed : {1, 7, 12345}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        Output r = run_program("--headless --seed " + std::to_string(seed));
+        ASSERT_EQ(r.code, 0) << r.out;
+        std::vector<std::string> lines = lines_of(r.out);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.front(), "Velloran (headless): Starter");
+        EXPECT_NE(r.out.find("\nSeed " + std::to_string(seed) + "\n"), std::string::npos);
+        int dealt = 0, trumps = 0;
+        for (const std::string& line : lines) {
+            // The starter game has no Dealer rule: the first lead never moves and nobody deals in turn.
+            EXPECT_EQ(line.find("Dealer"), std::string::npos) << line;
+            if (line.rfind("Dealt.", 0) == 0) {
+                ++dealt;
+                EXPECT_EQ(line, "Dealt. First lead: You.");
+            }
+            // Its trump is a turned-up card: the card is shown, and its suit is trump.
+            if (line.rfind("Trump: ", 0) == 0) {
+                ++trumps;
+                std::string suit = line.substr(7, line.find(' ', 7) - 7);
+                std::string shown = " (the ";
+                size_t at = line.find(shown);
+                ASSERT_NE(at, std::string::npos) << line;
+                std::string card = line.substr(at + shown.size(), line.find(" is turned up)") - at - shown.size());
+                EXPECT_FALSE(card.empty()) << line;
+                EXPECT_TRUE(card.size() > suit.size() && card.compare(card.size() - suit.size(), suit.size(), suit) == 0)
+                    << line;
+                EXPECT_EQ(line.substr(line.size() - 14), " is turned up)") << line;
+            }
+        }
+        EXPECT_GT(dealt, 0);
+        EXPECT_EQ(trumps, dealt);  // one trump turned up each hand
+        const std::string& last = lines.back();
+        EXPECT_TRUE(last.ends_with(" the game.") || last == "Nobody wins: a tie.") << last;
+    }
+}
+
+TEST(Headless, TheSameSeedPlaysTheSameGame) {
+    Output a = run_program("--headless --seed 42"), b = run_program("--headless --seed 42");
+    ASSERT_EQ(a.code, 0);
+    EXPECT_EQ(a.out, b.out);
+    EXPECT_NE(run_program("--headless --seed 43").out, a.out);
+}
+
+}  // namespace

@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include "platform/containers.h"
+#include "platform/controls.h"
+#include "platform/rich_text.h"
+#include "platform/scene_tree.h"
+
+using namespace velloran;
+
+namespace {
+
+Control* sized(Control* parent, QSizeF least) {
+    auto* c = new Control();
+    c->set_least_size(least);
+    parent->add_child(c);
+    return c;
+}
+
+}  // namespace
+
+TEST(ContainersTest, ARowLinesUpItsShownChildrenAndExpandsTheOnesThatAsk) {
+    SceneTree tree;
+    auto* row = new BoxContainer(false);
+    tree.root()->add_child(row);
+    row->set_separation(10);
+    Control* a = sized(row, {30, 20});
+    Control* b = sized(row, {40, 10});
+    Control* hidden = sized(row, {500, 500});
+    hidden->hide();
+    Control* c = sized(row, {20, 30});
+    tree.clock().step();
+    EXPECT_EQ(row->minimumSize(), QSizeF(30 + 40 + 20 + 20, 30));
+    EXPECT_EQ(b->position(), QPointF(40, 0));
+    EXPECT_EQ(c->position(), QPointF(90, 0));
+    EXPECT_EQ(b->size().height(), 30);  // filled across
+
+    row->resize(200, 30);
+    Container::set_expand(b, true, false);
+    tree.clock().step();
+    EXPECT_EQ(b->size().width(), 40 + 90);
+    EXPECT_EQ(c->position().x(), 200 - 20);
+    (void)a;
+}
+
+TEST(ContainersTest, ANestedChildThatGrowsGrowsItsAncestorsWithinOneFrame) {
+    SceneTree tree;
+    auto* column = new BoxContainer(true);
+    tree.root()->add_child(column);
+    column->set_separation(0);
+    auto* row = new BoxContainer(false);
+    column->add_child(row);
+    auto* label = new TextLabel("short");
+    row->add_child(label);
+    sized(column, {10, 10});
+    tree.clock().step();
+    double before = column->minimumSize().width();
+    label->set_text("a much longer text than before");
+    tree.clock().step();
+    EXPECT_GT(column->minimumSize().width(), before);
+    EXPECT_EQ(column->minimumSize().width(), label->minimumSize().width());
+}
+
+TEST(ContainersTest, ACentredColumnKeepsItsChildrenInTheMiddle) {
+    SceneTree tree;
+    auto* column = new BoxContainer(true);
+    tree.root()->add_child(column);
+    column->set_alignment(BoxContainer::Align::CENTER);
+    column->set_separation(4);
+    column->resize(100, 100);
+    Control* a = sized(column, {20, 20});
+    Container::set_place(a, Place::CENTER, Place::FILL);
+    Container::sort_pending();
+    EXPECT_EQ(a->position(), QPointF(40, 40));
+    EXPECT_EQ(a->size(), QSizeF(20, 20));
+}
+
+TEST(RichTextTest, TagsBecomeFormattingAndEverythingElseStaysLiteral) {
+    RichText text;
+    text.set_bbcode(QString("[b]Bold[/b] [lb]b[rb] [nope] a < b & [color=#ff0000]red[/color] [/i]"));
+    EXPECT_EQ(text.plain_text(), "Bold [b] [nope] a < b & red [/i]");
+    text.set_bbcode(QString("two  spaces\nnext line"));
+    EXPECT_EQ(text.plain_text(), "two  spaces\nnext line");
+    EXPECT_EQ(escape_bbcode("[b]x[/b]"), "[lb]b[rb]x[lb]/b[rb]");
+}
+
+TEST(RichTextTest, FittingTheContentSizesTheControlToItsText) {
+    RichText text;
+    text.set_wraps(false);
+    text.set_fit_content(true);
+    text.set_bbcode(QString("one line"));
+    double one = text.minimumSize().height();
+    EXPECT_GT(text.minimumSize().width(), 10);
+    text.set_bbcode(QString("one line\ntwo lines"));
+    EXPECT_GT(text.minimumSize().height(), one * 1.5);
+}
+
+TEST(ContainersTest, AWrappedTextTakesTheHeightOfTheWidthItIsGiven) {
+    SceneTree tree;
+    auto* column = new BoxContainer(true);
+    tree.root()->add_child(column);
+    column->set_separation(0);
+    column->set_least_size({300, 0});
+    auto* note = new TextLabel("A few words that fit on one line at this width.");
+    note->set_wrap(true);
+    note->resize(60, 0);  // narrow at first: many lines
+    ASSERT_GT(note->least_size().height(), 2 * note->text_size_at(300).height());
+    column->add_child(note);
+    Control* below = sized(column, {10, 10});
+    tree.clock().step();
+    // Placed at its width, the text needs one line: what stands below follows it.
+    double line = note->text_size_at(300).height();
+    EXPECT_EQ(note->size().width(), 300);
+    EXPECT_EQ(note->least_size().height(), line);
+    EXPECT_EQ(below->position().y(), line) << "note h " << note->size().height();
+    EXPECT_EQ(column->minimumSize().height(), line + 10);
+}
+
+TEST(ContainersTest, BoxesFilledBeforeTheyJoinATreeAreSortedAtItsFrameEnd) {
+    // A screen builds its boxes first and joins the tree afterwards.
+    SceneTree tree;
+    auto* screen = new Control();
+    auto* column = new BoxContainer(true);
+    column->set_separation(5);
+    screen->add_child(column);
+    Control* a = sized(column, {40, 10});
+    Control* b = sized(column, {30, 20});
+    tree.root()->add_child(screen);
+    tree.clock().step();
+    EXPECT_EQ(column->minimumSize(), QSizeF(40, 35));
+    EXPECT_EQ(b->position(), QPointF(0, 15));
+    (void)a;
+}

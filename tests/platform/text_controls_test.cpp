@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+
+#include <QFontMetricsF>
+
+#include <QGraphicsScene>
+#include <QGraphicsSceneContextMenuEvent>
+#include <QGraphicsTextItem>
+
+#include "platform/controls.h"
+#include "platform/text_edit.h"
+
+namespace velloran {
+namespace {
+
+QFont pixels(int size) {
+    QFont f;
+    f.setPixelSize(size);
+    return f;
+}
+
+TEST(TextLabelLines, AWrappedLabelCutToItsMostLinesEndsInAnEllipsis) {
+    TextLabel label("one two three four five six seven eight nine ten eleven twelve thirteen fourteen");
+    label.set_font(pixels(14));
+    label.set_wrap(true);
+    QFontMetricsF fm(pixels(14));
+    double width = fm.horizontalAdvance("one two three four");
+    QStringList all = label.shown_lines(width);
+    ASSERT_GT(all.size(), 3);
+    label.set_most_lines(3);
+    QStringList cut = label.shown_lines(width);
+    ASSERT_EQ(cut.size(), 3);
+    EXPECT_EQ(cut[0], all[0]);
+    EXPECT_TRUE(cut[2].endsWith(QStringLiteral("…"))) << cut[2].toStdString();
+    for (const QString& line : cut) EXPECT_LE(fm.horizontalAdvance(line), width + 0.5) << line.toStdString();
+    // Its height is three lines, whatever the text's length.
+    label.resize(width, 10);
+    EXPECT_DOUBLE_EQ(label.text_size_at(width).height(), fm.height() * 3);
+    // A text that fits keeps its lines whole.
+    label.set_text("short");
+    EXPECT_EQ(label.shown_lines(width), QStringList{"short"});
+}
+
+TEST(TextEditView, ALongTextSetOrFocusedShowsTheLineWithTheCursor) {
+    TextEdit field;
+    field.set_font(pixels(14));
+    field.resize(200, 60);
+    std::string words;
+    for (int i = 0; i < 80; ++i) words += "word ";
+    field.set_text(words + "end");
+    QRectF text = field.editor()->mapRectToParent(field.editor()->boundingRect());
+    ASSERT_GT(text.height(), 60);
+    // The text is moved up so its last line ends inside the field.
+    EXPECT_LT(text.top(), 0);
+    EXPECT_LE(text.bottom(), 60);
+    EXPECT_GT(text.bottom(), 60 - 8 - QFontMetricsF(pixels(14)).lineSpacing() - 1);
+    field.set_text("short");
+    EXPECT_EQ(field.editor()->pos().y(), 8);
+}
+
+TEST(TextEditView, WithoutItsMenuARightClickIsTakenAndNothingOpens) {
+    QGraphicsScene scene;
+    auto* field = new TextEdit();
+    scene.addItem(field);
+    field->set_context_menu(false);
+    QGraphicsSceneContextMenuEvent click(QEvent::GraphicsSceneContextMenu);
+    click.setAccepted(false);
+    // With its menu this would open one and wait for the player.
+    scene.sendEvent(field->editor(), &click);
+    EXPECT_TRUE(click.isAccepted());
+}
+
+}  // namespace
+}  // namespace velloran

@@ -1,0 +1,292 @@
+// Buying as the player does it: money earned at the table, a walk to the
+// shop, a tile chosen, its Buy button, the "Buy?" popup, and what the
+// ledger, the money shown, the desk and the wall say afterwards.
+#include <gtest/gtest.h>
+
+
+#include "kit/dress_button.h"
+#include "platform/containers.h"
+#include "platform/controls.h"
+#include "platform/rich_text.h"
+#include "screens/desk/cabinet.h"
+#include "screens/desk/cabinet_view.h"
+#include "screens/desk/poker_chips.h"
+#include "screens/shop/cafe_fixture.h"
+#include "screens/shop/damage_number.h"
+#include "screens/shop/menu_scroll.h"
+#include "screens/wall/staged_photo.h"
+#include "screens/wall/wall_trophies.h"
+
+
+namespace velloran {
+namespace {
+
+using testing::CafeTest;
+
+class ShopBuyTest : public CafeTest {
+protected:
+    ShopTile* shown_tile(const std::string& id) {
+        ShopTile* t = shop->tile(id);
+        EXPECT_NE(t, nullptr) << id;
+        if (!t) return nullptr;
+        double top = t->mapToItem(shop->menu()->list(), QPointF(0, 0)).y();
+        shop->menu()->set_scroll_value(top - 10);
+        return t;
+    }
+    // The player taps the tile, its Buy button, and waits for the popup.
+    void ask_for(const std::string& id) {
+        ShopTile* t = shown_tile(id);
+        click_at(middle_in_scene(t->stage));
+        click_on(t->buy);
+        run(0.6);
+    }
+    void press_buy() {
+        click_on(shop->ask_button());
+        run(0.05);
+    }
+    std::string foot() const { return shop->foot()->plain_text().toStdString(); }
+};
+
+TEST_F(ShopBuyTest, ThePurchaseRoadFromTheTableToTheShopAndBack) {
+    make(neon(), "table");
+    // Money earned at the table, through the ledger's own payouts.
+    for (int i = 0; i < 9; ++i) ASSERT_TRUE(Collection::earn_trick());
+    ASSERT_FALSE(Collection::earn_win(9).empty());
+    // The hand's end pays its trophies, as the table does.
+    ASSERT_FALSE(Collection::award("Euchre").is_empty());
+    ASSERT_EQ(Collection::points(), 9 + 25 + 5);
+    ASSERT_TRUE(Collection::add_points(100));
+
+    walk_to("shop");
+    EXPECT_EQ(shop->total()->text(), "139");
+    click_on(shop->sort_button());
+    run(0.5);
+    click_on(qobject_cast<Button*>(shop->sort_list()->find_child("Sort_cost_up", true)));
+    run(0.1);
+    EXPECT_EQ(shop->sort_by(), "cost_up");
+
+    ask_for("candle");
+    ASSERT_EQ(shop->asking(), "candle");
+    EXPECT_TRUE(shop->ask_layer()->isVisible());
+    EXPECT_TRUE(shop->tile("candle")->buy->is_disabled());
+    press_buy();
+    EXPECT_EQ(Collection::count("candle"), 1);
+    EXPECT_EQ(Collection::points(), 89);
+    EXPECT_TRUE(logged("shop", "Bought candle"));
+    EXPECT_EQ(foot(), "Candle bought. It's waiting in your cabinet.");
+    ASSERT_EQ(shop->damage_numbers().size(), 1u);
+    EXPECT_EQ(shop->damage_numbers().front()->words(), "50");
+    // The totals count down to what the ledger holds.
+    EXPECT_TRUE(shop->counting());
+    EXPECT_GT(shop->shown_total(), 89);
+    run(1.5);
+    EXPECT_EQ(shop->total()->text(), "89");
+    EXPECT_EQ(shop->plate_total()->text(), "89");
+    EXPECT_EQ(shop->count()->text(), "·  8 of 34 collected");
+    EXPECT_TRUE(shop->damage_numbers().empty());
+    // The popup stays for another copy; 89 still covers one.
+    EXPECT_EQ(shop->asking(), "candle");
+    EXPECT_FALSE(shop->ask_button()->is_disabled());
+
+    walk_to("table");
+    EXPECT_FALSE(shop->ask_layer()->isVisible());
+    std::vector<std::string> waiting;
+    for (const auto& p : Cabinet::waiting(*neon())) waiting.push_back(p->prop_id);
+    EXPECT_NE(std::find(waiting.begin(), waiting.end(), "candle"), waiting.end());
+    ASSERT_NE(table->cabinet(), nullptr);
+    EXPECT_NE(table->cabinet()->find_child("candle", true), nullptr);
+}
+
+TEST_F(ShopBuyTest, TooLittleMoneyOpensNothingAndBuysNothing) {
+    ledger({}, 100);
+    make(neon());
+    ShopTile* pack = shown_tile("pack-of-cards");
+    click_at(middle_in_scene(pack->stage));
+    EXPECT_EQ(foot(), "You need \xEF\xBF\xBC 50 more.");
+    EXPECT_TRUE(pack->buy->is_disabled());
+    EXPECT_EQ(pack->buy_row->own_opacity(), 0.75);
+    click_on(pack->buy);
+    shop->ask_to_buy("pack-of-cards");
+    run(0.5);
+    EXPECT_EQ(shop->asking(), "");
+    EXPECT_FALSE(shop->ask_layer()->isVisible());
+    size_t sounds = shop->fired.size();
+    EXPECT_FALSE(shop->buy("pack-of-cards"));
+    EXPECT_EQ(Collection::points(), 100);
+    EXPECT_EQ(Collection::count("pack-of-cards"), 0);
+    EXPECT_EQ(shop->fired.size(), sounds);
+    EXPECT_FALSE(logged("shop", "Bought pack-of-cards"));
+    EXPECT_TRUE(shop->damage_numbers().empty());
+    EXPECT_EQ(foot(), "You need \xEF\xBF\xBC 50 more.");
+}
+
+TEST_F(ShopBuyTest, BuyingTheLastCopyTakesTheItemOffTheMenuAndRefusesAnother) {
+    ledger({{"cat-tree", 4}}, 1000);
+    make(neon());
+    ask_for("cat-tree");
+    press_buy();
+    EXPECT_EQ(Collection::count("cat-tree"), 5);
+    EXPECT_EQ(foot(), "Cat tree bought. It'll be on the wall.");
+    EXPECT_EQ(shop->tile("cat-tree"), nullptr);
+    EXPECT_EQ(shop->selected(), "");
+    run(0.5);
+    EXPECT_EQ(shop->asking(), "");
+    EXPECT_FALSE(shop->ask_layer()->isVisible());
+    // Past its most the ledger refuses, and nothing changes.
+    int64_t money = Collection::points();
+    EXPECT_FALSE(Collection::can_buy("cat-tree"));
+    EXPECT_FALSE(shop->buy("cat-tree"));
+    shop->ask_to_buy("cat-tree");
+    EXPECT_EQ(shop->asking(), "");
+    EXPECT_EQ(Collection::count("cat-tree"), 5);
+    EXPECT_EQ(Collection::points(), money);
+}
+
+TEST_F(ShopBuyTest, TheNinetyNinthDiceSellOutAndEarnATrophy) {
+    ledger({{"dice", 98}}, 500);
+    make(neon());
+    shop->toggle_stamps();
+    run(1);
+    ShopTile* dice = shown_tile("dice");
+    double scroll = shop->menu()->scroll_value();
+    click_at(middle_in_scene(dice->stage));
+    click_on(dice->buy);
+    run(0.6);
+    press_buy();
+    EXPECT_EQ(foot(), "Dice bought. They're waiting in your cabinet.");
+    EXPECT_EQ(shop->tile("dice"), nullptr);
+    run(0.1);
+    EXPECT_EQ(shop->menu()->scroll_value(), std::min(scroll, shop->menu()->most_scroll()));
+    std::vector<std::string> ids;
+    for (const auto& row : Trophies::earned()) ids.push_back(row.id);
+    EXPECT_EQ(ids, (std::vector<std::string>{"a-stupid-amount"}));
+    EXPECT_EQ(Trophies::rung, (std::vector<double>{0.0}));
+}
+
+TEST_F(ShopBuyTest, TheFirstPetRingsATrophyAndPaysOverTheMoney) {
+    ledger({{"cat-tree", 1}}, 1000);
+    make(neon());
+    std::vector<PaidRow> paid;
+    QRectF over;
+    QObject::connect(shop, &Shop::money_paid, [&](const QRectF& r, const std::vector<PaidRow>& rows) {
+        over = r;
+        paid = rows;
+    });
+    ask_for("cat");
+    press_buy();
+    EXPECT_EQ(foot(), "Cat bought. It'll be on the wall.");
+    EXPECT_EQ(Trophies::rung, (std::vector<double>{0.0}));
+    ASSERT_EQ(paid.size(), 1u);
+    EXPECT_EQ(Collection::money_line(paid.front()), "Earned a trophy +5");
+    EXPECT_TRUE(over.contains(middle_in_scene(shop->total())));
+    EXPECT_EQ(Collection::points(), 1000 - 1000 + 5);
+
+    // Walking on, the wall shows the cat in its tree and the trophy.
+    walk_to("wall");
+    ASSERT_EQ(wall->pets().size(), 1u);
+    ASSERT_EQ(wall->trophies()->photos().size(), 1u);
+    EXPECT_EQ(wall->trophies()->photos().front()->trophy_id(), "good-home");
+    EXPECT_NE(wall->trophies()->cup(), nullptr);
+}
+
+TEST_F(ShopBuyTest, TheFootLineSaysInWhoseCabinetAnItemWaits) {
+    struct Case {
+        bool classic_look;
+        const char* id;
+        const char* words;
+    };
+    for (const Case& c : {Case{false, "star-stamp", "Star stamp bought. It's waiting in Classic's cabinet."},
+                          Case{true, "star-stamp", "Star stamp bought. It's waiting in your cabinet."},
+                          Case{true, "mug", "Mug bought. It's waiting in Neon Café's cabinet."},
+                          Case{true, "dog", "Dog bought. It'll be on the wall."}}) {
+        SCOPED_TRACE(c.words);
+        ledger({{"dog-bed", 1}}, 5000);
+        make(c.classic_look ? classic() : neon());
+        shop->select(c.id);
+        ASSERT_TRUE(shop->buy(c.id));
+        EXPECT_EQ(foot(), c.words);
+        unmake();
+    }
+}
+
+TEST_F(ShopBuyTest, ASecondQuickPurchaseCountsDownFromWhatShows) {
+    ledger({}, 1000);
+    make(neon());
+    ask_for("mug");
+    press_buy();
+    run(0.2);
+    int64_t showing = shop->shown_total();
+    ASSERT_GT(showing, 975);
+    ASSERT_LT(showing, 1000);
+    press_buy();
+    run(0.0);
+    // The new count-down starts where the last one stood, not at 975.
+    EXPECT_LE(shop->shown_total(), showing);
+    EXPECT_GT(shop->shown_total(), 950);
+    run(1.5);
+    EXPECT_EQ(shop->shown_total(), 950);
+    EXPECT_EQ(shop->total()->text(), "950");
+    run(0.5);
+    auto* number = qobject_cast<TextLabel*>(shop->tile("mug")->chips->find_child("Number"));
+    EXPECT_EQ(number->text(), "3");
+}
+
+TEST_F(ShopBuyTest, WithMotionOffEverythingStandsInPlaceAtOnce) {
+    Motion::enabled = false;
+    ledger({{"candle", 1}}, 1000);
+    make(neon());
+    ask_for("candle");
+    // The button stands at rest under the plate, 2 px tucked under it.
+    QRectF plate = shop->ask_plate()->mapRectToScene(shop->ask_plate()->rect());
+    QRectF button = shop->ask_button()->mapRectToScene(shop->ask_button()->rect());
+    EXPECT_NEAR(button.top(), plate.bottom() - Shop::ASK_TUCKED * shop->board_scale(), 0.6);
+    EXPECT_NEAR(button.center().x(), plate.center().x(), 1);
+    press_buy();
+    EXPECT_EQ(shop->total()->text(), "950");
+    EXPECT_FALSE(shop->counting());
+    EXPECT_EQ(shop->tile("candle")->chips->find_child("FlippingChip"), nullptr);
+    ASSERT_EQ(shop->damage_numbers().size(), 1u);
+    QPointF stood = shop->damage_numbers().front()->position();
+    run(0.5);
+    ASSERT_EQ(shop->damage_numbers().size(), 1u);
+    EXPECT_EQ(shop->damage_numbers().front()->position(), stood);
+    run(0.5);
+    EXPECT_TRUE(shop->damage_numbers().empty());
+    shop->close_ask();
+    EXPECT_FALSE(shop->ask_layer()->isVisible());
+}
+
+TEST_F(ShopBuyTest, WhenTheMoneyRunsOutThePopupStaysWithItsButtonGreyed) {
+    ledger({}, 60);
+    make(neon());
+    ask_for("candle");
+    press_buy();
+    EXPECT_EQ(shop->asking(), "candle");
+    EXPECT_TRUE(shop->ask_button()->is_disabled());
+    run(1);
+    // A press on the plate closes it without buying.
+    click_at(middle_in_scene(shop->ask_plate()));
+    run(0.5);
+    EXPECT_EQ(shop->asking(), "");
+    EXPECT_FALSE(shop->ask_layer()->isVisible());
+    EXPECT_EQ(Collection::count("candle"), 1);
+}
+
+TEST_F(ShopBuyTest, ALedgerThatCannotBeReadBuysNothingAndSaysNothing) {
+    ledger({}, 500);
+    make(neon());
+    ask_for("mug");
+    Collection::unreadable_for_checks = true;
+    size_t sounds = shop->fired.size();
+    std::string before = foot();
+    EXPECT_FALSE(shop->buy("mug"));
+    Collection::unreadable_for_checks = false;
+    EXPECT_EQ(shop->fired.size(), sounds);
+    EXPECT_EQ(foot(), before);
+    EXPECT_TRUE(shop->damage_numbers().empty());
+    EXPECT_EQ(shop->asking(), "mug");
+    EXPECT_EQ(Collection::count("mug"), 1);
+}
+
+}  // namespace
+}  // namespace velloran

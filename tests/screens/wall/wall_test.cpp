@@ -1,0 +1,240 @@
+// The wall as the player walks up to it: the pets' homes, the trophy board
+// and shelf, the clicks that open the close-ups, and what survives a restart.
+#include <gtest/gtest.h>
+
+#include "kit/dress_button.h"
+#include "platform/controls.h"
+#include "screens/shop/cafe_fixture.h"
+#include "screens/wall/air_in_the_light.h"
+#include "screens/wall/pets/cat.h"
+#include "screens/wall/pets/dog.h"
+#include "screens/wall/staged_photo.h"
+#include "screens/wall/trophy_art.h"
+#include "screens/wall/wall_close_up.h"
+#include "screens/wall/wall_trophies.h"
+
+namespace velloran {
+namespace {
+
+using testing::CafeTest;
+
+class WallTest : public CafeTest {
+protected:
+    std::vector<QPointF> corners() const {
+        std::vector<QPointF> out;
+        for (PictureBox* s : wall->stands()) out.push_back(s->position());
+        return out;
+    }
+    std::vector<std::string> ids(const std::vector<StagedPhoto*>& photos) const {
+        std::vector<std::string> out;
+        for (StagedPhoto* p : photos) out.push_back(p->trophy_id());
+        return out;
+    }
+    static std::vector<std::string> every_trophy() {
+        std::vector<std::string> all;
+        for (const auto& t : Trophies::ALL()) all.push_back(t.id);
+        return all;
+    }
+};
+
+TEST_F(WallTest, HomesLineUpLeftwardsAndTheBoardAndShelfHangWhereThePaintingHasRoom) {
+    struct Case {
+        const char* name;
+        bool painted;
+        std::vector<QPointF> homes;
+        QPointF shelf;
+    };
+    const Case cases[] = {
+        {"cat trees on the painted wall", true, {{938, 335}, {720, 335}, {502, 335}, {284, 335}, {66, 335}}, {1066, 233}},
+        {"dog beds on a plain wall", false, {{847, 620}, {677, 620}, {507, 620}, {337, 620}, {167, 620}}, {799, 215}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ledger({{"cat-tree", 7}, {"dog-bed", 7}, {"cat", 2}, {"dog", 2}});
+        make(c.painted ? neon() : classic(), "wall");
+        EXPECT_EQ(corners(), c.homes);
+        EXPECT_EQ(wall->trophies()->board_box().topLeft(), QPointF(363, 25));
+        EXPECT_EQ(wall->trophies()->board_box().size(), QSizeF(380, 224));
+        EXPECT_EQ(wall->trophies()->shelf()->position(), c.shelf);
+        EXPECT_EQ(wall->stand()->name(), "Stand");
+        EXPECT_EQ(wall->stands().back()->name(), "Stand5");
+        // Only the plain wall has its dark floor band; only trees cast shadows.
+        EXPECT_EQ(wall->floor_band()->isVisible(), !c.painted);
+        EXPECT_EQ(wall->tree_shadows().size(), c.painted ? 10u : 0u);
+        // Dust drifts in the light of the painted wall only.
+        EXPECT_EQ(wall->air()->isVisible(), c.painted);
+        auto prop = RoomDressing::prop_on(wall->stands()[1]);
+        ASSERT_NE(prop, nullptr);
+        EXPECT_EQ(prop->key(), std::string(c.painted ? "cat" : "dog") + "#2");
+        unmake();
+    }
+}
+
+TEST_F(WallTest, PetsNeedAHomeAndEachCopyKeepsItsOwnClock) {
+    ledger({{"cat-tree", 2}, {"cat", 3}});
+    make(neon(), "wall");
+    ASSERT_EQ(wall->stands().size(), 2u);
+    ASSERT_EQ(wall->pets().size(), 2u);
+    EXPECT_EQ(wall->pets()[0]->shown(), wall->stands()[0]);
+    EXPECT_EQ(wall->pets()[1]->shown(), wall->stands()[1]);
+    EXPECT_LT(wall->pets()[0]->clock, 1);
+    EXPECT_GE(wall->pets()[1]->clock, Wall::COPY_PHASE);
+    // Every cat lies behind every tree; the further left, the darker.
+    for (DeskItem* pet : wall->pets())
+        for (PictureBox* stand : wall->stands()) EXPECT_LT(pet->index_in_parent(), stand->index_in_parent());
+    EXPECT_EQ(wall->stands()[1]->modulate(), QColor::fromRgbF(0.92f, 0.92f, 0.92f));
+    // A hidden wall holds no homes or pets.
+    walk_to("shop");
+    EXPECT_TRUE(wall->stands().empty());
+    EXPECT_TRUE(wall->pets().empty());
+    // The dust: sixteen motes, every fourth bigger.
+    walk_to("wall");
+    ASSERT_EQ(wall->air()->motes().size(), 16u);
+    EXPECT_EQ(wall->air()->motes()[4].size, AirInTheLight::BIG_MOTE_SIZE);
+    EXPECT_EQ(wall->air()->motes()[5].size, AirInTheLight::MOTE_SIZE);
+}
+
+TEST_F(WallTest, AnEmptyBoardHasLoosePinsAndTheEmptyShelfStillOpensTheCase) {
+    make(neon(), "wall");
+    EXPECT_TRUE(wall->trophies()->photos().empty());
+    EXPECT_EQ(wall->trophies()->loose_pins().size(), 3u);
+    EXPECT_EQ(wall->trophies()->cup(), nullptr);
+    click_at(wall->trophies()->cup_box().center());
+    ASSERT_NE(wall->close_up(), nullptr);
+    auto* shelf = qobject_cast<TrophyCase*>(wall->close_up());
+    ASSERT_NE(shelf, nullptr);
+    EXPECT_TRUE(shelf->cups().empty());
+    EXPECT_TRUE(logged("wall", "The case open"));
+    EXPECT_EQ(Wall::fired, (std::vector<std::string>{Wall::CLINK_SOUND}));
+}
+
+TEST_F(WallTest, ElevenTrophiesFillEverySpotAndTheNewestCupStandsOnTheShelf) {
+    std::vector<std::string> all = every_trophy();
+    ledger({}, 0, rows_of(all));
+    make(neon(), "wall");
+    const auto& photos = wall->trophies()->photos();
+    ASSERT_EQ(photos.size(), 11u);
+    EXPECT_EQ(ids(photos), all);
+    for (size_t i = 0; i < 11; ++i) {
+        QRectF r = photos[i]->rect_in_parent();
+        EXPECT_EQ(r.center(), WallTrophies::SPOTS[i].centre);
+        EXPECT_EQ(photos[i]->rotation_degrees(), WallTrophies::SPOTS[i].tilt);
+        EXPECT_EQ(photos[i]->size().width(), WallTrophies::PHOTO_WIDE);
+    }
+    // The last three stand in the middle row.
+    for (size_t i = 8; i < 11; ++i) EXPECT_NEAR(photos[i]->rect_in_parent().center().y(), 112, 6);
+    ASSERT_NE(wall->trophies()->cup(), nullptr);
+    EXPECT_EQ(wall->trophies()->cup()->pixmap().toImage(),
+              QPixmap::fromImage(TrophyArt::cup("a-stupid-amount", true)).toImage());
+    EXPECT_TRUE(wall->trophies()->loose_pins().empty());
+}
+
+TEST_F(WallTest, DuringTheArrivalTheBoardWaitsButTheShelfOpens) {
+    ledger({}, 0, rows_of({"first-win"}));
+    CafePlace::moment_alone = true;
+    make(neon(), "shop");
+    click_on(walk->right());
+    ASSERT_EQ(walk->here(), "wall");
+    ASSERT_TRUE(wall->centerpiece_waiting());
+    click_at(wall->trophies()->board_box().center());
+    EXPECT_EQ(wall->close_up(), nullptr);
+    click_at(wall->trophies()->cup_box().center());
+    EXPECT_NE(qobject_cast<TrophyCase*>(wall->close_up()), nullptr);
+    // Once the board has faded in, it opens too.
+    run(2);
+    ASSERT_FALSE(wall->centerpiece_waiting());
+    wall->close_close_up();
+    click_at(wall->trophies()->board_box().center());
+    EXPECT_NE(qobject_cast<BoardCloseUp*>(wall->close_up()), nullptr);
+    EXPECT_TRUE(logged("wall", "The board up close"));
+}
+
+TEST_F(WallTest, APetOverTheBoardTakesTheClickUnlessTheLookStandsStill) {
+    ledger({{"cat-tree", 2}, {"cat", 2}});
+    for (bool moving : {true, false}) {
+        SCOPED_TRACE(moving ? "moving" : "still");
+        Motion::enabled = moving;
+        make(neon(), "wall");
+        auto* cat = qobject_cast<Cat*>(wall->pet());
+        ASSERT_NE(cat, nullptr);
+        // The first tree stands under the board, as a narrow window could put it.
+        QRectF board = wall->trophies()->board_box();
+        wall->stand()->set_position(board.center() - cat->hit_box().center());
+        cat->place();
+        QPointF on = cat->mapToScene(cat->hit_box().center());
+        ASSERT_TRUE(board.contains(on));
+        ASSERT_EQ(cat->in_a_row, 0);
+        click_at(on);
+        if (moving) {
+            EXPECT_EQ(wall->close_up(), nullptr);
+            EXPECT_TRUE(logged("wall", "cat clicked"));
+            EXPECT_EQ(cat->in_a_row, 1);
+        } else {
+            EXPECT_NE(qobject_cast<BoardCloseUp*>(wall->close_up()), nullptr);
+            EXPECT_EQ(cat->in_a_row, 0);
+        }
+        unmake();
+    }
+}
+
+TEST_F(WallTest, OneCloseUpAtATimeAndTheWalkArrowsHideWhileOneIsOpen) {
+    make(neon(), "wall");
+    std::vector<bool> covered;
+    QObject::connect(wall, &Wall::covered, [&](bool open) { covered.push_back(open); });
+    int menus = 0;
+    QObject::connect(wall, &CafePlace::menu_requested, [&] { ++menus; });
+    wall->close_close_up();
+    EXPECT_TRUE(covered.empty());
+    wall->open_board();
+    EXPECT_FALSE(wall->menu_button()->isVisible());
+    EXPECT_FALSE(walk->isVisible());
+    wall->open_case();
+    EXPECT_EQ(covered, (std::vector<bool>{true, false, true}));
+    EXPECT_EQ(wall->close_up()->name(), "CloseUp");
+    // Escape closes the close-up only; the next one asks for the menu.
+    press(Qt::Key_Escape);
+    EXPECT_EQ(wall->close_up(), nullptr);
+    EXPECT_EQ(menus, 0);
+    EXPECT_TRUE(wall->menu_button()->isVisible());
+    EXPECT_TRUE(walk->isVisible());
+    press(Qt::Key_Escape);
+    EXPECT_EQ(menus, 1);
+    // Walking away closes an open close-up.
+    wall->open_board();
+    walk_to("shop");
+    EXPECT_EQ(wall->close_up(), nullptr);
+    EXPECT_EQ(covered.back(), false);
+}
+
+TEST_F(WallTest, ATrophyWonAtTheTableHangsOnTheWallAfterARestart) {
+    make(neon(), "table");
+    // The table's payouts for a won game and its hand's trophies.
+    ASSERT_FALSE(Collection::earn_win(9).empty());
+    Award award = Collection::award("Euchre");
+    ASSERT_EQ(award.ids, (std::vector<std::string>{"first-win"}));
+    restart("wall");
+    ASSERT_EQ(ids(wall->trophies()->photos()), (std::vector<std::string>{"first-win"}));
+    EXPECT_EQ(wall->trophies()->cup()->pixmap().toImage(), QPixmap::fromImage(TrophyArt::cup("first-win", true)).toImage());
+
+    click_at(wall->trophies()->board_box().center());
+    auto* board = qobject_cast<BoardCloseUp*>(wall->close_up());
+    ASSERT_NE(board, nullptr);
+    ASSERT_EQ(board->photos().size(), 1u);
+    EXPECT_EQ(board->photos().front()->caption(), "WON MY FIRST GAME!");
+    EXPECT_EQ(board->photos().front()->tag(), Trophies::tag_words(Trophies::earned().front()));
+    EXPECT_NE(board->photos().front()->tag().find(", Euchre"), std::string::npos);
+    // Any click on the board close-up closes it.
+    click_at(board->board_rect().center());
+    EXPECT_EQ(wall->close_up(), nullptr);
+
+    click_at(wall->trophies()->cup_box().center());
+    auto* shelf = qobject_cast<TrophyCase*>(wall->close_up());
+    ASSERT_NE(shelf, nullptr);
+    ASSERT_EQ(shelf->cups().count("first-win"), 1u);
+    auto* plate = qobject_cast<TextLabel*>(shelf->stage()->find_child("Name_first-win"));
+    ASSERT_NE(plate, nullptr);
+    EXPECT_EQ(plate->text(), "First win");
+}
+
+}  // namespace
+}  // namespace velloran

@@ -1,0 +1,290 @@
+// The developer tools, run from the command line on data folders of the
+// checks' own (VELLORAN_DATA_DIR), never on the packaged data.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "base/rng.h"
+#include "common/test_env.h"
+#include "engine/ruleset.h"
+#include "records/game_file.h"
+#include "records/ruleset_resource.h"
+#include "records/share_link.h"
+#include "tools/tool_run.h"
+
+namespace velloran {
+namespace {
+
+namespace fs = std::filesystem;
+using velloran::testing::fresh_dir;
+using velloran::testing::read_bytes;
+using velloran::testing::run_tool;
+using velloran::testing::ToolRun;
+using velloran::testing::write_bytes;
+
+bool holds(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+class ToolTest : public ::testing::Test {
+protected:
+    std::string data = fresh_dir("data");
+    std::string user = fresh_dir("user");
+    std::vector<std::pair<std::string, std::string>> env() const {
+        return {{"VELLORAN_DATA_DIR", data}, {"VELLORAN_USER_DIR", user}};
+    }
+    ToolRun run(const std::string& exe, const std::vector<std::string>& args, const std::string& input = "") const {
+        return run_tool(exe, args, env(), input);
+    }
+    // A packaged ruleset copied into the checks' data folder.
+    std::string packaged(const std::string& key) const {
+        fs::create_directories(data + "/rulesets");
+        std::string to = data + "/rulesets/" + key + ".vlres";
+        fs::copy_file(std::string(VELLORAN_SOURCE_DATA_DIR) + "/rulesets/" + key + ".vlres", to,
+                      fs::copy_options::overwrite_existing);
+        return to;
+    }
+};
+
+TEST_F(ToolTest, EveryToolExplainsItselfAndTakesTheScriptFlag) {
+    for (const char* exe : {BALANCE_TOOL, GAME_FILE_TOOL, NOTES_KEY_TOOL, WHATS_NEW_TOOL, ICON_TOOL}) {
+        ToolRun help = run(exe, {"--help"});
+        EXPECT_EQ(help.code, 0) << exe;
+        EXPECT_EQ(help.out.rfind("Usage: ", 0), 0u) << exe;
+    }
+    ToolRun scripted = run(WHATS_NEW_TOOL, {"--script"});
+    EXPECT_EQ(scripted.code, 0);
+    EXPECT_FALSE(holds(scripted.out, "--script"));
+}
+
+TEST_F(ToolTest, BalanceToolTestsEveryListedTemplateByDefault) {
+    packaged("euchre");
+    auto unlisted = Ruleset::standard();
+    unlisted->game_name = "Not a template";
+    unlisted->listed_as_template = false;
+    ASSERT_EQ(RulesetResource::save(*unlisted, data + "/rulesets/unlisted.vlres"), "");
+
+    ToolRun r = run(BALANCE_TOOL, {});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out.rfind("Balance test: Euchre\n200 games by the computer, 4 seats, dice 1", 0), 0u) << r.out.substr(0, 200);
+    std::string report = user + "/balance_reports/euchre.txt";
+    EXPECT_TRUE(holds(r.out, "\n\n   -> " + report + "\n\n"));
+    EXPECT_EQ(r.out.substr(0, r.out.find("\n\n   -> ")) + "\n", read_bytes(report));
+    EXPECT_FALSE(holds(r.out, "Not a template"));
+    EXPECT_EQ(std::vector<fs::path>(fs::directory_iterator(user + "/balance_reports"), fs::directory_iterator()).size(), 1u);
+}
+
+TEST_F(ToolTest, BalanceToolReadsGameFilesLinksAndSavedGamesAndSaysWhatItCantOpen) {
+    auto rules = Ruleset::standard();
+    rules->game_name = "Linked";
+    std::string dir = fresh_dir("inputs");
+    ASSERT_EQ(GameFile::save(*rules, dir + "/filed.json"), "");
+    write_bytes(dir + "/linked.txt", "https://example.org/play#" + ShareLink::encode(*rules).link + "\n");
+    write_bytes(dir + "/broken.txt", "vl1.AAAA");
+    ToolRun r = run(BALANCE_TOOL, {"--games", "4", "--seed", "9", dir + "/filed.json", dir + "/broken.txt",
+                                   dir + "/missing.vlres", dir + "/linked.txt"});
+    EXPECT_EQ(r.code, 0);
+    // Without a game end each hand counts as a game of its own.
+    EXPECT_TRUE(holds(r.out, "Balance test: Linked\n4 hands by the computer, 2 seats, dice 9"));
+    EXPECT_TRUE(holds(r.out, "Can't open " + dir + "/broken.txt: " + std::string(ShareLink::BROKEN)));
+    EXPECT_TRUE(holds(r.out, "Can't open " + dir + "/missing.vlres: "));
+    EXPECT_TRUE(fs::exists(user + "/balance_reports/filed.txt"));
+    EXPECT_TRUE(fs::exists(user + "/balance_reports/linked.txt"));
+    // The same seed plays the same games.
+    EXPECT_EQ(read_bytes(user + "/balance_reports/filed.txt"), read_bytes(user + "/balance_reports/linked.txt"));
+
+    for (const std::vector<std::string>& bad : std::vector<std::vector<std::string>>{{"--games"}, {"--seed", "x"}, {"--games", "0"}}) {
+        ToolRun refused = run(BALANCE_TOOL, bad);
+        EXPECT_EQ(refused.code, 2) << bad[0];
+        EXPECT_TRUE(holds(refused.out, bad[0] + " needs a whole number"));
+    }
+}
+
+TEST_F(ToolTest, GameFileToolWritesAGameFileAndALinkForARuleset) {
+    std::string euchre = packaged("euchre");
+    ToolRun r = run(GAME_FILE_TOOL, {euchre});
+    EXPECT_EQ(r.code, 0);
+    std::string game = user + "/game_files/euchre.json", link = user + "/game_files/euchre.link.txt";
+    EXPECT_EQ(r.out.substr(0, r.out.find(" (a link")), "Saved Euchre\n   -> " + game + "\n   -> " + link);
+    GameFile::Read back = GameFile::open(game);
+    ASSERT_TRUE(back.rules);
+    std::string text = read_bytes(link);
+    EXPECT_TRUE(holds(r.out, "(a link of " + std::to_string(text.size() - 1) + " characters)"));
+    EXPECT_EQ(ShareLink::decode(text).rules->fingerprint(), back.rules->fingerprint());
+
+    // Without arguments, every packaged ruleset.
+    packaged("hearts");
+    ToolRun all = run(GAME_FILE_TOOL, {});
+    EXPECT_TRUE(holds(all.out, "Saved Euchre"));
+    EXPECT_TRUE(holds(all.out, "Saved Hearts"));
+
+    // Too big for a link: the game file still, and the no-link line.
+    auto big = Ruleset::standard();
+    Rng dice(4);
+    big->description.clear();
+    while (big->description.size() < 4900) big->description += char('a' + dice.index(26)) + std::string(dice.index(3) == 0 ? " " : "");
+    std::string dir = fresh_dir("big");
+    ASSERT_EQ(RulesetResource::save(*big, dir + "/big.vlres"), "");
+    ToolRun b = run(GAME_FILE_TOOL, {dir + "/big.vlres"});
+    EXPECT_TRUE(holds(b.out, "   -> " + user + "/game_files/big.json\n   No link: " + ShareLink::encode(*big).error));
+    EXPECT_TRUE(fs::exists(user + "/game_files/big.json"));
+    EXPECT_FALSE(fs::exists(user + "/game_files/big.link.txt"));
+
+    write_bytes(dir + "/notes.md", "not a game");
+    EXPECT_EQ(run(GAME_FILE_TOOL, {dir + "/notes.md"}).out, "Not a ruleset: " + dir + "/notes.md\n");
+}
+
+TEST_F(ToolTest, GameFileToolShowsAGameFileWithItsWarningsOrItsRefusal) {
+    auto rules = Ruleset::standard();
+    rules->game_name = "Shown";
+    rules->description = "Two lines\nof description";
+    std::string text = GameFile::to_text(*rules);
+    text.insert(text.find('{') + 1, "\n\t\"colour\": \"red\",");
+    std::string dir = fresh_dir("show");
+    write_bytes(dir + "/odd.json", text);
+    ToolRun r = run(GAME_FILE_TOOL, {dir + "/odd.json"});
+    GameFile::Read read = GameFile::from_text(text);
+    ASSERT_EQ(read.warnings.size(), 1u);
+    std::string expected = "Warning: " + read.warnings[0] + "\nShown\nTwo lines\nof description\n\nSetup\n";
+    EXPECT_EQ(r.out.substr(0, expected.size()), expected);
+    const char* titles[] = {"Setup", "Table", "Playing", "Winning", "Scoring"};
+    auto lists = rules->lists();
+    for (size_t i = 0; i < lists.size(); ++i) {
+        EXPECT_EQ(holds(r.out, std::string("\n\n") + titles[i] + "\n"), !lists[i]->empty()) << titles[i];
+        for (const auto& block : *lists[i]) EXPECT_TRUE(holds(r.out, "\n  " + block->sentence() + "\n"));
+    }
+
+    // A game that can't be played says why, after the game.
+    auto unready = Ruleset::standard();
+    unready->winning.clear();
+    write_bytes(dir + "/unready.json", GameFile::to_text(*unready));
+    ToolRun u = run(GAME_FILE_TOOL, {dir + "/unready.json"});
+    EXPECT_TRUE(holds(u.out, "\n\nNot ready to play:\n  - " + unready->problems()[0] + "\n"));
+
+    write_bytes(dir + "/bad.json", "{\"format\": \"velloran-game\", \"version\": 99}");
+    ToolRun bad = run(GAME_FILE_TOOL, {dir + "/bad.json"});
+    GameFile::Read refused = GameFile::open(dir + "/bad.json");
+    ASSERT_FALSE(refused.errors.empty());
+    EXPECT_EQ(bad.out, "Can't open " + dir + "/bad.json:\n  - " + refused.errors[0] + "\n");
+    EXPECT_EQ(bad.code, 0);
+}
+
+TEST_F(ToolTest, GameFileToolChecksAnyLinkOrFileFromItsStandardInput) {
+    auto rules = Ruleset::standard();
+    rules->game_name = "Piped";
+    std::string link = ShareLink::encode(*rules).link;
+    struct Case {
+        std::string input;
+        int code;
+        std::string start;
+    };
+    for (const Case& c : {
+             Case{link + "\n", 0, "Piped\n"},
+             Case{"https://example.org/play#" + link, 0, "Piped\n"},
+             Case{"\xEF\xBB\xBF" + GameFile::to_text(*rules), 0, ""},
+             Case{GameFile::to_text(*rules), 0, "Piped\n"},
+             Case{link.substr(0, link.size() - 3), 1,
+                  "Can't open the standard input:\n  - " + std::string(ShareLink::BROKEN) + "\n"},
+             Case{"hello there", 1, "Can't open the standard input:\n  - " + std::string(ShareLink::NOT_A_LINK) + "\n"},
+             Case{"{\"format\": 1}", 1, "Can't open the standard input:\n  - "},
+         }) {
+        ToolRun r = run(GAME_FILE_TOOL, {"-"}, c.input);
+        EXPECT_EQ(r.code, c.code) << c.input.substr(0, 40);
+        EXPECT_EQ(r.out.substr(0, c.start.size()), c.start) << c.input.substr(0, 40);
+    }
+}
+
+TEST_F(ToolTest, NotesKeyToolCopiesOnlyAProperKeyAndNeverShowsIt) {
+    const std::string key = "0123456789abcdef0123456789ABCDEF";
+    std::string dir = fresh_dir("keys");
+    std::string packaged_key = data + "/notes_app_key.txt";
+    write_bytes(dir + "/good.txt", "  " + key + "\n");
+    ToolRun good = run(NOTES_KEY_TOOL, {dir + "/good.txt"});
+    EXPECT_EQ(good.code, 0);
+    EXPECT_EQ(good.out, "The notes app key is in " + packaged_key + " (32 characters, not shown). This build will send notes.\n");
+    EXPECT_EQ(read_bytes(packaged_key), "0123456789abcdef0123456789abcdef");
+
+    write_bytes(dir + "/short.txt", key.substr(0, 31));
+    ToolRun shorter = run(NOTES_KEY_TOOL, {dir + "/short.txt"});
+    EXPECT_EQ(shorter.code, 1);
+    EXPECT_EQ(shorter.out, "The file " + dir +
+                               "/short.txt doesn't hold a proper key (32 hex characters), so this build won't send notes.\n");
+    EXPECT_EQ(read_bytes(packaged_key), "") << "a build without a proper key sends nothing";
+    EXPECT_FALSE(holds(shorter.out, key.substr(0, 31)));
+
+    // The default source lies under USERPROFILE.
+    std::string home = fresh_dir("profile");
+    fs::create_directories(home + "/.velloran");
+    write_bytes(home + "/.velloran/notes-app-key.txt", key);
+    ToolRun from_profile = run_tool(NOTES_KEY_TOOL, {}, {{"VELLORAN_DATA_DIR", data}, {"USERPROFILE", home}});
+    EXPECT_EQ(from_profile.code, 0);
+    EXPECT_EQ(read_bytes(packaged_key), "0123456789abcdef0123456789abcdef");
+    ToolRun missing = run_tool(NOTES_KEY_TOOL, {}, {{"VELLORAN_DATA_DIR", data}, {"USERPROFILE", dir}});
+    EXPECT_EQ(missing.code, 1);
+    EXPECT_EQ(missing.out, "No notes app key in " + dir +
+                               "/.velloran/notes-app-key.txt, so this build won't send notes (they stay in the playtest log).\n");
+
+    // No place to write it.
+    ToolRun blocked = run_tool(NOTES_KEY_TOOL, {dir + "/good.txt"}, {{"VELLORAN_DATA_DIR", dir + "/good.txt"}});
+    EXPECT_EQ(blocked.code, 1);
+    EXPECT_EQ(blocked.out, "Couldn't write " + dir + "/good.txt/notes_app_key.txt\n");
+}
+
+TEST_F(ToolTest, WhatsNewToolPrintsThePlainChangelog) {
+    std::string long_line(20, 'x');
+    write_bytes(data + "/CHANGELOG.md",
+                "# Velloran changelog\n\nWhat changed.\n\n"
+                "## 1.4.2 \u00b7 2027-03-01\n\n### New\n\n"
+                "- A line long enough to need wrapping: it goes on and on about the many new things that came "
+                "with this build   \n"
+                "- " + std::string(90, 'w') + " tail\n\n"
+                "## 1.4.1 \u00b7 2027-02-01\n\n### Fixes\n\n- Mended.\n");
+    ToolRun r = run(WHATS_NEW_TOOL, {});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out,
+              "Velloran changelog\n"
+              "==================\n"
+              "\n"
+              "What changed.\n"
+              "\n"
+              // The builds of 1.4 merged, underlined to the head's length in characters.
+              "1.4 \u00b7 2027-03-01\n"
+              "----------------\n"
+              "\n"
+              "NEW\n"
+              "\n"
+              "- A line long enough to need wrapping: it goes on and on about the many new\n"
+              "  things that came with this build\n"
+              "- " + std::string(90, 'w') + "\n"
+              "  tail\n"
+              "\n"
+              "FIXES\n"
+              "\n"
+              "- Mended.\n");
+    std::string dir = fresh_dir("news");
+    ToolRun written = run(WHATS_NEW_TOOL, {dir + "/news.txt", dir + "/no/such/folder/news.txt"});
+    EXPECT_EQ(written.out, "Wrote " + dir + "/news.txt\nCouldn't write " + dir + "/no/such/folder/news.txt\n");
+    EXPECT_EQ(read_bytes(dir + "/news.txt"), r.out);
+}
+
+TEST_F(ToolTest, IconToolWritesThePackagedIconAndEverySize) {
+    std::string sizes = fresh_dir("sizes") + "/made/here";
+    ToolRun r = run(ICON_TOOL, {sizes});
+    EXPECT_EQ(r.code, 0) << r.out;
+    std::string folder = data + "/assets/icon/";
+    EXPECT_EQ(r.out, "Wrote " + folder + "velloran.png, " + folder + "velloran.ico and " + folder +
+                         "velloran.icns\nSaved each size in " + sizes + "\n");
+    for (const char* f : {"velloran.png", "velloran.ico", "velloran.icns"}) EXPECT_GT(fs::file_size(folder + f), 0u) << f;
+    for (int size : {16, 24, 32, 48, 64, 128, 256, 512})
+        EXPECT_TRUE(fs::exists(sizes + "/velloran_" + std::to_string(size) + ".png")) << size;
+
+    // The packaged icon folder can't be made: say so, and in the exit code.
+    std::string blocked = fresh_dir("blocked");
+    write_bytes(blocked + "/assets", "a file where the folder goes");
+    ToolRun failed = run_tool(ICON_TOOL, {}, {{"VELLORAN_DATA_DIR", blocked}});
+    EXPECT_EQ(failed.code, 1);
+    EXPECT_TRUE(holds(failed.out, "couldn't write ")) << failed.out;
+}
+
+}  // namespace
+}  // namespace velloran

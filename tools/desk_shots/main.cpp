@@ -1,0 +1,187 @@
+// desk_shots: lays the bare table in each packaged look with things out and
+// more waiting in the cabinet, and saves a picture of the table, a drag under
+// way, the "Your desk" overlay and each click effect midway, for looking at
+// them (with the settings and the ledger in a folder of its own).
+//
+//   desk_shots [folder]    (default /tmp/desk_shots)
+//
+// Run it under xvfb-run, or with QT_QPA_PLATFORM=offscreen.
+#include <QApplication>
+#include <QDir>
+#include <QGraphicsSceneMouseEvent>
+#include <QMouseEvent>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "base/config_file.h"
+#include "base/settings.h"
+#include "kit/fonts.h"
+#include "kit/motion.h"
+#include "kit/room_dressing.h"
+#include "kit/stamp_sticker.h"
+#include "kit/table_skin.h"
+#include "platform/controls.h"
+#include "platform/game_window.h"
+#include "platform/scene_tree.h"
+#include "records/collection.h"
+#include "screens/desk/bare_table.h"
+#include "screens/desk/desk_effect.h"
+#include "screens/desk/desk_items.h"
+#include "screens/desk/desk_services.h"
+#include "screens/desk/desk_things.h"
+#include "screens/shell/cafe_view.h"
+
+using namespace velloran;
+
+namespace {
+
+std::string g_out;
+
+struct Stage {
+    SceneTree tree;
+    GameWindow window{&tree};
+    CafeView* cafe = nullptr;
+    BareTable* place = nullptr;
+    std::shared_ptr<const TableSkin> look;
+
+    explicit Stage(const std::string& key) : look(TableSkin::load_look(key)) {
+        window.resize(1280, 720);
+        window.show();
+        QApplication::processEvents();
+        cafe = new CafeView();
+        cafe->set_skin(look);
+        tree.root()->add_child(cafe);
+        place = new BareTable();
+        place->set_skin(look);
+        tree.root()->add_child(place);
+        cafe->show_screen(place);
+        run(0.1);
+    }
+    void run(double seconds) {
+        tree.clock().run_for(seconds);
+        QApplication::processEvents();
+    }
+    void save(const std::string& name) {
+        std::string path = g_out + "/" + name + ".png";
+        if (!window.capture().save(QString::fromStdString(path), "PNG"))
+            std::printf("couldn't save %s\n", path.c_str());
+        else
+            std::printf("%s\n", path.c_str());
+    }
+    void mouse(QEvent::Type type, QPointF scene) {
+        QPointF at = window.mapFromScene(scene);
+        Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::MouseButtons() : Qt::LeftButton;
+        Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent e(type, at, window.viewport()->mapToGlobal(at), button, held, Qt::NoModifier);
+        QCoreApplication::sendEvent(window.viewport(), &e);
+    }
+    Control* props() { return RoomDressing::props_layer(cafe->picture()); }
+    PictureBox* thing(const std::string& key) {
+        return props() ? qobject_cast<PictureBox*>(props()->find_child(key)) : nullptr;
+    }
+    QPointF middle(PictureBox* p) { return props()->mapToScene(DeskThings::box_of(p).center()); }
+};
+
+void own(const std::string& look) {
+    ConfigRecord counts;
+    ConfigList out;
+    if (look == "neon_cafe") {
+        for (const char* id : {"candle", "rubber-duck", "little-lamp", "goldfish"}) counts.set(id, int64_t(1));
+        counts.set("notebook", int64_t(2));
+        counts.set("pack-of-cards", int64_t(6));
+        counts.set("snow-globe", int64_t(27));
+        counts.set("mug", int64_t(3));
+        out = {"mug", "dice", "boxes", "plant", "candle", "rubber-duck"};
+    } else {
+        for (const char* id : {"star-stamp", "heart-stamp", "moon-stamp"}) counts.set(id, int64_t(1));
+        counts.set("gem-stamp", int64_t(5));
+        out = {"shield-stamp", "crown-stamp", "bolt-stamp"};
+    }
+    ConfigFile ledger;
+    ledger.set_value(Collection::SECTION, "counts", counts);
+    ledger.save(Collection::ledger_path());
+    VelloranSettings::set_setting(VelloranSettings::cabinet_key(look), ConfigRecord{{"out", out}});
+}
+
+void shots(const std::string& key) {
+    own(key);
+    {
+        Stage s(key);
+        s.save("table_" + key);
+        // A drag under way: the first movable thing lifted and carried.
+        Control* layer = s.props();
+        PictureBox* lifted = nullptr;
+        for (Control* c : layer ? layer->children() : std::vector<Control*>{}) {
+            auto prop = RoomDressing::prop_on(c);
+            if (prop && prop->movable) lifted = qobject_cast<PictureBox*>(c);
+            if (lifted) break;
+        }
+        if (lifted) {
+            QPointF from = s.middle(lifted);
+            s.mouse(QEvent::MouseButtonPress, from);
+            s.mouse(QEvent::MouseMove, from + QPointF(14, 4));
+            s.mouse(QEvent::MouseMove, from + QPointF(30, -60));
+            s.run(0.05);
+            s.save("drag_" + key);
+            s.mouse(QEvent::MouseMove, s.place->cabinet()->screen_rect().center());
+            s.run(0.2);
+            s.save("drag_over_cabinet_" + key);
+            s.mouse(QEvent::MouseMove, from + QPointF(30, -60));
+            s.mouse(QEvent::MouseButtonRelease, from + QPointF(30, -60));
+            s.run(0.5);
+        }
+        // A thing taken out of the cabinet.
+        if (CabinetView* cabinet = s.place->cabinet(); cabinet && !cabinet->kinds().empty()) {
+            PictureBox* shelf = cabinet->thing(cabinet->kinds().back());
+            QPointF from = shelf->mapToScene(shelf->rect().center());
+            s.mouse(QEvent::MouseButtonPress, from);
+            s.mouse(QEvent::MouseMove, from + QPointF(20, 0));
+            s.mouse(QEvent::MouseMove, QPointF(1150, 420));
+            s.run(0.1);
+            s.save("take_out_" + key);
+            s.mouse(QEvent::MouseButtonRelease, QPointF(1150, 420));
+            s.run(0.5);
+        }
+    }
+    {
+        Stage s(key);
+        auto* overlay = DeskPanel::make_in(&s.tree, s.look);
+        s.run(0.05);
+        overlay->open(s.cafe->picture());
+        s.run(0.2);
+        s.save("your_desk_" + key);
+        overlay->close();
+    }
+    if (key != "neon_cafe") return;
+    for (const char* prop : {"mug", "dice", "boxes", "plant"}) {
+        Stage s(key);
+        PictureBox* p = s.thing(prop);
+        if (!p) continue;
+        DeskThings::click(p, s.look.get(), s.middle(p));
+        double mid = prop == std::string("mug") ? 1.0 : DeskEffect::length_of(prop) * 0.45;
+        s.run(mid / Motion::speed);
+        s.save(std::string("effect_") + prop + "_" + key);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    g_out = argc > 1 ? argv[1] : "/tmp/desk_shots";
+    QDir().mkpath(QString::fromStdString(g_out));
+    std::string home = g_out + "/data";
+    QDir().mkpath(QString::fromStdString(home));
+    setenv("VELLORAN_USER_DIR", home.c_str(), 1);
+    QApplication app(argc, argv);
+    VelloranSettings::path = home + "/settings.cfg";
+    Collection::path = home + "/collection.cfg";
+    Fonts::add_plain_symbols();
+    DeskRoomServices::install();
+    StampProp::sticker = [](int picture, const QColor& color, int px) {
+        return StampSticker::sticker(picture, color, px);
+    };
+    for (const std::string& key : TableSkin::looks()) shots(key);
+    return 0;
+}

@@ -1,0 +1,186 @@
+// shop_wall_shots: shows the shop and the trophy wall in each packaged look
+// and saves pictures of them for looking at: the wall with its homes, pets and
+// trophies, the board close-up and the trophy case (empty and filled).
+// The settings and the ledger live in a folder of its own.
+//
+//   shop_wall_shots [folder]    (default /tmp/shop_wall_shots)
+//
+// Run it under xvfb-run, or with QT_QPA_PLATFORM=offscreen.
+#include <QApplication>
+#include <QDir>
+#include <QMouseEvent>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "base/config_file.h"
+#include "base/report.h"
+#include "base/settings.h"
+#include "kit/dress_button.h"
+#include "kit/fonts.h"
+#include "kit/motion.h"
+#include "kit/stamp_sticker.h"
+#include "kit/table_skin.h"
+#include "platform/game_window.h"
+#include "platform/scene_tree.h"
+#include "records/collection.h"
+#include "screens/desk/desk_items.h"
+#include "screens/desk/desk_services.h"
+#include "screens/shell/cafe_place.h"
+#include "screens/shell/cafe_view.h"
+#include "kit/trophies.h"
+#include "screens/shop/shop.h"
+#include "screens/wall/wall.h"
+
+using namespace velloran;
+
+namespace {
+
+std::string g_out;
+
+struct Stage {
+    SceneTree tree;
+    GameWindow window{&tree};
+    CafeView* cafe = nullptr;
+    std::shared_ptr<const TableSkin> look;
+
+    Stage(const std::string& key, CafePlace* place, QSize size = {1280, 720}) : look(TableSkin::load_look(key)) {
+        window.resize(size);
+        window.set_fit(size, std::nullopt);
+        window.show();
+        QApplication::processEvents();
+        cafe = new CafeView();
+        cafe->set_skin(look);
+        tree.root()->add_child(cafe);
+        place->set_skin(look);
+        tree.root()->add_child(place);
+        cafe->show_screen(place);
+        place->arrive();
+        run(1.2);
+    }
+    void run(double seconds) {
+        tree.clock().run_for(seconds);
+        QApplication::processEvents();
+    }
+    void save(const std::string& name) {
+        std::string path = g_out + "/" + name + ".png";
+        if (!window.capture().save(QString::fromStdString(path), "PNG"))
+            report_error("Couldn't save the picture " + path);
+        else
+            std::printf("%s\n", path.c_str());
+    }
+};
+
+void ledger(const std::map<std::string, int>& counts, const std::vector<std::string>& trophies, int64_t points) {
+    ConfigRecord owned;
+    for (const auto& [id, n] : counts) owned.set(id, int64_t(n));
+    ConfigList rows;
+    int day = 1;
+    for (const std::string& id : trophies) {
+        ConfigRecord row;
+        row.set("id", id);
+        row.set("when", "2024-03-" + std::to_string(day++));
+        row.set("game", day % 2 ? "Euchre" : "");
+        rows.push_back(row);
+    }
+    ConfigFile file;
+    file.set_value(Collection::SECTION, "counts", owned);
+    file.set_value(Collection::SECTION, "trophies", rows);
+    file.set_value(Collection::SECTION, "points", points);
+    file.save(Collection::ledger_path());
+}
+
+void wall_shots(const std::string& key) {
+    const std::vector<std::string> some{"first-win", "over-the-moon", "called-it", "stuck-with-it", "house-recipe",
+                                        "good-home"};
+    ledger({{"cat-tree", 3}, {"cat", 2}, {"dog-bed", 3}, {"dog", 2}}, {}, 0);
+    {
+        Stage s(key, new Wall());
+        s.save("wall_empty_" + key);
+    }
+    ledger({{"cat-tree", 5}, {"cat", 3}, {"dog-bed", 4}, {"dog", 2}}, some, 0);
+    {
+        auto* wall = new Wall();
+        Stage s(key, wall);
+        s.save("wall_" + key);
+        wall->open_board();
+        s.run(0.5);
+        s.save("wall_board_" + key);
+        wall->open_case();
+        s.run(0.5);
+        s.save("wall_case_" + key);
+    }
+    std::vector<std::string> all;
+    for (const auto& t : Trophies::ALL()) all.push_back(t.id);
+    ledger({{"cat-tree", 1}}, all, 0);
+    {
+        auto* wall = new Wall();
+        Stage s(key, wall, {960, 560});
+        wall->open_board();
+        s.run(0.5);
+        s.save("wall_board_all_small_" + key);
+        wall->open_case();
+        s.run(0.5);
+        s.save("wall_case_all_small_" + key);
+    }
+}
+
+void shop_shots(const std::string& key) {
+    ledger({{"mug", 1}, {"dice", 1}, {"game-stack", 1}, {"plant", 1}, {"candle", 3}, {"cat-tree", 1}}, {}, 1260);
+    {
+        auto* shop = new Shop();
+        Stage s(key, shop);
+        s.save("shop_" + key);
+        shop->select("candle");
+        s.run(0.3);
+        s.save("shop_selected_" + key);
+        shop->ask_to_buy("candle");
+        s.run(0.6);
+        s.save("shop_ask_" + key);
+        shop->buy("candle");
+        s.run(0.25);
+        s.save("shop_bought_" + key);
+        s.run(2);
+        shop->close_ask(false);
+        shop->toggle_sort_list();
+        s.run(0.4);
+        s.save("shop_sort_list_" + key);
+        shop->close_sort_list();
+        shop->toggle_stamps();
+        s.run(1);
+        s.save("shop_stamps_" + key);
+        shop->select("heart-stamp");
+        s.run(0.3);
+        s.save("shop_stamp_burst_" + key);
+    }
+    {
+        auto* shop = new Shop();
+        Stage s(key, shop, {960, 560});
+        s.save("shop_small_" + key);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    g_out = argc > 1 ? argv[1] : "/tmp/shop_wall_shots";
+    QDir().mkpath(QString::fromStdString(g_out));
+    std::string home = g_out + "/data";
+    QDir().mkpath(QString::fromStdString(home));
+    setenv("VELLORAN_USER_DIR", home.c_str(), 1);
+    QApplication app(argc, argv);
+    VelloranSettings::path = home + "/settings.cfg";
+    Collection::path = home + "/collection.cfg";
+    Fonts::add_plain_symbols();
+    DeskRoomServices::install();
+    StampProp::sticker = [](int picture, const QColor& color, int px) {
+        return StampSticker::sticker(picture, color, px);
+    };
+    for (const std::string& key : TableSkin::looks()) {
+        shop_shots(key);
+        wall_shots(key);
+    }
+    return 0;
+}
