@@ -228,10 +228,14 @@ size_t lead_card(TrickGame& g, int seat, CardFacts& f, bool wants, bool dodges) 
         int suit = f.suit(i);
         int danger = 0;
         for (int r = deck.low_rank; r <= deck.high_rank; ++r) {
-            // Stop once this card can no longer be the pick (asking more changes nothing).
+            // Stop once this card can no longer be the pick (asking more changes nothing):
+            // its danger only grows, and a tie goes to the weaker card.
             if (best_danger >= 0) {
-                if (wants && danger > best_danger) break;
-                if (!wants && danger + (deck.high_rank - r + 1) < best_danger) break;
+                if (wants && (danger > best_danger || (danger == best_danger && f.strength(i) >= f.strength(best))))
+                    break;
+                int most = danger + (deck.high_rank - r + 1);
+                if (!wants && (most < best_danger || (most == best_danger && f.strength(i) >= f.strength(best))))
+                    break;
             }
             int s = slot_of(suit, r);
             if (s < 0 || seen.test(size_t(s))) continue;
