@@ -1,6 +1,10 @@
-// Random-play games per second through the trick engine, for a few rulesets.
+// Random-play games per second through the trick engine: a few rulesets made
+// here, then every packaged template played to its end.
+//   bench_engine_games [games per ruleset] [games per template] [only the ruleset of this name]
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,6 +13,8 @@
 #include "engine/balance_report.h"
 #include "engine/block_catalog.h"
 #include "engine/trick_game.h"
+#include "records/game_library.h"
+#include "records/ruleset_resource.h"
 
 using namespace velloran;
 
@@ -62,10 +68,50 @@ Figures play(const std::shared_ptr<Ruleset>& rules, int games, bool counts_gaps)
     return f;
 }
 
+// The packaged templates, by file name.
+std::vector<std::shared_ptr<Ruleset>> templates() {
+    namespace fs = std::filesystem;
+    std::vector<std::string> paths;
+    std::error_code ec;
+    for (auto it = fs::directory_iterator(GameLibrary::template_folder(), ec); !ec && it != fs::directory_iterator();
+         it.increment(ec))
+        if (it->path().extension() == RulesetResource::EXTENSION) paths.push_back(it->path().string());
+    std::sort(paths.begin(), paths.end());
+    std::vector<std::shared_ptr<Ruleset>> out;
+    for (const auto& p : paths) {
+        auto loaded = RulesetResource::load(p);
+        if (loaded.rules) out.push_back(loaded.rules);
+        else std::printf("%s can't be read: %s\n", p.c_str(), loaded.error.c_str());
+    }
+    return out;
+}
+
+void row(const std::string& name, const Figures& f, double s, const char* mode) {
+    std::printf("%-55s %s %9.0f games/s %9.0f hands/s %10.0f answers/s %7.1f hands/game %6.2f us/answer\n",
+                name.c_str(), mode, f.games / s, double(f.hands) / s, double(f.answers) / s,
+                double(f.hands) / f.games, 1e6 * s / double(f.answers));
+}
+
+void time_rows(const std::shared_ptr<Ruleset>& rules, int games) {
+    auto problems = rules->problems();
+    if (!problems.empty()) {
+        std::printf("%-55s  not playable here: %s\n", rules->game_name.c_str(), problems.front().c_str());
+        return;
+    }
+    for (bool counts : {false, true}) {
+        auto start = std::chrono::steady_clock::now();
+        Figures f = play(rules, games, counts);
+        double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        row(rules->game_name, f, s, counts ? "[counting]" : "[memo]    ");
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     int games = argc > 1 ? std::atoi(argv[1]) : 2000;
+    int template_games = argc > 2 ? std::atoi(argv[2]) : 300;
+    std::string only = argc > 3 ? argv[3] : "";
     std::vector<std::shared_ptr<Ruleset>> sets = {
         rules_of("Starter: 2 seats, 10 cards, follow suit, high card",
                  {make("DeckBlock"), make("DealBlock"), make("FollowSuitBlock"), make("HighLowBlock"), make("GoalBlock")}),
@@ -81,20 +127,10 @@ int main(int argc, char** argv) {
                   make("GameEndBlock", {{"target", 60}})}),
     };
     std::printf("Random-play games through the engine (%d games each)\n", games);
-    for (const auto& rules : sets) {
-        auto problems = rules->problems();
-        if (!problems.empty()) {
-            std::printf("%-55s  not playable here: %s\n", rules->game_name.c_str(), problems.front().c_str());
-            continue;
-        }
-        for (bool counts : {false, true}) {
-            auto start = std::chrono::steady_clock::now();
-            Figures f = play(rules, games, counts);
-            double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            std::printf("%-55s %s %9.0f games/s %10.0f answers/s %7.1f hands/game %6.1f us/answer\n",
-                        rules->game_name.c_str(), counts ? "[counting]" : "[memo]    ", f.games / s, f.answers / s,
-                        double(f.hands) / f.games, 1e6 * s / double(f.answers));
-        }
-    }
+    for (const auto& rules : sets)
+        if (only.empty() || rules->game_name == only) time_rows(rules, games);
+    std::printf("\nEvery packaged template to its end, random answers (%d games each)\n", template_games);
+    for (const auto& rules : templates())
+        if (only.empty() || rules->game_name == only) time_rows(rules, template_games);
     return 0;
 }

@@ -30,6 +30,7 @@
 #include "records/game_file.h"
 #include "records/game_library.h"
 #include "screens/editor/edited_game.h"
+#include "screens/editor/editor_pieces.h"
 #include "screens/editor/rules_editor.h"
 
 namespace velloran {
@@ -109,6 +110,7 @@ int run_edit_switch(int argc, char** argv) {
     QSize size = narrow ? ScreenSize::BIGGER : ScreenSize::NORMAL;
     window.set_fit(size, std::nullopt);
     auto* editor = new RulesEditor();
+    EditorPieces::add_to(editor);
     editor->set_skin(look.empty() ? TableSkin::chosen() : TableSkin::load_look(look));
     tree.root()->add_child(editor);
     editor->set_full_rect(true);

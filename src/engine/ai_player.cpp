@@ -11,9 +11,13 @@
 #include <cstdlib>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "base/rng.h"
 #include "engine/game_state.h"
+#include "engine/blocks/modifiers.h"
+#include "engine/blocks/scoring_more_blocks.h"
+#include "engine/blocks/zone_blocks.h"
 #include "engine/rule_block.h"
 #include "engine/rule_enums.h"
 #include "engine/ruleset.h"
@@ -28,27 +32,38 @@ namespace {
 template <class T, size_t N = 128>
 class Scratch {
 public:
+    Scratch() = default;
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
     void push_back(const T& v) {
-        if (_n < N && _heap.empty()) {
+        if (_n < N && _data == _inline.data()) {
             _inline[_n] = v;
         } else {
             if (_heap.empty()) _heap.assign(_inline.begin(), _inline.begin() + long(_n));
             _heap.push_back(v);
+            _data = _heap.data();
         }
         ++_n;
     }
-    T& operator[](size_t i) { return _heap.empty() ? _inline[i] : _heap[i]; }
-    const T& operator[](size_t i) const { return _heap.empty() ? _inline[i] : _heap[i]; }
+    // `n` entries, each `v`.
+    void fill(size_t n, const T& v) {
+        clear();
+        for (size_t i = 0; i < n; ++i) push_back(v);
+    }
+    T& operator[](size_t i) { return _data[i]; }
+    const T& operator[](size_t i) const { return _data[i]; }
     size_t size() const { return _n; }
     bool empty() const { return _n == 0; }
     void clear() {
         _n = 0;
         _heap.clear();
+        _data = _inline.data();
     }
 
 private:
     std::array<T, N> _inline;
     std::vector<T> _heap;
+    T* _data = _inline.data();
     size_t _n = 0;
 };
 
@@ -88,15 +103,17 @@ struct Goal {
     bool wants_more = true;
     bool counts_points = false;
 };
-Goal goal_of(const Ruleset& rules) {
-    int g = rules.goal();
+Goal goal_of(TrickGame& game) {
+    int g = game.rules_goal();
     return {g == Ruleset::MOST_TRICKS || g == Ruleset::MOST_POINTS,
             g == Ruleset::MOST_POINTS || g == Ruleset::FEWEST_POINTS};
 }
 
+bool is_kind(const RuleBlock& b, const KindInfo& kind) { return &b.kind_info() == &kind; }
+
 bool any_bet_zone(const Ruleset& rules) {
     for (const auto& b : rules.scoring)
-        if (b && b->is_finished() && b->class_name() == "ZoneScoringBlock" && b->get_int("effect", -1) == 0)
+        if (b && b->is_finished() && is_kind(*b, ZoneScoringBlock::info()) && b->get_int("effect", -1) == 0)
             return true;
     return false;
 }
@@ -107,7 +124,7 @@ int target_with(TrickGame& game, int seat) {
     const Ruleset& rules = *game.rules;
     if (!any_bet_zone(rules)) return -1;
     for (const auto& z : rules.table) {
-        if (!z || !z->is_finished() || z->class_name() != "ZoneBlock") continue;
+        if (!z || !z->is_finished() || !is_kind(*z, ZoneBlock::info())) continue;
         int zone = z->get_int("zone", -1);
         const CardList& pile = game.state.zone_or_empty(zone_key(zone, seat));
         if (pile.size() == 1 && AIPlayer::zone_is_bet_on(rules, zone)) return pile.front()->rank;
@@ -124,7 +141,7 @@ bool wants_with(TrickGame& game, int seat, const Goal& goal) {
 bool has_reinforce(const RuleBlock& b, int zone) {
     for (const auto& m : b.modifiers) {
         if (!m) continue;
-        if (m->is_finished() && m->class_name() == "ReinforceChange" && m->get_int("zone", -1) == zone) return true;
+        if (m->is_finished() && is_kind(*m, ReinforceChange::info()) && m->get_int("zone", -1) == zone) return true;
         if (has_reinforce(*m, zone)) return true;
     }
     return false;
@@ -134,11 +151,9 @@ bool has_reinforce(const RuleBlock& b, int zone) {
 class CardFacts {
 public:
     CardFacts(TrickGame& game, const Card* const* cards, size_t n) : _g(game), _cards(cards), _n(n) {
-        for (size_t i = 0; i < n; ++i) {
-            _strength.push_back(INT_MIN);
-            _points.push_back(INT_MIN);
-            _suit.push_back(INT_MIN);
-        }
+        _strength.fill(n, INT_MIN);
+        _points.fill(n, INT_MIN);
+        _suit.fill(n, INT_MIN);
     }
     size_t size() const { return _n; }
     const Card& card(size_t i) const { return *_cards[i]; }
@@ -201,10 +216,10 @@ size_t lead_card(TrickGame& g, int seat, CardFacts& f, bool wants, bool dodges) 
     if (keep.size() == 1) return keep[0];
 
     SeenSet seen;
-    mark_seen(seen, g.hand_of(seat));
+    mark_seen(seen, std::as_const(g).hand_of(seat));
     mark_seen(seen, g.state.zone_or_empty(TrickGame::PLAYED));
     mark_seen(seen, g.state.zone_or_empty(TrickGame::TURNED_UP));
-    DeckSpec deck = g.rules->deck();
+    const DeckSpec& deck = g.rules_deck();
 
     size_t best = keep[0];
     int best_danger = -1;
@@ -213,10 +228,14 @@ size_t lead_card(TrickGame& g, int seat, CardFacts& f, bool wants, bool dodges) 
         int suit = f.suit(i);
         int danger = 0;
         for (int r = deck.low_rank; r <= deck.high_rank; ++r) {
-            // Stop once this card can no longer be the pick (asking more changes nothing).
+            // Stop once this card can no longer be the pick (asking more changes nothing):
+            // its danger only grows, and a tie goes to the weaker card.
             if (best_danger >= 0) {
-                if (wants && danger > best_danger) break;
-                if (!wants && danger + (deck.high_rank - r + 1) < best_danger) break;
+                if (wants && (danger > best_danger || (danger == best_danger && f.strength(i) >= f.strength(best))))
+                    break;
+                int most = danger + (deck.high_rank - r + 1);
+                if (!wants && (most < best_danger || (most == best_danger && f.strength(i) >= f.strength(best))))
+                    break;
             }
             int s = slot_of(suit, r);
             if (s < 0 || seen.test(size_t(s))) continue;
@@ -257,7 +276,7 @@ size_t follow_card(TrickGame& g, int seat, CardFacts& f, bool wants, bool dodges
     }
 
     Indices pool;
-    if (g.rules->declares_suits()) {
+    if (g.rules_deck().declared) {
         int led = g.led_suit();
         for (size_t i = 0; i < f.size(); ++i)
             if (f.card(i).source && f.suit(i) == led && (beat[i] != 0) == wants) pool.push_back(i);
@@ -275,7 +294,7 @@ size_t follow_card(TrickGame& g, int seat, CardFacts& f, bool wants, bool dodges
 // The index of the card to play among `cards` (the seat's legal cards).
 size_t pick_card(TrickGame& g, int seat, const Card* const* cards, size_t n) {
     if (n <= 1) return 0;
-    Goal goal = goal_of(*g.rules);
+    Goal goal = goal_of(g);
     bool wants = wants_with(g, seat, goal);
     bool dodges = goal.counts_points && !wants;
     CardFacts f(g, cards, n);
@@ -297,7 +316,7 @@ CardList take_by(const CardList& hand, int count, Key key) {
     return out;
 }
 
-int deck_top(const Ruleset& rules) { return rules.deck().high_rank; }
+int deck_top(TrickGame& game) { return game.rules_deck().high_rank; }
 
 double expected_of(const CardList& cards, int top, int seats) {
     double sum = 0;
@@ -337,7 +356,7 @@ Option random_option(const Choice& choice, Rng* dice) {
 
 int AIPlayer::target_of(TrickGame& game, int seat) { return target_with(game, seat); }
 
-bool AIPlayer::wants_tricks(TrickGame& game, int seat) { return wants_with(game, seat, goal_of(*game.rules)); }
+bool AIPlayer::wants_tricks(TrickGame& game, int seat) { return wants_with(game, seat, goal_of(game)); }
 
 double AIPlayer::take_chance(int rank, int top, int seats) {
     if (top <= 0) return 0;
@@ -346,7 +365,7 @@ double AIPlayer::take_chance(int rank, int top, int seats) {
 
 bool AIPlayer::zone_is_bet_on(const Ruleset& rules, int zone) {
     for (const auto& b : rules.scoring)
-        if (b && b->is_finished() && b->class_name() == "ZoneScoringBlock" && b->get_int("zone", -1) == zone &&
+        if (b && b->is_finished() && is_kind(*b, ZoneScoringBlock::info()) && b->get_int("zone", -1) == zone &&
             b->get_int("effect", -1) == 0)
             return true;
     return false;
@@ -381,18 +400,18 @@ CardList AIPlayer::backing_order(TrickGame& game, const CardList& hand) {
 // ---- Choices.
 
 Answer AIPlayer::choose(TrickGame& game, const Choice& choice, Rng* dice) {
-    const std::string& kind = choice.kind;
     int seat = choice.seat;
-    if (kind == Choice::PLAY_CARD) return Answer(choose_turn(game, seat, choice.options));
-    if (kind == Choice::PLACE_CARDS)
-        return Answer(as_options(choose_place(game, seat, choice.count, choice.zone)));
-    if (kind == Choice::PASS_CARDS) return Answer(as_options(choose_pass(game, seat, choice.count)));
-    if (kind == Choice::SET_ASIDE) return Answer(as_options(choose_set_aside(game, seat, choice.count)));
-    if (kind == Choice::PREDICT) return Answer(choose_prediction(game, seat, choice.options));
-    if (kind == Choice::SWEEP_PAYOUT) return Answer(choose_payout(game, seat, choice.options));
-    if (kind == Choice::ORDER_TRUMP) return Answer(choose_trump_order(game, seat, choice.options));
-    if (kind == Choice::DISCARD) return Answer(as_options(choose_discard(game, seat, choice.count)));
-    return Answer(random_option(choice, dice));
+    switch (choice.kind.id()) {
+        case ChoiceKind::PLAY_CARD: return Answer(choose_turn(game, seat, choice.options));
+        case ChoiceKind::PLACE_CARDS: return Answer(as_options(choose_place(game, seat, choice.count, choice.zone)));
+        case ChoiceKind::PASS_CARDS: return Answer(as_options(choose_pass(game, seat, choice.count)));
+        case ChoiceKind::SET_ASIDE: return Answer(as_options(choose_set_aside(game, seat, choice.count)));
+        case ChoiceKind::PREDICT: return Answer(choose_prediction(game, seat, choice.options));
+        case ChoiceKind::SWEEP_PAYOUT: return Answer(choose_payout(game, seat, choice.options));
+        case ChoiceKind::ORDER_TRUMP: return Answer(choose_trump_order(game, seat, choice.options));
+        case ChoiceKind::DISCARD: return Answer(as_options(choose_discard(game, seat, choice.count)));
+        default: return Answer(random_option(choice, dice));
+    }
 }
 
 Option AIPlayer::choose_turn(TrickGame& game, int seat, const std::vector<Option>& options) {
@@ -432,7 +451,7 @@ Option AIPlayer::choose_turn(TrickGame& game, int seat, const std::vector<Option
     if (win.card && game.beats(*options[chosen].card(), *win.card, &game.state.plays)) return options[chosen];
 
     // Sit the trick out with the card the hand can best spare.
-    for (const CardPtr& c : backing_order(game, game.hand_of(seat)))
+    for (const CardPtr& c : backing_order(game, std::as_const(game).hand_of(seat)))
         for (size_t k = 0; k < useful.size(); ++k)
             if (options[useful[k]].placement()->card.get() == c.get()) return options[useful[k]];
     return options[chosen];
@@ -447,15 +466,15 @@ CardPtr AIPlayer::choose_card(TrickGame& game, int seat) {
 }
 
 CardList AIPlayer::choose_pass(TrickGame& game, int seat, int count) {
-    const CardList& hand = game.hand_of(seat);
-    Goal goal = goal_of(*game.rules);
+    const CardList& hand = std::as_const(game).hand_of(seat);
+    Goal goal = goal_of(game);
     bool dodges = goal.counts_points && !goal.wants_more;
     if (goal.wants_more) return take_by(hand, count, [&](size_t i) { return game.strength_of(*hand[i]); });
     if (!dodges) return take_by(hand, count, [&](size_t i) { return -game.strength_of(*hand[i]); });
 
     SeenSet held;
     mark_seen(held, hand);
-    int lowest = game.rules->lowest_rank();
+    int lowest = game.rules_deck().low_rank;
     return take_by(hand, count, [&](size_t i) {
         const Card& c = *hand[i];
         int weight = game.points_of(c) * PASS_POINTS_WEIGHT + game.strength_of(c);
@@ -473,9 +492,9 @@ CardList AIPlayer::choose_pass(TrickGame& game, int seat, int count) {
 }
 
 CardList AIPlayer::choose_set_aside(TrickGame& game, int seat, int count) {
-    if (!game.rules->declares_suits()) return choose_pass(game, seat, count);
-    const CardList& hand = game.hand_of(seat);
-    DeckSpec deck = game.rules->deck();
+    if (!game.rules_deck().declared) return choose_pass(game, seat, count);
+    const CardList& hand = std::as_const(game).hand_of(seat);
+    const DeckSpec& deck = game.rules_deck();
     double middle = (deck.low_rank + deck.high_rank) / 2.0;
     return take_by(hand, count, [&](size_t i) {
         int same = 0;
@@ -485,11 +504,11 @@ CardList AIPlayer::choose_set_aside(TrickGame& game, int seat, int count) {
 }
 
 CardList AIPlayer::choose_place(TrickGame& game, int seat, int count, const std::string& zone_key_text) {
-    const CardList& hand = game.hand_of(seat);
+    const CardList& hand = std::as_const(game).hand_of(seat);
     const Ruleset& rules = *game.rules;
     int zone = zone_of_key(zone_key_text);
     if (zone >= 0 && zone_is_bet_on(rules, zone)) {
-        int top = deck_top(rules), seats = game.state.seat_count;
+        int top = deck_top(game), seats = game.state.seat_count;
         double all = expected_of(hand, top, seats);
         return take_by(hand, count, [&](size_t i) {
             double rest = all - take_chance(hand[i]->rank, top, seats);
@@ -506,7 +525,7 @@ CardList AIPlayer::choose_place(TrickGame& game, int seat, int count, const std:
 
 int AIPlayer::choose_prediction(TrickGame& game, int seat, const std::vector<Option>& options) {
     if (options.empty()) return 0;
-    double expected = expected_of(game.hand_of(seat), deck_top(*game.rules), game.state.seat_count);
+    double expected = expected_of(std::as_const(game).hand_of(seat), deck_top(game), game.state.seat_count);
     int aim = int(std::floor(expected + 0.5));
     int best = options.front().number();
     for (const Option& o : options) {
@@ -529,7 +548,7 @@ int AIPlayer::choose_trump_order(TrickGame& game, int seat, const std::vector<Op
         if (seat == dealer) share = DEALER_SHARE;
         else if (game.team_of(seat) == game.team_of(dealer)) share = PARTNER_SHARE;
     }
-    const CardList& hand = game.hand_of(seat);
+    const CardList& hand = std::as_const(game).hand_of(seat);
     int best_suit = -1;
     double best_score = -1;
     for (const Option& o : options) {
@@ -548,7 +567,7 @@ int AIPlayer::choose_trump_order(TrickGame& game, int seat, const std::vector<Op
 }
 
 CardList AIPlayer::choose_discard(TrickGame& game, int seat, int count) {
-    const CardList& hand = game.hand_of(seat);
+    const CardList& hand = std::as_const(game).hand_of(seat);
     int trump = game.state.trump_suit;
     return take_by(hand, count, [&](size_t i) {
         bool is_trump = game.suit_of(*hand[i]) == trump;

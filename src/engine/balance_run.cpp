@@ -71,19 +71,19 @@ bool BalanceRun::Game::_step() {
     }
     if (!g->is_hand_over() && guard < CHOICES_PER_HAND) {
         ++guard;
-        std::optional<Choice> choice = g->pending_choice();
+        const std::optional<Choice>& choice = g->pending();
         if (choice) {
             int s = choice->seat;
             bool by_player = s >= 0 && s < int(careful.size()) && careful[size_t(s)];
-            if (result.first_leader == -1 && choice->kind == Choice::PLAY_CARD) result.first_leader = s;
+            if (result.first_leader == -1 && choice->kind == ChoiceKind::PLAY_CARD) result.first_leader = s;
             if (by_player) {
                 // A player weighing its options decides nothing for the rules.
                 if (counts) _count_into(nullptr);
                 Answer a = AIPlayer::choose(*g, *choice, &ai_dice);
                 if (counts) _count_into(counts);
-                g->answer(a);
+                g->answer_quietly(a);
             } else {
-                g->answer(BalanceTest::random_answer(*choice, dice));
+                g->answer_quietly(BalanceTest::random_answer(*choice, dice));
             }
             return false;
         }
@@ -236,15 +236,22 @@ bool BalanceRun::_pick_next() {
             _kind = SKILL_RANDOM;
         }
         _current = std::make_unique<Game>(rules, seed, std::move(flags), nullptr, &_blocks, seat);
+        _share_memo(_skill_memo);
         return true;
     }
     if (careful < goal) {
         _current = std::make_unique<Game>(rules, uint64_t(base + careful), std::vector<bool>(size_t(n), true),
                                           &_decided, &_blocks);
+        _share_memo(_careful_memo);
         _kind = CAREFUL;
         return true;
     }
     return false;
+}
+
+void BalanceRun::_share_memo(std::shared_ptr<TrickGame::CardMemo>& memo) {
+    if (memo) _current->g->share_card_memo(memo);
+    else memo = _current->g->card_memo();
 }
 
 void BalanceRun::_move() {
@@ -275,8 +282,11 @@ bool BalanceRun::step(int budget_msec) {
     }
     int64_t start = now_us();
     int64_t budget_us = int64_t(budget_msec) * 1000;
-    while (!is_done()) {
+    // Only the end of a game can finish the run.
+    bool done = is_done();
+    while (!done) {
         _move();
+        if (!_current) done = is_done();
         if (budget_msec >= 0 && now_us() - start >= budget_us) break;
     }
     double spent = double(now_us() - start) / 1e6;

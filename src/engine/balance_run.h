@@ -115,6 +115,10 @@ private:
 
     // Touched only by the playing thread.
     DecisionTally _decided;
+    // The card answers the run's games remember, shared by the games of one
+    // kind (counting games keep what each answer decided, the others don't).
+    std::shared_ptr<TrickGame::CardMemo> _careful_memo, _skill_memo;
+    void _share_memo(std::shared_ptr<TrickGame::CardMemo>& memo);
     std::unique_ptr<Game> _current;
     Kind _kind = NONE;
 

@@ -1,5 +1,7 @@
 #include "engine/card.h"
 
+#include <algorithm>
+
 #include <random>
 
 #include "base/rng.h"
@@ -137,6 +139,20 @@ std::string Play::text() const { return text::format("seat %d: %s", seat, card ?
 std::string Placement::text() const {
     int z = rule ? rule->get_int("zone", -1) : -1;
     return text::format("%s in %s", card ? card->text().c_str() : "", zone_display_name(z).c_str());
+}
+
+bool CardNameMatch::holds(const std::vector<std::string>& names, const Card& card) const {
+    if (names.data() != _names || names.size() != _count) {
+        _known.fill(0);
+        _names = names.data();
+        _count = names.size();
+    }
+    int idx = (card.suit >= -1 && card.suit <= 7 && card.rank >= 0 && card.rank < 32) ? (card.suit + 1) * 32 + card.rank
+                                                                                       : -1;
+    if (idx >= 0 && _known[size_t(idx)]) return _known[size_t(idx)] == 2;
+    bool yes = std::find(names.begin(), names.end(), card.text()) != names.end();
+    if (idx >= 0) _known[size_t(idx)] = yes ? 2 : 1;
+    return yes;
 }
 
 }  // namespace velloran

@@ -59,6 +59,24 @@ private:
     std::string _text;
 };
 
+// Whether a card's text is among a list of card names (as stored in rule
+// blocks), remembered per suit and rank (a card's text follows from those
+// alone). The list is watched by its address and length; a block whose
+// names change through its settings calls forget().
+class CardNameMatch {
+public:
+    bool holds(const std::vector<std::string>& names, const Card& card) const;
+    void forget() const {
+        _known.fill(0);
+        _names = nullptr;
+    }
+
+private:
+    mutable std::array<uint8_t, 9 * 32> _known{};  // 0 unknown, 1 no, 2 yes
+    mutable const std::string* _names = nullptr;
+    mutable size_t _count = 0;
+};
+
 // Which cards a game uses: the reply to the deck question.
 struct DeckSpec {
     std::array<int8_t, 8> suit_order{};

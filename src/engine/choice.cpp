@@ -1,6 +1,8 @@
 #include "engine/choice.h"
 
 #include <algorithm>
+#include <array>
+#include <ostream>
 
 #include "engine/rule_block.h"
 
@@ -29,11 +31,34 @@ std::string Option::text() const {
     return "";
 }
 
-bool Choice::is_card_set_kind(const std::string& k) {
-    return k == PASS_CARDS || k == SET_ASIDE || k == PLACE_CARDS || k == DISCARD;
+namespace {
+const std::array<std::string, 10>& kind_texts() {
+    static const std::array<std::string, 10> texts{"",           Choice::PLAY_CARD,    Choice::PASS_CARDS,
+                                                   Choice::SET_ASIDE, Choice::PLACE_CARDS, Choice::PREDICT,
+                                                   Choice::SWEEP_PAYOUT, Choice::NEW_RULE, Choice::ORDER_TRUMP,
+                                                   Choice::DISCARD};
+    return texts;
+}
+}  // namespace
+
+ChoiceKind::Id ChoiceKind::id_of(std::string_view text) {
+    const auto& texts = kind_texts();
+    for (size_t i = 0; i < texts.size(); ++i)
+        if (texts[i] == text) return Id(i);
+    return OTHER;
 }
 
-bool Choice::is_card_set() const { return is_card_set_kind(kind); }
+void ChoiceKind::_set(std::string_view text) {
+    _id = id_of(text);
+    if (_id == OTHER) _other = std::make_shared<const std::string>(text);
+    else _other.reset();
+}
+
+const std::string& ChoiceKind::text() const { return _id == OTHER ? *_other : kind_texts()[_id]; }
+
+std::ostream& operator<<(std::ostream& out, const ChoiceKind& kind) { return out << kind.text(); }
+std::string operator+(const std::string& a, const ChoiceKind& b) { return a + b.text(); }
+std::string operator+(const char* a, const ChoiceKind& b) { return a + b.text(); }
 
 bool Choice::offers(const Option& o) const { return std::find(options.begin(), options.end(), o) != options.end(); }
 
@@ -48,7 +73,7 @@ bool Choice::allows(const Answer& a) const {
         return true;
     }
     if (a.is_list) return false;
-    if (kind == NEW_RULE && (!a.one.is_block() || !a.one.block())) return false;
+    if (kind == ChoiceKind::NEW_RULE && (!a.one.is_block() || !a.one.block())) return false;
     if (a.one.is_empty()) return false;
     return offers(a.one);
 }

@@ -1,6 +1,9 @@
 #pragma once
+#include <cstdint>
+#include <iosfwd>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -52,6 +55,55 @@ struct Answer {
     std::vector<Option> list;
 };
 
+// The kind of a choice. Held as a number; it reads, compares and prints as
+// its text ("play_card"), and any text can be given to it.
+class ChoiceKind {
+public:
+    enum Id : uint8_t {
+        NONE,
+        PLAY_CARD,
+        PASS_CARDS,
+        SET_ASIDE,
+        PLACE_CARDS,
+        PREDICT,
+        SWEEP_PAYOUT,
+        NEW_RULE,
+        ORDER_TRUMP,
+        DISCARD,
+        OTHER
+    };
+
+    ChoiceKind() = default;
+    ChoiceKind(Id id) : _id(id) {}
+    ChoiceKind(const char* text) { _set(text ? std::string_view(text) : std::string_view()); }
+    ChoiceKind(std::string_view text) { _set(text); }
+    ChoiceKind(const std::string& text) { _set(text); }
+
+    Id id() const { return _id; }
+    const std::string& text() const;
+    operator const std::string&() const { return text(); }
+    const char* c_str() const { return text().c_str(); }
+    bool empty() const { return _id == NONE; }
+    // PASS_CARDS, SET_ASIDE, PLACE_CARDS, DISCARD: answered by a list.
+    bool is_card_set() const { return _id == PASS_CARDS || _id == SET_ASIDE || _id == PLACE_CARDS || _id == DISCARD; }
+
+    bool operator==(Id id) const { return _id == id; }
+    bool operator==(const ChoiceKind& o) const { return _id == o._id && (_id != OTHER || *_other == *o._other); }
+    bool operator==(const char* text) const { return text && text == std::string_view(this->text()); }
+    bool operator==(const std::string& text) const { return text == this->text(); }
+    bool operator==(std::string_view text) const { return text == this->text(); }
+
+    static Id id_of(std::string_view text);
+
+private:
+    void _set(std::string_view text);
+    Id _id = NONE;
+    std::shared_ptr<const std::string> _other;  // the text of an OTHER kind
+};
+std::ostream& operator<<(std::ostream& out, const ChoiceKind& kind);
+std::string operator+(const std::string& a, const ChoiceKind& b);
+std::string operator+(const char* a, const ChoiceKind& b);
+
 // What the engine waits for.
 class Choice {
 public:
@@ -67,18 +119,18 @@ public:
     static constexpr const char* DISCARD = "discard";
 
     int seat = 0;
-    std::string kind;
+    ChoiceKind kind;
     std::vector<Option> options;
     int count = 1;
     std::string zone;
 
     Choice() = default;
-    Choice(int seat, std::string kind, std::vector<Option> options, int count = 1)
+    Choice(int seat, ChoiceKind kind, std::vector<Option> options, int count = 1)
         : seat(seat), kind(std::move(kind)), options(std::move(options)), count(count) {}
 
     // PASS_CARDS, SET_ASIDE, PLACE_CARDS, DISCARD: answered by a list.
-    bool is_card_set() const;
-    static bool is_card_set_kind(const std::string& kind);
+    bool is_card_set() const { return kind.is_card_set(); }
+    static bool is_card_set_kind(const std::string& kind) { return ChoiceKind(kind).is_card_set(); }
     bool allows(const Answer& answer) const;
     bool offers(const Option& option) const;
 };

@@ -1,6 +1,8 @@
 #include "engine/game_state.h"
 
 #include <algorithm>
+#include <array>
+#include <ostream>
 
 namespace velloran {
 
@@ -17,6 +19,39 @@ const std::string& SeatKeys::operator[](int seat) const {
     return other;
 }
 
+// ---- Phase
+
+namespace {
+const std::array<std::string, 10>& phase_texts() {
+    static const std::array<std::string, 10> texts{"",        "deal",    "choose_trump", "pass",  "set_aside",
+                                                   "place",   "predict", "tricks",       "score", "over"};
+    return texts;
+}
+}  // namespace
+
+Phase::Id Phase::id_of(std::string_view text) {
+    const auto& texts = phase_texts();
+    for (size_t i = 0; i < texts.size(); ++i)
+        if (texts[i] == text) return Id(i);
+    return OTHER;
+}
+
+void Phase::_set(std::string_view text) {
+    _id = id_of(text);
+    if (_id == OTHER) _other = std::make_shared<const std::string>(text);
+    else _other.reset();
+}
+
+const std::string& Phase::text() const { return _id == OTHER ? *_other : phase_texts()[_id]; }
+
+std::ostream& operator<<(std::ostream& out, const Phase& phase) { return out << phase.text(); }
+std::string operator+(const std::string& a, const Phase& b) { return a + b.text(); }
+std::string operator+(const char* a, const Phase& b) { return a + b.text(); }
+std::string operator+(const Phase& a, const std::string& b) { return a.text() + b; }
+std::string operator+(const Phase& a, const char* b) { return a.text() + b; }
+
+// ---- GameState
+
 const std::string& GameState::hand(int seat) {
     static const SeatKeys keys("hand");
     return keys[seat];
@@ -27,52 +62,23 @@ const std::string& GameState::won(int seat) {
     return keys[seat];
 }
 
+const CardList& GameState::_no_cards() {
+    static const CardList none;
+    return none;
+}
+
 GameState::GameState(int seats, std::optional<uint64_t> seed) : seat_count(seats) {
     if (dice_for_checks) rng = Rng(dice_for_checks->next_u32());
     else if (!seed) rng = Rng::from_entropy();
     if (seed) rng.set_seed(*seed);
 }
 
-CardList& GameState::zone(std::string_view key) {
-    auto it = zones.find(key);
-    if (it != zones.end()) return it->second;
-    return zones.emplace(std::string(key), CardList{}).first->second;
-}
-
-const CardList& GameState::zone_or_empty(std::string_view key) const {
-    static const CardList EMPTY;
-    auto it = zones.find(key);
-    return it == zones.end() ? EMPTY : it->second;
-}
-
-void GameState::move(const CardPtr& card, std::string_view from, std::string_view to) {
+void GameState::move(const CardPtr& card, ZoneId from, ZoneId to) {
     CardPtr keep = card;
-    auto& src = zone(from);
+    auto& src = zones.at(from);
     auto it = std::find(src.begin(), src.end(), keep);
     if (it != src.end()) src.erase(it);
-    zone(to).push_back(std::move(keep));
-}
-
-int GameState::count(std::string_view key) const {
-    auto it = counters.find(key);
-    return it == counters.end() ? 0 : it->second;
-}
-
-void GameState::add_to(std::string_view key, int amount) {
-    auto it = counters.find(key);
-    if (it == counters.end()) counters.emplace(std::string(key), amount);
-    else it->second += amount;
-}
-
-void GameState::set_count(std::string_view key, int value) {
-    auto it = counters.find(key);
-    if (it == counters.end()) counters.emplace(std::string(key), value);
-    else it->second = value;
-}
-
-void GameState::erase_count(std::string_view key) {
-    auto it = counters.find(key);
-    if (it != counters.end()) counters.erase(it);
+    zones.at(to).push_back(std::move(keep));
 }
 
 }  // namespace velloran

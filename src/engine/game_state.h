@@ -1,8 +1,12 @@
 #pragma once
+#include <cstdint>
+#include <iosfwd>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "base/rng.h"
@@ -34,18 +38,258 @@ private:
     std::vector<std::string> _keys;
 };
 
+// A phase of a hand. Held as a number; it reads, compares and prints as its
+// text ("tricks"), and any text can be given to it.
+class Phase {
+public:
+    enum Id : uint8_t { NONE, DEAL, CHOOSE_TRUMP, PASS, SET_ASIDE, PLACE, PREDICT, TRICKS, SCORE, OVER, OTHER };
+
+    Phase() = default;
+    Phase(Id id) : _id(id) {}
+    Phase(const char* text) { _set(text ? std::string_view(text) : std::string_view()); }
+    Phase(std::string_view text) { _set(text); }
+    Phase(const std::string& text) { _set(text); }
+
+    Id id() const { return _id; }
+    const std::string& text() const;
+    operator const std::string&() const { return text(); }
+    const char* c_str() const { return text().c_str(); }
+    bool empty() const { return _id == NONE; }
+    size_t size() const { return text().size(); }
+
+    bool operator==(Id id) const { return _id == id; }
+    bool operator==(const Phase& o) const { return _id == o._id && (_id != OTHER || *_other == *o._other); }
+    bool operator==(const char* text) const { return text && text == std::string_view(this->text()); }
+    bool operator==(const std::string& text) const { return text == this->text(); }
+    bool operator==(std::string_view text) const { return text == this->text(); }
+
+    // The id of a text; OTHER for a text that is no phase.
+    static Id id_of(std::string_view text);
+
+private:
+    void _set(std::string_view text);
+    Id _id = NONE;
+    std::shared_ptr<const std::string> _other;  // the text of an OTHER phase
+};
+std::ostream& operator<<(std::ostream& out, const Phase& phase);
+std::string operator+(const std::string& a, const Phase& b);
+std::string operator+(const char* a, const Phase& b);
+std::string operator+(const Phase& a, const std::string& b);
+std::string operator+(const Phase& a, const char* b);
+
+// Entries by short text key, held by number: a key gets a number the first
+// time it is seen and keeps it for the table's life, so the engine looks its
+// own keys up once and then reads and writes by number. An entry is present
+// or absent; reading a key by name the way a map does sees only present ones.
+// Every write (and every access that could write) counts a change.
+// Keys numbered in order, shared read-only by every table that starts from
+// them (every game of a table size knows the engine's own keys).
+struct KeyNames {
+    std::vector<std::string> keys;
+    StringMap<int> ids;
+    void add(std::string key) {
+        ids.emplace(key, int(keys.size()));
+        keys.push_back(std::move(key));
+    }
+};
+
+template <class V>
+class KeyedTable {
+public:
+    using Id = int;
+
+    // Starts an empty table from shared keys: they have their numbers already.
+    void adopt(std::shared_ptr<const KeyNames> names) {
+        _base = std::move(names);
+        size_t n = _base->keys.size();
+        _values.assign(n, V{});
+        _present.assign(n, 0);
+        _quiet.assign(n, 0);
+        _extra_keys.clear();
+        _extra_ids.clear();
+        _count = 0;
+    }
+
+    // The number of a key, made when the key is new (the entry stays absent).
+    Id id(std::string_view key) {
+        Id known = find_id(key);
+        if (known >= 0) return known;
+        Id n = Id(_values.size());
+        _extra_keys.emplace_back(key);
+        _values.emplace_back();
+        _present.push_back(0);
+        _quiet.push_back(0);
+        _extra_ids.emplace(std::string(key), n);
+        return n;
+    }
+    // -1 for a key never seen.
+    Id find_id(std::string_view key) const {
+        if (_base) {
+            auto it = _base->ids.find(key);
+            if (it != _base->ids.end()) return it->second;
+        }
+        auto it = _extra_ids.find(key);
+        return it == _extra_ids.end() ? -1 : it->second;
+    }
+    const std::string& key_of(Id id) const {
+        size_t base = _base ? _base->keys.size() : 0;
+        return size_t(id) < base ? _base->keys[size_t(id)] : _extra_keys[size_t(id) - base];
+    }
+    size_t ids() const { return _values.size(); }
+
+    bool has(Id id) const { return _present[size_t(id)] != 0; }
+    // The entry, made present.
+    V& at(Id id) {
+        if (_quiet[size_t(id)]) ++_quiet_changes;
+        else ++_changes;
+        if (!_present[size_t(id)]) {
+            _present[size_t(id)] = 1;
+            ++_count;
+        }
+        return _values[size_t(id)];
+    }
+    // Reading without making it present: absent entries read as a default value.
+    const V& get(Id id) const { return _values[size_t(id)]; }
+    void erase(Id id) {
+        if (_quiet[size_t(id)]) ++_quiet_changes;
+        else ++_changes;
+        if (_present[size_t(id)]) {
+            _present[size_t(id)] = 0;
+            --_count;
+        }
+        _reset(_values[size_t(id)]);
+    }
+    void clear() {
+        ++_changes;
+        for (size_t i = 0; i < _values.size(); ++i)
+            if (_present[i]) {
+                _present[i] = 0;
+                _reset(_values[i]);
+            }
+        _count = 0;
+    }
+    // Grows with every write; part of the engine's view of "the state changed".
+    uint64_t changes() const { return _changes; }
+    // Writes to a quiet entry are counted apart, in quiet_changes: the engine
+    // keeps its running totals there, which nothing it works out reads.
+    void set_quiet(Id id) { _quiet[size_t(id)] = 1; }
+    uint64_t quiet_changes() const { return _quiet_changes; }
+
+    // ---- The map's face: by key, present entries only.
+    struct Entry {
+        const std::string& first;
+        V& second;
+    };
+    struct ConstEntry {
+        const std::string& first;
+        const V& second;
+    };
+    template <class Table, class E>
+    class Iter {
+    public:
+        Iter(Table* t, size_t i) : _t(t), _i(i) { _skip(); }
+        E operator*() const { return E{_t->key_of(Id(_i)), _t->_values[_i]}; }
+        struct Arrow {
+            E e;
+            const E* operator->() const { return &e; }
+        };
+        Arrow operator->() const { return Arrow{**this}; }
+        Iter& operator++() {
+            ++_i;
+            _skip();
+            return *this;
+        }
+        bool operator==(const Iter& o) const { return _i == o._i; }
+        size_t index() const { return _i; }
+
+    private:
+        void _skip() {
+            while (_i < _t->_present.size() && !_t->_present[_i]) ++_i;
+        }
+        Table* _t;
+        size_t _i;
+    };
+    using iterator = Iter<KeyedTable, Entry>;
+    using const_iterator = Iter<const KeyedTable, ConstEntry>;
+
+    iterator begin() {
+        ++_changes;
+        return iterator(this, 0);
+    }
+    iterator end() { return iterator(this, _present.size()); }
+    const_iterator begin() const { return const_iterator(this, 0); }
+    const_iterator end() const { return const_iterator(this, _present.size()); }
+    iterator find(std::string_view key) {
+        Id i = find_id(key);
+        if (i < 0 || !has(i)) return end();
+        ++_changes;
+        return iterator(this, size_t(i));
+    }
+    const_iterator find(std::string_view key) const {
+        Id i = find_id(key);
+        return (i < 0 || !has(i)) ? end() : const_iterator(this, size_t(i));
+    }
+    size_t count(std::string_view key) const {
+        Id i = find_id(key);
+        return (i >= 0 && has(i)) ? 1 : 0;
+    }
+    size_t size() const { return _count; }
+    bool empty() const { return _count == 0; }
+    V& operator[](std::string_view key) { return at(id(key)); }
+    V& at(std::string_view key) { return at(id(key)); }
+    size_t erase(std::string_view key) {
+        Id i = find_id(key);
+        if (i < 0 || !has(i)) return 0;
+        erase(i);
+        return 1;
+    }
+    iterator erase(iterator it) {
+        size_t i = it.index();
+        erase(Id(i));
+        return iterator(this, i + 1);
+    }
+    std::pair<iterator, bool> emplace(std::string_view key, V value) {
+        Id i = id(key);
+        bool made = !has(i);
+        V& v = at(i);
+        if (made) v = std::move(value);
+        return {iterator(this, size_t(i)), made};
+    }
+
+private:
+    // An emptied list keeps its room for the next hand.
+    static void _reset(V& v) {
+        if constexpr (requires { v.clear(); }) v.clear();
+        else v = V{};
+    }
+    std::shared_ptr<const KeyNames> _base;
+    std::vector<std::string> _extra_keys;  // keys beyond the shared ones, numbered after them
+    StringMap<Id> _extra_ids;
+    std::vector<V> _values;
+    std::vector<uint8_t> _present;
+    std::vector<uint8_t> _quiet;
+    size_t _count = 0;
+    uint64_t _changes = 0;
+    uint64_t _quiet_changes = 0;
+};
+
+using ZoneTable = KeyedTable<CardList>;
+using CounterTable = KeyedTable<int>;
+using ZoneId = ZoneTable::Id;
+using CounterId = CounterTable::Id;
+
 // The mutable state of one game: zones of cards and counters by key, the
 // tricks of this hand, the trick in progress, leader, phase, trump and the
 // game's own generator.
 class GameState {
 public:
     int seat_count = 2;
-    StringMap<CardList> zones;
-    StringMap<int> counters;
+    ZoneTable zones;
+    CounterTable counters;
     std::vector<std::vector<Play>> tricks;
     std::vector<Play> plays;
     int leader = 0;
-    std::string phase;
+    Phase phase;
     int trump_suit = -1;
     Rng rng;
 
@@ -60,20 +304,40 @@ public:
     static const std::string& won(int seat);
 
     // The live list of a zone; reading a zone makes it exist.
-    CardList& zone(std::string_view key);
+    CardList& zone(std::string_view key) { return zones.at(zones.id(key)); }
+    CardList& zone(ZoneId id) { return zones.at(id); }
     // Read-only view that does not create the zone.
-    const CardList& zone_or_empty(std::string_view key) const;
+    const CardList& zone_or_empty(std::string_view key) const {
+        ZoneId i = zones.find_id(key);
+        return i < 0 ? _no_cards() : zones.get(i);
+    }
+    const CardList& zone_or_empty(ZoneId id) const { return zones.get(id); }
     // Removes the card's first occurrence (by identity) from `from`, if any,
     // and appends it to `to` in any case.
-    void move(const CardPtr& card, std::string_view from, std::string_view to);
-    int count(std::string_view key) const;
-    void add_to(std::string_view key, int amount = 1);
-    void set_count(std::string_view key, int value);
-    void erase_count(std::string_view key);
+    void move(const CardPtr& card, std::string_view from, std::string_view to) {
+        move(card, zones.id(from), zones.id(to));
+    }
+    void move(const CardPtr& card, ZoneId from, ZoneId to);
+    int count(std::string_view key) const {
+        CounterId i = counters.find_id(key);
+        return i < 0 ? 0 : counters.get(i);
+    }
+    int count(CounterId id) const { return counters.get(id); }
+    void add_to(std::string_view key, int amount = 1) { counters.at(counters.id(key)) += amount; }
+    void add_to(CounterId id, int amount = 1) { counters.at(id) += amount; }
+    void set_count(std::string_view key, int value) { counters.at(counters.id(key)) = value; }
+    void set_count(CounterId id, int value) { counters.at(id) = value; }
+    void erase_count(std::string_view key) { counters.erase(key); }
+    void erase_count(CounterId id) {
+        if (counters.has(id)) counters.erase(id);
+    }
 
     // A twin: zone lists and counters copied (cards shared), tricks and plays
     // copied, the generator's position copied.
     GameState copy() const { return *this; }
+
+private:
+    static const CardList& _no_cards();
 };
 
 }  // namespace velloran

@@ -144,8 +144,7 @@ std::vector<BlankSpec> RuleBlock::pending_blanks() const {
     return out;
 }
 
-bool RuleBlock::is_finished() const {
-    if (unfilled.empty()) return true;
+bool RuleBlock::_finished_with_unfilled() const {
     for (const auto& b : blanks())
         if (is_unfilled(b.name)) return false;
     return true;
@@ -209,6 +208,43 @@ RuleBlock::Loaded RuleBlock::load_stored(const std::string& name, const SettingV
     return Loaded::OLD;
 }
 
+// ---- Counting decisions.
+
+DecisionRecording::DecisionRecording(DecisionTrace* trace) : _trace(trace), _below(_top) { _top = this; }
+
+DecisionRecording::~DecisionRecording() { _top = _below; }
+
+void DecisionRecording::counted(const RuleBlock* block, int times) {
+    DecisionRecording* top = _top;
+    for (DecisionRecording* r = top; r && r->_trace; r = r->_below) r->_trace->add(block, times);
+    DecisionTally* tally = block->decision_counts;
+    if (!tally) return;
+    if (!top) {
+        (*tally)[block] += times;
+        return;
+    }
+    if (top->_last_block != block || top->_last_tally != tally) {
+        top->_last_block = block;
+        top->_last_tally = tally;
+        top->_last_count = &(*tally)[block];
+    }
+    *top->_last_count += times;
+}
+
+void DecisionTrace::add(const RuleBlock* block, int times) {
+    for (auto& [b, n] : _entries)
+        if (b == block) {
+            n += times;
+            return;
+        }
+    _entries.emplace_back(block, times);
+}
+
+void DecisionTrace::replay(int times) const {
+    if (times <= 0) return;
+    for (const auto& [b, n] : _entries) DecisionRecording::counted(b, n * times);
+}
+
 // ---- Deciding.
 
 bool RuleBlock::conditions_allow(Question q, const AskRecord& ask) const {
@@ -217,7 +253,7 @@ bool RuleBlock::conditions_allow(Question q, const AskRecord& ask) const {
         if (!m->conditions_allow(q, ask)) continue;
         if (!ask.game && m->is_live(q)) continue;
         if (!m->allows(q, ask)) {
-            count_decision(m.get());
+            if (m->counting()) count_decision(m.get());
             return false;
         }
     }
@@ -228,12 +264,12 @@ Reply RuleBlock::decide(Question q, const AskRecord& ask) const {
     if (!modifiers.empty() && !conditions_allow(q, ask)) return Reply::none();
     Reply r = answer(q, ask);
     if (r.is_none()) return r;
-    if (decision_counts && !counts_itself()) count_decision(this);
+    if (counting() && !counts_itself()) count_decision(this);
     for (const auto& m : modifiers) {
         if (!m || !m->is_finished() || !m->is_change()) continue;
         if (!m->conditions_allow(q, ask)) continue;
         Reply changed = m->adjust(q, ask, r);
-        if (m->decision_counts && !(changed == r)) count_decision(m.get());
+        if (m->counting() && !(changed == r)) count_decision(m.get());
         r = changed;
     }
     return r;
@@ -247,7 +283,7 @@ bool RuleBlock::is_live_for(Question q) const {
 }
 
 void RuleBlock::used(const RuleBlock* block) {
-    if (block) count_decision(block);
+    if (block && block->counting()) count_decision(block);
 }
 
 std::vector<Modifier*> RuleBlock::all_modifiers() const {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -26,6 +27,116 @@ using ModifierPtr = std::shared_ptr<Modifier>;
 
 // The balance test's decision tally: block to the decisions it made.
 using DecisionTally = std::unordered_map<const RuleBlock*, int>;
+
+// Where a block counts its decisions: a tally or none. It reads as the
+// pointer it holds; every setting of it on this thread is seen by `changes`,
+// so an engine can tell cheaply whether any of its rules counts now (a
+// game's blocks are only ever used, and their tallies set, by one thread).
+class TallyRef {
+public:
+    TallyRef() = default;
+    TallyRef(DecisionTally* t) : _t(t) {
+        note_change();
+        if (_t) ++_held;
+    }
+    TallyRef(const TallyRef& o) : TallyRef(o._t) {}
+    ~TallyRef() {
+        if (_t) --_held;
+    }
+    TallyRef& operator=(DecisionTally* t) {
+        if (_t) --_held;
+        _t = t;
+        if (_t) ++_held;
+        note_change();
+        return *this;
+    }
+    TallyRef& operator=(const TallyRef& o) { return *this = o._t; }
+    operator DecisionTally*() const { return _t; }
+    DecisionTally& operator*() const { return *_t; }
+    DecisionTally* operator->() const { return _t; }
+    explicit operator bool() const { return _t != nullptr; }
+    bool operator==(std::nullptr_t) const { return _t == nullptr; }
+    bool operator==(const DecisionTally* t) const { return _t == t; }
+
+    // Grows each time a block's tally is set on this thread.
+    static uint64_t changes() { return _changes; }
+    // No block of this thread has a tally now.
+    static bool none_held() { return _held == 0; }
+
+private:
+    static void note_change() { ++_changes; }
+    DecisionTally* _t = nullptr;
+    static inline thread_local constinit uint64_t _changes = 0;
+    static inline thread_local constinit int64_t _held = 0;
+};
+
+// The decisions a piece of work counted (each block, how often), kept with a
+// result that is worked out once and used many times: every use counts them
+// again, so a remembered result counts exactly what working it out would.
+class DecisionTrace {
+public:
+    void add(const RuleBlock* block, int times);
+    // Counts every entry again (`times` over), on each block's tally.
+    void replay(int times = 1) const;
+    void clear() { _entries.clear(); }
+    bool empty() const { return _entries.empty(); }
+    size_t size() const { return _entries.size(); }
+
+private:
+    std::vector<std::pair<const RuleBlock*, int>> _entries;
+};
+
+// While one lives, every decision counted on this thread is also added to
+// its trace (and to the traces of the recordings below it, up to a barrier).
+class DecisionRecording {
+public:
+    explicit DecisionRecording(DecisionTrace* trace);
+    ~DecisionRecording();
+    DecisionRecording(const DecisionRecording&) = delete;
+    DecisionRecording& operator=(const DecisionRecording&) = delete;
+
+    // Something on this thread records decisions now (no barrier stands in the way).
+    static bool active() { return _top != nullptr && _top->_trace != nullptr; }
+
+private:
+    friend class RuleBlock;
+    friend class DecisionTrace;
+    friend class CountingCall;
+    DecisionTrace* _trace;
+    DecisionRecording* _below;
+    // Where the last block counted in this recording keeps its count (nothing
+    // outside the engine touches a tally while a recording is open).
+    const RuleBlock* _last_block = nullptr;
+    DecisionTally* _last_tally = nullptr;
+    int* _last_count = nullptr;
+    // The innermost recording of this thread; a barrier is one without a trace.
+    static inline thread_local constinit DecisionRecording* _top = nullptr;
+    static void counted(const RuleBlock* block, int times);
+};
+
+// Work done under a barrier counts as usual but into no trace opened before
+// it: it fills a memory (a note, the card memo) that the same work, done
+// again, would read instead of deciding anything.
+class DecisionBarrier {
+public:
+    DecisionBarrier() : _frame(nullptr) {}
+
+private:
+    DecisionRecording _frame;
+};
+
+// Opened by a call into the engine when no recording is open: a frame with
+// no trace (it records nothing), so that counting within the call finds the
+// last block's count at once.
+class CountingCall {
+public:
+    CountingCall() {
+        if (!DecisionRecording::_top) _frame.emplace(nullptr);
+    }
+
+private:
+    std::optional<DecisionRecording> _frame;
+};
 // A note function for sentence_with: block to the words after its own.
 using NoteFn = std::function<std::string(const RuleBlock&)>;
 
@@ -53,7 +164,7 @@ public:
     std::vector<ModifierPtr> modifiers;    // attached modifiers; null entries are skipped
     // Not stored.
     std::vector<std::pair<std::string, SettingValue>> old_settings;
-    DecisionTally* decision_counts = nullptr;
+    TallyRef decision_counts;
 
     RuleBlock() = default;
     RuleBlock(const RuleBlock&) = delete;
@@ -107,7 +218,7 @@ public:
     // ---- Fixed operations.
     static BlockPtr fresh(const KindInfo& kind);
     std::vector<BlankSpec> pending_blanks() const;
-    bool is_finished() const;
+    bool is_finished() const { return unfilled.empty() || _finished_with_unfilled(); }
     // Stores the value in the setting of that name, then marks the blank filled.
     // False (and nothing changes) when the name is no setting or the value has the wrong type.
     bool fill(const std::string& name, const SettingValue& value);
@@ -147,13 +258,16 @@ public:
     static bool is_base_property(std::string_view name);
     static const std::vector<std::string>& _brask_properties();
 
+private:
+    bool _finished_with_unfilled() const;
+
 protected:
     // Called after any stored setting changed through set/fill/copy.
     virtual void settings_changed() {}
-    // Counts one decision for `b` when its tally is set.
-    static void count_decision(const RuleBlock* b) {
-        if (b->decision_counts) ++(*b->decision_counts)[b];
-    }
+    // Counts one decision for `b` when its tally is set (and in the open recordings).
+    static void count_decision(const RuleBlock* b) { DecisionRecording::counted(b, 1); }
+    // Whether a decision of this block must be counted anywhere.
+    bool counting() const { return decision_counts || DecisionRecording::active(); }
 };
 
 // A rule block that hangs under another block.
@@ -166,14 +280,22 @@ public:
     int section() const override { return attached_section; }
     bool is_modifier() const override { return true; }
     virtual Kind kind() const { return Kind(kind_info().modifier_kind); }
-    bool is_change() const override { return kind() == CHANGE; }
-    bool is_filter() const override { return kind() == FILTER; }
+    // A modifier's kind follows from its class alone, so it is asked once.
+    bool is_change() const final { return _kind() == CHANGE; }
+    bool is_filter() const final { return _kind() == FILTER; }
     bool is_unique() const override { return false; }
     QuestionSet answers() const override { return {}; }
     std::string icon() const override;
     // Why it can't hang on `target`; "" when it can. Kinds put their own
     // tests first and end with Modifier::why_not_for(target).
     virtual std::string why_not_for(const RuleBlock& target) const;
+
+private:
+    Kind _kind() const {
+        if (_known_kind < 0) _known_kind = int8_t(kind());
+        return Kind(_known_kind);
+    }
+    mutable int8_t _known_kind = -1;
 };
 
 }  // namespace velloran

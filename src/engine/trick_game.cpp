@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
+#include <mutex>
 
 #include "engine/rule_enums.h"
 #include "engine/seats.h"
@@ -17,25 +19,29 @@ GameEvent event(GameEvent::Type t) {
     e.type = t;
     return e;
 }
-}  // namespace
 
-const std::string& TrickGame::seat_key(const char* kind, int seat) {
-    static const SeatKeys tricks("tricks"), predicted("predicted"), passing("passing"), received("received"),
-        total("total"), piece("piece"), last_tricks("last_tricks"), hands_won("hands_won"), games_won("games_won");
-    static const std::pair<const char*, const SeatKeys*> rows[] = {
-        {"tricks", &tricks},           {"predicted", &predicted}, {"passing", &passing},
-        {"received", &received},       {"total", &total},         {"piece", &piece},
-        {"last_tricks", &last_tricks}, {"hands_won", &hands_won}, {"games_won", &games_won}};
-    for (const auto& [name, keys] : rows)
-        if (std::strcmp(name, kind) == 0) return (*keys)[seat];
-    thread_local std::string other;
-    other = std::string(kind) + "/" + std::to_string(seat);
-    return other;
+// Counters a new hand erases (1), a new game too (2), none (3).
+uint8_t life_of(const std::string& k) {
+    static const char* per_hand[] = {TrickGame::SWEEP_CHOICE, TrickGame::STUCK,       TrickGame::ACTED,
+                                     TrickGame::MOVED,        TrickGame::ORDER_TURNS, TrickGame::MAKER,
+                                     TrickGame::DISCARDING,   TrickGame::TURNED,      TrickGame::ALONE};
+    if (starts_with(k, "tricks/") || starts_with(k, "predicted/") || starts_with(k, "placed/") ||
+        starts_with(k, "placed_instead/"))
+        return 1;
+    for (const char* p : per_hand)
+        if (k == p) return 1;
+    if (starts_with(k, "total/") || starts_with(k, "piece/") || starts_with(k, "last_tricks/") ||
+        k == TrickGame::HANDS_THIS_GAME || k == TrickGame::TIE_REPLAYS)
+        return 2;
+    return 3;
 }
+
+std::string seat_key(const char* kind, int seat) { return std::string(kind) + "/" + std::to_string(seat); }
+}  // namespace
 
 TrickGame::TrickGame(std::shared_ptr<Ruleset> r, int seat_count, std::optional<uint64_t> seed)
     : rules(r ? std::move(r) : std::make_shared<Ruleset>()), state(seat_count < 0 ? rules->seats() : seat_count, seed) {
-    _memo.clear();
+    _find_ids();
     // Found on every thread, so that making an engine asks the rules the same
     // questions wherever it runs; only the main thread shares the answer.
     int ds = deck_seat();
@@ -43,44 +49,161 @@ TrickGame::TrickGame(std::shared_ptr<Ruleset> r, int seat_count, std::optional<u
 }
 
 TrickGame::TrickGame(const TrickGame& o, CopyTag) : rules(o.rules), state(o.state.copy()) {
-    _memo.clear();
+    _find_ids();
     _forms = o._forms;
-    _placements = o._placements;
+    _placements_made = o._placements_made;
 }
 
 std::unique_ptr<TrickGame> TrickGame::copy() const { return std::unique_ptr<TrickGame>(new TrickGame(*this, CopyTag{})); }
 
-const TrickGame::RulesFacts& TrickGame::_facts() {
-    if (!_rules_facts.known) {
-        _rules_facts.deck_seat = (rules->together() && state.seat_count >= 2) ? state.seat_count - 1 : -1;
-        _rules_facts.leftover = rules->leftover();
-        _rules_facts.suits = rules->suits();
-        _rules_facts.known = true;
+namespace {
+constexpr const char* SEAT_ZONES[] = {"hand", "won", "passing", "received", "set_aside"};
+constexpr const char* SHARED_ZONES[] = {TrickGame::PLAYED, TrickGame::DECK, TrickGame::TURNED_UP, TrickGame::DISCARDED};
+constexpr const char* SEAT_COUNTERS[] = {"tricks",      "predicted", "total",    "piece",
+                                         "last_tricks", "hands_won", "games_won"};
+constexpr const char* SHARED_COUNTERS[] = {TrickGame::HANDS_THIS_GAME, TrickGame::TIE_REPLAYS, TrickGame::SWEEP_CHOICE,
+                                           TrickGame::STUCK,           TrickGame::ACTED,       TrickGame::MOVED,
+                                           TrickGame::ORDER_TURNS,     TrickGame::MAKER,       TrickGame::DISCARDING,
+                                           TrickGame::TURNED,          TrickGame::ALONE};
+
+// Made once per table size, on whichever thread first needs it.
+std::shared_ptr<const KeyNames> names_for(int seats, bool zones) {
+    static std::mutex lock;
+    static std::map<std::pair<int, bool>, std::shared_ptr<const KeyNames>> made;
+    std::lock_guard<std::mutex> hold(lock);
+    auto& slot = made[{seats, zones}];
+    if (!slot) {
+        auto names = std::make_shared<KeyNames>();
+        if (zones) {
+            for (const char* kind : SEAT_ZONES)
+                for (int s = 0; s < seats; ++s) names->add(seat_key(kind, s));
+            for (const char* key : SHARED_ZONES) names->add(key);
+        } else {
+            for (const char* kind : SEAT_COUNTERS)
+                for (int s = 0; s < seats; ++s) names->add(seat_key(kind, s));
+            for (const char* key : SHARED_COUNTERS) names->add(key);
+        }
+        slot = std::move(names);
     }
-    return _rules_facts;
+    return slot;
+}
+}  // namespace
+
+std::shared_ptr<const KeyNames> TrickGame::_zone_names(int seats) { return names_for(seats, true); }
+std::shared_ptr<const KeyNames> TrickGame::_counter_names(int seats) { return names_for(seats, false); }
+
+void TrickGame::_find_ids() {
+    int n = std::max(state.seat_count, 0);
+    // A new game's tables start from the shared keys; a twin's already hold them.
+    if (state.zones.ids() == 0) state.zones.adopt(_zone_names(n));
+    if (state.counters.ids() == 0) state.counters.adopt(_counter_names(n));
+    // Shared keys are numbered in their order; other tables are asked by name.
+    bool zones_shared = state.zones.ids() >= std::size(SEAT_ZONES) * size_t(n) + std::size(SHARED_ZONES) &&
+                        state.zones.key_of(ZoneId(std::size(SEAT_ZONES) * size_t(n))) == PLAYED;
+    bool counters_shared =
+        state.counters.ids() >= std::size(SEAT_COUNTERS) * size_t(n) + std::size(SHARED_COUNTERS) &&
+        state.counters.key_of(CounterId(std::size(SEAT_COUNTERS) * size_t(n))) == HANDS_THIS_GAME;
+    int zone_kind = 0, counter_kind = 0;
+    auto zones = [&](std::vector<ZoneId>& ids, const char* kind) {
+        ids.clear();
+        for (int s = 0; s < n; ++s)
+            ids.push_back(zones_shared ? zone_kind * n + s : state.zones.id(seat_key(kind, s)));
+        ++zone_kind;
+    };
+    auto counters = [&](std::vector<CounterId>& ids, const char* kind) {
+        ids.clear();
+        for (int s = 0; s < n; ++s)
+            ids.push_back(counters_shared ? counter_kind * n + s : state.counters.id(seat_key(kind, s)));
+        ++counter_kind;
+    };
+    zones(_ids.hand, "hand");
+    zones(_ids.won, "won");
+    zones(_ids.passing, "passing");
+    zones(_ids.received, "received");
+    zones(_ids.set_aside, "set_aside");
+    counters(_ids.tricks, "tricks");
+    counters(_ids.predicted, "predicted");
+    counters(_ids.total, "total");
+    counters(_ids.piece, "piece");
+    counters(_ids.last_tricks, "last_tricks");
+    counters(_ids.hands_won, "hands_won");
+    counters(_ids.games_won, "games_won");
+    // The running totals and what follows from them: nothing the engine keeps
+    // (turns, scores of the hand, teams) reads them.
+    for (const auto* ids : {&_ids.total, &_ids.piece, &_ids.last_tricks, &_ids.hands_won, &_ids.games_won})
+        for (CounterId id : *ids) state.counters.set_quiet(id);
+    _played_id = state.zones.id(PLAYED);
+    _deck_id = state.zones.id(DECK);
+    _turned_up_id = state.zones.id(TURNED_UP);
+    _discarded_id = state.zones.id(DISCARDED);
+    _hands_this_game_id = state.counters.id(HANDS_THIS_GAME);
+    _tie_replays_id = state.counters.id(TIE_REPLAYS);
+    _sweep_choice_id = state.counters.id(SWEEP_CHOICE);
+    _stuck_id = state.counters.id(STUCK);
+    _acted_id = state.counters.id(ACTED);
+    _moved_id = state.counters.id(MOVED);
+    _order_turns_id = state.counters.id(ORDER_TURNS);
+    _maker_id = state.counters.id(MAKER);
+    _discarding_id = state.counters.id(DISCARDING);
+    _turned_id = state.counters.id(TURNED);
+    _alone_id = state.counters.id(ALONE);
+    _seat_kept.assign(size_t(std::max(n, 0)), SeatKept{});
+}
+
+ZoneId TrickGame::_hand_id(int seat) {
+    return _seated(seat) ? _ids.hand[size_t(seat)] : state.zones.id(GameState::hand(seat));
+}
+
+const CardList& TrickGame::_hand(int seat) const {
+    return _seated(seat) ? state.zone_or_empty(_ids.hand[size_t(seat)]) : state.zone_or_empty(GameState::hand(seat));
+}
+
+ZoneId TrickGame::_pile_id(int zone, int seat) {
+    int n = state.seat_count;
+    if (zone < 0 || zone >= 32 || !_seated(seat)) return state.zones.id(zone_key(zone, seat));
+    size_t at = size_t(zone) * size_t(n) + size_t(seat);
+    if (_pile_ids.size() < size_t(32 * n)) _pile_ids.resize(size_t(32 * n), -1);
+    if (_pile_ids[at] < 0) _pile_ids[at] = state.zones.id(zone_key(zone, seat));
+    return _pile_ids[at];
+}
+
+CounterId TrickGame::_placed_id(int rule, int seat) {
+    int64_t key = (int64_t(1) << 48) | (int64_t(uint32_t(rule)) << 16) | int64_t(uint16_t(seat));
+    auto it = _placed_ids.find(key);
+    if (it != _placed_ids.end()) return it->second;
+    CounterId id = state.counters.id("placed/" + std::to_string(rule) + "/" + std::to_string(seat));
+    _placed_ids.emplace(key, id);
+    return id;
+}
+
+CounterId TrickGame::_placed_instead_id(int block, int seat) {
+    int64_t key = (int64_t(2) << 48) | (int64_t(uint32_t(block)) << 16) | int64_t(uint16_t(seat));
+    auto it = _placed_ids.find(key);
+    if (it != _placed_ids.end()) return it->second;
+    CounterId id = state.counters.id("placed_instead/" + std::to_string(block) + "/" + std::to_string(seat));
+    _placed_ids.emplace(key, id);
+    return id;
 }
 
 // ---- Seats and teams.
 
 int TrickGame::dealer() const {
     int n = std::max(state.seat_count, 1);
-    return (std::max(state.count(HANDS_THIS_GAME), 1) - 1) % n;
+    return (std::max(state.count(_hands_this_game_id), 1) - 1) % n;
 }
 
-int TrickGame::maker() const { return state.count(MAKER) - 1; }
+int TrickGame::maker() const { return state.count(_maker_id) - 1; }
 
-int TrickGame::deck_seat() const {
-    if (_rules_facts.known) return _rules_facts.deck_seat;
-    return (rules->together() && state.seat_count >= 2) ? state.seat_count - 1 : -1;
-}
+int TrickGame::deck_seat() const { return _deck_seat(); }
 
 CardPtr TrickGame::deck_card() {
-    int ds = deck_seat();
+    ++_impure;
+    int ds = _deck_seat();
     if (ds < 0) return nullptr;
-    CardList& pile = hand_of(ds);
+    const CardList& pile = _hand(ds);
     if (pile.empty()) return nullptr;
     uint64_t h = 1469598103934665603ull;
-    for (int x : {state.count(HANDS_THIS_GAME), int(state.tricks.size()), int(pile.size())}) {
+    for (int x : {state.count(_hands_this_game_id), int(state.tricks.size()), int(pile.size())}) {
         h ^= uint64_t(uint32_t(x));
         h *= 1099511628211ull;
         h ^= h >> 31;
@@ -89,16 +212,18 @@ CardPtr TrickGame::deck_card() {
 }
 
 int TrickGame::alone_seat() {
+    ++_impure;
     if (state.seat_count < 3) return -1;
-    Reply r = ask(ASK_ALONE, AskRecord{this}, Reply::none());
+    Reply r = _ask(ASK_ALONE, AskRecord{this}, Reply::none());
     if (r.is_none() || !r.block()) return -1;
-    if (state.count(ALONE) > 0) return state.count(ALONE) - 1;
+    if (state.count(_alone_id) > 0) return state.count(_alone_id) - 1;
     return r.block()->choose_seat(*this);
 }
 
 bool TrickGame::alone_rotates() {
+    ++_impure;
     if (state.seat_count < 3) return false;
-    Reply r = ask(ASK_ALONE, AskRecord{this}, Reply::none());
+    Reply r = _ask(ASK_ALONE, AskRecord{this}, Reply::none());
     return !r.is_none() && r.block() && !r.block()->is_fixed();
 }
 
@@ -107,27 +232,54 @@ int TrickGame::most_tricks_last_hand() const {
     int best = -1, best_value = 0;
     for (int i = 1; i <= n; ++i) {
         int s = (d + i) % n;
-        auto it = state.counters.find(seat_key("last_tricks", s));
-        if (it == state.counters.end()) continue;
-        if (best == -1 || it->second > best_value) {
+        CounterId id = _ids.last_tricks[size_t(s)];
+        if (!state.counters.has(id)) continue;
+        int v = state.counters.get(id);
+        if (best == -1 || v > best_value) {
             best = s;
-            best_value = it->second;
+            best_value = v;
         }
     }
     return best == -1 ? d : best;
 }
 
-int TrickGame::team_of(int seat) {
+int TrickGame::_work_team_of(int seat) {
     int alone = alone_seat();
     if (alone != -1) return seat == alone ? 0 : 1;
-    int ds = _facts().deck_seat;
+    int ds = _deck_seat();
     if (ds != -1) return seat == ds ? 1 : 0;
     int n = state.seat_count;
     if (n >= 4 && n % 2 == 0) {
-        Reply r = ask(ASK_PARTNERS, AskRecord{this}, Reply::none());
+        Reply r = _ask(ASK_PARTNERS, AskRecord{this}, Reply::none());
         if (!r.is_none()) return partners_team_for(r.as_int(), seat, n);
     }
     return seat;
+}
+
+int TrickGame::team_of(int seat) {
+    ++_impure;
+    if (!_seated(seat)) return _work_team_of(seat);
+    if (!_index_built) _build_index();
+    if (_index[ASK_ALONE].empty() && _permanent[ASK_PARTNERS]) {
+        if (_fixed_teams.size() != size_t(state.seat_count)) _fixed_teams.assign(size_t(state.seat_count), {});
+        FixedTeam& t = _fixed_teams[size_t(seat)];
+        bool record = _recording_needed();
+        if (t.valid && (t.traced || !record)) {
+            if (record && _counting_now()) t.trace.replay();
+            return t.value;
+        }
+        t.trace.clear();
+        if (record) {
+            DecisionRecording rec(&t.trace);
+            t.value = _work_team_of(seat);
+        } else {
+            t.value = _work_team_of(seat);
+        }
+        t.traced = record;
+        t.valid = true;
+        return t.value;
+    }
+    return _keep(_kept_for(seat).team, [&] { return _work_team_of(seat); });
 }
 
 std::vector<int> TrickGame::teammates(int seat) {
@@ -140,10 +292,11 @@ std::vector<int> TrickGame::teammates(int seat) {
 
 // ---- Before the tricks.
 
-int TrickGame::_hand_index() const { return std::max(state.count(HANDS_THIS_GAME) - 1, 0); }
+int TrickGame::_hand_index() const { return std::max(state.count(_hands_this_game_id) - 1, 0); }
 
 PassPlan TrickGame::passing() {
-    Reply r = ask(ASK_PASS, AskRecord{this}, Reply::none());
+    ++_impure;
+    Reply r = _ask(ASK_PASS, AskRecord{this}, Reply::none());
     if (r.type() != Reply::PASS) return {};
     return {r.count(), pass_direction_for(r.direction(), _hand_index(), state.seat_count)};
 }
@@ -163,9 +316,14 @@ int TrickGame::pass_source(int seat) {
     return seat;
 }
 
-CardList& TrickGame::received(int seat) { return state.zone(seat_key("received", seat)); }
+CardList& TrickGame::received(int seat) {
+    return state.zone(_seated(seat) ? _ids.received[size_t(seat)] : state.zones.id(seat_key("received", seat)));
+}
 
-int TrickGame::prediction(int seat) const { return state.count(seat_key("predicted", seat)) - 1; }
+int TrickGame::prediction(int seat) const {
+    if (_seated(seat)) return state.count(_ids.predicted[size_t(seat)]) - 1;
+    return state.count(seat_key("predicted", seat)) - 1;
+}
 
 // ---- Turns.
 
@@ -176,17 +334,17 @@ int TrickGame::whose_turn() const {
 }
 
 CardList& TrickGame::hand_of(int seat) {
-    if (seat < 0 || seat >= state.seat_count) return state.zone(GameState::hand(seat));
-    if (_hands.size() != size_t(state.seat_count) || _hands_zone_count != state.zones.size() || !_hands[size_t(seat)]) {
-        if (_hands.size() != size_t(state.seat_count) || _hands_zone_count != state.zones.size())
-            _hands.assign(size_t(state.seat_count), nullptr);
-        _hands[size_t(seat)] = &state.zone(GameState::hand(seat));
-        _hands_zone_count = state.zones.size();
-    }
-    return *_hands[size_t(seat)];
+    ++_impure;
+    return state.zone(_hand_id(seat));
+}
+
+const CardList& TrickGame::hand_of(int seat) const {
+    ++_impure;
+    return _hand(seat);
 }
 
 bool TrickGame::allows_play(int seat, const Card& card, const SkipList* skipping) {
+    ++_impure;
     AskRecord a;
     a.game = this;
     a.seat = seat;
@@ -202,51 +360,106 @@ bool TrickGame::allows_play(int seat, const Card& card, const SkipList* skipping
 }
 
 const CardList& TrickGame::forms_of(int seat) {
-    const CardList& hand = hand_of(seat);
-    bool at_table = seat >= 0 && seat < state.seat_count;
+    ++_impure;
+    const CardList& hand = _hand(seat);
+    bool at_table = _seated(seat);
     if (at_table && _seat_forms.size() != size_t(state.seat_count)) _seat_forms.assign(size_t(state.seat_count), {});
     SeatForms& kept = at_table ? _seat_forms[size_t(seat)] : _other_forms;
-    if (at_table && kept.hand.size() == hand.size() &&
-        std::equal(hand.begin(), hand.end(), kept.hand.begin(),
-                   [](const CardPtr& a, const CardPtr& b) { return a.get() == b.get(); }))
+    auto same = [](const CardPtr& a, const Card* b) { return a.get() == b; };
+    bool kept_hand = at_table && kept.hand.size() == hand.size() &&
+                     std::equal(hand.begin(), hand.end(), kept.hand.begin(), same);
+    // The usual change: one card left the hand (it was played), so its forms leave the list.
+    if (at_table && !kept_hand && kept.hand.size() == hand.size() + 1) {
+        size_t p = 0;
+        while (p < hand.size() && hand[p].get() == kept.hand[p]) ++p;
+        if (std::equal(hand.begin() + long(p), hand.end(), kept.hand.begin() + long(p) + 1, same)) {
+            size_t from = 0;
+            for (size_t i = 0; i < p; ++i) from += kept.widths[i];
+            kept.forms.erase(kept.forms.begin() + long(from), kept.forms.begin() + long(from + kept.widths[p]));
+            if (kept.hand[p]->suit == Card::NO_SUIT) --kept.number_cards;
+            kept.hand.erase(kept.hand.begin() + long(p));
+            kept.widths.erase(kept.widths.begin() + long(p));
+            kept_hand = true;
+        }
+    }
+    if (kept_hand) {
+        // The forms of a number card follow the deck's suits, read for each one.
+        if (kept.number_cards > 0) {
+            _suits();
+            if (_counting_now()) _read.suits.trace.replay(kept.number_cards - 1);
+        }
         return kept.forms;
-    kept.hand = hand;
+    }
+    kept.hand.clear();
+    kept.widths.clear();
+    kept.number_cards = 0;
     CardList& out = kept.forms;
     out.clear();
     out.reserve(hand.size());
     for (const CardPtr& c : hand) {
+        kept.hand.push_back(c.get());
         if (c->suit != Card::NO_SUIT) {
             out.push_back(c);
+            kept.widths.push_back(1);
             continue;
         }
+        ++kept.number_cards;
         auto& forms = _forms[c.get()];
-        for (int s : _facts().suits) {
+        uint8_t width = 0;
+        for (int s : _suits()) {
             if (s < 0 || s > 7) continue;
             if (!forms[size_t(s)]) forms[size_t(s)] = c->as_suit(s);
             out.push_back(forms[size_t(s)]);
+            ++width;
         }
+        kept.widths.push_back(width);
     }
     return out;
+}
+
+void TrickGame::_work_allowed(int seat, AllowedList& out) {
+    out.at.clear();
+    out.deck_card = nullptr;
+    out.forms = nullptr;
+    if (seat == _deck_seat()) {
+        out.deck_card = deck_card();
+        if (out.deck_card) return;
+    }
+    const CardList& forms = forms_of(seat);
+    out.forms = &forms;
+    Stamp now = _stamp();
+    if (!(_facts_stamp == now)) {
+        _kept_facts.clear();
+        _facts_stamp = now;
+    }
+    bool outer = _in_turn;
+    _in_turn = true;
+    for (size_t i = 0; i < forms.size(); ++i)
+        if (allows_play(seat, *forms[i])) out.at.push_back(uint32_t(i));
+    _in_turn = outer;
+}
+
+const TrickGame::AllowedList& TrickGame::_allowed(int seat) {
+    if (!_seated(seat)) {
+        static thread_local AllowedList other;  // a seat outside the table: never kept
+        _work_allowed(seat, other);
+        return other;
+    }
+    return _keep(_kept_for(seat).allowed, [&](AllowedList& out) { _work_allowed(seat, out); });
 }
 
 CardList TrickGame::allowed_cards(int seat) {
-    if (seat == _facts().deck_seat) {
-        CardPtr c = deck_card();
-        if (c) return {c};
-    }
-    CardList out;
-    for (const CardPtr& f : forms_of(seat))
-        if (allows_play(seat, *f)) out.push_back(f);
-    return out;
+    ++_impure;
+    return _allowed(seat).cards();
 }
 
-std::vector<PlacementPtr> TrickGame::placements_for(int seat) {
-    std::vector<PlacementPtr> out;
-    if (state.plays.empty()) return out;
+void TrickGame::_work_placements(int seat, std::vector<PlacementPtr>& out) {
+    out.clear();
+    if (state.plays.empty()) return;
     const auto& blocks = _blocks_for(ASK_PLACE);
-    if (blocks.empty()) return out;
+    if (blocks.empty()) return;
     // Copy: deciding may not change the hand, but keep the loop safe.
-    CardList hand = hand_of(seat);
+    CardList hand = _hand(seat);
     for (const CardPtr& c : hand) {
         for (RuleBlock* b : blocks) {
             AskRecord a;
@@ -255,7 +468,7 @@ std::vector<PlacementPtr> TrickGame::placements_for(int seat) {
             a.card = c.get();
             Reply r = b->decide(ASK_PLACE, a);
             if (r.type() != Reply::BOOL || !r.as_bool()) continue;
-            auto& made = _placements[c.get()];
+            auto& made = _placements_made[c.get()];
             PlacementPtr p;
             for (auto& [rule, pl] : made)
                 if (rule == b) p = pl;
@@ -270,71 +483,94 @@ std::vector<PlacementPtr> TrickGame::placements_for(int seat) {
             out.push_back(p);
         }
     }
-    return out;
 }
 
-int TrickGame::_block_index(const RuleBlock* rule) const {
-    int i = 0;
-    for (const auto* list : rules->lists())
-        for (const auto& b : *list) {
-            if (!b) continue;
-            if (b.get() == rule) return i;
-            ++i;
-        }
-    return -1;
+const std::vector<PlacementPtr>& TrickGame::_placements(int seat) {
+    // Nothing to place (and so nothing decided): before a lead, or without a Place instead rule.
+    static const std::vector<PlacementPtr> none;
+    if (state.plays.empty() || _blocks_for(ASK_PLACE).empty()) return none;
+    if (!_seated(seat)) {
+        static thread_local std::vector<PlacementPtr> other;
+        _work_placements(seat, other);
+        return other;
+    }
+    return _keep(_kept_for(seat).placements, [&](std::vector<PlacementPtr>& out) { _work_placements(seat, out); });
+}
+
+std::vector<PlacementPtr> TrickGame::placements_for(int seat) {
+    ++_impure;
+    return _placements(seat);
 }
 
 int TrickGame::placed_instead(const RuleBlock& rule, int seat) const {
-    return state.count("placed_instead/" + std::to_string(_block_index(&rule)) + "/" + std::to_string(seat));
+    auto* self = const_cast<TrickGame*>(this);
+    return state.count(self->_placed_instead_id(self->_block_index(&rule), seat));
 }
 
 int TrickGame::stuck_rule() {
-    Reply r = ask(ASK_STUCK, AskRecord{this}, Reply::none());
+    Reply r = _ask(ASK_STUCK, AskRecord{this}, Reply::none());
     return r.is_none() ? -1 : r.as_int();
 }
 
-int TrickGame::stuck_seat() const { return state.count(STUCK) - 1; }
+int TrickGame::stuck_seat() const { return state.count(_stuck_id) - 1; }
 
 bool TrickGame::is_stuck(int seat) {
-    if (hand_of(seat).empty()) return false;
-    return allowed_cards(seat).empty() && placements_for(seat).empty();
+    ++_impure;
+    if (_hand(seat).empty()) return false;
+    return _allowed(seat).empty() && _placements(seat).empty();
+}
+
+void TrickGame::_turn_options(int seat, std::vector<Option>& out) {
+    const auto& placements = _placements(seat);
+    const AllowedList& allowed = _allowed(seat);
+    out.clear();
+    if (allowed.empty()) {
+        if (placements.empty() && stuck_rule() != STUCK_HAND_ENDS) {
+            const CardList& forms = forms_of(seat);
+            out.reserve(forms.size());
+            for (const auto& c : forms) out.emplace_back(c);
+        }
+    } else {
+        out.reserve(allowed.size() + placements.size());
+        for (size_t i = 0; i < allowed.size(); ++i) out.emplace_back(allowed[i]);
+    }
+    for (const auto& p : placements) out.emplace_back(p);
 }
 
 std::vector<Option> TrickGame::turn_options(int seat) {
-    auto placements = placements_for(seat);
-    CardList allowed = allowed_cards(seat);
+    ++_impure;
     std::vector<Option> out;
-    if (allowed.empty()) {
-        if (placements.empty() && stuck_rule() != STUCK_HAND_ENDS) allowed = forms_of(seat);
-    }
-    out.reserve(allowed.size() + placements.size());
-    for (auto& c : allowed) out.emplace_back(std::move(c));
-    for (auto& p : placements) out.emplace_back(std::move(p));
+    _turn_options(seat, out);
     return out;
 }
 
 CardList TrickGame::legal_cards(int seat) {
-    CardList allowed = allowed_cards(seat);
+    ++_impure;
+    const AllowedList& allowed = _allowed(seat);
     if (allowed.empty() && stuck_rule() != STUCK_HAND_ENDS) return forms_of(seat);
-    return allowed;
+    return allowed.cards();
 }
 
 // ---- Sorting.
 
 void TrickGame::_sort_by_suit(CardList& hand) {
-    std::stable_sort(hand.begin(), hand.end(), [](const CardPtr& a, const CardPtr& b) {
+    // A stable insertion sort: hands are short, and cards move without copies.
+    auto before = [](const CardPtr& a, const CardPtr& b) {
         if (a->suit != b->suit) return a->suit < b->suit;
         return a->rank > b->rank;
-    });
+    };
+    for (size_t i = 1; i < hand.size(); ++i) {
+        if (!before(hand[i], hand[i - 1])) continue;
+        CardPtr moving = std::move(hand[i]);
+        size_t j = i;
+        for (; j > 0 && before(moving, hand[j - 1]); --j) hand[j] = std::move(hand[j - 1]);
+        hand[j] = std::move(moving);
+    }
 }
 
 void TrickGame::_sort_for_play(CardList& hand) {
-    struct Keyed {
-        int group, strength;
-        CardPtr card;
-    };
-    std::vector<Keyed> keyed;
-    keyed.reserve(hand.size());
+    std::vector<Keyed>& keyed = _sorting;
+    keyed.clear();
     for (const CardPtr& c : hand) {
         int cs = suit_of(*c);
         int group = (cs == state.trump_suit || cs == Card::NO_SUIT) ? -100 : cs;
@@ -344,129 +580,174 @@ void TrickGame::_sort_for_play(CardList& hand) {
         if (a.group != b.group) return a.group < b.group;
         return a.strength > b.strength;
     });
-    for (size_t i = 0; i < hand.size(); ++i) hand[i] = keyed[i].card;
+    for (size_t i = 0; i < hand.size(); ++i) hand[i] = std::move(keyed[i].card);
+    keyed.clear();
 }
 
 void TrickGame::_sort_all_hands() {
-    for (int s = 0; s < state.seat_count; ++s) _sort_by_suit(hand_of(s));
+    for (int s = 0; s < state.seat_count; ++s) _sort_by_suit(state.zone(_ids.hand[size_t(s)]));
 }
 
 // ---- Life of a hand.
 
 std::vector<GameEvent> TrickGame::start_hand(bool start_over) {
-    bool scored = state.phase == "score" || state.phase == "over";
+    CountingCall call;
+    bool scored = _scoring_phase();
     bool new_game = start_over || (scored && is_game_over());
     bool replay = !new_game && scored && _tie_at_end() && !replays_used_up();
 
     state.zones.clear();
-    _hands.clear();
-    static const char* per_hand[] = {SWEEP_CHOICE, STUCK, ACTED, MOVED, ORDER_TURNS, MAKER, DISCARDING, TURNED, ALONE};
-    for (auto it = state.counters.begin(); it != state.counters.end();) {
-        const std::string& k = it->first;
-        bool erase = starts_with(k, "tricks/") || starts_with(k, "predicted/") || starts_with(k, "placed/") ||
-                     starts_with(k, "placed_instead/");
-        for (const char* p : per_hand) erase = erase || k == p;
-        if (new_game)
-            erase = erase || starts_with(k, "total/") || starts_with(k, "piece/") || starts_with(k, "last_tricks/") ||
-                    k == HANDS_THIS_GAME || k == TIE_REPLAYS;
-        it = erase ? state.counters.erase(it) : std::next(it);
+    CounterTable& counters = state.counters;
+    if (_counter_life.size() < counters.ids()) {
+        for (size_t i = _counter_life.size(); i < counters.ids(); ++i) _counter_life.push_back(life_of(counters.key_of(CounterId(i))));
+    }
+    for (size_t i = 0; i < counters.ids(); ++i) {
+        uint8_t life = _counter_life[i];
+        if (!counters.has(CounterId(i))) continue;
+        if (life == 1 || (new_game && life == 2)) counters.erase(CounterId(i));
+    }
+    // The closed tricks' lists keep their room for the next hand's tricks.
+    for (auto& trick : state.tricks) {
+        trick.clear();
+        _spare_tricks.push_back(std::move(trick));
     }
     state.tricks.clear();
     state.plays.clear();
     _forms.clear();
     _forget_forms_lists();
-    _placements.clear();
+    _placements_made.clear();
     state.trump_suit = -1;
-    state.phase = "";
-    _clear_caches();
-    _rules_facts = {};
+    state.phase = Phase::NONE;
+    // The question index and the filter sources follow the rules' blocks
+    // alone: a hand on the same blocks finds them as the last one left them.
+    if (!_rules_shape.known || _rules_shape.layout != _rules_layout()) {
+        _clear_caches();
+        _rules_shape = {};
+    } else {
+        _memo_tick();
+    }
+    _read.reset();
+    _fixed_teams.clear();
+    _played_scans.clear();
     _notes.clear();
     _gap = {};
-    if (replay) state.add_to(TIE_REPLAYS);
-    return _advance();
-}
-
-std::vector<GameEvent> TrickGame::_advance() {
+    if (replay) state.add_to(_tie_replays_id);
     std::vector<GameEvent> events;
-    while (state.phase != "over") {
-        if (state.phase.empty()) state.phase = PHASES[0];
-        std::string phase = state.phase;
-        if (!_step(phase, events)) break;
-        if (state.phase != phase) continue;
-        auto it = std::find(PHASES.begin(), PHASES.end(), phase);
-        if (it == PHASES.end() || it + 1 == PHASES.end()) state.phase = "over";
-        else state.phase = *(it + 1);
-    }
+    events.reserve(4);
+    _advance(events);
     return events;
 }
 
-bool TrickGame::_step(const std::string& phase, std::vector<GameEvent>& events) {
-    if (phase == "deal") {
-        _deal(events);
-        return true;
+void TrickGame::_advance(std::vector<GameEvent>& events) {
+    while (state.phase != Phase::OVER) {
+        if (state.phase.empty()) state.phase = Phase::DEAL;
+        Phase::Id phase = state.phase.id();
+        if (!_step(phase, events)) break;
+        if (state.phase.id() != phase) continue;
+        // The phases run in their order, from the deal to the scoring.
+        if (phase >= Phase::DEAL && phase < Phase::SCORE) state.phase = Phase::Id(phase + 1);
+        else state.phase = Phase::OVER;
     }
-    if (phase == "choose_trump") return _choose_trump(events);
-    if (phase == "pass") return _pass_done(events);
-    if (phase == "set_aside") return _set_aside_done(events);
-    if (phase == "place") return _place_done();
-    if (phase == "predict") return _predict_done();
-    if (phase == "tricks") return _tricks_done(events);
-    if (phase == "score") return _score_done(events);
-    return true;
+}
+
+bool TrickGame::_step(Phase::Id phase, std::vector<GameEvent>& events) {
+    switch (phase) {
+        case Phase::DEAL: _deal(events); return true;
+        case Phase::CHOOSE_TRUMP: return _choose_trump(events);
+        case Phase::PASS: return _pass_done(events);
+        case Phase::SET_ASIDE: return _set_aside_done(events);
+        case Phase::PLACE: return _place_done();
+        case Phase::PREDICT: return _predict_done();
+        case Phase::TRICKS: return _tricks_done(events);
+        case Phase::SCORE: return _score_done(events);
+        default: return true;
+    }
 }
 
 void TrickGame::_deal(std::vector<GameEvent>& events) {
-    Deck deck = Deck::from_spec(rules->deck());
+    Deck deck;
+    deck.cards = _new_deck(rules_deck());
     deck.shuffle(&state.rng);
-    CardList& pile = state.zone(DECK);
+    CardList& pile = state.zone(_deck_id);
     pile = std::move(deck.cards);
-    int hand = rules->hand_size();
+    int hand = _fact(_read.hand_size, [&] { return rules->hand_size(); });
     for (int s = 0; s < state.seat_count; ++s) {
-        CardList& h = hand_of(s);
+        CardList& h = state.zone(_ids.hand[size_t(s)]);
+        h.reserve(size_t(std::max(hand, 0)) + 4);
         for (int i = 0; i < hand && !pile.empty(); ++i) {
-            h.push_back(pile.back());
+            h.push_back(std::move(pile.back()));
             pile.pop_back();
         }
         _sort_by_suit(h);
     }
-    state.add_to(HANDS_THIS_GAME);
+    state.add_to(_hands_this_game_id);
     if (state.seat_count >= 3) {
-        Reply r = ask(ASK_ALONE, AskRecord{this}, Reply::none());
-        if (!r.is_none() && r.block()) state.set_count(ALONE, 1 + r.block()->choose_seat(*this));
+        Reply r = _ask(ASK_ALONE, AskRecord{this}, Reply::none());
+        if (!r.is_none() && r.block()) state.set_count(_alone_id, 1 + r.block()->choose_seat(*this));
     }
-    Reply lead = ask(ASK_FIRST_LEAD, AskRecord{this}, Reply::of(0));
+    Reply lead = _ask(ASK_FIRST_LEAD, AskRecord{this}, Reply::of(0));
     int n = std::max(state.seat_count, 1);
     state.leader = ((lead.as_int() % n) + n) % n;
     events.push_back(event(GameEvent::DEALT));
 }
 
+CardList TrickGame::_new_deck(const DeckSpec& spec) {
+    // The cards of Deck::from_spec, in its order.
+    CardList cards;
+    auto take = [&](int suit, int rank) {
+        size_t i = cards.size();
+        if (i < _last_deal.size()) {
+            CardPtr& old = _last_deal[i];
+            if (old && old.use_count() == 1 && old->suit == suit && old->rank == rank && !old->source) {
+                cards.push_back(std::move(old));
+                return;
+            }
+        }
+        cards.push_back(Card::make(suit, rank));
+    };
+    if (spec.declared) {
+        for (int r = 1; r <= spec.high_rank; ++r)
+            for (int c = 0; c < spec.copies; ++c) take(Card::NO_SUIT, r);
+    } else {
+        for (int s : Card::STANDARD_SUITS)
+            for (int r = spec.low_rank; r <= 14; ++r) take(s, r);
+    }
+    _last_deal = cards;
+    return cards;
+}
+
 void TrickGame::_settle_trump(std::vector<GameEvent>& events) {
-    _memo.clear();
+    _memo_tick();
     if (state.trump_suit != -1 || !_blocks_for(ASK_SUIT).empty())
-        for (int s = 0; s < state.seat_count; ++s) _sort_for_play(hand_of(s));
+        for (int s = 0; s < state.seat_count; ++s) _sort_for_play(state.zone(_ids.hand[size_t(s)]));
     GameEvent e = event(GameEvent::TRUMP_CHOSEN);
     e.suit = state.trump_suit;
     events.push_back(std::move(e));
 }
 
 bool TrickGame::_choose_trump(std::vector<GameEvent>& events) {
-    Ruleset::Trump t = rules->trump();
-    CardList& pile = state.zone(DECK);
+    Ruleset::Trump t = _fact(_read.trump, [&] { return rules->trump(); });
     switch (t.mode) {
-        case Ruleset::TURN_UP_CARD:
+        case Ruleset::TURN_UP_CARD: {
+            const CardList& pile = state.zone_or_empty(_deck_id);
             if (!pile.empty()) {
                 CardPtr top = pile.back();
-                state.move(top, DECK, TURNED_UP);
+                state.move(top, _deck_id, _turned_up_id);
                 state.trump_suit = suit_of(*top);
             }
             break;
+        }
         case Ruleset::FIXED_SUIT: state.trump_suit = t.suit; break;
         case Ruleset::ORDER_UP:
-            if (state.count(TURNED) == 0) {
-                state.set_count(TURNED, 1);
-                if (!pile.empty()) state.move(pile.back(), DECK, TURNED_UP);
+            if (state.count(_turned_id) == 0) {
+                state.set_count(_turned_id, 1);
+                const CardList& pile = state.zone_or_empty(_deck_id);
+                if (!pile.empty()) {
+                    CardPtr top = pile.back();
+                    state.move(top, _deck_id, _turned_up_id);
+                }
             }
-            if (state.trump_suit == -1 || state.count(DISCARDING) > 0) return false;
+            if (state.trump_suit == -1 || state.count(_discarding_id) > 0) return false;
             break;
         default: state.trump_suit = -1; break;
     }
@@ -474,26 +755,27 @@ bool TrickGame::_choose_trump(std::vector<GameEvent>& events) {
     return true;
 }
 
-std::optional<Choice> TrickGame::_order_choice() {
+void TrickGame::_order_choice(Choice& c) {
     int n = state.seat_count;
-    int turns = state.count(ORDER_TURNS);
+    int turns = state.count(_order_turns_id);
     int seat = (dealer() + 1 + turns) % n;
     CardPtr turned = trump_card();
     int turned_suit = turned ? turned->suit : -1;
-    std::vector<Option> options;
+    c.seat = seat;
+    c.kind = ChoiceKind::ORDER_TRUMP;
     if (turns < n) {
-        options = {-1, turned_suit};
+        c.options.emplace_back(-1);
+        c.options.emplace_back(turned_suit);
     } else {
-        if (seat != dealer()) options.emplace_back(-1);
-        for (int s : _facts().suits)
-            if (s != turned_suit) options.emplace_back(s);
+        if (seat != dealer()) c.options.emplace_back(-1);
+        for (int s : _suits())
+            if (s != turned_suit) c.options.emplace_back(s);
     }
-    return Choice(seat, Choice::ORDER_TRUMP, std::move(options));
 }
 
 int TrickGame::_next_to_pass() {
     for (int s = 0; s < state.seat_count; ++s)
-        if (state.zone(seat_key("passing", s)).empty()) return s;
+        if (state.zone_or_empty(_ids.passing[size_t(s)]).empty()) return s;
     return -1;
 }
 
@@ -504,19 +786,18 @@ bool TrickGame::_pass_done(std::vector<GameEvent>& events) {
     int n = state.seat_count;
     std::vector<CardList> passed;
     passed.resize(size_t(n));
-    for (int s = 0; s < n; ++s) passed[size_t(s)] = std::move(state.zone(seat_key("passing", s)));
+    for (int s = 0; s < n; ++s) passed[size_t(s)] = std::move(state.zone(_ids.passing[size_t(s)]));
     for (int s = 0; s < n; ++s) {
         int to = pass_target(s);
         for (const CardPtr& c : passed[size_t(s)]) {
-            hand_of(to).push_back(c);
+            state.zone(_ids.hand[size_t(to)]).push_back(c);
             received(to).push_back(c);
         }
     }
-    for (int s = 0; s < n; ++s) state.zones.erase(seat_key("passing", s));
-    _hands.clear();
+    for (int s = 0; s < n; ++s) state.zones.erase(_ids.passing[size_t(s)]);
     _sort_all_hands();
     _notes.clear();
-    Reply lead = ask(ASK_FIRST_LEAD, AskRecord{this}, Reply::of(0));
+    Reply lead = _ask(ASK_FIRST_LEAD, AskRecord{this}, Reply::of(0));
     state.leader = ((lead.as_int() % n) + n) % n;
     GameEvent e = event(GameEvent::PASSED);
     e.to = plan.to;
@@ -526,12 +807,12 @@ bool TrickGame::_pass_done(std::vector<GameEvent>& events) {
 
 int TrickGame::_next_to_set_aside() {
     for (int s = 0; s < state.seat_count; ++s)
-        if (state.zone(set_aside_zone(s)).empty()) return s;
+        if (state.zone_or_empty(_ids.set_aside[size_t(s)]).empty()) return s;
     return -1;
 }
 
 bool TrickGame::_set_aside_done(std::vector<GameEvent>& events) {
-    if (rules->set_aside() <= 0) return true;
+    if (_set_aside() <= 0) return true;
     if (_next_to_set_aside() != -1) return false;
     _notes.clear();
     events.push_back(event(GameEvent::SET_ASIDE));
@@ -539,10 +820,10 @@ bool TrickGame::_set_aside_done(std::vector<GameEvent>& events) {
 }
 
 std::pair<int, int> TrickGame::_next_to_place() {
-    auto place = rules->place_rules();
+    const auto& place = _place_rules();
     for (int r = 0; r < int(place.size()); ++r)
         for (int s = 0; s < state.seat_count; ++s)
-            if (state.count("placed/" + std::to_string(r) + "/" + std::to_string(s)) == 0) return {r, s};
+            if (state.count(_placed_id(r, s)) == 0) return {r, s};
     return {-1, -1};
 }
 
@@ -558,14 +839,14 @@ int TrickGame::_next_to_predict() {
 }
 
 bool TrickGame::_predict_done() {
-    if (!rules->predictions()) return true;
+    if (!_predictions()) return true;
     return _next_to_predict() == -1;
 }
 
 bool TrickGame::_every_hand_played_out() {
-    int left = _facts().leftover;
+    int left = _leftover();
     for (int s = 0; s < state.seat_count; ++s)
-        if (int(hand_of(s).size()) > left) return false;
+        if (int(_hand(s).size()) > left) return false;
     return true;
 }
 
@@ -577,9 +858,8 @@ bool TrickGame::_stuck_matters() {
 bool TrickGame::_tricks_done(std::vector<GameEvent>& events) {
     int n = state.seat_count;
     for (;;) {
-        while (_acted() < n && hand_of(whose_turn()).empty() &&
-               !(!_trick_in_progress() && _every_hand_played_out()))
-            state.add_to(ACTED);
+        while (_acted() < n && _hand(whose_turn()).empty() && !(!_trick_in_progress() && _every_hand_played_out()))
+            state.add_to(_acted_id);
         if (_acted() >= n && _trick_in_progress() && _gap.empty()) {
             _finish_trick(events);
             continue;
@@ -587,7 +867,7 @@ bool TrickGame::_tricks_done(std::vector<GameEvent>& events) {
         break;
     }
     if (!_trick_in_progress() && _every_hand_played_out()) {
-        state.erase_count(ACTED);
+        state.erase_count(_acted_id);
         return true;
     }
     if (!_gap.empty()) return false;
@@ -608,9 +888,16 @@ bool TrickGame::_tricks_done(std::vector<GameEvent>& events) {
 }
 
 void TrickGame::_close_trick() {
-    state.tricks.push_back(state.plays);
+    // The closed trick takes a copy; the list of the trick in progress keeps its room.
+    if (_spare_tricks.empty()) {
+        state.tricks.push_back(state.plays);
+    } else {
+        state.tricks.push_back(std::move(_spare_tricks.back()));
+        _spare_tricks.pop_back();
+        state.tricks.back().assign(state.plays.begin(), state.plays.end());
+    }
     state.plays.clear();
-    state.erase_count(ACTED);
+    state.erase_count(_acted_id);
 }
 
 void TrickGame::_end_stuck(int seat, std::vector<GameEvent>& events) {
@@ -618,29 +905,31 @@ void TrickGame::_end_stuck(int seat, std::vector<GameEvent>& events) {
     e.seat = seat;
     e.plays = state.plays;
     _close_trick();
-    state.set_count(STUCK, 1 + seat);
+    state.set_count(_stuck_id, 1 + seat);
     events.push_back(std::move(e));
 }
 
 void TrickGame::_play_card(int seat, const CardPtr& card, std::vector<GameEvent>& events) {
-    CardList& hand = hand_of(seat);
+    CardList& hand = state.zone(_hand_id(seat));
     const Card* held = card->in_hand();
     auto it = std::find_if(hand.begin(), hand.end(), [&](const CardPtr& c) { return c.get() == held; });
     if (it != hand.end()) hand.erase(it);
-    state.zone(PLAYED).push_back(card);
+    state.zone(_played_id).push_back(card);
     state.plays.push_back(Play{seat, card, true});
-    state.add_to(ACTED);
-    GameEvent e = event(GameEvent::CARD_PLAYED);
-    e.seat = seat;
-    e.card = card;
-    events.push_back(std::move(e));
+    state.add_to(_acted_id);
+    if (!_quiet) {
+        GameEvent e = event(GameEvent::CARD_PLAYED);
+        e.seat = seat;
+        e.card = card;
+        events.push_back(std::move(e));
+    }
     if (_acted() >= state.seat_count) _finish_trick(events);
 }
 
 void TrickGame::_place_instead(int seat, const PlacementPtr& p, std::vector<GameEvent>& events) {
-    state.move(p->card, GameState::hand(seat), p->zone);
-    state.add_to("placed_instead/" + std::to_string(_block_index(p->rule)) + "/" + std::to_string(seat));
-    state.add_to(ACTED);
+    state.move(p->card, _hand_id(seat), state.zones.id(p->zone));
+    state.add_to(_placed_instead_id(_block_index(p->rule), seat));
+    state.add_to(_acted_id);
     GameEvent e = event(GameEvent::CARD_PLACED);
     e.seat = seat;
     e.card = p->card;
@@ -651,138 +940,213 @@ void TrickGame::_place_instead(int seat, const PlacementPtr& p, std::vector<Game
 
 // ---- Choices and answers.
 
-std::optional<Choice> TrickGame::pending_choice() {
-    if (!_gap.empty()) {
-        std::vector<Option> opts(_gap.answers.begin(), _gap.answers.end());
-        return Choice(Choice::CREATOR, Choice::NEW_RULE, std::move(opts));
-    }
-    const std::string& phase = state.phase;
-    if (phase == "choose_trump") {
-        if (state.count(DISCARDING) > 0) {
-            const CardList& h = hand_of(dealer());
-            return Choice(dealer(), Choice::DISCARD, std::vector<Option>(h.begin(), h.end()), 1);
-        }
-        return _order_choice();
-    }
-    if (phase == "pass") {
-        int s = _next_to_pass();
-        if (s == -1) return std::nullopt;
-        const CardList& h = hand_of(s);
-        return Choice(s, Choice::PASS_CARDS, std::vector<Option>(h.begin(), h.end()), passing().count);
-    }
-    if (phase == "set_aside") {
-        int s = _next_to_set_aside();
-        if (s == -1) return std::nullopt;
-        const CardList& h = hand_of(s);
-        return Choice(s, Choice::SET_ASIDE, std::vector<Option>(h.begin(), h.end()), rules->set_aside());
-    }
-    if (phase == "place") {
-        auto [r, s] = _next_to_place();
-        if (r == -1) return std::nullopt;
-        RuleBlock* rule = rules->place_rules()[size_t(r)];
-        const CardList& h = hand_of(s);
-        Choice c(s, Choice::PLACE_CARDS, std::vector<Option>(h.begin(), h.end()), rule->get_int("count", 1));
-        c.zone = zone_key(rule->get_int("zone"), s);
+void TrickGame::_make_choice(std::optional<Choice>& out) {
+    // The kept choice is filled again in place; its options keep their room.
+    auto begin = [&](int seat, ChoiceKind::Id kind, int count) -> Choice& {
+        if (!out) out.emplace();
+        Choice& c = *out;
+        c.seat = seat;
+        c.kind = kind;
+        c.count = count;
+        c.zone.clear();
+        c.options.clear();
         return c;
+    };
+    auto hand_options = [&](Choice& c, int seat) {
+        const CardList& h = _hand(seat);
+        c.options.reserve(h.size());
+        for (const CardPtr& card : h) c.options.emplace_back(card);
+    };
+    if (!_gap.empty()) {
+        Choice& c = begin(Choice::CREATOR, ChoiceKind::NEW_RULE, 1);
+        for (const BlockPtr& b : _gap.answers) c.options.emplace_back(b);
+        return;
     }
-    if (phase == "predict") {
-        auto range = rules->predictions();
-        int s = _next_to_predict();
-        if (!range || s == -1) return std::nullopt;
-        std::vector<Option> opts;
-        for (int v = range->lowest; v <= range->highest; ++v) opts.emplace_back(v);
-        return Choice(s, Choice::PREDICT, std::move(opts));
+    switch (state.phase.id()) {
+        case Phase::CHOOSE_TRUMP: {
+            if (state.count(_discarding_id) > 0) {
+                int d = dealer();
+                hand_options(begin(d, ChoiceKind::DISCARD, 1), d);
+                return;
+            }
+            _order_choice(begin(0, ChoiceKind::ORDER_TRUMP, 1));
+            return;
+        }
+        case Phase::PASS: {
+            int s = _next_to_pass();
+            if (s == -1) break;
+            hand_options(begin(s, ChoiceKind::PASS_CARDS, passing().count), s);
+            return;
+        }
+        case Phase::SET_ASIDE: {
+            int s = _next_to_set_aside();
+            if (s == -1) break;
+            hand_options(begin(s, ChoiceKind::SET_ASIDE, _set_aside()), s);
+            return;
+        }
+        case Phase::PLACE: {
+            auto [r, s] = _next_to_place();
+            if (r == -1) break;
+            RuleBlock* rule = _place_rules()[size_t(r)];
+            Choice& c = begin(s, ChoiceKind::PLACE_CARDS, 1);
+            hand_options(c, s);
+            c.count = rule->get_int("count", 1);
+            c.zone = zone_key(rule->get_int("zone"), s);
+            return;
+        }
+        case Phase::PREDICT: {
+            const auto& range = _predictions();
+            int s = _next_to_predict();
+            if (!range || s == -1) break;
+            Choice& c = begin(s, ChoiceKind::PREDICT, 1);
+            for (int v = range->lowest; v <= range->highest; ++v) c.options.emplace_back(v);
+            return;
+        }
+        case Phase::TRICKS: {
+            int s = whose_turn();
+            _turn_options(s, begin(s, ChoiceKind::PLAY_CARD, 1).options);
+            return;
+        }
+        case Phase::SCORE:
+            if (_sweeper_must_choose()) {
+                SweepResult sr = sweep_result();
+                Choice& c = begin(sr.seat, ChoiceKind::SWEEP_PAYOUT, 1);
+                c.options.emplace_back(int(PAYOUT_OTHERS_GET));
+                c.options.emplace_back(int(PAYOUT_THEY_LOSE));
+                return;
+            }
+            break;
+        default: break;
     }
-    if (phase == "tricks") {
-        int s = whose_turn();
-        return Choice(s, Choice::PLAY_CARD, turn_options(s));
-    }
-    if (phase == "score" && _sweeper_must_choose()) {
-        SweepResult sr = sweep_result();
-        return Choice(sr.seat, Choice::SWEEP_PAYOUT, {int(PAYOUT_OTHERS_GET), int(PAYOUT_THEY_LOSE)});
-    }
-    return std::nullopt;
+    out.reset();
+}
+
+const std::optional<Choice>& TrickGame::_pending() {
+    return _keep(_choice, [&](std::optional<Choice>& out) { _make_choice(out); });
+}
+
+std::optional<Choice> TrickGame::pending_choice() {
+    ++_impure;
+    CountingCall call;
+    return _pending();
 }
 
 std::vector<GameEvent> TrickGame::answer(const Answer& a) {
-    std::optional<Choice> choice = pending_choice();
-    if (!choice || !choice->allows(a)) return {};
     std::vector<GameEvent> events;
-    const std::string& kind = choice->kind;
-    int seat = choice->seat;
-    if (kind == Choice::PLAY_CARD) {
-        if (a.one.is_placement()) _place_instead(seat, a.one.placement(), events);
-        else _play_card(seat, a.one.card(), events);
-    } else if (kind == Choice::PASS_CARDS) {
-        for (const auto& o : a.list) state.move(o.card(), GameState::hand(seat), seat_key("passing", seat));
-    } else if (kind == Choice::SET_ASIDE) {
-        for (const auto& o : a.list) state.move(o.card(), GameState::hand(seat), set_aside_zone(seat));
-    } else if (kind == Choice::PLACE_CARDS) {
-        auto [r, s] = _next_to_place();
-        GameEvent e = event(GameEvent::PLACED);
-        e.seat = seat;
-        e.zone = choice->zone;
-        for (const auto& o : a.list) {
-            state.move(o.card(), GameState::hand(seat), choice->zone);
-            e.cards.push_back(o.card());
+    _answer(a, events);
+    return events;
+}
+
+bool TrickGame::answer_quietly(const Answer& a) {
+    std::vector<GameEvent> events;
+    _quiet = true;
+    bool taken = _answer(a, events);
+    _quiet = false;
+    return taken;
+}
+
+bool TrickGame::_answer(const Answer& a, std::vector<GameEvent>& events) {
+    ++_impure;
+    CountingCall call;
+    // The choice is the pending one as this state makes it (kept, so it is
+    // worked out once a turn; checking an answer counts what making it does).
+    const std::optional<Choice>& pending = _pending();
+    if (!pending || !pending->allows(a)) return false;
+    ChoiceKind::Id kind = pending->kind.id();
+    int seat = pending->seat;
+    std::string zone = kind == ChoiceKind::PLACE_CARDS ? pending->zone : std::string();
+    if (!_quiet) events.reserve(4);
+    switch (kind) {
+        case ChoiceKind::PLAY_CARD:
+            if (a.one.is_placement()) _place_instead(seat, a.one.placement(), events);
+            else _play_card(seat, a.one.card(), events);
+            break;
+        case ChoiceKind::PASS_CARDS:
+            for (const auto& o : a.list) state.move(o.card(), _hand_id(seat), _ids.passing[size_t(seat)]);
+            break;
+        case ChoiceKind::SET_ASIDE:
+            for (const auto& o : a.list) state.move(o.card(), _hand_id(seat), _ids.set_aside[size_t(seat)]);
+            break;
+        case ChoiceKind::PLACE_CARDS: {
+            auto [r, s] = _next_to_place();
+            GameEvent e = event(GameEvent::PLACED);
+            e.seat = seat;
+            e.zone = zone;
+            ZoneId to = state.zones.id(zone);
+            for (const auto& o : a.list) {
+                state.move(o.card(), _hand_id(seat), to);
+                e.cards.push_back(o.card());
+            }
+            state.set_count(_placed_id(r, s), 1);
+            events.push_back(std::move(e));
+            break;
         }
-        state.set_count("placed/" + std::to_string(r) + "/" + std::to_string(s), 1);
-        events.push_back(std::move(e));
-    } else if (kind == Choice::PREDICT) {
-        state.set_count(seat_key("predicted", seat), 1 + a.one.number());
-        GameEvent e = event(GameEvent::PREDICTED);
-        e.seat = seat;
-        e.tricks = a.one.number();
-        events.push_back(std::move(e));
-    } else if (kind == Choice::ORDER_TRUMP) {
-        int suit = a.one.number();
-        bool first_circuit = state.count(ORDER_TURNS) < state.seat_count;
-        if (suit == -1) {
-            state.add_to(ORDER_TURNS);
-            GameEvent e = event(GameEvent::TRUMP_PASSED);
+        case ChoiceKind::PREDICT: {
+            state.set_count(_ids.predicted[size_t(seat)], 1 + a.one.number());
+            GameEvent e = event(GameEvent::PREDICTED);
             e.seat = seat;
+            e.tricks = a.one.number();
             events.push_back(std::move(e));
-        } else {
-            state.trump_suit = suit;
-            state.set_count(MAKER, 1 + seat);
-            GameEvent e = event(GameEvent::TRUMP_ORDERED);
-            e.seat = seat;
-            e.suit = suit;
-            e.picked_up = first_circuit;
-            e.card = trump_card();
-            e.dealer = dealer();
-            events.push_back(std::move(e));
-            if (first_circuit) {
-                CardPtr turned = trump_card();
-                if (turned) {
-                    state.move(turned, TURNED_UP, GameState::hand(dealer()));
-                    _sort_by_suit(hand_of(dealer()));
-                    state.set_count(DISCARDING, 1);
+            break;
+        }
+        case ChoiceKind::ORDER_TRUMP: {
+            int suit = a.one.number();
+            bool first_circuit = state.count(_order_turns_id) < state.seat_count;
+            if (suit == -1) {
+                state.add_to(_order_turns_id);
+                GameEvent e = event(GameEvent::TRUMP_PASSED);
+                e.seat = seat;
+                events.push_back(std::move(e));
+            } else {
+                state.trump_suit = suit;
+                state.set_count(_maker_id, 1 + seat);
+                GameEvent e = event(GameEvent::TRUMP_ORDERED);
+                e.seat = seat;
+                e.suit = suit;
+                e.picked_up = first_circuit;
+                e.card = trump_card();
+                e.dealer = dealer();
+                events.push_back(std::move(e));
+                if (first_circuit) {
+                    CardPtr turned = trump_card();
+                    if (turned) {
+                        int d = dealer();
+                        state.move(turned, _turned_up_id, _hand_id(d));
+                        _sort_by_suit(state.zone(_hand_id(d)));
+                        state.set_count(_discarding_id, 1);
+                    }
                 }
             }
+            break;
         }
-    } else if (kind == Choice::DISCARD) {
-        for (const auto& o : a.list) state.move(o.card(), GameState::hand(seat), DISCARDED);
-        state.erase_count(DISCARDING);
-        GameEvent e = event(GameEvent::DISCARDED);
-        e.seat = seat;
-        events.push_back(std::move(e));
-    } else if (kind == Choice::SWEEP_PAYOUT) {
-        state.set_count(SWEEP_CHOICE, 1 + a.one.number());
-    } else if (kind == Choice::NEW_RULE) {
-        _learn(a.one.block(), events);
-        if (state.phase == "tricks" && _acted() >= state.seat_count && _trick_in_progress()) _finish_trick(events);
+        case ChoiceKind::DISCARD: {
+            for (const auto& o : a.list) state.move(o.card(), _hand_id(seat), _discarded_id);
+            state.erase_count(_discarding_id);
+            GameEvent e = event(GameEvent::DISCARDED);
+            e.seat = seat;
+            events.push_back(std::move(e));
+            break;
+        }
+        case ChoiceKind::SWEEP_PAYOUT: state.set_count(_sweep_choice_id, 1 + a.one.number()); break;
+        case ChoiceKind::NEW_RULE:
+            _learn(a.one.block(), events);
+            if (state.phase == Phase::TRICKS && _acted() >= state.seat_count && _trick_in_progress())
+                _finish_trick(events);
+            break;
+        default: break;
     }
-    auto more = _advance();
-    events.insert(events.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
-    return events;
+    _advance(events);
+    return true;
 }
 
 void TrickGame::_learn(const BlockPtr& block, std::vector<GameEvent>& events) {
     rules->blocks_in(block->section()).push_back(block);
     _gap = {};
     _clear_caches();
-    _rules_facts = {};
+    _read.reset();
+    _rules_shape = {};
+    _played_scans.clear();
+    ++_rules_changes;
     _forget_forms_lists();
     GameEvent e = event(GameEvent::RULE_LEARNED);
     e.block = block;
@@ -790,7 +1154,7 @@ void TrickGame::_learn(const BlockPtr& block, std::vector<GameEvent>& events) {
 }
 
 CardPtr TrickGame::trump_card() const {
-    const CardList& t = state.zone_or_empty(TURNED_UP);
+    const CardList& t = state.zone_or_empty(_turned_up_id);
     return t.empty() ? nullptr : t.back();
 }
 

@@ -1,10 +1,13 @@
 #pragma once
-#include <any>
+#include <algorithm>
 #include <array>
+#include <climits>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <type_traits>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -13,34 +16,22 @@
 #include "engine/choice.h"
 #include "engine/game_event.h"
 #include "engine/game_state.h"
+#include "engine/note_book.h"
 #include "engine/reply.h"
 #include "engine/rule_block.h"
 #include "engine/ruleset.h"
 
 namespace velloran {
 
-// A key of the game's scratch notes: an owner (usually the block) and up to
-// three numbers (usually the size of "played" and a seat).
-struct NoteKey {
-    const void* owner = nullptr;
-    int a = 0;
-    int b = 0;
-    int c = 0;
-    bool operator==(const NoteKey&) const = default;
-};
-struct NoteKeyHash {
-    size_t operator()(const NoteKey& k) const {
-        size_t h = std::hash<const void*>{}(k.owner);
-        h ^= size_t(uint32_t(k.a)) * 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
-        h ^= size_t(uint32_t(k.b)) * 0xC2B2AE3D27D4EB4Full + (h << 6) + (h >> 2);
-        h ^= size_t(uint32_t(k.c)) * 0x165667B19E3779F9ull + (h << 6) + (h >> 2);
-        return h;
-    }
-};
-
 // The trick engine: plays one ruleset hand by hand for a fixed number of
 // seats. Callers drive it (start_hand, then pending_choice and answer until
 // is_hand_over); it never calls out. One thread at a time.
+//
+// Everything it works out from the state (a turn's allowed cards, the hand's
+// scores, the pending choice, the rules' settings) is kept until the state
+// changes, and each reuse counts again the rule decisions that working it out
+// counted, so the balance test's tallies are those of a game that works
+// everything out afresh every time.
 class TrickGame {
 public:
     static constexpr std::array<const char*, 8> PHASES{"deal", "choose_trump", "pass", "set_aside",
@@ -66,7 +57,7 @@ public:
     std::shared_ptr<Ruleset> rules;
     GameState state;
     bool asks_creator = false;  // playtest mode: a rule gap waits for the designer
-    bool counts_gaps = false;   // balance run: gaps are counted, the card memo is not read
+    bool counts_gaps = false;   // balance run: gaps are counted, and card answers are remembered with their decisions
     bool tells_powers = false;  // "trick_won" carries power moments
     std::map<std::string, int> gaps_seen;
 
@@ -74,6 +65,9 @@ public:
     // `seed` seeds the state's generator (see GameState).
     explicit TrickGame(std::shared_ptr<Ruleset> rules = nullptr, int seat_count = -1,
                        std::optional<uint64_t> seed = std::nullopt);
+    // A copy would share the hands of the original: copy() makes a twin.
+    TrickGame(const TrickGame&) = delete;
+    TrickGame& operator=(const TrickGame&) = delete;
 
     // ---- Life of a hand.
     std::vector<GameEvent> start_hand(bool start_over = false);
@@ -82,7 +76,17 @@ public:
     // Applies an accepted answer and runs on; an answer the pending choice
     // does not accept changes nothing and returns no events.
     std::vector<GameEvent> answer(const Answer& answer);
-    bool is_hand_over() const { return state.phase == "over"; }
+    // For callers that throw the events away (the balance run): the pending
+    // choice as the engine keeps it (good until the game next changes), and
+    // an answer that makes no events for cards played and tricks taken.
+    // Everything else, the decisions counted included, is as above.
+    const std::optional<Choice>& pending() {
+        ++_impure;
+        CountingCall call;
+        return _pending();
+    }
+    bool answer_quietly(const Answer& answer);
+    bool is_hand_over() const { return state.phase == Phase::OVER; }
     // A twin on the same rules with a copy of the state and the same colour
     // forms and placements; flags, caches, notes and gaps start empty.
     std::unique_ptr<TrickGame> copy() const;
@@ -108,7 +112,9 @@ public:
 
     // ---- Turns.
     int whose_turn() const;
+    // The live list of the seat's hand (taking it for writing counts as a change).
     CardList& hand_of(int seat);
+    const CardList& hand_of(int seat) const;
     std::vector<Option> turn_options(int seat);
     CardList legal_cards(int seat);
     CardList allowed_cards(int seat);
@@ -129,14 +135,111 @@ public:
     int led_suit();
     static int card_key(const Card& card) { return card.suit * 1000 + card.rank + 100; }
     bool is_permanent(Question q);
-    void note(const NoteKey& key, std::any value);
-    void forget(const NoteKey& key);
-    const std::any* recall(const NoteKey& key) const;
+    // The blocks' scratch notes (see NoteBook), cleared with the hand, after
+    // the pass and after setting aside.
     template <class T>
-    const T* recall_as(const NoteKey& key) const {
-        const std::any* a = recall(key);
-        return a ? std::any_cast<T>(a) : nullptr;
+    const T& note(const NoteKey& key, T value) {
+        ++_impure;
+        return _notes.note(key, std::move(value));
     }
+    void forget(const NoteKey& key) {
+        ++_impure;
+        _notes.forget(key);
+    }
+    template <class T>
+    const T* recall_as(const NoteKey& key) {
+        ++_impure;
+        return _notes.recall<T>(key);
+    }
+    // The noted value, or `work()` noted now. What the work decides counts as
+    // usual, but is not counted again by anything that remembers a result
+    // made with it: worked out again, it would find the note.
+    template <class T, class F>
+    const T& noted(const NoteKey& key, F&& work) {
+        if (const T* known = recall_as<T>(key)) return *known;
+        T value;
+        {
+            DecisionBarrier barrier;
+            value = work();
+        }
+        return note<T>(key, std::move(value));
+    }
+    // A fact a block works out from the state as it is now and may ask for
+    // again before anything changes (the same seat, the same trick): kept
+    // until the state changes; each use counts what working it out counted.
+    template <class F>
+    int kept_fact(const void* owner, int a, int b, F&& work) {
+        // While a turn's cards are worked out nothing changes: no need to look.
+        Stamp now = _in_turn ? _facts_stamp : _stamp();
+        if (!(_facts_stamp == now)) {
+            _kept_facts.clear();
+            _facts_stamp = now;
+        }
+        bool record = _recording_needed();
+        for (auto it = _kept_facts.begin(); it != _kept_facts.end(); ++it)
+            if (it->owner == owner && it->a == a && it->b == b) {
+                if (it->traced || !record) {
+                    if (record && _counting_now()) it->trace.replay();
+                    return it->value;
+                }
+                _kept_facts.erase(it);
+                break;
+            }
+        KeptFact made{owner, a, b, 0, record, {}};
+        if (record) {
+            DecisionRecording rec(&made.trace);
+            made.value = work();
+        } else {
+            made.value = work();
+        }
+        int value = made.value;
+        _kept_facts.push_back(std::move(made));
+        return value;
+    }
+    // Whether one of the first `earlier` cards of "played" passes `test`.
+    // The played cards only grow during a hand, so each owner's look goes on
+    // from where its last one stopped; the cards looked at before count again
+    // what testing them decided.
+    template <class F>
+    bool played_scan(const void* owner, int earlier, F&& test) {
+        ++_impure;
+        const CardList& played = this->played();
+        size_t upto = size_t(std::clamp(earlier, 0, int(played.size())));
+        bool record = _recording_needed();
+        PlayedScan& scan = _played_scans[owner];
+        bool usable = (scan.traced || !record) && scan.seen.size() <= upto &&
+                      (scan.found < 0 || size_t(scan.found) < upto);
+        for (size_t i = 0; usable && i < scan.seen.size(); ++i) usable = played[i].get() == scan.seen[i];
+        if (!usable) {
+            scan = PlayedScan{};
+            scan.traced = record;
+        }
+        if (record && _counting_now()) scan.trace.replay();
+        if (scan.found >= 0) return true;
+        for (size_t i = scan.seen.size(); i < upto; ++i) {
+            bool yes;
+            if (record) {
+                DecisionRecording rec(&scan.trace);
+                yes = test(*played[i]);
+            } else {
+                yes = test(*played[i]);
+            }
+            scan.seen.push_back(played[i].get());
+            if (yes) {
+                scan.found = int(i);
+                return true;
+            }
+        }
+        return false;
+    }
+    // A typed slot of the notes (see NoteSlot). Finding one set makes the
+    // answer being worked out depend on what is being asked around it.
+    bool slot(NoteSlot s) const {
+        bool on = _slots[size_t(s)] != 0;
+        if (on) ++_impure;
+        return on;
+    }
+    void set_slot(NoteSlot s, bool on) { _slots[size_t(s)] = on ? 1 : 0; }
     const RuleBlock* filter_source_of(const RuleBlock* block);
     static CardList by_suit(const CardList& cards);
     // The engine's own question: every finished block that answers `q`, in
@@ -192,35 +295,214 @@ public:
     CardList given_away(int seat);
     bool stuck_with_trump(int seat) const;
     CardPtr trump_card() const;
+    // Settings of the rules read through the engine, which keeps what it read
+    // (each read counts as a read of the rules): `tricks_per_hand`, `deck`
+    // and `goal` of the ruleset.
+    int tricks_per_hand();
+    const DeckSpec& rules_deck();
+    int rules_goal() { return _goal(); }
+    // The zone "played", found by number.
+    const CardList& played() const { return state.zone_or_empty(_played_id); }
+
+    // Remembered card answers. The answers kept follow from the card and the
+    // trump suit alone (no live rule speaks to their question), so there is a
+    // bank per trump suit and a bank outlives the hand: what an answer decided
+    // is counted again at each use in a counting game. Where something counts
+    // outside a counting game, a bank keeps only what was asked since the last
+    // clearing (a new hand, trump settled), as a memo cleared then would.
+    struct CardMemo {
+        static constexpr int CAP = 128;  // distinct cards (by suit and rank) remembered
+        enum Table { SUIT, STRENGTH, POINTS };
+        struct Bank {
+            uint32_t fresh_epoch = 0;   // every entry was written in this epoch or later
+            uint32_t impure_epoch = 0;  // entries that asked game-dependent things hold for one epoch only
+            std::array<std::vector<int32_t>, 3> cards;
+            std::array<std::vector<uint32_t>, 3> card_trace;  // counting games: an index into `traces`
+            std::vector<int8_t> beats;                         // -1 unknown; 0, 1; 2, 3 for game-dependent
+            std::vector<uint32_t> beats_trace;
+            size_t side = 0;                                   // beats is side x side, grown as slots are used
+            size_t at(int challenger, int card) const { return size_t(challenger) * side + size_t(card); }
+            // Room for the pair of these slots (a bigger table keeps what the smaller one held).
+            void fit(int challenger, int card);
+            std::vector<uint32_t> written, impure_written;    // (table << 24) | index; beats are table 3
+            void clear(bool impure_only);
+        };
+        std::array<int16_t, 9 * 32> slot_of;
+        int used = 0;
+        uint32_t epoch = 1;
+        std::array<std::unique_ptr<Bank>, 9> banks;  // by trump suit + 1
+        Bank* current = nullptr;                      // the bank last used, and its trump suit
+        int current_trump = -2;
+        std::vector<DecisionTrace> traces;
+        CardMemo() { forget_all(); }
+        void forget_all();
+        int slot(int card_index) {
+            if (card_index < 0) return -1;
+            int16_t& s = slot_of[size_t(card_index)];
+            if (s < 0) {
+                if (used >= CAP) return -1;
+                s = int16_t(used++);
+            }
+            return s;
+        }
+        uint32_t keep_trace(DecisionTrace&& t);
+    };
+    // The card memo, which games on the very same rules object may share (the
+    // balance run's games do): what it keeps follows from the rules, the card
+    // and the trump suit alone.
+    std::shared_ptr<CardMemo> card_memo() const { return _memo_owner; }
+    void share_card_memo(std::shared_ptr<CardMemo> memo);
 
 private:
     struct CopyTag {};
-    // The counter or zone key "<kind>/<seat>" of the engine's per-seat kinds, made once.
-    static const std::string& seat_key(const char* kind, int seat);
+    using Memo = CardMemo;
     TrickGame(const TrickGame& other, CopyTag);
 
-    struct Memo {
-        // Dense tables by card index; INT32_MIN (or -1 for beats) is "unknown".
-        std::vector<int> suit, strength, points;
-        std::vector<int8_t> beats;
-        // What was written since the last clear, so that a clear (several a
-        // hand) resets only that instead of the whole beats table.
-        std::vector<uint32_t> beats_written;
-        bool cards_written = false;
-        void clear();
-        void set(std::vector<int>& table, int index, int value) {
-            table[size_t(index)] = value;
-            cards_written = true;
-        }
-        void set_beats(size_t slot, bool value) {
-            beats[slot] = value ? 1 : 0;
-            beats_written.push_back(uint32_t(slot));
+    // ---- What "the state as it is now" is, for everything kept.
+    struct Stamp {
+        uint64_t changes = ~uint64_t(0);  // writes to the zones and counters (both only grow)
+        uint64_t shape = 0;               // sizes, leader, trump, phase and flags, packed
+        uint64_t clears = 0;              // learned rules and memo clearings
+        const void* plays_at = nullptr;   // the trick's list, and its last card
+        const void* last_play = nullptr;
+        bool operator==(const Stamp&) const = default;
+    };
+    Stamp _stamp() const {
+        Stamp s;
+        s.changes = state.zones.changes() + state.counters.changes();
+        s.plays_at = state.plays.data();
+        s.last_play = state.plays.empty() ? nullptr : state.plays.back().card.get();
+        uint64_t flags = (asks_creator ? 1 : 0) | (counts_gaps ? 2 : 0) | (_gap.empty() ? 0 : 4);
+        s.shape = uint64_t(uint16_t(state.plays.size())) | (uint64_t(uint16_t(state.tricks.size())) << 16) |
+                  (uint64_t(uint8_t(state.leader)) << 32) | (uint64_t(uint8_t(state.trump_suit)) << 40) |
+                  (uint64_t(state.phase.id()) << 48) | (flags << 56) | (uint64_t(state.seat_count & 0x1F) << 59);
+        s.clears = (uint64_t(_rules_changes) << 32) | _memo_clears;
+        return s;
+    }
+    // A result worked out from the state, with the decisions it counted.
+    template <class T>
+    struct Kept {
+        Stamp stamp;
+        bool valid = false;
+        bool traced = false;  // its decisions were recorded (none are while nothing counts)
+        T value{};
+        DecisionTrace trace;
+    };
+    // Whether decisions must be recorded now: in a counting game, when a rule
+    // has a tally, or for a recording already open.
+    bool _recording_needed() const { return counts_gaps || _counting_now(); }
+    // Whether a decision counted now would reach a tally or a recording.
+    bool _counting_now() const {
+        if (DecisionRecording::active()) return true;
+        if (TallyRef::none_held()) return false;
+        if (_rules_shape.known && _rules_shape.tallies_seen == TallyRef::changes()) return _rules_shape.any_tally;
+        return _find_tallies();
+    }
+    bool _find_tallies() const;
+    template <class T, class F>
+    const T& _keep(Kept<T>& k, F&& work);
+    // A setting of the rules, read once a hand (and again after a learned rule).
+    template <class T>
+    struct Fact {
+        bool known = false;
+        bool traced = false;
+        T value{};
+        DecisionTrace trace;
+        void reset() {
+            known = false;
+            trace.clear();
         }
     };
-    static int card_index(const Card& c);  // -1 when outside the dense table
+    template <class T, class F>
+    const T& _fact(Fact<T>& f, F&& read) const;
+    struct KeptFact {
+        const void* owner;
+        int a, b;
+        int value;
+        bool traced;
+        DecisionTrace trace;
+    };
 
-    std::vector<GameEvent> _advance();
-    bool _step(const std::string& phase, std::vector<GameEvent>& events);
+    // ---- The rules, read through their own accessors and kept.
+    struct RulesRead {
+        Fact<bool> together, each_leads, track_race;
+        Fact<int> leftover, set_aside, trick_points, goal, game_end, track_length, hand_size, tricks_per_hand;
+        Fact<std::vector<int>> suits;
+        Fact<std::optional<Ruleset::Predictions>> predictions;
+        Fact<std::vector<RuleBlock*>> place_rules;
+        Fact<Ruleset::Trump> trump;
+        Fact<DeckSpec> deck;
+        void reset() {
+            for (auto* f : {&together, &each_leads, &track_race}) f->reset();
+            for (auto* f : {&leftover, &set_aside, &trick_points, &goal, &game_end, &track_length, &hand_size,
+                            &tricks_per_hand})
+                f->reset();
+            suits.reset();
+            predictions.reset();
+            place_rules.reset();
+            trump.reset();
+            deck.reset();
+        }
+    };
+    bool _together() const;
+    int _leftover() const;
+    const std::vector<int>& _suits() const;
+    int _set_aside() const;
+    int _trick_points() const;
+    int _goal() const;
+    bool _counts_points() const {
+        int g = _goal();
+        return g == Ruleset::MOST_POINTS || g == Ruleset::FEWEST_POINTS;
+    }
+    bool _wants_more() const {
+        int g = _goal();
+        return g == Ruleset::MOST_TRICKS || g == Ruleset::MOST_POINTS;
+    }
+    int _game_end() const;
+    bool _each_leads() const;
+    bool _track_race() const;
+    bool _plays_a_game() const { return _game_end() > 0 || _each_leads() || _track_race(); }
+    int _track_length() const;
+    const std::optional<Ruleset::Predictions>& _predictions() const;
+    const std::vector<RuleBlock*>& _place_rules() const;
+    int _deck_seat() const;
+
+    // What the rules hold, worked out once per rules (no rule decides anything here).
+    struct RulesShape {
+        bool known = false;
+        bool settles_every_trick = false;
+        std::vector<const RuleBlock*> all;                 // every block and modifier (for their tallies)
+        uint64_t tallies_seen = ~uint64_t(0);              // TallyRef::changes() when `any_tally` was found
+        bool any_tally = false;
+        uint64_t layout = 0;                               // _rules_layout() when made
+        std::vector<RuleBlock*> zone_scoring;              // finished ZoneScoringBlocks of Scoring
+        std::unordered_map<const RuleBlock*, int> index;   // block to its place in all blocks
+    };
+    const RulesShape& _shape() { return _rules_shape.known ? _rules_shape : _make_shape(); }
+    const RulesShape& _make_shape();
+    // A fingerprint of which block objects the rules hold (and which are
+    // finished): the shape is made again only when it changes.
+    uint64_t _rules_layout() const;
+
+    // ---- Ids of the engine's own zones and counters, found once.
+    struct SeatIds {
+        std::vector<ZoneId> hand, won, passing, received, set_aside;
+        std::vector<CounterId> tricks, predicted, total, piece, last_tricks, hands_won, games_won;
+    };
+    void _find_ids();
+    // The engine's own zone and counter keys for a table of `seats`, numbered
+    // in the order _find_ids reads them.
+    static std::shared_ptr<const KeyNames> _zone_names(int seats);
+    static std::shared_ptr<const KeyNames> _counter_names(int seats);
+    ZoneId _pile_id(int zone, int seat);       // a ZoneBlock's pile
+    CounterId _placed_id(int rule, int seat);  // "placed/%d/%d"
+    CounterId _placed_instead_id(int block, int seat);
+    bool _seated(int seat) const { return seat >= 0 && seat < state.seat_count; }
+    ZoneId _hand_id(int seat);
+    const CardList& _hand(int seat) const;
+
+    void _advance(std::vector<GameEvent>& events);
+    bool _step(Phase::Id phase, std::vector<GameEvent>& events);
     void _deal(std::vector<GameEvent>& events);
     bool _choose_trump(std::vector<GameEvent>& events);
     void _settle_trump(std::vector<GameEvent>& events);
@@ -245,57 +527,274 @@ private:
     void _sort_by_suit(CardList& hand);
     void _sort_for_play(CardList& hand);
     void _sort_all_hands();
-    std::optional<Choice> _order_choice();
+    void _order_choice(Choice& c);
+    void _make_choice(std::optional<Choice>& out);
+    void _turn_options(int seat, std::vector<Option>& out);
+    const std::optional<Choice>& _pending();
     int _next_to_pass();
     int _next_to_set_aside();
     std::pair<int, int> _next_to_place();  // (rule index, seat), or (-1, -1)
     int _next_to_predict();
     bool _every_hand_played_out();
-    bool _trick_in_progress() const { return !state.plays.empty() || state.count(ACTED) > 0; }
+    bool _trick_in_progress() const { return !state.plays.empty() || _acted() > 0; }
     int _hand_index() const;
     bool _stuck_matters();
     bool _sweeper_must_choose();
     bool _tie_at_end();
-    int _acted() const { return state.count(ACTED); }
-    int _block_index(const RuleBlock* rule) const;
+    int _acted() const { return state.count(_acted_id); }
+    int _block_index(const RuleBlock* rule);
+    bool _scoring_phase() const { return state.phase == Phase::SCORE || state.phase == Phase::OVER; }
 
-    // Question index.
+    // ---- Turns, kept per seat.
+    // The allowed cards: places in the seat's forms list (kept with the hand
+    // it was made from), or the deck's one card; no card is held twice.
+    struct AllowedList {
+        const CardList* forms = nullptr;
+        std::vector<uint32_t> at;
+        CardPtr deck_card;
+        bool empty() const { return !deck_card && at.empty(); }
+        size_t size() const { return deck_card ? 1 : at.size(); }
+        const CardPtr& operator[](size_t i) const { return deck_card ? deck_card : (*forms)[at[i]]; }
+        CardList cards() const {
+            CardList out;
+            out.reserve(size());
+            for (size_t i = 0; i < size(); ++i) out.push_back((*this)[i]);
+            return out;
+        }
+    };
+    const AllowedList& _allowed(int seat);
+    const std::vector<PlacementPtr>& _placements(int seat);
+    void _work_allowed(int seat, AllowedList& out);
+    void _work_placements(int seat, std::vector<PlacementPtr>& out);
+
+    // ---- Scores, kept per seat.
+    int _work_hand_points(int seat);
+    int _work_taken_score(int seat);
+    int _work_hand_score(int seat);
+    SweepResult _work_sweep();
+    int _work_team_of(int seat);
+
+    // ---- Questions.
     void _build_index();
     const std::vector<RuleBlock*>& _blocks_for(Question q);
     void _clear_caches();
+    Reply _ask(Question q, const AskRecord& ask, Reply fallback);
+
+    Memo::Bank* _memo_bank() {
+        Memo::Bank* b = _memo->current;
+        if (b && _memo->current_trump == state.trump_suit && b->impure_epoch == _memo->epoch &&
+            (!counts_gaps || !b->card_trace[0].empty()) &&
+            (b->fresh_epoch == _memo->epoch || counts_gaps || !_recording_needed()))
+            return b;
+        return _memo_bank_found();
+    }
+    Memo::Bank* _memo_bank_found();
+    // -1 when outside the dense table (suit -1..7, rank 0..31).
+    static int card_index(const Card& c) {
+        return (c.suit < -1 || c.suit > 7 || c.rank < 0 || c.rank >= 32) ? -1 : (c.suit + 1) * 32 + c.rank;
+    }
+    // A remembered card answer, found without working anything out; false when none is.
+    bool _memo_hit(Memo::Table table, Question q, const Card& card, int& out) {
+        if (!_index_built || !_permanent[q]) return false;
+        int idx = card_index(card);
+        if (idx < 0) return false;
+        int s = _memo->slot_of[size_t(idx)];
+        if (s < 0) return false;
+        Memo::Bank* b = _memo_bank();
+        if (!b) return false;
+        int v = b->cards[table][size_t(s)];
+        if (v == INT32_MIN) return false;
+        if (counts_gaps && _counting_now()) _memo->traces[b->card_trace[table][size_t(s)]].replay();
+        out = v;
+        return true;
+    }
+    int _suit_asked(const Card& card);
+    int _strength_asked(const Card& card, const std::vector<Play>* plays);
+    int _points_asked(const Card& card);
+    bool _beats_asked(const Card& challenger, const Card& card, const std::vector<Play>* plays);
+    // The card memo: a remembered answer, or the answer worked out (and remembered when it may be).
+    template <class F>
+    int _memo_card(Memo::Table table, const Card& card, bool permanent, F&& work);
+    // A clearing of the memo: a new hand, or trump settled.
+    void _memo_tick();
 
     std::array<std::vector<RuleBlock*>, QUESTION_COUNT> _index;
     std::array<bool, QUESTION_COUNT> _permanent{};
     bool _index_built = false;
-    Memo _memo;
+    std::shared_ptr<CardMemo> _memo_owner = std::make_shared<CardMemo>();
+    CardMemo* _memo = _memo_owner.get();
+    uint32_t _memo_clears = 0;
+    // Grows whenever something is asked whose answer may depend on the game
+    // beyond the card asked about: a card answer worked out meanwhile is not
+    // remembered in a counting game.
+    mutable uint64_t _impure = 0;
     std::unordered_map<const RuleBlock*, const RuleBlock*> _filter_sources;
-    std::unordered_map<NoteKey, std::any, NoteKeyHash> _notes;
+    // The most recent filter sources by the block's address, before the map.
+    std::array<std::pair<const RuleBlock*, const RuleBlock*>, 64> _recent_sources{};
+    NoteBook _notes;
+    std::array<uint8_t, size_t(NoteSlot::COUNT)> _slots{};
+    Stamp _facts_stamp;
+    std::vector<KeptFact> _kept_facts;
+    bool _in_turn = false;  // working out a turn's allowed cards
+    struct PlayedScan {
+        std::vector<const Card*> seen;  // the first cards of "played" looked at
+        int found = -1;                 // where the first that passed lies
+        bool traced = false;
+        DecisionTrace trace;            // what looking at `seen` decided
+    };
+    std::unordered_map<const void*, PlayedScan> _played_scans;
+    bool _quiet = false;    // no events for cards played and tricks taken
+    bool _answer(const Answer& answer, std::vector<GameEvent>& events);
     RuleGap _gap;
     std::unordered_map<const Card*, std::array<CardPtr, 8>> _forms;
-    // Each seat's forms list and the hand it was made from (held, so that no
-    // card of it can be freed and its address reused while it is kept).
+    // Each seat's forms list and the hand it was made from (by address: the
+    // cards of a hand stay in the game's zones until the next hand, so no
+    // address is used again meanwhile).
     struct SeatForms {
-        CardList hand;
+        std::vector<const Card*> hand;
+        std::vector<uint8_t> widths;  // how many forms each card of `hand` gave
         CardList forms;
+        int number_cards = 0;
     };
     std::vector<SeatForms> _seat_forms;
+    struct Keyed {
+        int group, strength;
+        CardPtr card;
+    };
+    std::vector<Keyed> _sorting;  // room for sorting a hand
+    std::vector<std::vector<Play>> _spare_tricks;
+    // The cards of the last deal, in the deck's own order: a card that nothing
+    // but this list holds any more is dealt again instead of a new one (no
+    // one can tell the two apart).
+    CardList _last_deal;
+    CardList _new_deck(const DeckSpec& spec);
     SeatForms _other_forms;  // a seat outside the table: never kept
     void _forget_forms_lists() { _seat_forms.clear(); }
-    std::unordered_map<const Card*, std::vector<std::pair<const RuleBlock*, PlacementPtr>>> _placements;
-    // Facts of the rules that the hot paths read, kept until the rules change
-    // (a new hand or a learned rule).
-    struct RulesFacts {
-        bool known = false;
-        int deck_seat = -1;
-        int leftover = 0;
-        std::vector<int> suits;  // for colour forms
+    std::unordered_map<const Card*, std::vector<std::pair<const RuleBlock*, PlacementPtr>>> _placements_made;
+
+    mutable RulesRead _read;
+    mutable RulesShape _rules_shape;
+    uint32_t _rules_changes = 0;
+
+    SeatIds _ids;
+    ZoneId _played_id = -1, _deck_id = -1, _turned_up_id = -1, _discarded_id = -1;
+    CounterId _hands_this_game_id = -1, _tie_replays_id = -1, _sweep_choice_id = -1, _stuck_id = -1, _acted_id = -1,
+              _moved_id = -1, _order_turns_id = -1, _maker_id = -1, _discarding_id = -1, _turned_id = -1,
+              _alone_id = -1;
+    std::vector<ZoneId> _pile_ids;                     // zone number x seats + seat; -1 not yet found
+    std::unordered_map<int64_t, CounterId> _placed_ids;  // (kind, rule or block, seat) to counter
+    // Which counters a new hand or a new game erases, by counter id (0 unknown, 1 hand, 2 game, 3 kept).
+    std::vector<uint8_t> _counter_life;
+
+    Kept<std::optional<Choice>> _choice;
+    struct SeatKept {
+        Kept<AllowedList> allowed;
+        Kept<std::vector<PlacementPtr>> placements;
+        Kept<int> hand_points, taken_score, hand_score, team;
     };
-    const RulesFacts& _facts();
-    RulesFacts _rules_facts;
-    // The seats' hand lists, looked up once: hands are read on every legal-card
-    // test. Dropped whenever the zones may have been rebuilt.
-    std::vector<CardList*> _hands;
-    size_t _hands_zone_count = 0;
+    std::vector<SeatKept> _seat_kept;
+    // With no Alone rule and partners that follow from the rules alone, a
+    // seat's team follows from the rules alone: kept for the hand.
+    struct FixedTeam {
+        bool valid = false;
+        bool traced = false;
+        int value = 0;
+        DecisionTrace trace;
+    };
+    std::vector<FixedTeam> _fixed_teams;
+    SeatKept& _kept_for(int seat) { return _seat_kept[size_t(seat)]; }
+    Kept<SweepResult> _sweep;
 };
+
+// The card questions: a remembered answer is read here, anything else asked.
+inline int TrickGame::suit_of(const Card& card, const std::vector<Play>*) {
+    if (card.suit == Card::NO_SUIT) return card.suit;
+    if (_index_built && _index[ASK_SUIT].empty()) return card.suit;
+    int v;
+    return _memo_hit(Memo::SUIT, ASK_SUIT, card, v) ? v : _suit_asked(card);
+}
+
+inline int TrickGame::strength_of(const Card& card, const std::vector<Play>* plays) {
+    if (_index_built && _index[ASK_STRENGTH].empty()) return card.rank;
+    int v;
+    return _memo_hit(Memo::STRENGTH, ASK_STRENGTH, card, v) ? v : _strength_asked(card, plays);
+}
+
+inline int TrickGame::points_of(const Card& card) {
+    if (_index_built && _index[ASK_POINTS].empty()) return 0;
+    int v;
+    return _memo_hit(Memo::POINTS, ASK_POINTS, card, v) ? v : _points_asked(card);
+}
+
+inline bool TrickGame::beats(const Card& challenger, const Card& card, const std::vector<Play>* plays) {
+    if (_index_built && _permanent[ASK_BEATS]) {
+        int ci = card_index(challenger), di = card_index(card);
+        if (ci >= 0 && di >= 0) {
+            int sc = _memo->slot_of[size_t(ci)], sd = _memo->slot_of[size_t(di)];
+            if (sc >= 0 && sd >= 0) {
+                Memo::Bank* b = _memo_bank();
+                if (b && size_t(sc) < b->side && size_t(sd) < b->side) {
+                    size_t at = b->at(sc, sd);
+                    int8_t known = b->beats[at];
+                    if (known >= 0) {
+                        if (counts_gaps && _counting_now()) _memo->traces[b->beats_trace[at]].replay();
+                        return (known & 1) != 0;
+                    }
+                }
+            }
+        }
+    }
+    return _beats_asked(challenger, card, plays);
+}
+
+template <class T, class F>
+const T& TrickGame::_keep(Kept<T>& k, F&& work) {
+    Stamp now = _stamp();
+    bool record = _recording_needed();
+    if (k.valid && k.stamp == now && (k.traced || !record)) {
+        if (record && _counting_now()) k.trace.replay();
+        return k.value;
+    }
+    k.valid = false;
+    k.trace.clear();
+    // The work fills the kept value in place, so its room is used again.
+    auto fill = [&] {
+        if constexpr (std::is_invocable_v<F, T&>) work(k.value);
+        else k.value = work();
+    };
+    if (record) {
+        DecisionRecording rec(&k.trace);
+        fill();
+    } else {
+        fill();
+    }
+    k.traced = record;
+    // Kept under the state it was worked out from: had the work changed the
+    // state (nothing does), the next look would find another stamp.
+    k.stamp = now;
+    k.valid = true;
+    return k.value;
+}
+
+template <class T, class F>
+const T& TrickGame::_fact(Fact<T>& f, F&& read) const {
+    bool record = _recording_needed();
+    if (f.known && (f.traced || !record)) {
+        if (record && _counting_now()) f.trace.replay();
+        return f.value;
+    }
+    f.trace.clear();
+    T value;
+    if (record) {
+        DecisionRecording rec(&f.trace);
+        value = read();
+    } else {
+        value = read();
+    }
+    f.value = std::move(value);
+    f.traced = record;
+    f.known = true;
+    return f.value;
+}
 
 }  // namespace velloran

@@ -1,5 +1,6 @@
 // The engine's questions to its rules: the question index, the card memo,
-// filter sources and the blocks' scratch notes.
+// the rules' settings it keeps, filter sources and what "the state as it is
+// now" means for everything it keeps.
 #include <algorithm>
 #include <climits>
 
@@ -8,38 +9,162 @@
 namespace velloran {
 
 namespace {
-// Dense card index: suit -1..7 (9 rows) x rank 0..31.
-constexpr int SUIT_ROWS = 9;
-constexpr int RANKS = 32;
-constexpr int CARD_SLOTS = SUIT_ROWS * RANKS;
 constexpr int UNKNOWN = INT_MIN;
 }  // namespace
 
-int TrickGame::card_index(const Card& c) {
-    if (c.suit < -1 || c.suit > 7 || c.rank < 0 || c.rank >= RANKS) return -1;
-    return (c.suit + 1) * RANKS + c.rank;
+// ---- The card memo.
+
+void TrickGame::CardMemo::Bank::clear(bool impure_only) {
+    std::vector<uint32_t>& list = impure_only ? impure_written : written;
+    if (list.empty()) return;
+    for (uint32_t w : list) {
+        uint32_t table = w >> 24, at = w & 0xFFFFFF;
+        if (table == 3) {
+            beats[at] = -1;
+            if (!beats_trace.empty()) beats_trace[at] = 0;
+        } else {
+            cards[table][at] = UNKNOWN;
+            if (!card_trace[table].empty()) card_trace[table][at] = 0;
+        }
+    }
+    list.clear();
+    if (!impure_only) {
+        impure_written.clear();
+        return;
+    }
+    // What was just forgotten leaves the list of what is written.
+    std::erase_if(written, [&](uint32_t w) {
+        uint32_t table = w >> 24, at = w & 0xFFFFFF;
+        return table == 3 ? beats[at] < 0 : cards[table][at] == UNKNOWN;
+    });
 }
 
-void TrickGame::Memo::clear() {
-    constexpr size_t BEATS_SLOTS = size_t(CARD_SLOTS) * CARD_SLOTS;
-    if (beats.size() != BEATS_SLOTS) {
-        beats.assign(BEATS_SLOTS, int8_t(-1));
-        cards_written = true;
-    } else if (beats_written.size() > BEATS_SLOTS / 16) {
-        std::fill(beats.begin(), beats.end(), int8_t(-1));
-    } else {
-        for (uint32_t slot : beats_written) beats[slot] = -1;
+void TrickGame::CardMemo::Bank::fit(int challenger, int card) {
+    size_t need = size_t(std::max(challenger, card)) + 1;
+    if (need <= side) return;
+    size_t grown = std::max<size_t>(side ? side : 32, 32);
+    while (grown < need) grown *= 2;
+    std::vector<int8_t> more(grown * grown, int8_t(-1));
+    bool traced = !card_trace[0].empty();  // a counting game's bank
+    std::vector<uint32_t> more_traces(traced ? grown * grown : 0, 0);
+    auto moved = [&](uint32_t at) { return uint32_t((at / side) * grown + at % side); };
+    for (size_t at = 0; at < beats.size(); ++at) {
+        if (beats[at] < 0) continue;
+        more[moved(uint32_t(at))] = beats[at];
+        if (traced) more_traces[moved(uint32_t(at))] = beats_trace[at];
     }
-    beats_written.clear();
-    if (cards_written) {
-        suit.assign(CARD_SLOTS, UNKNOWN);
-        strength.assign(CARD_SLOTS, UNKNOWN);
-        points.assign(CARD_SLOTS, UNKNOWN);
-        cards_written = false;
-    }
+    for (auto* list : {&written, &impure_written})
+        for (uint32_t& w : *list)
+            if ((w >> 24) == 3) w = (3u << 24) | moved(w & 0xFFFFFF);
+    beats = std::move(more);
+    beats_trace = std::move(more_traces);
+    side = grown;
 }
 
-void TrickGame::clear_memo() { _memo.clear(); }
+void TrickGame::CardMemo::forget_all() {
+    slot_of.fill(-1);
+    used = 0;
+    for (auto& b : banks) b.reset();
+    current = nullptr;
+    current_trump = -2;
+    traces.clear();
+    traces.emplace_back();  // index 0: nothing decided
+    ++epoch;
+}
+
+uint32_t TrickGame::CardMemo::keep_trace(DecisionTrace&& t) {
+    if (t.empty()) return 0;
+    traces.push_back(std::move(t));
+    return uint32_t(traces.size() - 1);
+}
+
+void TrickGame::share_card_memo(std::shared_ptr<CardMemo> memo) {
+    if (!memo) return;
+    _memo_owner = std::move(memo);
+    _memo = _memo_owner.get();
+    ++_memo_clears;
+}
+
+void TrickGame::_memo_tick() {
+    ++_memo->epoch;
+    ++_memo_clears;
+}
+
+void TrickGame::clear_memo() {
+    _memo->forget_all();
+    ++_memo_clears;
+}
+
+TrickGame::CardMemo::Bank* TrickGame::_memo_bank_found() {
+    int trump = state.trump_suit;
+    if (trump < -1 || trump > 7) return nullptr;
+    auto& held = _memo->banks[size_t(trump + 1)];
+    if (!held) {
+        held = std::make_unique<Memo::Bank>();
+        for (auto& t : held->cards) t.assign(Memo::CAP, UNKNOWN);
+        held->fresh_epoch = held->impure_epoch = _memo->epoch;
+    }
+    Memo::Bank& b = *held;
+    bool keeps = counts_gaps || !_recording_needed();
+    if (!keeps && b.fresh_epoch != _memo->epoch) {
+        b.clear(false);
+        b.fresh_epoch = b.impure_epoch = _memo->epoch;
+    }
+    if (b.impure_epoch != _memo->epoch) {
+        b.clear(true);
+        b.impure_epoch = _memo->epoch;
+    }
+    if (counts_gaps && b.card_trace[0].empty()) {
+        for (auto& t : b.card_trace) t.assign(Memo::CAP, 0);
+        b.beats_trace.assign(b.beats.size(), 0);
+    }
+    _memo->current = &b;
+    _memo->current_trump = trump;
+    return &b;
+}
+
+template <class F>
+int TrickGame::_memo_card(Memo::Table table, const Card& card, bool permanent, F&& work) {
+    int s = permanent ? _memo->slot(card_index(card)) : -1;
+    Memo::Bank* b = s >= 0 ? _memo_bank() : nullptr;
+    if (!b) {
+        ++_impure;
+        return work();
+    }
+    int32_t& known = b->cards[table][size_t(s)];
+    if (known != UNKNOWN) {
+        if (counts_gaps && _counting_now()) _memo->traces[b->card_trace[table][size_t(s)]].replay();
+        return known;
+    }
+    uint64_t before = _impure;
+    uint32_t written = (uint32_t(table) << 24) | uint32_t(s);
+    if (counts_gaps) {
+        // The remembered answer counts what working it out did.
+        DecisionTrace trace;
+        int v;
+        {
+            DecisionRecording rec(&trace);
+            v = work();
+        }
+        if (_impure == before) {
+            known = v;
+            b->card_trace[table][size_t(s)] = _memo->keep_trace(std::move(trace));
+            b->written.push_back(written);
+        }
+        return v;
+    }
+    int v;
+    {
+        DecisionBarrier barrier;
+        v = work();
+    }
+    known = v;
+    b->written.push_back(written);
+    if (_impure != before) b->impure_written.push_back(written);
+    return v;
+}
+
+// ---- The question index.
 
 void TrickGame::_build_index() {
     for (auto& list : _index) list.clear();
@@ -73,11 +198,13 @@ bool TrickGame::is_permanent(Question q) {
 
 void TrickGame::_clear_caches() {
     _index_built = false;
-    _memo.clear();
+    _fixed_teams.clear();
+    clear_memo();
     _filter_sources.clear();
+    _recent_sources.fill({nullptr, nullptr});
 }
 
-Reply TrickGame::ask(Question q, const AskRecord& a, Reply fallback) {
+Reply TrickGame::_ask(Question q, const AskRecord& a, Reply fallback) {
     for (RuleBlock* b : _blocks_for(q)) {
         Reply r = b->decide(q, a);
         if (!r.is_none()) return r;
@@ -85,93 +212,121 @@ Reply TrickGame::ask(Question q, const AskRecord& a, Reply fallback) {
     return fallback;
 }
 
-int TrickGame::suit_of(const Card& card, const std::vector<Play>* plays) {
-    if (card.suit == Card::NO_SUIT) return card.suit;
+Reply TrickGame::ask(Question q, const AskRecord& a, Reply fallback) {
+    ++_impure;
+    return _ask(q, a, fallback);
+}
+
+int TrickGame::_suit_asked(const Card& card) {
     const auto& blocks = _blocks_for(ASK_SUIT);
     if (blocks.empty()) return card.suit;
-    int idx = card_index(card);
-    bool memo = idx >= 0 && !counts_gaps && _permanent[ASK_SUIT];
-    if (memo && _memo.suit[size_t(idx)] != UNKNOWN) return _memo.suit[size_t(idx)];
-    AskRecord a;
-    a.game = this;
-    a.card = &card;
-    Reply r = ask(ASK_SUIT, a, Reply::none());
-    int v = r.is_none() ? card.suit : r.as_int();
-    if (memo) _memo.set(_memo.suit, idx, v);
-    return v;
+    return _memo_card(Memo::SUIT, card, _permanent[ASK_SUIT], [&] {
+        AskRecord a;
+        a.game = this;
+        a.card = &card;
+        Reply r = _ask(ASK_SUIT, a, Reply::none());
+        return r.is_none() ? card.suit : r.as_int();
+    });
 }
 
-int TrickGame::strength_of(const Card& card, const std::vector<Play>* plays) {
+int TrickGame::_strength_asked(const Card& card, const std::vector<Play>* plays) {
     const auto& blocks = _blocks_for(ASK_STRENGTH);
     if (blocks.empty()) return card.rank;
-    int idx = card_index(card);
-    bool memo = idx >= 0 && !counts_gaps && _permanent[ASK_STRENGTH];
-    if (memo && _memo.strength[size_t(idx)] != UNKNOWN) return _memo.strength[size_t(idx)];
-    AskRecord a;
-    a.game = this;
-    a.card = &card;
-    a.plays = plays ? plays : &state.plays;
-    Reply r = ask(ASK_STRENGTH, a, Reply::none());
-    int v = r.is_none() ? card.rank : r.as_int();
-    if (memo) _memo.set(_memo.strength, idx, v);
-    return v;
+    return _memo_card(Memo::STRENGTH, card, _permanent[ASK_STRENGTH], [&] {
+        AskRecord a;
+        a.game = this;
+        a.card = &card;
+        a.plays = plays ? plays : &state.plays;
+        Reply r = _ask(ASK_STRENGTH, a, Reply::none());
+        return r.is_none() ? card.rank : r.as_int();
+    });
 }
 
-int TrickGame::points_of(const Card& card) {
+int TrickGame::_points_asked(const Card& card) {
     const auto& blocks = _blocks_for(ASK_POINTS);
     if (blocks.empty()) return 0;
-    int idx = card_index(card);
-    bool memo = idx >= 0 && !counts_gaps && _permanent[ASK_POINTS];
-    if (memo && _memo.points[size_t(idx)] != UNKNOWN) return _memo.points[size_t(idx)];
-    AskRecord a;
-    a.game = this;
-    a.card = &card;
-    Reply r = ask(ASK_POINTS, a, Reply::none());
-    int v = r.is_none() ? 0 : r.as_int();
-    if (memo) _memo.set(_memo.points, idx, v);
-    return v;
+    return _memo_card(Memo::POINTS, card, _permanent[ASK_POINTS], [&] {
+        AskRecord a;
+        a.game = this;
+        a.card = &card;
+        Reply r = _ask(ASK_POINTS, a, Reply::none());
+        return r.is_none() ? 0 : r.as_int();
+    });
 }
 
-bool TrickGame::beats(const Card& challenger, const Card& card, const std::vector<Play>* plays) {
+bool TrickGame::_beats_asked(const Card& challenger, const Card& card, const std::vector<Play>* plays) {
     const auto& blocks = _blocks_for(ASK_BEATS);
     if (blocks.empty()) return false;
     int ci = card_index(challenger), di = card_index(card);
-    bool memo = ci >= 0 && di >= 0 && !counts_gaps && _permanent[ASK_BEATS];
-    size_t slot = memo ? size_t(ci) * CARD_SLOTS + size_t(di) : 0;
-    if (memo && _memo.beats[slot] >= 0) return _memo.beats[slot] != 0;
-    AskRecord a;
-    a.game = this;
-    a.challenger = &challenger;
-    a.card = &card;
-    a.plays = plays ? plays : &state.plays;
-    Reply r = ask(ASK_BEATS, a, Reply::none());
-    bool v = !r.is_none() && r.as_bool();
-    if (memo) _memo.set_beats(slot, v);
+    auto work = [&] {
+        AskRecord a;
+        a.game = this;
+        a.challenger = &challenger;
+        a.card = &card;
+        a.plays = plays ? plays : &state.plays;
+        Reply r = _ask(ASK_BEATS, a, Reply::none());
+        return !r.is_none() && r.as_bool();
+    };
+    int sc = _permanent[ASK_BEATS] ? _memo->slot(ci) : -1;
+    int sd = sc >= 0 ? _memo->slot(di) : -1;
+    Memo::Bank* b = sd >= 0 ? _memo_bank() : nullptr;
+    if (!b) {
+        ++_impure;
+        return work();
+    }
+    b->fit(sc, sd);
+    size_t at = b->at(sc, sd);
+    int8_t& known = b->beats[at];
+    if (known >= 0) {
+        if (counts_gaps && _counting_now()) _memo->traces[b->beats_trace[at]].replay();
+        return (known & 1) != 0;
+    }
+    uint64_t before = _impure;
+    uint32_t written = (3u << 24) | uint32_t(at);
+    if (counts_gaps) {
+        DecisionTrace trace;
+        bool v;
+        {
+            DecisionRecording rec(&trace);
+            v = work();
+        }
+        if (_impure == before) {
+            known = v ? 1 : 0;
+            b->beats_trace[at] = _memo->keep_trace(std::move(trace));
+            b->written.push_back(written);
+        }
+        return v;
+    }
+    bool v;
+    {
+        DecisionBarrier barrier;
+        v = work();
+    }
+    bool impure = _impure != before;
+    known = int8_t((v ? 1 : 0) | (impure ? 2 : 0));
+    b->written.push_back(written);
+    if (impure) b->impure_written.push_back(written);
     return v;
 }
 
 int TrickGame::led_suit() {
+    ++_impure;
     if (state.plays.empty() || !state.plays.front().card) return -1;
     return suit_of(*state.plays.front().card, &state.plays);
 }
 
-void TrickGame::note(const NoteKey& key, std::any value) {
-    if (!value.has_value()) _notes.erase(key);
-    else _notes[key] = std::move(value);
-}
-
-void TrickGame::forget(const NoteKey& key) { _notes.erase(key); }
-
-const std::any* TrickGame::recall(const NoteKey& key) const {
-    auto it = _notes.find(key);
-    return it == _notes.end() ? nullptr : &it->second;
-}
-
 const RuleBlock* TrickGame::filter_source_of(const RuleBlock* block) {
+    auto& recent = _recent_sources[(uintptr_t(block) >> 4) & 63];
+    if (recent.first == block) return recent.second;
+    const RuleBlock* source;
     auto it = _filter_sources.find(block);
-    if (it != _filter_sources.end()) return it->second;
-    const RuleBlock* source = block->filter_source(rules.get());
-    _filter_sources.emplace(block, source);
+    if (it != _filter_sources.end()) {
+        source = it->second;
+    } else {
+        source = block->filter_source(rules.get());
+        _filter_sources.emplace(block, source);
+    }
+    recent = {block, source};
     return source;
 }
 
@@ -182,6 +337,114 @@ CardList TrickGame::by_suit(const CardList& cards) {
         return a->rank > b->rank;
     });
     return out;
+}
+
+// ---- The rules' settings, each read through the ruleset once and kept.
+
+bool TrickGame::_together() const {
+    return _fact(_read.together, [&] { return rules->together(); });
+}
+int TrickGame::_leftover() const {
+    return _fact(_read.leftover, [&] { return rules->leftover(); });
+}
+const std::vector<int>& TrickGame::_suits() const {
+    return _fact(_read.suits, [&] { return rules->suits(); });
+}
+int TrickGame::_set_aside() const {
+    return _fact(_read.set_aside, [&] { return rules->set_aside(); });
+}
+int TrickGame::_trick_points() const {
+    return _fact(_read.trick_points, [&] { return rules->trick_points(); });
+}
+int TrickGame::_goal() const {
+    return _fact(_read.goal, [&] { return rules->goal(); });
+}
+int TrickGame::_game_end() const {
+    return _fact(_read.game_end, [&] { return rules->game_end(); });
+}
+bool TrickGame::_each_leads() const {
+    return _fact(_read.each_leads, [&] { return rules->each_leads(); });
+}
+bool TrickGame::_track_race() const {
+    return _fact(_read.track_race, [&] { return rules->track_race(); });
+}
+int TrickGame::_track_length() const {
+    return _fact(_read.track_length, [&] { return rules->track_length(); });
+}
+const std::optional<Ruleset::Predictions>& TrickGame::_predictions() const {
+    return _fact(_read.predictions, [&] { return rules->predictions(); });
+}
+const std::vector<RuleBlock*>& TrickGame::_place_rules() const {
+    return _fact(_read.place_rules, [&] { return rules->place_rules(); });
+}
+const DeckSpec& TrickGame::rules_deck() {
+    return _fact(_read.deck, [&] { return rules->deck(); });
+}
+int TrickGame::tricks_per_hand() {
+    return _fact(_read.tricks_per_hand, [&] { return rules->tricks_per_hand(); });
+}
+int TrickGame::_deck_seat() const { return (_together() && state.seat_count >= 2) ? state.seat_count - 1 : -1; }
+
+bool TrickGame::_find_tallies() const {
+    RulesShape& shape = const_cast<RulesShape&>(const_cast<TrickGame*>(this)->_shape());
+    uint64_t seen = TallyRef::changes();
+    if (shape.tallies_seen != seen) {
+        shape.any_tally = false;
+        for (const RuleBlock* b : shape.all)
+            if (b->decision_counts) shape.any_tally = true;
+        shape.tallies_seen = seen;
+    }
+    return shape.any_tally;
+}
+
+namespace {
+void mix_layout(uint64_t& h, uint64_t x) { h = (h ^ x) * 0x100000001b3ull; }
+void walk_layout(uint64_t& h, const RuleBlock& b) {
+    mix_layout(h, uintptr_t(&b));
+    mix_layout(h, b.is_finished() ? 1 : 2);
+    mix_layout(h, b.modifiers.size());
+    for (const auto& m : b.modifiers)
+        if (m) walk_layout(h, *m);
+}
+}  // namespace
+
+uint64_t TrickGame::_rules_layout() const {
+    uint64_t h = 0x84222325cbf29ce4ull;
+    for (const auto* list : rules->lists()) {
+        mix_layout(h, list->size());
+        for (const auto& b : *list)
+            if (b) walk_layout(h, *b);
+    }
+    return h;
+}
+
+const TrickGame::RulesShape& TrickGame::_make_shape() {
+    {
+        RulesShape s;
+        s.layout = _rules_layout();
+        s.settles_every_trick = rules->settles_every_trick();
+        for (const auto* list : rules->lists())
+            for (const auto& b : *list) {
+                if (!b) continue;
+                s.all.push_back(b.get());
+                for (const Modifier* m : b->all_modifiers()) s.all.push_back(m);
+            }
+        for (const auto& b : rules->scoring)
+            if (b && b->is_finished() && b->class_name() == "ZoneScoringBlock") s.zone_scoring.push_back(b.get());
+        int i = 0;
+        for (const auto* list : rules->lists())
+            for (const auto& b : *list)
+                if (b) s.index.emplace(b.get(), i++);
+        s.known = true;
+        _rules_shape = std::move(s);
+    }
+    return _rules_shape;
+}
+
+int TrickGame::_block_index(const RuleBlock* rule) {
+    const auto& index = _shape().index;
+    auto it = index.find(rule);
+    return it == index.end() ? -1 : it->second;
 }
 
 }  // namespace velloran

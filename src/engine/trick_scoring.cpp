@@ -8,15 +8,11 @@
 
 namespace velloran {
 
-namespace {
-bool scoring_phase(const GameState& s) { return s.phase == "score" || s.phase == "over"; }
-}  // namespace
-
 // ---- Tricks.
 
 bool TrickGame::trick_is_decided(const std::vector<Play>& plays) {
     if (plays.size() < 2) return true;
-    if (rules->settles_every_trick()) return true;
+    if (_shape().settles_every_trick) return true;
     for (size_t i = 0; i < plays.size(); ++i)
         for (size_t j = 0; j < plays.size(); ++j) {
             if (i == j) continue;
@@ -25,17 +21,17 @@ bool TrickGame::trick_is_decided(const std::vector<Play>& plays) {
             a.challenger = plays[i].card.get();
             a.card = plays[j].card.get();
             a.plays = &plays;
-            if (!ask(ASK_BEATS, a, Reply::none()).is_none()) return true;
+            if (!_ask(ASK_BEATS, a, Reply::none()).is_none()) return true;
         }
     return false;
 }
 
 Play TrickGame::winning_play(const std::vector<Play>& plays) {
     if (plays.empty()) return {};
-    Play best = plays.front();
+    size_t best = 0;
     for (size_t i = 1; i < plays.size(); ++i)
-        if (beats(*plays[i].card, *best.card, &plays)) best = plays[i];
-    return best;
+        if (beats(*plays[i].card, *plays[best].card, &plays)) best = i;
+    return plays[best];
 }
 
 std::vector<PowerMoment> TrickGame::power_moments(const std::vector<Play>& plays) {
@@ -84,12 +80,14 @@ std::vector<PowerMoment> TrickGame::power_moments(const std::vector<Play>& plays
 }
 
 void TrickGame::_finish_trick(std::vector<GameEvent>& events) {
-    std::vector<Play> plays = state.plays;
-    if (plays.empty()) {
+    if (state.plays.empty()) {
         _close_trick();
         return;
     }
-    if (!trick_is_decided(plays)) {
+    const std::vector<Play>& trick = state.plays;
+    if (!trick_is_decided(trick)) {
+        std::vector<Play> plays;
+        if (!_quiet) plays = trick;
         _close_trick();
         GameEvent e;
         e.type = GameEvent::TRICK_DISCARDED;
@@ -97,30 +95,35 @@ void TrickGame::_finish_trick(std::vector<GameEvent>& events) {
         events.push_back(std::move(e));
         return;
     }
-    Play win = winning_play(plays);
+    Play win = winning_play(trick);
     // Powers are judged in the same state that decided the trick.
     std::vector<PowerMoment> powers;
-    if (tells_powers) powers = power_moments(plays);
+    if (tells_powers) powers = power_moments(trick);
+    std::vector<Play> plays;
+    if (!_quiet) plays = trick;
     _close_trick();
-    for (const Play& p : plays) state.zone(GameState::won(win.seat)).push_back(p.card);
-    state.add_to(seat_key("tricks", win.seat));
+    CardList& won = state.zone(_ids.won[size_t(win.seat)]);
+    for (const Play& p : state.tricks.back()) won.push_back(p.card);
+    state.add_to(_ids.tricks[size_t(win.seat)]);
     state.leader = win.seat;
-    GameEvent e;
-    e.type = GameEvent::TRICK_WON;
-    e.seat = win.seat;
-    e.card = win.card;
-    e.plays = std::move(plays);
-    e.powers = std::move(powers);
-    events.push_back(std::move(e));
-    Reply move = ask(ASK_MOVE, AskRecord{this}, Reply::none());
+    if (!_quiet) {
+        GameEvent e;
+        e.type = GameEvent::TRICK_WON;
+        e.seat = win.seat;
+        e.card = win.card;
+        e.plays = std::move(plays);
+        e.powers = std::move(powers);
+        events.push_back(std::move(e));
+    }
+    Reply move = _ask(ASK_MOVE, AskRecord{this}, Reply::none());
     if (!move.is_none() && move.as_int() == MOVE_PER_TRICK) _move_piece(win.seat, 1, events);
 }
 
 void TrickGame::_move_piece(int seat, int spaces, std::vector<GameEvent>& events) {
-    int length = rules->track_length();
+    int length = _track_length();
     if (length <= 0 || spaces == 0) return;
     int to = std::clamp(position(seat) + spaces, 0, length);
-    state.set_count(seat_key("piece", seat), to);
+    state.set_count(_ids.piece[size_t(seat)], to);
     GameEvent e;
     e.type = GameEvent::PIECE_MOVED;
     e.seat = seat;
@@ -128,22 +131,29 @@ void TrickGame::_move_piece(int seat, int spaces, std::vector<GameEvent>& events
     events.push_back(std::move(e));
 }
 
-// ---- The hand's score.
+// ---- The hand's score. Each seat's figures are kept until the state changes.
 
-int TrickGame::tricks_won(int seat) const { return state.count(seat_key("tricks", seat)); }
+int TrickGame::tricks_won(int seat) const {
+    if (_seated(seat)) return state.count(_ids.tricks[size_t(seat)]);
+    return state.count("tricks/" + std::to_string(seat));
+}
 
 int TrickGame::team_tricks(int seat) {
     int sum = 0;
-    for (int s : teammates(seat)) sum += tricks_won(s);
+    int t = team_of(seat);
+    for (int s = 0; s < state.seat_count; ++s)
+        if (team_of(s) == t) sum += tricks_won(s);
     return sum;
 }
 
-int TrickGame::hand_points(int seat) {
+int TrickGame::_work_hand_points(int seat) {
     int base = 0;
-    for (const CardPtr& c : state.zone_or_empty(GameState::won(seat))) base += points_of(*c);
-    base += rules->trick_points() * tricks_won(seat);
+    const CardList& won = _seated(seat) ? state.zone_or_empty(_ids.won[size_t(seat)])
+                                        : state.zone_or_empty(GameState::won(seat));
+    for (const CardPtr& c : won) base += points_of(*c);
+    base += _trick_points() * tricks_won(seat);
     if (seat == stuck_seat()) {
-        Reply r = ask(ASK_STUCK_PENALTY, AskRecord{this}, Reply::none());
+        Reply r = _ask(ASK_STUCK_PENALTY, AskRecord{this}, Reply::none());
         if (!r.is_none()) {
             if (r.as_int() == PENALTY_AGAINST) return -base;
             if (r.as_int() == PENALTY_NOTHING) return 0;
@@ -152,46 +162,61 @@ int TrickGame::hand_points(int seat) {
     return base + bonus(seat) + zone_points(seat);
 }
 
+int TrickGame::hand_points(int seat) {
+    ++_impure;
+    if (!_seated(seat)) return _work_hand_points(seat);
+    return _keep(_kept_for(seat).hand_points, [&] { return _work_hand_points(seat); });
+}
+
 int TrickGame::bonus(int seat) {
-    if (!scoring_phase(state)) return 0;
-    Reply r = ask(ASK_BONUS, AskRecord{this}, Reply::none());
+    ++_impure;
+    if (!_scoring_phase()) return 0;
+    Reply r = _ask(ASK_BONUS, AskRecord{this}, Reply::none());
     if (r.is_none() || !r.block()) return 0;
     return r.block()->bonus_for(*this, seat);
 }
 
 int TrickGame::zone_points(int seat) {
-    if (!scoring_phase(state)) return 0;
+    ++_impure;
+    if (!_scoring_phase()) return 0;
     int sum = 0;
-    for (const auto& b : rules->scoring) {
-        if (!b || !b->is_finished() || b->class_name() != "ZoneScoringBlock") continue;
-        sum += b->points_for(*this, seat);
-    }
+    for (RuleBlock* b : _shape().zone_scoring) sum += b->points_for(*this, seat);
     return sum;
 }
 
 int TrickGame::makers_points(int seat) {
-    if (!scoring_phase(state) || maker() == -1) return 0;
-    Reply r = ask(ASK_MAKERS, AskRecord{this}, Reply::none());
+    ++_impure;
+    if (!_scoring_phase() || maker() == -1) return 0;
+    Reply r = _ask(ASK_MAKERS, AskRecord{this}, Reply::none());
     return (r.is_none() || !r.block()) ? 0 : r.block()->points_for(*this, seat);
 }
 
 int TrickGame::target_points(int seat) {
-    if (!scoring_phase(state)) return 0;
-    Reply r = ask(ASK_TARGET, AskRecord{this}, Reply::none());
+    ++_impure;
+    if (!_scoring_phase()) return 0;
+    Reply r = _ask(ASK_TARGET, AskRecord{this}, Reply::none());
     return (r.is_none() || !r.block()) ? 0 : r.block()->points_for(*this, seat);
 }
 
-int TrickGame::taken_score(int seat) {
-    bool points = rules->counts_points();
+int TrickGame::_work_taken_score(int seat) {
+    bool points = _counts_points();
     int sum = 0;
-    for (int s : teammates(seat)) sum += points ? hand_points(s) : tricks_won(s);
+    int t = team_of(seat);
+    for (int s = 0; s < state.seat_count; ++s)
+        if (team_of(s) == t) sum += points ? hand_points(s) : tricks_won(s);
     return sum + makers_points(seat) + target_points(seat);
 }
 
-SweepResult TrickGame::sweep_result() {
+int TrickGame::taken_score(int seat) {
+    ++_impure;
+    if (!_seated(seat)) return _work_taken_score(seat);
+    return _keep(_kept_for(seat).taken_score, [&] { return _work_taken_score(seat); });
+}
+
+SweepResult TrickGame::_work_sweep() {
     SweepResult out;
-    if (!scoring_phase(state)) return out;
-    Reply r = ask(ASK_SWEEP, AskRecord{this}, Reply::none());
+    if (!_scoring_phase()) return out;
+    Reply r = _ask(ASK_SWEEP, AskRecord{this}, Reply::none());
     if (r.is_none() || !r.block()) return out;
     int sweeper = r.block()->sweeper(*this);
     if (sweeper < 0) return out;
@@ -199,8 +224,14 @@ SweepResult TrickGame::sweep_result() {
     out.seat = sweeper;
     out.amount = taken_score(sweeper);
     out.payout = r.block()->get_int("payout");
-    if (out.payout == PAYOUT_THEY_CHOOSE && state.count(SWEEP_CHOICE) > 0) out.payout = state.count(SWEEP_CHOICE) - 1;
+    if (out.payout == PAYOUT_THEY_CHOOSE && state.count(_sweep_choice_id) > 0)
+        out.payout = state.count(_sweep_choice_id) - 1;
     return out;
+}
+
+SweepResult TrickGame::sweep_result() {
+    ++_impure;
+    return _keep(_sweep, [&] { return _work_sweep(); });
 }
 
 bool TrickGame::_sweeper_must_choose() {
@@ -208,7 +239,7 @@ bool TrickGame::_sweeper_must_choose() {
     return sr.present && sr.payout == PAYOUT_THEY_CHOOSE;
 }
 
-int TrickGame::hand_score(int seat) {
+int TrickGame::_work_hand_score(int seat) {
     SweepResult sr = sweep_result();
     if (!sr.present || sr.payout == PAYOUT_THEY_CHOOSE) return taken_score(seat);
     bool sweepers = team_of(seat) == team_of(sr.seat);
@@ -216,22 +247,40 @@ int TrickGame::hand_score(int seat) {
     return sweepers ? 0 : taken_score(seat) + sr.amount;
 }
 
-int TrickGame::position(int seat) const { return state.count(seat_key("piece", seat)); }
-int TrickGame::standing(int seat) { return rules->track_race() ? position(seat) : total(seat); }
-int TrickGame::total(int seat) const { return state.count(seat_key("total", seat)); }
-int TrickGame::hands_won(int seat) const { return state.count(seat_key("hands_won", seat)); }
-int TrickGame::games_won(int seat) const { return state.count(seat_key("games_won", seat)); }
+int TrickGame::hand_score(int seat) {
+    ++_impure;
+    if (!_seated(seat)) return _work_hand_score(seat);
+    return _keep(_kept_for(seat).hand_score, [&] { return _work_hand_score(seat); });
+}
+
+int TrickGame::position(int seat) const {
+    if (_seated(seat)) return state.count(_ids.piece[size_t(seat)]);
+    return state.count("piece/" + std::to_string(seat));
+}
+int TrickGame::standing(int seat) { return _track_race() ? position(seat) : total(seat); }
+int TrickGame::total(int seat) const {
+    if (_seated(seat)) return state.count(_ids.total[size_t(seat)]);
+    return state.count("total/" + std::to_string(seat));
+}
+int TrickGame::hands_won(int seat) const {
+    if (_seated(seat)) return state.count(_ids.hands_won[size_t(seat)]);
+    return state.count("hands_won/" + std::to_string(seat));
+}
+int TrickGame::games_won(int seat) const {
+    if (_seated(seat)) return state.count(_ids.games_won[size_t(seat)]);
+    return state.count("games_won/" + std::to_string(seat));
+}
 
 // ---- Winners and game end.
 
 std::vector<int> TrickGame::best_seats(const std::function<int(int)>& score, std::optional<bool> fewest) {
-    bool low = fewest.has_value() ? *fewest : !rules->wants_more();
+    bool low = fewest.has_value() ? *fewest : !_wants_more();
     std::vector<int> best;
     int best_score = 0;
     for (int s = 0; s < state.seat_count; ++s) {
         int v = score(s);
         if (best.empty() || (low ? v < best_score : v > best_score)) {
-            best = {s};
+            best.assign(1, s);
             best_score = v;
         } else if (v == best_score) {
             best.push_back(s);
@@ -277,22 +326,22 @@ int TrickGame::game_winner() {
 }
 
 bool TrickGame::game_reached(const std::function<int(int)>& score) {
-    if (rules->each_leads()) return state.count(HANDS_THIS_GAME) >= state.seat_count;
-    int target = rules->track_race() ? rules->track_length() : rules->game_end();
+    if (_each_leads()) return state.count(_hands_this_game_id) >= state.seat_count;
+    int target = _track_race() ? _track_length() : _game_end();
     if (target <= 0) return false;
     for (int s = 0; s < state.seat_count; ++s)
         if (score(s) >= target) return true;
     return false;
 }
 
-bool TrickGame::game_fewest() { return !rules->track_race() && !rules->wants_more(); }
+bool TrickGame::game_fewest() { return !_track_race() && !_wants_more(); }
 
 int TrickGame::tie_rule() {
-    Reply r = ask(ASK_TIES, AskRecord{this}, Reply::none());
+    Reply r = _ask(ASK_TIES, AskRecord{this}, Reply::none());
     return r.is_none() ? -1 : r.as_int();
 }
 
-int TrickGame::tie_replays() const { return state.count(TIE_REPLAYS); }
+int TrickGame::tie_replays() const { return state.count(_tie_replays_id); }
 
 int TrickGame::most_tie_replays() {
     AskRecord a{this};
@@ -308,7 +357,7 @@ int TrickGame::most_tie_replays() {
 bool TrickGame::replays_used_up() { return tie_replays() >= most_tie_replays(); }
 
 bool TrickGame::_tie_at_end() {
-    if (!scoring_phase(state) || tie_rule() != TIES_PLAY_ON) return false;
+    if (!_scoring_phase() || tie_rule() != TIES_PLAY_ON) return false;
     auto stand = [this](int s) { return standing(s); };
     if (!game_reached(stand)) return false;
     auto best = best_seats(stand, game_fewest());
@@ -316,7 +365,7 @@ bool TrickGame::_tie_at_end() {
 }
 
 bool TrickGame::is_game_over() {
-    if (!scoring_phase(state)) return false;
+    if (!_scoring_phase()) return false;
     if (!game_reached([this](int s) { return standing(s); })) return false;
     return !_tie_at_end() || replays_used_up();
 }
@@ -326,10 +375,10 @@ bool TrickGame::is_game_over() {
 bool TrickGame::_score_done(std::vector<GameEvent>& events) {
     SweepResult sweep = sweep_result();
     if (sweep.present && sweep.payout == PAYOUT_THEY_CHOOSE) return false;
-    if (state.count(MOVED) == 0) {
-        Reply move = ask(ASK_MOVE, AskRecord{this}, Reply::none());
+    if (state.count(_moved_id) == 0) {
+        Reply move = _ask(ASK_MOVE, AskRecord{this}, Reply::none());
         if (!move.is_none() && move.as_int() == MOVE_PER_POINT) {
-            state.set_count(MOVED, 1);
+            state.set_count(_moved_id, 1);
             std::vector<int> scores;
             for (int s = 0; s < state.seat_count; ++s) scores.push_back(hand_score(s));
             for (int s = 0; s < state.seat_count; ++s) _move_piece(s, scores[size_t(s)], events);
@@ -348,13 +397,13 @@ bool TrickGame::_score_done(std::vector<GameEvent>& events) {
     std::vector<int> scores;
     for (int s = 0; s < n; ++s) scores.push_back(hand_score(s));
     for (int s = 0; s < n; ++s) {
-        state.add_to(seat_key("total", s), scores[size_t(s)]);
-        state.set_count(seat_key("last_tricks", s), tricks_won(s));
+        state.add_to(_ids.total[size_t(s)], scores[size_t(s)]);
+        state.set_count(_ids.last_tricks[size_t(s)], tricks_won(s));
     }
-    for (int s : hand_winners()) state.add_to(seat_key("hands_won", s));
+    for (int s : hand_winners()) state.add_to(_ids.hands_won[size_t(s)]);
     bool over = is_game_over();
     if (over)
-        for (int s : game_winners()) state.add_to(seat_key("games_won", s));
+        for (int s : game_winners()) state.add_to(_ids.games_won[size_t(s)]);
     GameEvent e;
     e.type = GameEvent::HAND_OVER;
     e.winner = hand_winner();
@@ -370,15 +419,14 @@ bool TrickGame::_score_done(std::vector<GameEvent>& events) {
 // once, when the hand is scored, however often the scores are read.
 void TrickGame::_count_scoring_decisions() {
     AskRecord a{this};
-    Reply sweep = ask(ASK_SWEEP, a, Reply::none());
+    Reply sweep = _ask(ASK_SWEEP, a, Reply::none());
     if (!sweep.is_none() && sweep.block() && sweep.block()->sweeper(*this) >= 0) RuleBlock::used(sweep.block());
-    Reply bonus = ask(ASK_BONUS, a, Reply::none());
+    Reply bonus = _ask(ASK_BONUS, a, Reply::none());
     for (int s = 0; s < state.seat_count; ++s) {
         if (!bonus.is_none() && bonus.block() && bonus.block()->bonus_for(*this, s) != 0)
             RuleBlock::used(bonus.block());
-        for (const auto& b : rules->scoring)
-            if (b && b->is_finished() && b->class_name() == "ZoneScoringBlock" && b->points_for(*this, s) != 0)
-                RuleBlock::used(b.get());
+        for (RuleBlock* b : _shape().zone_scoring)
+            if (b->points_for(*this, s) != 0) RuleBlock::used(b);
     }
 }
 
@@ -398,17 +446,17 @@ std::vector<BlockPtr> TrickGame::_offerable(const char* kind, std::initializer_l
 RuleGap TrickGame::_tie_gap() {
     RuleGap gap;
     if (tie_rule() != -1) return gap;
-    bool for_game = rules->plays_a_game();
+    bool for_game = _plays_a_game();
     std::function<int(int)> score;
     bool fewest;
     if (for_game) {
-        bool race = rules->track_race();
+        bool race = _track_race();
         score = [this, race](int s) { return race ? position(s) : total(s) + hand_score(s); };
         fewest = game_fewest();
         if (!game_reached(score)) return gap;
     } else {
         score = [this](int s) { return hand_score(s); };
-        fewest = !rules->wants_more();
+        fewest = !_wants_more();
     }
     auto tied = best_seats(score, fewest);
     if (tied.size() < 2 || (for_game ? one_side_for_game(tied) : one_team(tied))) return gap;
@@ -450,11 +498,11 @@ std::vector<std::string> TrickGame::moments_for(int seat) {
 
 CardList TrickGame::given_away(int seat) {
     CardList out;
-    if (!rules->counts_points() || rules->wants_more()) return out;
+    if (!_counts_points() || _wants_more()) return out;
     int mine = team_of(seat);
     for (int other = 0; other < state.seat_count; ++other) {
         if (team_of(other) == mine) continue;
-        const CardList& won = state.zone_or_empty(GameState::won(other));
+        const CardList& won = state.zone_or_empty(_ids.won[size_t(other)]);
         for (const auto& trick : state.tricks)
             for (const Play& p : trick) {
                 if (p.seat != seat) continue;
@@ -466,7 +514,7 @@ CardList TrickGame::given_away(int seat) {
 }
 
 bool TrickGame::stuck_with_trump(int seat) const {
-    return seat == dealer() && maker() == seat && state.count(ORDER_TURNS) == 2 * state.seat_count - 1;
+    return seat == dealer() && maker() == seat && state.count(_order_turns_id) == 2 * state.seat_count - 1;
 }
 
 }  // namespace velloran

@@ -4,6 +4,12 @@
 #include <QPainterPath>
 
 #include <algorithm>
+#include <cmath>
+#include <list>
+#include <map>
+
+#include <QImage>
+#include <QString>
 
 namespace velloran {
 
@@ -59,6 +65,23 @@ QPainterPath rounded(const QRectF& r, double radius) {
 
 }  // namespace
 
+namespace {
+
+// Flat boxes as drawn, by what they show and the size they show at; the
+// least recently used go first.
+struct FlatCache {
+    static constexpr size_t MOST = 512;
+    std::map<QString, std::pair<QImage, std::list<QString>::iterator>> map;
+    std::list<QString> order;
+};
+
+FlatCache& flat_cache() {
+    static FlatCache c;
+    return c;
+}
+
+}  // namespace
+
 void StyleBox::draw(QPainter& painter, const QRectF& rect) const {
     QRectF r = drawn_rect(rect);
     if (_kind == Kind::EMPTY || r.width() <= 0 || r.height() <= 0) return;
@@ -66,6 +89,61 @@ void StyleBox::draw(QPainter& painter, const QRectF& rect) const {
         pixel_box.draw(painter, r);
         return;
     }
+    // Antialiased round boxes and their shadows are slow to fill: a box is
+    // drawn once at the scale it shows at and then shown as that picture.
+    QTransform world = painter.worldTransform();
+    if (world.m12() == 0 && world.m21() == 0) {
+        double sx = std::abs(world.m11()), sy = std::abs(world.m22());
+        int reach = shadow_size > 0 && shadow_color.alpha() > 0 ? shadow_size : 0;
+        QRectF whole = r.adjusted(-reach, -reach, reach, reach);
+        QSize pixels(int(std::ceil(whole.width() * sx)), int(std::ceil(whole.height() * sy)));
+        if (!pixels.isEmpty() && pixels.width() * pixels.height() <= 1600 * 900) {
+            QString key = QStringLiteral("%1/%2/%3,%4,%5,%6/%7/%8/%9/%10/%11x%12/%13,%14")
+                              .arg(fill.rgba(), 0, 16)
+                              .arg(edge.rgba(), 0, 16)
+                              .arg(border[LEFT])
+                              .arg(border[TOP])
+                              .arg(border[RIGHT])
+                              .arg(border[BOTTOM])
+                              .arg(corner_radius)
+                              .arg(int(anti_aliased))
+                              .arg(shadow_color.rgba(), 0, 16)
+                              .arg(shadow_size)
+                              .arg(r.width())
+                              .arg(r.height())
+                              .arg(sx)
+                              .arg(sy);
+            FlatCache& c = flat_cache();
+            auto it = c.map.find(key);
+            if (it == c.map.end()) {
+                QImage img(pixels, QImage::Format_ARGB32_Premultiplied);
+                img.fill(Qt::transparent);
+                QPainter p(&img);
+                p.scale(sx, sy);
+                p.translate(reach, reach);
+                _draw_flat(p, QRectF(QPointF(0, 0), r.size()));
+                p.end();
+                c.order.push_front(key);
+                it = c.map.emplace(key, std::make_pair(img, c.order.begin())).first;
+                while (c.map.size() > FlatCache::MOST) {
+                    c.map.erase(c.order.back());
+                    c.order.pop_back();
+                }
+            } else {
+                c.order.splice(c.order.begin(), c.order, it->second.second);
+            }
+            painter.save();
+            painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+            painter.drawImage(QRectF(whole.topLeft(), QSizeF(pixels.width() / sx, pixels.height() / sy)),
+                              it->second.first);
+            painter.restore();
+            return;
+        }
+    }
+    _draw_flat(painter, r);
+}
+
+void StyleBox::_draw_flat(QPainter& painter, const QRectF& r) const {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, anti_aliased);
     painter.setPen(Qt::NoPen);

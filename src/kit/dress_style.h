@@ -55,6 +55,8 @@ public:
     bool operator==(const StyleBox& o) const;
 
 private:
+    // The flat box's own drawing, without the picture kept of it.
+    void _draw_flat(QPainter& painter, const QRectF& r) const;
     Kind _kind = Kind::EMPTY;
 };
 

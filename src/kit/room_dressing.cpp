@@ -123,7 +123,16 @@ void CafePicture::_process(double dt) {
             picture->set_opacity(flicker(_clock, n++));
         }
     }
-    if (_rains()) update();
+    // Only the glass changes: the rest of the room stays as it was drawn.
+    if (_rains()) update(_glass().intersected(rect()).adjusted(-1, -1, 1, 1));
+}
+
+QRectF CafePicture::_glass() const {
+    QRectF shown = picture_rect();
+    double fit = shown.width() / std::max(1.0, painted().width());
+    QPointF origin = shown.topLeft() - _view.region.topLeft() * fit;
+    return QRectF(origin + (_window.topLeft() + QPointF(0, _window.height() * _skip)) * fit,
+                  QSizeF(_window.width(), _window.height() * (1 - _skip)) * fit);
 }
 
 QRectF CafePicture::picture_rect() const {
@@ -155,9 +164,7 @@ void CafePicture::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWid
     if (_rains()) {
         // Streaks falling down the glass, each on its own lane and speed.
         double fit = shown.width() / std::max(1.0, painted().width());
-        QPointF origin = shown.topLeft() - _view.region.topLeft() * fit;
-        QRectF glass(origin + (_window.topLeft() + QPointF(0, _window.height() * _skip)) * fit,
-                     QSizeF(_window.width(), _window.height() * (1 - _skip)) * fit);
+        QRectF glass = _glass();
         painter->setClipRect(glass.intersected(rect()));
         double px = std::max(1.0, _art_pixel * fit);
         int lanes = std::max(4, int(_window.width() / (_art_pixel * 6)));

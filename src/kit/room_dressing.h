@@ -119,6 +119,7 @@ protected:
 
 private:
     bool _rains() const;
+    QRectF _glass() const;
     PictureView _view;
     QPixmap _pixmap;
     std::string _life;

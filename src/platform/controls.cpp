@@ -9,6 +9,7 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace velloran {
 
@@ -231,10 +232,24 @@ QSizeF TextLabel::text_size_at(double width) const {
     return QSizeF(s.width(), std::max(s.height(), text_extent(_font, QString()).height()));
 }
 
+void TextLabel::set_custom_minimum(const QSizeF& s) {
+    _custom_min = s;
+    _grow();
+    update();
+}
+
+void TextLabel::set_least_height(double height) {
+    _least_height = std::max(0.0, height);
+    _grow();
+    update();
+}
+
 void TextLabel::_grow() {
     QSizeF need = text_size();
     if (_wrap || _clips) need.setWidth(0);
     need += QSizeF(_margins.left() + _margins.right(), _margins.top() + _margins.bottom());
+    need.setHeight(std::max(need.height(), _least_height));
+    need = need.expandedTo(_custom_min);
     _wrapped_at = _wrap ? size().width() : -1;
     setMinimumSize(need);
     if (size().width() < need.width() || size().height() < need.height()) resize(size().expandedTo(need));
@@ -247,6 +262,50 @@ void TextLabel::resizeEvent(QGraphicsSceneResizeEvent* event) {
 }
 
 void TextLabel::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {
+    if (_outline_width <= 0) {
+        _draw_text(painter);
+        return;
+    }
+    // Stroking a rim is slow: an outlined text is drawn once at the scale it
+    // shows at, then shown as that picture until something in it changes.
+    QTransform world = painter->worldTransform();
+    if (world.m12() != 0 || world.m21() != 0) {
+        _draw_text(painter);
+        return;
+    }
+    double sx = std::abs(world.m11()), sy = std::abs(world.m22());
+    QSize pixels(int(std::ceil(size().width() * sx)), int(std::ceil(size().height() * sy)));
+    if (pixels.isEmpty()) return;
+    QString key = QString::fromStdString(_text) + _font.key() + tinted(_color).name(QColor::HexArgb) +
+                  tinted(_outline).name(QColor::HexArgb) +
+                  QStringLiteral("|%1|%2x%3|%4,%5|%6|%7|%8")
+                      .arg(_outline_width)
+                      .arg(pixels.width())
+                      .arg(pixels.height())
+                      .arg(sx)
+                      .arg(sy)
+                      .arg(int(_align))
+                      .arg(int(_wrap) * 2 + int(_clips))
+                      .arg(_most_lines);
+    if (key != _drawn_key) {
+        QImage img(pixels, QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::transparent);
+        QPainter p(&img);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.setRenderHint(QPainter::TextAntialiasing, true);
+        p.scale(sx, sy);
+        _draw_text(&p);
+        p.end();
+        _drawn = img;
+        _drawn_key = key;
+    }
+    painter->save();
+    painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter->drawImage(QRectF(QPointF(0, 0), QSizeF(pixels.width() / sx, pixels.height() / sy)), _drawn);
+    painter->restore();
+}
+
+void TextLabel::_draw_text(QPainter* painter) const {
     QRectF room = rect().marginsRemoved(_margins);
     QString t = QString::fromStdString(_text);
     if (_clips) {
@@ -263,6 +322,7 @@ void TextLabel::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidge
         double y = room.top();
         if (_align & Qt::AlignVCenter) y = room.top() + (room.height() - tall) / 2;
         if (_align & Qt::AlignBottom) y = room.bottom() - tall;
+        QPainterPath path;
         std::vector<QPointF> at;
         for (const QString& line : lines) {
             double w = fm.horizontalAdvance(line);
@@ -270,9 +330,17 @@ void TextLabel::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidge
             if (_align & Qt::AlignHCenter) x = room.left() + (room.width() - w) / 2;
             if (_align & Qt::AlignRight) x = room.right() - w;
             at.emplace_back(x, y + fm.ascent());
+            if (_outline_width > 0) path.addText(at.back(), _font, line);
             y += fm.height();
         }
-        if (_outline_width > 0) _draw_rim(painter, lines, at);
+        if (_outline_width > 0) {
+            painter->save();
+            painter->setRenderHint(QPainter::Antialiasing, true);
+            QColor oc = tinted(_outline);
+            oc.setAlphaF(_outline.alphaF());
+            painter->strokePath(path, QPen(oc, _outline_width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            painter->restore();
+        }
         painter->setFont(_font);
         QColor c = tinted(_color);
         c.setAlphaF(_color.alphaF());
@@ -285,54 +353,30 @@ void TextLabel::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidge
         QFontMetricsF fm(_font);
         QRectF used = fm.boundingRect(room, flags, t);
         QStringList lines = t.split('\n');
-        std::vector<QPointF> at;
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing, true);
+        QPainterPath path;
         double y = used.top() + fm.ascent();
         for (const QString& line : lines) {
             double w = fm.horizontalAdvance(line);
             double x = room.left();
             if (_align & Qt::AlignHCenter) x = room.left() + (room.width() - w) / 2;
             if (_align & Qt::AlignRight) x = room.right() - w;
-            at.emplace_back(x, y);
+            path.addText(QPointF(x, y), _font, line);
             y += fm.height();
         }
-        _draw_rim(painter, lines, at);
+        QPen pen(tinted(_outline), _outline_width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        QColor oc = tinted(_outline);
+        oc.setAlphaF(_outline.alphaF());
+        pen.setColor(oc);
+        painter->strokePath(path, pen);
+        painter->restore();
     }
     painter->setFont(_font);
     QColor c = tinted(_color);
     c.setAlphaF(_color.alphaF());
     painter->setPen(c);
     painter->drawText(room, flags, t);
-}
-
-void TextLabel::_draw_rim(QPainter* painter, const QStringList& lines, const std::vector<QPointF>& at) {
-    QColor oc = tinted(_outline);
-    oc.setAlphaF(_outline.alphaF());
-    // Stroking the letters' outlines is the costly part of the label and stays
-    // the same while the label does, so its pixels are kept.
-    QFontMetricsF fm(_font);
-    QByteArray inputs = _font.key().toUtf8();
-    const QRgba64 colour = oc.rgba64();
-    inputs.append(reinterpret_cast<const char*>(&colour), sizeof colour);
-    inputs.append(reinterpret_cast<const char*>(&_outline_width), sizeof _outline_width);
-    QRectF bounds;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QPointF p = at[size_t(i)];
-        bounds |= fm.boundingRect(lines[i]).translated(p);
-        bounds |= QRectF(p.x(), p.y() - fm.ascent(), fm.horizontalAdvance(lines[i]), fm.height());
-        inputs.append(lines[i].toUtf8());
-        inputs.append('\0');
-        inputs.append(reinterpret_cast<const char*>(&p), sizeof p);
-    }
-    const double grow = _outline_width / 2.0 + 2;
-    bounds.adjust(-grow, -grow, grow, grow);
-    _rim.paint(painter, bounds, inputs, [&](QPainter* p) {
-        QPainterPath path;
-        for (qsizetype i = 0; i < lines.size(); ++i) path.addText(at[size_t(i)], _font, lines[i]);
-        p->save();
-        p->setRenderHint(QPainter::Antialiasing, true);
-        p->strokePath(path, QPen(oc, _outline_width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        p->restore();
-    });
 }
 
 // ---- Button ----

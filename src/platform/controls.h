@@ -4,15 +4,14 @@
 
 #include <QColor>
 #include <QFont>
+#include <QImage>
 #include <QMarginsF>
 #include <QPixmap>
 #include <QStringList>
 
 #include <string>
-#include <vector>
 
 #include "platform/control.h"
-#include "platform/device_cache.h"
 
 namespace velloran {
 
@@ -88,6 +87,11 @@ public:
     // The lines shown at a width of the text room (line breaks kept, wrapped
     // at word boundaries when wrapping, cut to most_lines).
     QStringList shown_lines(double width) const;
+    // The label is never less high than this, whatever its text.
+    void set_least_height(double height);
+    // A floor under the least size the text gives (0: none).
+    void set_custom_minimum(const QSizeF& s);
+    QSizeF custom_minimum() const { return _custom_min; }
     QColor color() const { return _color; }
     // The size the text needs on one line (or at the current width when
     // wrapping), margins not counted.
@@ -101,9 +105,13 @@ protected:
 
 private:
     void _grow();
-    void _draw_rim(QPainter* painter, const QStringList& lines, const std::vector<QPointF>& at);
+    void _draw_text(QPainter* painter) const;
     std::string _text;
     QFont _font;
+    QSizeF _custom_min{0, 0};
+    // The outlined text as last drawn, and what it showed.
+    QImage _drawn;
+    QString _drawn_key;
     QColor _color{Qt::white};
     QColor _outline{Qt::black};
     int _outline_width = 0;
@@ -112,12 +120,12 @@ private:
     bool _wrap = false;
     bool _clips = false;
     int _most_lines = 0;
+    double _least_height = 0;
     double _wrapped_at = -1;
     // The last lines laid out, kept until the text or how it is set changes.
     void _forget();
     mutable double _lines_at = -1;
     mutable QStringList _lines;
-    DeviceCache _rim;
 };
 
 // A button: pressed is emitted when the left button is released over it after

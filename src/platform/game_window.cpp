@@ -21,7 +21,9 @@ GameWindow::GameWindow(SceneTree* tree, QWidget* parent) : QGraphicsView(tree->s
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setTransformationAnchor(QGraphicsView::NoAnchor);
     setResizeAnchor(QGraphicsView::NoAnchor);
-    setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
+    // Only what changed is drawn again: a frame at the table repaints the few
+    // cards that move, not the whole room.
+    setViewportUpdateMode(QGraphicsView::MinimalViewportUpdate);
     setBackgroundBrush(Qt::black);
     // Pixel art stays sharp: no smoothing when pixmaps are scaled.
     setRenderHint(QPainter::SmoothPixmapTransform, false);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <map>
+#include <sstream>
 #include <set>
 
 #include "engine/card.h"
@@ -120,6 +122,72 @@ TEST(GameState, ZonesCountersAndCopy) {
     GameState t = s.copy();
     EXPECT_EQ(t.zone("played")[0], c);  // cards are shared
     for (int i = 0; i < 20; ++i) EXPECT_EQ(s.rng.next_u32(), t.rng.next_u32());
+}
+
+TEST(GameState, ZonesAndCountersReadAsMapsByName) {
+    GameState s(2);
+    auto a = Card::make(Card::CLUBS, 2), b = Card::make(Card::SPADES, 14);
+    s.zone("hand/0") = {a, b};
+    s.set_count("total/1", 7);
+    s.set_count("acted", 0);  // present, though 0
+    EXPECT_EQ(s.zones.size(), 1u);
+    EXPECT_EQ(s.zones.count("hand/1"), 0u);
+    EXPECT_EQ(s.zone_or_empty("hand/1").size(), 0u);
+    EXPECT_EQ(s.zones.count("hand/1"), 0u);  // a read-only look makes nothing exist
+    ASSERT_NE(s.zones.find("hand/0"), s.zones.end());
+    EXPECT_EQ(s.zones.find("hand/0")->second.size(), 2u);
+    std::map<std::string, int> counters;
+    for (const auto& [key, value] : s.counters) counters[key] = value;
+    EXPECT_EQ(counters, (std::map<std::string, int>{{"acted", 0}, {"total/1", 7}}));
+
+    // Erased and cleared entries are gone by name, and come back empty.
+    EXPECT_EQ(s.counters.erase("total/1"), 1u);
+    EXPECT_EQ(s.count("total/1"), 0);
+    EXPECT_EQ(s.counters.count("total/1"), 0u);
+    s.zones.clear();
+    EXPECT_TRUE(s.zones.empty());
+    EXPECT_TRUE(s.zone("hand/0").empty());
+    // A key keeps its number, so a copy reads the same entries by number too.
+    ZoneId hand0 = s.zones.find_id("hand/0");
+    s.zone(hand0).push_back(a);
+    GameState t = s.copy();
+    EXPECT_EQ(t.zone_or_empty(hand0).size(), 1u);
+    EXPECT_EQ(t.zones.key_of(hand0), "hand/0");
+}
+
+TEST(GameState, PhasesAndChoiceKindsReadAsTheirTexts) {
+    GameState s;
+    EXPECT_TRUE(s.phase.empty());
+    EXPECT_EQ(s.phase, "");
+    s.phase = "tricks";
+    EXPECT_EQ(s.phase, Phase::TRICKS);
+    EXPECT_EQ(s.phase, "tricks");
+    EXPECT_EQ(std::string("tricks"), s.phase);
+    EXPECT_NE(s.phase, "score");
+    const std::string& shown = s.phase;
+    EXPECT_EQ(shown, "tricks");
+    EXPECT_EQ("in " + s.phase, "in tricks");
+    std::ostringstream told;
+    told << s.phase;
+    EXPECT_EQ(told.str(), "tricks");
+    // A text that is no phase of the engine is kept as given.
+    s.phase = std::string("warming_up");
+    EXPECT_EQ(s.phase.id(), Phase::OTHER);
+    EXPECT_EQ(s.phase, "warming_up");
+    EXPECT_EQ(Phase("warming_up"), s.phase);
+    EXPECT_NE(Phase("cooling_down"), s.phase);
+    for (const char* text : TrickGame::PHASES) EXPECT_EQ(Phase(text).text(), text);
+
+    Choice c(0, Choice::PASS_CARDS, {}, 3);
+    EXPECT_EQ(c.kind, ChoiceKind::PASS_CARDS);
+    EXPECT_EQ(c.kind, Choice::PASS_CARDS);
+    EXPECT_EQ(std::string(c.kind), "pass_cards");
+    EXPECT_TRUE(c.is_card_set());
+    EXPECT_TRUE(Choice::is_card_set_kind("discard"));
+    EXPECT_FALSE(Choice::is_card_set_kind("predict"));
+    Choice other(0, "haggle", {});
+    EXPECT_EQ(other.kind, "haggle");
+    EXPECT_NE(other.kind, Choice::PLAY_CARD);
 }
 
 TEST(GameState, DiceForChecksSeedsNewStates) {

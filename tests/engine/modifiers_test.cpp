@@ -571,13 +571,13 @@ TEST_F(ModifiersInGame, WorthPointsAsksThePointsRulesOnce) {
     WorthPointsFilter f;
     // While the filter asks, its own question gets "no", so the condition still allows and the card is worth 1.
     EXPECT_TRUE(f.matches(*h, game.get()));
-    EXPECT_EQ(game->recall(NoteKey{WorthPointsFilter::ASKING}), nullptr);
+    EXPECT_FALSE(game->slot(WorthPointsFilter::ASKING));
     EXPECT_EQ(game->points_of(*h), 1);
 
     points->value = 0;
     EXPECT_FALSE(f.matches(*h, game.get()));
     points->value = 1;
-    game->note(NoteKey{WorthPointsFilter::ASKING}, true);
+    game->set_slot(WorthPointsFilter::ASKING, true);
     EXPECT_FALSE(f.matches(*h, game.get()));
     EXPECT_FALSE(f.matches(*h, nullptr));
 }

@@ -4,7 +4,10 @@
 //
 //   shell_shots [folder] [--music]    (default /tmp/shell_shots)
 //
-// With --music it draws a spectrogram of each music track instead.
+// With --music it draws a spectrogram of each music track instead; with
+// --program it starts the whole main scene as the program does and pictures
+// its splash, main menu, places, place menu, My Games, the editor, a game at
+// the table with its menu, and the look change midway there.
 //
 // Run it under xvfb-run, or with QT_QPA_PLATFORM=offscreen.
 #include <QApplication>
@@ -36,11 +39,14 @@
 #include "screens/shell/cafe_view.h"
 #include "screens/shell/game_menu.h"
 #include "screens/shell/about_panel.h"
+#include "screens/shell/look_change.h"
+#include "screens/shell/main.h"
 #include "screens/shell/main_menu.h"
 #include "screens/shell/settings_panel.h"
 #include "screens/shell/splash.h"
 #include "screens/shell/walk.h"
 #include "screens/shop/shop.h"
+#include "screens/table/table_screen.h"
 #include "screens/wall/wall.h"
 
 using namespace velloran;
@@ -219,6 +225,78 @@ void music_shots() {
     }
 }
 
+// The whole main scene in a look, on a silent sound player.
+void program_shots(const std::string& key) {
+    SceneTree tree;
+    GameWindow window(&tree);
+    window.resize(1280, 720);
+    window.show();
+    AudioEngine engine(AudioEngine::Output::Silent);
+    Sound::start(engine);
+    Splash::even_without_a_screen = true;
+    auto run = [&](double seconds) {
+        tree.clock().run_for(seconds);
+        QApplication::processEvents();
+    };
+    auto* main = new Main(TableSkin::load_look(key));
+    main->close_app = [] {};
+    tree.root()->add_child(main);
+    run(Motion::seconds(Splash::FADE_IN + Splash::HOLD + Splash::DEAL_START + 0.15));
+    save(window, "program_splash_" + key);
+    run(Splash::seconds() + 1.0);
+    save(window, "program_main_menu_" + key);
+    for (const char* place : {"table", "shop", "wall"}) {
+        main->go_to_place(place);
+        run(2.0);
+        save(window, std::string("program_place_") + place + "_" + key);
+    }
+    main->go_to_place("table");
+    run(0.5);
+    main->open_place_menu();
+    run(0.4);
+    save(window, "program_place_menu_" + key);
+    main->menu()->close();
+    run(0.3);
+    main->show_my_games();
+    run(1.0);
+    save(window, "program_my_games_" + key);
+    main->new_game();
+    run(1.0);
+    save(window, "program_editor_new_game_" + key);
+    // A template at the table, with the table menu over it.
+    auto templates = GameLibrary::templates();
+    if (!templates.empty()) {
+        main->_edit(templates.front()->copy(), "");
+        main->_open_table(TableScreen::PLAY);
+        run(4.0);
+        save(window, "program_table_" + key);
+        main->open_table_menu();
+        run(0.4);
+        save(window, "program_table_menu_" + key);
+        main->menu()->close();
+        run(0.3);
+    }
+    // The look change midway: the new look dressed beneath, the old one fading.
+    main->open_settings();
+    main->settings()->open_look();
+    run(0.4);
+    std::string other = key == "neon_cafe" ? "classic" : "neon_cafe";
+    LookChange::blank_picture_for_checks = window.capture();
+    main->look_change()->look_click_seconds = 0;
+    main->pick_look(TableSkin::load_look(other));
+    run(0.04 + Motion::seconds(LookChange::LOOK_FADE_SECONDS) / 2);
+    save(window, "program_look_change_midway_" + key + "_to_" + other);
+    run(1.0);
+    main->settings()->close();
+    run(0.5);
+    save(window, "program_look_changed_" + key + "_to_" + other);
+    LookChange::blank_picture_for_checks = QImage();
+    // The scene is the tree's: it goes with it.
+    Splash::even_without_a_screen = false;
+    VelloranSettings::set_setting(VelloranSettings::LOOK, key);
+    Sound::shut_down();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -235,6 +313,10 @@ int main(int argc, char** argv) {
     DeskRoomServices::install();
     if (argc > 2 && std::string(argv[2]) == "--music") {
         music_shots();
+        return 0;
+    }
+    if (argc > 2 && std::string(argv[2]) == "--program") {
+        for (const std::string& key : TableSkin::looks()) program_shots(key);
         return 0;
     }
     for (const std::string& key : TableSkin::looks()) {

@@ -25,7 +25,7 @@ inline std::string suit_symbol(int suit) {
 // tricks and the cards played before this trick per seat.
 inline int current_trick(const TrickGame& game) {
     const GameState& s = game.state;
-    int before = int(s.zone_or_empty(TrickGame::PLAYED).size()) - int(s.plays.size());
+    int before = int(game.played().size()) - int(s.plays.size());
     int by_cards = s.seat_count > 0 ? before / s.seat_count : 0;
     return std::max(int(s.tricks.size()), by_cards);
 }

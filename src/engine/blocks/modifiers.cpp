@@ -13,10 +13,6 @@ namespace velloran {
 
 namespace {
 
-bool names_hold(const std::vector<std::string>& names, const Card& card) {
-    return std::find(names.begin(), names.end(), card.text()) != names.end();
-}
-
 // The rank part of each name, in the order first met, with how many names have it.
 std::vector<std::pair<std::string, int>> rank_counts(const std::vector<std::string>& names) {
     std::vector<std::pair<std::string, int>> out;
@@ -60,7 +56,7 @@ std::string needs_a_card(const RuleBlock& target, const char* example) {
 std::string first_of(std::string reason, const std::string& then) { return reason.empty() ? then : reason; }
 
 // "(now: ...)" only while tricks are played.
-bool playing_tricks(const TrickGame& game) { return game.state.phase == "tricks"; }
+bool playing_tricks(const TrickGame& game) { return game.state.phase == Phase::TRICKS; }
 
 Reply raised(const Reply& reply, int by) { return Reply::of(reply.as_int() + by); }
 
@@ -110,7 +106,7 @@ std::string CardCondition::chip_text(const std::string& blank) const {
 bool CardCondition::allows(Question, const AskRecord& ask) const {
     const Card* card = role == PLAYED && ask.challenger ? ask.challenger : ask.card;
     if (!card) return true;
-    return names_hold(cards, *card) == (mode == ONLY);
+    return _match.holds(cards, *card) == (mode == ONLY);
 }
 
 VELLORAN_REGISTER_KIND(CardCondition);
@@ -133,15 +129,12 @@ const KindInfo& OncePlayedCondition::info() {
 }
 
 bool OncePlayedCondition::has_been_played(TrickGame& game) const {
-    const CardList& played = game.state.zone_or_empty(TrickGame::PLAYED);
+    const CardList& played = game.played();
     int earlier = std::max(0, int(played.size()) - int(game.state.plays.size()));
-    // Worked out once per closed trick.
-    NoteKey key{this, earlier};
-    if (const bool* known = game.recall_as<bool>(key)) return *known;
-    bool found = false;
-    for (int i = 0; i < earlier && !found; ++i) found = card_matches(*played[size_t(i)], &game);
-    game.note(key, found);
-    return found;
+    // Worked out once per closed trick, from the cards played since the last time.
+    return game.noted<bool>(NoteKey{this, earlier}, [&] {
+        return game.played_scan(this, earlier, [&](const Card& c) { return card_matches(c, &game); });
+    });
 }
 
 bool OncePlayedCondition::allows(Question, const AskRecord& ask) const {
@@ -181,7 +174,7 @@ int TrickNumberCondition::current_trick(const TrickGame& game) { return block_wo
 
 bool TrickNumberCondition::allows(Question, const AskRecord& ask) const {
     if (!ask.game) return true;
-    int wanted = which == FIRST ? 0 : ask.game->rules->tricks_per_hand() - 1;
+    int wanted = which == FIRST ? 0 : ask.game->tricks_per_hand() - 1;
     return (current_trick(*ask.game) == wanted) == (mode == ONLY);
 }
 
@@ -299,7 +292,7 @@ std::string BoostChange::chip_text(const std::string& blank) const {
 }
 
 Reply BoostChange::adjust(Question q, const AskRecord& ask, const Reply& reply) const {
-    if (q != ASK_STRENGTH || !ask.card || !names_hold(cards, *ask.card)) return reply;
+    if (q != ASK_STRENGTH || !ask.card || !_match.holds(cards, *ask.card)) return reply;
     return raised(reply, amount);
 }
 
@@ -384,7 +377,7 @@ std::string CardsFilter::rank_words() const {
     return every_rank_whole(rank_counts(cards)) ? CardCondition::phrase(cards) : "";
 }
 
-bool CardsFilter::matches(const Card& card, TrickGame*) const { return names_hold(cards, card); }
+bool CardsFilter::matches(const Card& card, TrickGame*) const { return _match.holds(cards, card); }
 
 std::string CardsFilter::why_not_for(const RuleBlock& target) const {
     return first_of(needs_a_card(target, "Once a card is played"), Modifier::why_not_for(target));
@@ -443,11 +436,10 @@ const KindInfo& WorthPointsFilter::info() {
 
 bool WorthPointsFilter::matches(const Card& card, TrickGame* game) const {
     if (!game) return false;
-    const NoteKey asking{ASKING};
-    if (game->recall(asking)) return false;
-    game->note(asking, true);
+    if (game->slot(ASKING)) return false;
+    game->set_slot(ASKING, true);
     int points = game->points_of(card);
-    game->forget(asking);
+    game->set_slot(ASKING, false);
     return points > 0;
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/note_book.h"
 #include "engine/rule_enums.h"
 #include "engine/rule_kind.h"
 
@@ -26,6 +27,12 @@ public:
     std::string blank_text(const std::string& blank) const override;
     std::string chip_text(const std::string& blank) const override;
     bool allows(Question q, const AskRecord& ask) const override;
+
+protected:
+    void settings_changed() override { _match.forget(); }
+
+private:
+    CardNameMatch _match;
 };
 
 // "{mode} {card} has been played in an earlier trick"
@@ -92,6 +99,12 @@ public:
     std::string chip_text(const std::string& blank) const override;
     Reply adjust(Question q, const AskRecord& ask, const Reply& reply) const override;
     std::string why_not_for(const RuleBlock& target) const override;
+
+protected:
+    void settings_changed() override { _match.forget(); }
+
+private:
+    CardNameMatch _match;
 };
 
 // ---- Card filters
@@ -120,6 +133,12 @@ public:
     std::string rank_words() const override;
     bool matches(const Card& card, TrickGame* game) const override;
     std::string why_not_for(const RuleBlock& target) const override;
+
+protected:
+    void settings_changed() override { _match.forget(); }
+
+private:
+    CardNameMatch _match;
 };
 
 // "that is a power card"
@@ -134,9 +153,9 @@ public:
 // "that is worth points"
 class WorthPointsFilter : public RuleKind<WorthPointsFilter, Modifier> {
 public:
-    // The game's note set while this filter asks for a card's points, so
+    // The game's note slot set while this filter asks for a card's points, so
     // the Points question never comes back to it.
-    static constexpr const char* ASKING = "worth_points_asking";
+    static constexpr NoteSlot ASKING = NoteSlot::POINTS_ASKING;
 
     static const KindInfo& info();
     bool matches(const Card& card, TrickGame* game) const override;

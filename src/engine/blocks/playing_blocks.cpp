@@ -1,5 +1,7 @@
 #include "engine/blocks/playing_blocks.h"
 
+#include <utility>
+
 #include "engine/seats.h"
 #include "engine/text_util.h"
 #include "engine/trick_game.h"
@@ -22,7 +24,7 @@ const KindInfo& FollowSuitBlock::info() {
 }
 
 bool FollowSuitBlock::can_follow(TrickGame& game, int seat, int led, const SkipList* skipping) const {
-    const CardList& hand = game.hand_of(seat);
+    const CardList& hand = std::as_const(game).hand_of(seat);
     bool suitless = false;
     for (const CardPtr& c : hand) {
         if (c->suit == Card::NO_SUIT) {
@@ -45,11 +47,14 @@ Reply FollowSuitBlock::answer(Question q, const AskRecord& a) const {
     TrickGame& g = *a.game;
     int led = g.suit_of(*a.plays->front().card, a.plays);
     if (g.suit_of(*a.card, a.plays) == led) return Reply::none();
-    return can_follow(g, a.seat, led, a.skipping) ? Reply::of_bool(false) : Reply::none();
+    // Asked for every card form of the seat in a turn: worked out once while nothing changes.
+    bool follows = a.skipping ? can_follow(g, a.seat, led, a.skipping)
+                              : g.kept_fact(this, a.seat, led, [&] { return can_follow(g, a.seat, led, nullptr) ? 1 : 0; });
+    return follows ? Reply::of_bool(false) : Reply::none();
 }
 
 std::string FollowSuitBlock::status(TrickGame& game) const {
-    if (game.state.phase != "tricks") return "";
+    if (game.state.phase != Phase::TRICKS) return "";
     if (game.state.plays.empty()) return "(now: nobody has led yet, so any card can start the trick)";
     const Card& led = *game.state.plays.front().card;
     int suit = game.led_suit();

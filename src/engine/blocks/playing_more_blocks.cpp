@@ -14,14 +14,14 @@ namespace velloran {
 using block_words::seat_name;
 
 namespace {
-int played_count(const TrickGame& game) { return int(game.state.zone_or_empty(TrickGame::PLAYED).size()); }
+int played_count(const TrickGame& game) { return int(game.played().size()); }
 
 // Hands change without a card being played while trump is picked up and
 // while cards are placed after the deal, so facts noted before the tricks
 // must not be read during them.
-int in_tricks(const TrickGame& game) { return game.state.phase == "tricks" ? 1 : 0; }
+int in_tricks(const TrickGame& game) { return game.state.phase == Phase::TRICKS ? 1 : 0; }
 
-bool in_play(const TrickGame& game) { return game.state.phase == "tricks" || game.state.phase == "score"; }
+bool in_play(const TrickGame& game) { return game.state.phase == Phase::TRICKS || game.state.phase == Phase::SCORE; }
 
 const std::vector<Play>& trick_so_far(const AskRecord& ask) { return ask.plays ? *ask.plays : ask.game->state.plays; }
 }  // namespace
@@ -59,12 +59,7 @@ Reply LeadBlock::answer(Question q, const AskRecord& ask) const {
         other = has_other_lead(game, ask.seat, ask.skipping);
     } else {
         NoteKey key{this, played_count(game), ask.seat * 2 + in_tricks(game)};
-        if (const bool* noted = game.recall_as<bool>(key)) {
-            other = *noted;
-        } else {
-            other = has_other_lead(game, ask.seat, nullptr);
-            game.note(key, other);
-        }
+        other = game.noted<bool>(key, [&] { return has_other_lead(game, ask.seat, nullptr); });
     }
     return other ? Reply::of_bool(false) : Reply::none();
 }
@@ -89,15 +84,13 @@ const KindInfo& FirstLeadBlock::info() {
 
 std::optional<int> FirstLeadBlock::holder(TrickGame& game) const {
     NoteKey key{this, played_count(game), in_tricks(game)};
-    if (const int* noted = game.recall_as<int>(key)) return *noted < 0 ? std::nullopt : std::optional<int>(*noted);
-    int found = -1;
-    for (int seat = 0; seat < game.state.seat_count && found < 0; ++seat)
-        for (const auto& c : game.hand_of(seat))
-            if (card_matches(*c, &game)) {
-                found = seat;
-                break;
-            }
-    game.note(key, found);
+    int found = game.noted<int>(key, [&] {
+        const TrickGame& seen = game;
+        for (int seat = 0; seat < game.state.seat_count; ++seat)
+            for (const auto& c : seen.hand_of(seat))
+                if (card_matches(*c, &game)) return seat;
+        return -1;
+    });
     return found < 0 ? std::nullopt : std::optional<int>(found);
 }
 
@@ -121,7 +114,7 @@ std::vector<std::string> FirstLeadBlock::problems(const Ruleset&) const {
 }
 
 std::string FirstLeadBlock::status(TrickGame& game) const {
-    if (game.state.phase != "tricks" || block_words::current_trick(game) != 0 || !game.state.plays.empty())
+    if (game.state.phase != Phase::TRICKS || block_words::current_trick(game) != 0 || !game.state.plays.empty())
         return "";
     auto h = holder(game);
     int leader = game.state.leader;
@@ -151,21 +144,21 @@ const KindInfo& OutOfSuitBlock::info() {
 
 const std::vector<int>& OutOfSuitBlock::out_of_ref(TrickGame& game, int seat) {
     NoteKey key{&info(), played_count(game), seat};
-    if (const auto* noted = game.recall_as<std::vector<int>>(key)) return *noted;
-    std::vector<int> out;
-    auto walk = [&](const std::vector<Play>& trick) {
-        if (trick.empty() || !trick.front().card) return;
-        int led = game.suit_of(*trick.front().card, &trick);
-        for (const auto& p : trick) {
-            if (p.seat != seat || !p.card) continue;
-            if (game.suit_of(*p.card, &trick) != led && std::find(out.begin(), out.end(), led) == out.end())
-                out.push_back(led);
-        }
-    };
-    for (const auto& trick : game.state.tricks) walk(trick);
-    walk(game.state.plays);
-    game.note(key, std::move(out));
-    return *game.recall_as<std::vector<int>>(key);
+    return game.noted<std::vector<int>>(key, [&] {
+        std::vector<int> out;
+        auto walk = [&](const std::vector<Play>& trick) {
+            if (trick.empty() || !trick.front().card) return;
+            int led = game.suit_of(*trick.front().card, &trick);
+            for (const auto& p : trick) {
+                if (p.seat != seat || !p.card) continue;
+                if (game.suit_of(*p.card, &trick) != led && std::find(out.begin(), out.end(), led) == out.end())
+                    out.push_back(led);
+            }
+        };
+        for (const auto& trick : game.state.tricks) walk(trick);
+        walk(game.state.plays);
+        return out;
+    });
 }
 
 std::vector<int> OutOfSuitBlock::out_of(TrickGame& game, int seat) { return out_of_ref(game, seat); }
@@ -261,15 +254,15 @@ const KindInfo& BoardBlock::info() {
 
 const BoardBlock::Claims& BoardBlock::claims(TrickGame& game) {
     NoteKey key{&info(), played_count(game)};
-    if (const auto* noted = game.recall_as<Claims>(key)) return *noted;
-    Claims board;
-    for (const auto& trick : game.state.tricks)
-        for (const auto& p : trick)
+    return game.noted<Claims>(key, [&] {
+        Claims board;
+        for (const auto& trick : game.state.tricks)
+            for (const auto& p : trick)
+                if (p.card) board[spot(*p.card)] = p.seat;
+        for (const auto& p : game.state.plays)
             if (p.card) board[spot(*p.card)] = p.seat;
-    for (const auto& p : game.state.plays)
-        if (p.card) board[spot(*p.card)] = p.seat;
-    game.note(key, std::move(board));
-    return *game.recall_as<Claims>(key);
+        return board;
+    });
 }
 
 Reply BoardBlock::answer(Question q, const AskRecord& ask) const {

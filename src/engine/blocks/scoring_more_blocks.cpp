@@ -185,7 +185,7 @@ int MakersBlock::points_for(TrickGame& game, int seat) const {
     int maker = game.maker();
     if (maker < 0) return 0;
     int taken = game.team_tricks(maker);
-    int all = game.rules->tricks_per_hand();
+    int all = game.tricks_per_hand();
     bool made_it = taken * 2 > all;
     if (game.team_of(seat) == game.team_of(maker)) return taken >= all ? march : (made_it ? made : 0);
     return made_it ? 0 : euchred;

@@ -1,6 +1,7 @@
 #include "engine/blocks/teams_trump_blocks.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/blocks/block_words.h"
 #include "engine/text_util.h"
@@ -98,7 +99,7 @@ int AloneBlock::choose_seat(TrickGame& game) const {
         case HOLDER:
             for (int i = 1; i <= seats; ++i) {
                 int seat = (dealer + i) % seats;
-                for (const auto& c : game.hand_of(seat))
+                for (const auto& c : std::as_const(game).hand_of(seat))
                     if (card_matches(*c, &game)) return seat;
             }
             return dealer;

@@ -14,6 +14,7 @@
 #include "engine/rule_block.h"
 
 class QGraphicsSceneMouseEvent;
+class QGraphicsSceneWheelEvent;
 class QKeyEvent;
 
 namespace velloran {
@@ -31,6 +32,8 @@ public:
     virtual void dress(RulesEditor&, const TableSkin&) {}
     // `edit` began on a ruleset; in_tree tells whether the screen shows.
     virtual void edited(RulesEditor&, bool in_tree) {}
+    // The screen is leaving the scene tree.
+    virtual void left_tree(RulesEditor&) {}
     // After each refresh (the balance footer updates here).
     virtual void refreshed(RulesEditor&) {}
     // A side-list page shows, or the list is placed: the mascot falls quiet
@@ -46,6 +49,8 @@ public:
     virtual void limits(RulesEditor&, double top_limit, double note_top) {}
     // Pointer input, first: true consumes the event.
     virtual bool pointer_first(RulesEditor&, QGraphicsSceneMouseEvent*) { return false; }
+    // A step of the wheel, first: true consumes it.
+    virtual bool wheel_first(RulesEditor&, QGraphicsSceneWheelEvent*) { return false; }
     // Whether a press at a point is on the mascot (left alone by the mode handler).
     virtual bool covers(RulesEditor&, QPointF) { return false; }
     // Keys before Escape (the start page's). True consumes the key.

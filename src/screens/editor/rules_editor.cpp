@@ -5,6 +5,7 @@
 
 #include <QGraphicsScene>
 #include <QGraphicsSceneMouseEvent>
+#include <QGraphicsSceneWheelEvent>
 #include <QKeyEvent>
 
 #include <algorithm>
@@ -222,6 +223,7 @@ void RulesEditor::_enter_tree() {
 }
 
 void RulesEditor::_exit_tree() {
+    _each_hook([&](EditorHooks& h) { h.left_tree(*this); });
     if (_scene_watched) _scene_watched->removeEventFilter(this);
     _scene_watched = nullptr;
 }
@@ -734,7 +736,14 @@ void RulesEditor::_apply_skin() {
 
 bool RulesEditor::eventFilter(QObject* watched, QEvent* event) {
     if (watched != _scene_watched || !isVisible() || !is_inside_tree()) return false;
-    if (event->type() == QEvent::KeyPress) return _key(static_cast<QKeyEvent*>(event));
+    // Under an overlay that pauses the game (a menu, the settings) the keys
+    // are the overlay's.
+    if (event->type() == QEvent::KeyPress) return !tree()->is_paused() && _key(static_cast<QKeyEvent*>(event));
+    if (event->type() == QEvent::GraphicsSceneWheel) {
+        for (auto& h : _hooks)
+            if (h->wheel_first(*this, static_cast<QGraphicsSceneWheelEvent*>(event))) return true;
+        return false;
+    }
     if (!is_mouse(event->type())) return false;
     auto* e = static_cast<QGraphicsSceneMouseEvent*>(event);
     bool consumed = _pointer_event(e);

@@ -136,6 +136,13 @@ public:
     void set_open_word(const std::string& key);
     void add_hooks(std::unique_ptr<EditorHooks> hooks);
     const std::vector<std::unique_ptr<EditorHooks>>& hooks() const { return _hooks; }
+    // The first added piece of that type, or null.
+    template <class T>
+    T* hook() const {
+        for (const auto& h : _hooks)
+            if (auto* t = dynamic_cast<T*>(h.get())) return t;
+        return nullptr;
+    }
 
     // ---- The laid-out controls ----
     TextField* title_label = nullptr;

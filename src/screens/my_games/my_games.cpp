@@ -31,6 +31,7 @@
 #include "records/game_upgrades.h"
 #include "records/share_link.h"
 #include "screens/my_games/link_box.h"
+#include "screens/table/table_screen.h"
 #include "screens/shell/cafe_place.h"
 #include "screens/shell/cafe_view.h"
 #include "screens/shell/escape_order.h"
@@ -196,7 +197,7 @@ void MyGames::_dress() {
     _title->set_outline(OUTLINE, look.pixel_art ? 4 : 0);
     shell::dress_text(_note, look, 18);
     _note->set_color(at_alpha(look.panel_text_color, 0.65));
-    look.dress_button(_menu_button, look.menu_button_color);
+    TableScreen::dress_menu_button(_menu_button, look);
     QPointer<MyGames> self = this;
     after_frames(1, [self] {
         if (self && self->is_inside_tree()) self->_fit_menu_button();

@@ -10,6 +10,7 @@
 #include "kit/dress_button.h"
 #include "kit/motion.h"
 #include "screens/shell/cafe_view.h"
+#include "screens/table/table_screen.h"
 #include "screens/shell/escape_order.h"
 #include "screens/shell/shell_parts.h"
 #include "screens/shell/walk.h"
@@ -47,7 +48,8 @@ void CafePlace::set_skin(std::shared_ptr<const TableSkin> skin) {
 }
 
 void CafePlace::_apply_look() {
-    _skin->dress_button(_menu_button, _skin->menu_button_color);
+    // Dressed as the table's own menu button, icon and all.
+    TableScreen::dress_menu_button(_menu_button, *_skin);
     _place_menu_button();
     QPointer<CafePlace> self = this;
     after_frames(1, [self] {

@@ -10,6 +10,7 @@
 #include <QPointingDevice>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -86,14 +87,16 @@ protected:
     }
 
     // Opens the editor on the rules (a new game by default), as the shell does.
+    // `before` sees the screen before it enters the tree (to add its pieces).
     void open_editor(std::shared_ptr<Ruleset> rules = nullptr, const std::string& skin = "neon_cafe",
-                     const std::string& path = "") {
+                     const std::string& path = "", const std::function<void(RulesEditor*)>& before = {}) {
         if (!rules) {
             rules = std::make_shared<Ruleset>();
             rules->game_name = Ruleset::NEW_GAME_NAME;
         }
         editor = new RulesEditor();
         editor->set_skin(TableSkin::load_look(skin));
+        if (before) before(editor);
         tree->root()->add_child(editor);
         editor->set_full_rect(true);
         game = new EditedGame(editor, rules, path);

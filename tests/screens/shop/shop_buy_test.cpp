@@ -3,8 +3,10 @@
 // ledger, the money shown, the desk and the wall say afterwards.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 
 #include "kit/dress_button.h"
+#include "kit/motion.h"
 #include "platform/containers.h"
 #include "platform/controls.h"
 #include "platform/rich_text.h"
@@ -79,7 +81,8 @@ TEST_F(ShopBuyTest, ThePurchaseRoadFromTheTableToTheShopAndBack) {
     // The totals count down to what the ledger holds.
     EXPECT_TRUE(shop->counting());
     EXPECT_GT(shop->shown_total(), 89);
-    run(1.5);
+    // The longest a falling number lives (its life is drawn fresh each time).
+    run(std::max(1.5, Motion::seconds(DamageNumber::LIFE_MOST) + 0.05));
     EXPECT_EQ(shop->total()->text(), "89");
     EXPECT_EQ(shop->plate_total()->text(), "89");
     EXPECT_EQ(shop->count()->text(), "·  8 of 34 collected");

@@ -1,0 +1,177 @@
+// A developer's switch: `velloran --table [game file or template name]
+// [--playtest] [--capture PATH]` opens the café table straight away on that
+// game (the starter game when none is named), without the app shell.
+//
+// For pictures: `--capture-at deal|trick|flying|result|end|SECONDS` picks the
+// moment the window is saved (1 s after start when not given), and
+// `--autoplay` lets the computer answer the player's seat through the
+// table's own controls, so a game runs to its end by itself, and `--pause
+// SECONDS` sets the table's pacing base.
+#if defined(VELLORAN_HAS_UI)
+#include <QApplication>
+#include <QImage>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "base/play_only.h"
+#include "base/report.h"
+#include "engine/ai_player.h"
+#include "engine/ruleset.h"
+#include "kit/card_view.h"
+#include "kit/dress_button.h"
+#include "kit/fonts.h"
+#include "kit/motion.h"
+#include "kit/playtest_log.h"
+#include "kit/screen_size.h"
+#include "kit/sound.h"
+#include "kit/stamp_sticker.h"
+#include "kit/table_skin.h"
+#include "platform/audio/audio_engine.h"
+#include "platform/game_window.h"
+#include "platform/scene_tree.h"
+#include "records/game_file.h"
+#include "records/game_library.h"
+#include "screens/desk/desk_items.h"
+#include "screens/desk/desk_services.h"
+#include "screens/table/table_autoplay.h"
+#include "screens/table/table_screen.h"
+
+namespace velloran {
+
+namespace {
+
+std::string lower(std::string s) {
+    for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : s)
+        if (c == '_') c = ' ';
+    return s;
+}
+
+// The game a command line names: a game file, a saved game, or a template's name.
+std::shared_ptr<Ruleset> named_game(const std::string& what) {
+    if (what.empty()) return nullptr;
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (fs::is_regular_file(what, ec)) {
+        std::string ext = fs::path(what).extension().string();
+        if (ext == GameLibrary::extension()) {
+            if (auto rules = GameLibrary::load_game(what)) return rules;
+        } else {
+            GameFile::Read read = GameFile::open(what);
+            if (read.rules) return read.rules;
+            for (const auto& e : read.errors) report_error(e);
+        }
+        report_error("Couldn't open the game " + what + "; the starter game is dealt instead.");
+        return nullptr;
+    }
+    for (const auto& t : GameLibrary::templates())
+        if (lower(t->game_name) == lower(what)) return t->copy();
+    report_error("No game file or template named " + what + "; the starter game is dealt instead.");
+    return nullptr;
+}
+
+}  // namespace
+
+int run_table_switch(int argc, char** argv) {
+    std::string game_name, capture, moment = "1";
+    double pause = 0.8;
+    bool playtest = false, autoplay = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--table" && i + 1 < argc && argv[i + 1][0] != '-') game_name = argv[++i];
+        else if (a == "--playtest") playtest = true;
+        else if (a == "--autoplay") autoplay = true;
+        else if (a == "--capture" && i + 1 < argc) capture = argv[++i];
+        else if (a == "--capture-at" && i + 1 < argc) moment = argv[++i];
+        else if (a == "--pause" && i + 1 < argc) pause = std::max(0.01, std::atof(argv[++i]));
+    }
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("Velloran");
+    Fonts::add_plain_symbols();
+    Fonts::add_symbol_font();
+    Motion::read_settings();
+    DeskRoomServices::install();
+    StampProp::sticker = [](int picture, const QColor& color, int px) {
+        return StampSticker::sticker(picture, color, px);
+    };
+
+    PlaytestLog::start();
+    SceneTree tree;
+    GameWindow window(&tree);
+    AudioEngine engine;
+    Sound::start(engine);
+    Sound::attach(tree);
+    Sound::follow_window(window);
+    tree.root()->add_child(new ScreenSize());
+
+    auto* table = new TableScreen();
+    table->mode = playtest ? TableScreen::PLAYTEST : TableScreen::PLAY;
+    table->ruleset = named_game(game_name);
+    table->set_skin(TableSkin::chosen());
+    table->show_edit_button = playtest;
+    table->asks_creator = playtest;
+    table->show_menu_button = true;
+    table->mat_arrives = true;
+    table->pause_seconds = pause;
+    tree.root()->add_child(table);
+    table->set_full_rect(true);
+
+    window.resize(ScreenSize::NORMAL);
+    window.show();
+    tree.clock().start_real_time();
+    Sound::start_ambience();
+
+    int code = 0;
+    bool saved = false;
+    auto save = [&] {
+        if (saved) return;
+        saved = true;
+        if (!window.capture().save(QString::fromStdString(capture), "PNG")) {
+            report_error("Couldn't save the window's picture to " + capture);
+            code = 1;
+        }
+        window.close();
+    };
+    bool timed = !moment.empty() && (std::isdigit(static_cast<unsigned char>(moment[0])) != 0);
+    if (!capture.empty() && timed) tree.after(std::atof(moment.c_str()), &window, save);
+    bool seen_trick_take = false;
+    int flying_frames = 0;
+    QObject::connect(&tree, &SceneTree::frame_ending, &window, [&] {
+        TrickGame* g = table->game();
+        if (!g) return;
+        bool trick_moment = moment == "trick" && !saved && !capture.empty() && table->awaits_you() &&
+                            g->state.plays.size() >= std::min<size_t>(2, size_t(g->state.seat_count - 1));
+        if (autoplay && !trick_moment) press_for_you(*table);
+        // Between the hands of a longer game the next one is dealt as soon as the cards have settled.
+        bool result_moment = moment == "result" && !saved && !capture.empty();
+        if (autoplay && !result_moment && table->result_showing() && table->is_settled() &&
+            !table->action_button()->is_disabled() &&
+            table->action_button()->Button::text() == TableScreen::ACTION_WORDS()[0])
+            emit table->action_button()->pressed();
+        if (capture.empty() || timed || saved) return;
+        if (moment == "deal" && table->flights_in_air() > 0 && table->hands_dealt() == 1) save();
+        if (moment == "trick" && g->state.plays.size() >= std::min<size_t>(2, size_t(g->state.seat_count - 1)) && table->awaits_you()) save();
+        if (moment == "flying") {
+            const auto& sounds = table->sounds_asked();
+            if (!sounds.empty() && sounds.back() == "trick_take") seen_trick_take = true;
+            if (seen_trick_take && table->flights_in_air() > 0 && ++flying_frames > 6) save();
+        }
+        if (moment == "result" && table->result_showing() && table->is_settled()) save();
+        if (moment == "end" && table->result_showing() && table->is_settled() &&
+            table->action_button()->Button::text() == TableScreen::ACTION_WORDS()[1])
+            save();
+    });
+    if (int run = app.exec()) code = run;
+    tree.clock().stop_real_time();
+    Sound::shut_down();
+    PlaytestLog::stop();
+    return code;
+}
+
+}  // namespace velloran
+#endif

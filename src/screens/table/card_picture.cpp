@@ -1,0 +1,125 @@
+#include "screens/table/card_picture.h"
+
+#include <QGraphicsScene>
+#include <QPainter>
+
+#include <list>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "kit/card_view.h"
+#include "kit/colour.h"
+#include "platform/controls.h"
+
+namespace velloran {
+
+namespace {
+
+struct Kept {
+    QPixmap pixmap;
+    QPointF offset;
+};
+
+// Pictures by what they show, the least recently used dropped first.
+struct PictureCache {
+    std::map<std::string, std::pair<Kept, std::list<std::string>::iterator>> map;
+    std::list<std::string> order;
+};
+
+PictureCache& cache() {
+    static PictureCache c;
+    return c;
+}
+
+std::string style_key(const std::optional<StyleBox>& box) {
+    if (!box) return "-";
+    std::string k = std::to_string(int(box->kind())) + color_key(box->fill) + color_key(box->edge) +
+                    std::to_string(box->pixel_box.texture.cacheKey()) + std::to_string(box->shadow_size) +
+                    color_key(box->shadow_color);
+    for (double m : box->expand_margin) k += "," + std::to_string(m);
+    return k;
+}
+
+void describe(const Control* c, std::string& key) {
+    key += "|" + std::string(c->metaObject()->className()) + std::to_string(c->isVisible()) +
+           std::to_string(c->own_opacity()) + color_key(c->modulate());
+    if (auto* l = qobject_cast<const CardLabel*>(c)) key += l->text() + color_key(l->shown_ink());
+    if (auto* p = qobject_cast<const PictureBox*>(c)) key += std::to_string(p->pixmap().cacheKey());
+    if (auto* t = qobject_cast<const TextLabel*>(c)) key += t->text();
+    key += std::to_string(c->position().x()) + "," + std::to_string(c->position().y());
+    for (const Control* k : c->children()) describe(k, key);
+}
+
+std::string key_of(const CardView* v) {
+    std::string key = std::to_string(reinterpret_cast<uintptr_t>(v->skin().get())) + (v->is_face_up() ? "U" : "D") +
+                      (v->card() ? v->card()->text() : "");
+    for (int s = 0; s < CardView::STATES; ++s) key += style_key(v->own_style(CardView::State(s)));
+    key += std::to_string(int(v->state()));
+    describe(v, key);
+    return key;
+}
+
+QGraphicsScene& scratch() {
+    static QGraphicsScene scene;
+    return scene;
+}
+
+}  // namespace
+
+size_t CardPicture::kept_count() { return cache().map.size(); }
+
+CardPicture* CardPicture::of(CardView* view) {
+    std::unique_ptr<CardView> gone(view);
+    auto* pic = new CardPicture();
+    pic->set_name("CardPicture");
+    pic->set_pointer_filter(PointerFilter::IGNORE);
+    pic->set_size(CardView::CARD_SIZE);
+    pic->_face_up = view->is_face_up();
+    std::string key = key_of(view);
+    PictureCache& c = cache();
+    auto it = c.map.find(key);
+    if (it != c.map.end()) {
+        c.order.splice(c.order.begin(), c.order, it->second.second);
+        pic->_pixmap = it->second.first.pixmap;
+        pic->_offset = it->second.first.offset;
+        return pic;
+    }
+    // Drawn on a scene of its own, where nothing else lies over it.
+    scratch().addItem(view);
+    view->setPos(0, 0);
+    QRectF bounds = view->mapRectToScene(view->childrenBoundingRect() | view->boundingRect()).toAlignedRect();
+    QPixmap pm(bounds.size().toSize());
+    pm.fill(Qt::transparent);
+    {
+        QPainter p(&pm);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.setRenderHint(QPainter::TextAntialiasing, true);
+        p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        scratch().render(&p, QRectF(QPointF(0, 0), bounds.size()), bounds);
+    }
+    scratch().removeItem(view);
+    pic->_pixmap = pm;
+    pic->_offset = bounds.topLeft();
+    c.order.push_front(key);
+    c.map[key] = {Kept{pm, bounds.topLeft()}, c.order.begin()};
+    while (c.map.size() > MOST_KEPT) {
+        c.map.erase(c.order.back());
+        c.order.pop_back();
+    }
+    return pic;
+}
+
+QRectF CardPicture::boundingRect() const {
+    return QRectF(_offset, _pixmap.deviceIndependentSize()).united(rect());
+}
+
+void CardPicture::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {
+    if (_pixmap.isNull()) return;
+    painter->save();
+    painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter->drawPixmap(_offset, _pixmap);
+    painter->restore();
+}
+
+}  // namespace velloran

@@ -1,0 +1,36 @@
+#pragma once
+// A card drawn once: the picture of a card control (its face or back, its
+// state's frame, the flying shadow) taken into an image and shown as one
+// lifeless control. Flying copies and the trick's look-alikes are these, so
+// a card in flight costs one picture a frame, however much its face holds.
+#include <QPixmap>
+
+#include "platform/control.h"
+
+namespace velloran {
+
+class CardView;
+
+class CardPicture : public Control {
+    Q_OBJECT
+public:
+    // The picture of a card control that is in no scene, as it draws now
+    // (kept by what it shows); the control is freed.
+    static CardPicture* of(CardView* view);
+    // Pictures kept for reuse (checks of the cache's bound).
+    static size_t kept_count();
+    static constexpr size_t MOST_KEPT = 400;
+
+    const QPixmap& pixmap() const { return _pixmap; }
+    bool is_face_up() const { return _face_up; }
+    QRectF boundingRect() const override;
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override;
+
+private:
+    CardPicture() = default;
+    QPixmap _pixmap;
+    QPointF _offset;  // the picture's corner from the card's corner (shadows reach out)
+    bool _face_up = true;
+};
+
+}  // namespace velloran

@@ -1,0 +1,419 @@
+// Where the seats and the message go: the seat boxes, the packing of short
+// screens, the top row, the right seat kept clear of the info card, seat
+// texts that grow their boxes, and the message's width search.
+#include <QFontMetricsF>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/card.h"
+#include "engine/seats.h"
+#include "engine/text_util.h"
+#include "kit/dress_controls.h"
+#include "kit/player_face.h"
+#include "kit/room_dressing.h"
+#include "kit/screen_size.h"
+#include "kit/table_skin.h"
+#include "platform/containers.h"
+#include "platform/controls.h"
+#include "screens/table/table_screen.h"
+
+namespace velloran {
+
+namespace {
+
+constexpr double SEAT_LABEL_SIZE = 16;
+// Where the fixed controls of the scene stand from the screen's edges.
+constexpr double EDGE = 24;
+
+bool finite(QSizeF s) { return std::isfinite(s.width()) && std::isfinite(s.height()) && s.width() > 0 && s.height() > 0; }
+
+}  // namespace
+
+bool TableScreen::_laid_out() const { return finite(size()); }
+
+QColor TableScreen::_seat_color(int seat) const {
+    if (!_skin) return Qt::white;
+    if (!_game) return seat == YOU ? _skin->player_color : _skin->opponent_color;
+    if (seat == YOU) return _skin->player_color;
+    auto& g = const_cast<TrickGame&>(*_game);
+    return g.team_of(seat) == g.team_of(YOU) ? _skin->player_color : _skin->opponent_color;
+}
+
+// ---- Building ----
+
+void TableScreen::_build_seats() {
+    _your_seat = SeatView(_player_panel, _player_panel, _player_label, nullptr, SEAT_WIDTH, SEAT_MAX_WIDTH, {0, 1});
+    _your_seat.home_left = EDGE;
+    _your_seat.home_right = EDGE + SEAT_WIDTH;
+    _two_player_seat = SeatView(_ai_panel, _ai_panel, _ai_label, nullptr, SEAT_WIDTH, SEAT_MAX_WIDTH, {0, 0});
+    _two_player_seat.home_left = EDGE;
+    _two_player_seat.home_right = EDGE + SEAT_WIDTH;
+    int n = _game ? _game->state.seat_count : 2;
+    if (n <= 2) return;
+    _ai_hand->set_least_size(QSizeF(0, 124));
+    _ai_panel->hide();
+    int top_count = n - 3;
+    for (int seat = 1; seat < n; ++seat) {
+        QPointF anchor;
+        double left, top;
+        bool top_row = seat >= 2 && seat <= n - 2;
+        int i = seat - 2;
+        if (seat == 1) {
+            anchor = {0, 0.5};
+            left = 24;
+            top = -110;
+        } else if (top_row) {
+            anchor = {0.5, 0};
+            double centre = top_count == 1 ? 0.0 : -280 + (200 - -280) * double(i) / double(top_count - 1);
+            left = centre - 100;
+            top = 16;
+        } else {
+            anchor = {1, 0.5};
+            left = -224;
+            top = -110;
+        }
+        auto* box = new BoxContainer(true);
+        box->set_name("Seat" + std::to_string(seat));
+        box->set_separation(6);
+        box->set_pointer_filter(PointerFilter::IGNORE);
+        auto* panel = new StyledPanel();
+        panel->set_name("Panel");
+        panel->set_pointer_filter(PointerFilter::IGNORE);
+        box->add_child(panel);
+        auto* label = new TextLabel(_name(seat));
+        label->set_name("Label");
+        QFont f = label->label_font();
+        f.setPixelSize(int(SEAT_LABEL_SIZE));
+        label->set_font(f);
+        panel->add_child(label);
+        auto* fan = new Control();
+        fan->set_name("Fan");
+        fan->set_pointer_filter(PointerFilter::IGNORE);
+        fan->set_least_size(QSizeF(44, 62));
+        Container::set_place(fan, Place::BEGIN, Place::BEGIN);
+        box->add_child(fan);
+        add_child(box);
+        box->move_to(_layout->index_in_parent() + 1);
+        box->set_position(QPointF(left, top));
+        box->set_size(QSizeF(SEAT_WIDTH, 0));
+        double most = SEAT_MAX_WIDTH;
+        if (top_row && top_count >= 2) most = std::min(SEAT_MAX_WIDTH, 480.0 / (top_count - 1) - 16);
+        SeatView view(box, panel, label, fan, SEAT_WIDTH, most, anchor);
+        view.home_left = left;
+        view.home_right = left + SEAT_WIDTH;
+        view.home_top = top;
+        view.top = top_row;
+        view.beside = top_row && top_count == 1;
+        if (_skin) {
+            _skin->dress_panel(panel, _seat_color(seat));
+            view.color = _seat_color(seat);
+        }
+        _seat_views[seat] = view;
+        _give_face(label, seat);
+    }
+    if (n > 4) _trick_area->set_separation(10);
+}
+
+// ---- Layout passes ----
+
+void TableScreen::_on_resized() {
+    if (!_laid_out()) return;
+    _place_fixed();
+    _pack();
+    _fit_rulebook();
+    _queue_layout();
+}
+
+void TableScreen::_queue_layout() { _layout_queued = true; }
+
+void TableScreen::_lay_out_table() {
+    _layout_queued = false;
+    if (!_laid_out()) return;
+    _pack();
+    _fit_rulebook();
+    _place_seats();
+    _keep_right_seat_clear();
+    if (_vad && _info) _vad->set_top_limit(_top_right_corner().bottom() + 8);
+    _fit_message();
+    _resync_spots();
+}
+
+void TableScreen::_place_fixed() {
+    double w = size().width(), h = size().height();
+    const TableLayout::Packing p = TableLayout::packing(_packed, _game ? _game->state.seat_count : 0, 0, 124);
+    (void)p;
+    if (_table_edge && _felt) {
+        double felt_top = std::round(h * 0.24);
+        QRectF felt(std::round(w * 0.17), felt_top, std::round(w * 0.66), h - felt_top - 8);
+        _table_edge->set_position(felt.topLeft() - QPointF(6, 6));
+        _table_edge->set_size(felt.size() + QSizeF(12, 12));
+        // The look moves the felt's top; its place is given again for the look.
+        _felt->remove_meta(TableSkin::TOP_BEFORE);
+        _felt->remove_meta(TableSkin::EDGE_TOP_BEFORE);
+        _felt->set_position(felt.topLeft());
+        _felt->set_size(felt.size());
+        if (_skin) _skin->dress_mat(_felt, _table_edge);
+    }
+    _player_panel->set_position({_your_seat.home_left, h - EDGE - _player_panel->size().height()});
+    _ai_panel->set_position({EDGE, EDGE});
+    _buttons->set_position({w - EDGE - _buttons->size().width(), h - EDGE - _buttons->size().height()});
+    _info->set_corner({w - EDGE, EDGE});
+    if (_flight_layer) {
+        _flight_layer->set_position({0, 0});
+        _flight_layer->set_size(size());
+    }
+}
+
+void TableScreen::_pack() {
+    bool short_screen = size().height() > 0 && ScreenSize::is_short(size());
+    if (_packing_known && short_screen == _packed) return;
+    bool changed = _packing_known && short_screen != _packed;
+    _packing_known = true;
+    _packed = short_screen;
+    int n = _game ? _game->state.seat_count : 0;
+    int top_count = std::max(0, n - 3);
+    TableLayout::Packing p = TableLayout::packing(short_screen, n, top_count, 124);
+    _info->set_one_line_name(p.one_line_name);
+    double top = p.top, bottom = p.bottom;
+    _layout->set_position({0, top});
+    _layout->set_size({size().width(), size().height() - top + bottom});
+    _layout->set_separation(p.gap);
+    _trick_room->set_least_size(QSizeF(0, p.trick_room));
+    _middle_stack->set_separation(p.middle_gap);
+    if (p.has_top_row) _ai_hand->set_least_size(QSizeF(0, p.top_row_room));
+    for (auto& [seat, view] : _seat_views) {
+        if (!view.top || !view.box || !view.fan) continue;
+        auto ts = TableLayout::top_seat(view.beside, short_screen);
+        auto* box = qobject_cast<BoxContainer*>(view.box.data());
+        if (box) box->set_vertical(!ts.cards_beside);
+        view.fan->set_least_size(QSizeF(ts.cards_beside ? SEAT_FAN_WIDTH : 44, 62));
+        view.fan->setVisible(ts.cards_shown);
+    }
+    if (changed && _game) {
+        if (auto it = _seat_views.find(n - 1); it != _seat_views.end()) it->second.pushed_down = 0;
+        _tallest_hand = 0;
+        _refresh_queued = true;
+    }
+}
+
+double TableScreen::_beside_room(Control* box) const {
+    auto* b = qobject_cast<BoxContainer*>(box);
+    return b && !b->is_vertical() ? SEAT_FAN_WIDTH + 6 : 0;
+}
+
+QRectF TableScreen::_top_right_corner() const {
+    if (!_info) return {};
+    return QRectF(_info->position(), _info->size());
+}
+
+void TableScreen::_place_box(SeatView& view) {
+    if (!view.box) return;
+    double w = size().width(), h = size().height();
+    auto span = TableLayout::seat_span(view, _beside_room(view.box));
+    double ax = view.anchor.x() * w, ay = view.anchor.y() * h;
+    double top = ay + view.home_top + view.pushed_down;
+    if (view.box == _player_panel) top = h - EDGE - view.box->size().height();
+    view.box->set_least_size(QSizeF(span.second - span.first, view.box->least_size().height()));
+    view.box->set_position({ax + span.first, top});
+    view.box->set_size(QSizeF(span.second - span.first, view.box->size().height()));
+}
+
+void TableScreen::_place_seats() {
+    double w = size().width();
+    for (SeatView* view : {&_your_seat, &_two_player_seat}) _place_box(*view);
+    std::vector<SeatView*> top_row;
+    for (auto& [seat, view] : _seat_views) {
+        if (view.top)
+            top_row.push_back(&view);
+        else
+            _place_box(view);
+    }
+    if (top_row.empty()) return;
+    std::vector<std::pair<double, double>> spans;
+    for (SeatView* v : top_row) {
+        auto s = TableLayout::seat_span(*v, _beside_room(v->box));
+        spans.push_back({s.first + w / 2, s.second + w / 2});
+    }
+    double limit = _top_right_corner().left() - TableLayout::TOP_ROW_CLEARANCE;
+    std::vector<double> lefts;
+    if (_laid_out() && std::isfinite(limit) && _info->size().width() > 0)
+        lefts = TableLayout::top_row(spans, limit);
+    else
+        for (auto& s : spans) lefts.push_back(s.first);
+    for (size_t i = 0; i < top_row.size(); ++i) {
+        SeatView& v = *top_row[i];
+        double width = spans[i].second - spans[i].first;
+        v.box->set_least_size(QSizeF(width, v.box->least_size().height()));
+        v.box->set_position({lefts[i], v.home_top + v.pushed_down});
+        v.box->set_size(QSizeF(width, v.box->size().height()));
+    }
+}
+
+void TableScreen::_keep_right_seat_clear() {
+    if (!_game || _game->state.seat_count < 3 || !_laid_out() || !_info || _info->is_fitting()) return;
+    auto it = _seat_views.find(_game->state.seat_count - 1);
+    if (it == _seat_views.end() || !it->second.box) return;
+    SeatView& view = it->second;
+    double lowest = _top_right_corner().bottom() + TableLayout::TOP_ROW_CLEARANCE - size().height() / 2;
+    view.pushed_down = std::max(view.pushed_down, lowest - view.home_top);
+    view.box->set_position({view.box->position().x(), size().height() / 2 + view.home_top + view.pushed_down});
+}
+
+// ---- Seat texts ----
+
+std::vector<std::string> TableScreen::_wrap(const std::string& text, const std::string& between,
+                                            const std::function<bool(const std::string&)>& fits,
+                                            const std::function<std::vector<std::string>(const std::string&)>& too_long) {
+    std::vector<std::string> parts;
+    if (between.empty()) {
+        parts.push_back(text);
+    } else {
+        size_t start = 0;
+        while (true) {
+            size_t at = text.find(between, start);
+            parts.push_back(text.substr(start, at == std::string::npos ? std::string::npos : at - start));
+            if (at == std::string::npos) break;
+            start = at + between.size();
+        }
+    }
+    std::vector<std::string> lines;
+    std::string current;
+    for (const std::string& part : parts) {
+        std::string joined = current.empty() ? part : current + between + part;
+        if (fits(joined) || (current.empty() && fits(part))) {
+            current = joined;
+            continue;
+        }
+        if (!current.empty()) lines.push_back(current);
+        current = part;
+        if (!fits(part) && too_long) {
+            auto pieces = too_long(part);
+            if (!pieces.empty()) {
+                for (size_t i = 0; i + 1 < pieces.size(); ++i) lines.push_back(pieces[i]);
+                current = pieces.back();
+            }
+        }
+    }
+    lines.push_back(current);
+    return lines;
+}
+
+void TableScreen::_set_seat_text(SeatView& view, const std::string& text) {
+    if (!view.label) return;
+    double side = 32 + (_skin && _skin->player_faces ? PlayerFace::ROOM : 0);
+    double room = std::max(view.max_width, view.width) - side;
+    QFontMetricsF fm(view.label->label_font());
+    auto width_of = [&](const std::string& s) { return fm.horizontalAdvance(QString::fromStdString(s)); };
+    auto fits = [&](const std::string& s) { return width_of(s) <= room; };
+    auto by_blanks = [&](const std::string& s) { return _wrap(s, " ", fits, nullptr); };
+    std::vector<std::string> shown;
+    size_t start = 0;
+    while (true) {
+        size_t nl = text.find('\n', start);
+        std::string line = text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
+        for (auto& l : _wrap(line, " · ", fits, by_blanks)) shown.push_back(l);
+        if (nl == std::string::npos) break;
+        start = nl + 1;
+    }
+    double widest = 0;
+    for (const auto& l : shown) widest = std::max(widest, width_of(l));
+    std::string joined = text::join(shown, "\n");
+    if (view.label->text() != joined) view.label->set_text(joined);
+    _widen_seat(view, std::ceil(widest) + side);
+}
+
+double TableScreen::_widen_seat(SeatView& view, double wanted) {
+    double now = std::max(std::clamp(wanted, SEAT_WIDTH, std::max(SEAT_WIDTH, view.max_width)), view.width);
+    if (now != view.width) {
+        view.width = now;
+        _place_seats();
+        _queue_layout();
+    }
+    return view.width;
+}
+
+// ---- The message box ----
+
+void TableScreen::_make_room_for_two_lines() {
+    if (!_status) return;
+    std::string sample = "Ag ";
+    for (const char* s : Card::SUIT_SYMBOLS) sample += s;
+    QFontMetricsF fm(_status->label_font());
+    QRectF two = fm.boundingRect(QRectF(0, 0, 1e6, 1e6), 0, QString::fromStdString(sample + "\n" + sample));
+    _status->set_custom_minimum(QSizeF(_status->custom_minimum().width(), std::ceil(two.height())));
+}
+
+double TableScreen::_message_room() const {
+    int n = _game ? _game->state.seat_count : 0;
+    if (n > 2) {
+        auto first = _seat_views.find(1), last = _seat_views.find(n - 1);
+        if (first != _seat_views.end() && last != _seat_views.end() && first->second.box && last->second.box) {
+            double right = first->second.box->position().x() + first->second.box->size().width();
+            double left = last->second.box->position().x();
+            return left - right - 2 * MESSAGE_CLEARANCE;
+        }
+    }
+    return 100000;
+}
+
+QSizeF TableScreen::_message_size(const QFont& font, const std::string& text, double width) const {
+    QFontMetricsF fm(font);
+    double w = 0, h = 0;
+    QString all = QString::fromStdString(text);
+    for (const QString& para : all.split('\n')) {
+        QTextLayout layout(para, font);
+        QTextOption option;
+        option.setWrapMode(width > 0 ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        while (true) {
+            QTextLine line = layout.createLine();
+            if (!line.isValid()) break;
+            line.setLineWidth(width > 0 ? width : 1e7);
+            w = std::max(w, line.naturalTextWidth());
+            h += fm.height();
+        }
+        layout.endLayout();
+        if (para.isEmpty() && layout.lineCount() == 0) h += fm.height();
+    }
+    return {w, h};
+}
+
+double TableScreen::message_width() const { return _message_width; }
+
+void TableScreen::_fit_message() {
+    if (!_status || !_status_panel) return;
+    double room = _message_room();
+    std::string key = _status->text() + "\x1f" + std::to_string(std::lround(room)) + "\x1f" +
+                      (_skin ? _skin->key() + std::to_string(reinterpret_cast<uintptr_t>(_skin.get())) : "");
+    if (key == _message_fitted) return;
+    _message_fitted = key;
+    QMarginsF m = _status_panel->panel().content_margins();
+    double words = room - m.left() - m.right();
+    QFont font = _status->label_font();
+    std::string text = _status->text();
+    QSizeF plain = _message_size(font, text, 0);
+    double floor_h = _status->custom_minimum().height();
+    if (plain.width() <= words) {
+        _status->set_wrap(false);
+        _status->set_custom_minimum(QSizeF(0, floor_h));
+        _message_width = 0;
+        return;
+    }
+    double height = _message_size(font, text, words).height();
+    double low = words / 2, high = words;
+    while (high - low > 2) {
+        double mid = (low + high) / 2;
+        if (_message_size(font, text, mid).height() > height)
+            low = mid;
+        else
+            high = mid;
+    }
+    _message_width = std::ceil(high) + 2;
+    _status->set_wrap(true);
+    _status->set_custom_minimum(QSizeF(_message_width, floor_h));
+}
+
+}  // namespace velloran

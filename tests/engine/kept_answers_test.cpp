@@ -1,0 +1,290 @@
+// What the engine keeps between questions (a turn's cards, the pending
+// choice, the hand's scores, card answers, the rules' settings): a kept
+// result follows the state however it changes, and each use counts the rule
+// decisions that working it out again would count.
+#include <gtest/gtest.h>
+
+#include <type_traits>
+
+#include "engine/balance_report.h"
+#include "engine/blocks/modifiers.h"
+#include "test_kinds.h"
+
+using namespace velloran;
+using namespace velloran::testing;
+
+namespace {
+
+std::shared_ptr<Ruleset> rules_of(std::initializer_list<BlockPtr> blocks) {
+    auto r = std::make_shared<Ruleset>();
+    for (const auto& b : blocks) add(*r, b);
+    return r;
+}
+
+CardPtr c(int suit, int rank) { return Card::make(suit, rank); }
+
+// Counting switched on for a set of blocks while it lives.
+struct Counting {
+    DecisionTally tally;
+    std::vector<RuleBlock*> blocks;
+    explicit Counting(std::initializer_list<RuleBlock*> list) : blocks(list) {
+        for (RuleBlock* b : blocks) b->decision_counts = &tally;
+    }
+    ~Counting() {
+        for (RuleBlock* b : blocks) b->decision_counts = nullptr;
+    }
+    int of(const RuleBlock* b) { return tally.count(b) ? tally[b] : 0; }
+};
+
+}  // namespace
+
+TEST(KeptAnswers, EveryReadOfTheRulesSettingsCountsAsADecision) {
+    {
+        // The deck's seat is read from the Together rule each time it is asked.
+        auto together = fixed(ASK_TOGETHER, 1);
+        TrickGame g(rules_of({block("PlayersBlock", {{"players", 3}}), together, block("DealBlock", {{"hand_size", 4}}),
+                              block("HighLowBlock")}),
+                    -1, 5);
+        g.start_hand();
+        Counting on({together.get()});
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(g.deck_seat(), 3);
+        EXPECT_EQ(on.of(together.get()), 3);
+        g.team_of(0);
+        g.team_of(1);
+        EXPECT_EQ(on.of(together.get()), 5);  // each team asks whether there is a deck seat
+    }
+    {
+        // The forms of each number card follow the deck's suits, read for each card.
+        auto deck = make<NumberDeckLike>();
+        TrickGame g(rules_of({deck, block("DealBlock", {{"hand_size", 5}}), block("HighLowBlock")}), -1, 5);
+        g.start_hand();
+        Counting on({deck.get()});
+        g.forms_of(0);
+        g.forms_of(0);
+        EXPECT_EQ(on.of(deck.get()), 10);
+    }
+    {
+        // Whether every hand is played out is asked of the Leftover rule after every trick.
+        auto leftover = fixed(ASK_LEFTOVER, 1);
+        TrickGame g(rules_of({block("DealBlock", {{"hand_size", 4}}), leftover, block("HighLowBlock")}), -1, 5);
+        g.start_hand();
+        Counting on({leftover.get()});
+        Rng dice(3);
+        int before = on.of(leftover.get());
+        for (int trick = 0; trick < 3; ++trick) {
+            for (int seat = 0; seat < 2; ++seat) {
+                auto choice = g.pending_choice();
+                ASSERT_TRUE(choice);
+                g.answer(BalanceTest::random_answer(*choice, dice));
+            }
+            EXPECT_GT(on.of(leftover.get()), before) << "trick " << trick;
+            before = on.of(leftover.get());
+        }
+        EXPECT_TRUE(g.is_hand_over());
+    }
+}
+
+TEST(KeptAnswers, ThePendingChoiceCountsLikeOneMadeAgainEachTime) {
+    auto follow = block("FollowSuitBlock");
+    auto g = std::make_unique<TrickGame>(rules_of({block("DealBlock", {{"hand_size", 2}}), follow, block("HighLowBlock")}),
+                                         -1, 5);
+    g->start_hand();
+    g->hand_of(0) = {c(Card::HEARTS, 9), c(Card::CLUBS, 3)};
+    g->hand_of(1) = {c(Card::HEARTS, 4), c(Card::CLUBS, 13)};
+    g->answer(g->pending_choice()->options[0]);  // the 9♥ is led
+    Counting on({follow.get()});
+    auto choice = g->pending_choice();
+    ASSERT_EQ(choice->options.size(), 1u);  // the K♣ may not be played
+    EXPECT_EQ(on.of(follow.get()), 1);
+    g->pending_choice();
+    g->pending_choice();
+    EXPECT_EQ(on.of(follow.get()), 3);
+    EXPECT_TRUE(g->answer(Option(g->hand_of(1)[1])).empty());  // refused: the choice was made again
+    EXPECT_EQ(on.of(follow.get()), 4);
+    EXPECT_FALSE(g->answer(choice->options[0]).empty());
+    EXPECT_EQ(on.of(follow.get()), 5);
+}
+
+TEST(KeptAnswers, RememberedCardAnswersCountAgainInACountingGame) {
+    auto trump_beats = block("TrumpBeatsBlock");
+    auto high = block("HighLowBlock");
+    auto rules = rules_of({block("DealBlock", {{"hand_size", 3}}), trump_beats, high});
+    CardPtr two = c(Card::HEARTS, 2), ace = c(Card::HEARTS, 14);
+    for (bool counting_game : {true, false}) {
+        SCOPED_TRACE(counting_game ? "counting game" : "table game");
+        TrickGame g(rules, -1, 9);
+        g.counts_gaps = counting_game;
+        g.start_hand();
+        Counting on({trump_beats.get(), high.get()});
+        EXPECT_TRUE(g.beats(*ace, *two));
+        int once = on.of(high.get());
+        EXPECT_GT(once, 0);
+        EXPECT_TRUE(g.beats(*ace, *two));
+        EXPECT_TRUE(g.beats(*ace, *two));
+        // A counting game counts each answer as though asked afresh; at the
+        // table the memo answers, as it did before it kept anything.
+        EXPECT_EQ(on.of(high.get()), counting_game ? 3 * once : once);
+        g.start_hand();
+        EXPECT_TRUE(g.beats(*ace, *two));
+        EXPECT_EQ(on.of(high.get()), counting_game ? 4 * once : 2 * once);  // a new hand asks again
+    }
+}
+
+TEST(KeptAnswers, AHasBeenPlayedLookGoesOnFromTheLastAndCountsAsAFullOne) {
+    // "Once a card is played" watching for a card worth points: each look asks
+    // the Points rule about the earlier cards, up to the first worth points.
+    auto points = block("PointsBlock", {{"points", 1}});
+    ModifierPtr hearts = BlockCatalog::make_modifier("SuitFilter", *points);
+    hearts->set("suit", int(Card::HEARTS));
+    points->modifiers.push_back(hearts);
+    auto high = block("HighLowBlock");
+    ModifierPtr once = BlockCatalog::make_modifier("OncePlayedCondition", *high);
+    once->modifiers.push_back(BlockCatalog::make_modifier("WorthPointsFilter", *once));
+    high->modifiers.push_back(once);
+    for (auto* m : {hearts.get(), once.get(), once->modifiers[0].get()}) m->unfilled.clear();
+    auto rules = rules_of({block("DealBlock", {{"hand_size", 12}}), high, points,
+                           block("GoalBlock", {{"goal", int(Ruleset::FEWEST_POINTS)}})});
+    auto& cond = static_cast<OncePlayedCondition&>(*once);
+    for (uint64_t seed : {1u, 2u, 3u}) {
+        TrickGame g(rules, -1, seed);
+        g.counts_gaps = true;
+        g.start_hand();
+        Rng dice(seed);
+        bool found = false;
+        while (!g.is_hand_over()) {
+            auto choice = g.pending_choice();
+            g.answer(BalanceTest::random_answer(*choice, dice));
+            if (!g.state.plays.empty() || g.is_hand_over()) continue;
+            // A trick has just closed: the look goes on from the last one here,
+            // and starts over in a twin; both count the same.
+            auto twin = g.copy();
+            twin->counts_gaps = true;
+            Counting on({points.get()});
+            bool here = cond.has_been_played(g);
+            int counted_here = on.of(points.get());
+            bool there = cond.has_been_played(*twin);
+            EXPECT_EQ(here, there);
+            EXPECT_EQ(on.of(points.get()), 2 * counted_here) << "seed " << seed << " after trick " << g.state.tricks.size();
+            found = found || here;
+        }
+        EXPECT_TRUE(found) << "seed " << seed;
+    }
+}
+
+TEST(KeptAnswers, KeptResultsFollowTheStateChangedFromOutside) {
+    auto g = std::make_unique<TrickGame>(
+        rules_of({block("DealBlock", {{"hand_size", 3}}), block("FollowSuitBlock"), block("HighLowBlock"),
+                  block("GoalBlock", {{"goal", int(Ruleset::MOST_TRICKS)}})}),
+        -1, 4);
+    g->start_hand();
+    g->hand_of(0) = {c(Card::HEARTS, 9), c(Card::CLUBS, 3), c(Card::SPADES, 5)};
+    g->hand_of(1) = {c(Card::HEARTS, 4), c(Card::CLUBS, 13), c(Card::SPADES, 6)};
+    EXPECT_EQ(g->legal_cards(1).size(), 3u);
+    // A trick put in progress by hand: seat 1 must now follow the heart.
+    g->state.plays = {Play{0, g->hand_of(0)[0]}};
+    g->state.set_count(TrickGame::ACTED, 1);
+    ASSERT_EQ(g->whose_turn(), 1);
+    EXPECT_EQ(g->legal_cards(1).size(), 1u);
+    auto choice = g->pending_choice();
+    ASSERT_EQ(choice->options.size(), 1u);
+    // The hand changed in place: the choice is made from the hand as it is now.
+    g->hand_of(1)[0] = c(Card::DIAMONDS, 4);
+    EXPECT_EQ(g->pending_choice()->options.size(), 3u);
+    EXPECT_TRUE(g->answer(choice->options[0]).empty());  // that card left the hand
+
+    // Scores follow counters written by hand.
+    g->state.phase = "score";
+    int before = g->hand_score(0);
+    g->state.add_to("tricks/0", 2);
+    EXPECT_EQ(g->hand_score(0), before + 2);
+}
+
+TEST(KeptAnswers, AQuietAnswerPlaysLikeAnAnswer) {
+    auto rules = rules_of({block("PlayersBlock", {{"players", 4}}), block("DealBlock", {{"hand_size", 6}}),
+                           block("FollowSuitBlock"), block("HighLowBlock"), block("GoalBlock")});
+    std::vector<RuleBlock*> blocks;
+    for (const auto& b : rules->all_blocks()) blocks.push_back(b.get());
+    auto play = [&](bool quiet) {
+        DecisionTally tally;
+        for (RuleBlock* b : blocks) b->decision_counts = &tally;
+        TrickGame g(rules, -1, 21);
+        g.counts_gaps = true;
+        Rng dice(8);
+        g.start_hand();
+        std::vector<std::string> seen;
+        while (!g.is_hand_over()) {
+            const std::optional<Choice>& choice = g.pending();
+            Answer a = BalanceTest::random_answer(*choice, dice);
+            seen.push_back(a.one.text());
+            if (quiet) EXPECT_TRUE(g.answer_quietly(a));
+            else EXPECT_FALSE(g.answer(a).empty());
+        }
+        for (int s = 0; s < 4; ++s) seen.push_back(std::to_string(g.hand_score(s)) + " " + std::to_string(g.total(s)));
+        for (RuleBlock* b : blocks) b->decision_counts = nullptr;
+        return std::make_pair(seen, tally);
+    };
+    auto [loud, loud_counts] = play(false);
+    auto [quiet, quiet_counts] = play(true);
+    EXPECT_EQ(loud, quiet);
+    EXPECT_EQ(loud_counts, quiet_counts);
+    EXPECT_FALSE(loud_counts.empty());
+}
+
+TEST(KeptAnswers, ACardHeldOutsideTheGameIsNeverDealtAgain) {
+    TrickGame g(rules_of({block("DealBlock", {{"hand_size", 26}}), block("HighLowBlock")}), -1, 2);
+    g.start_hand();
+    CardList kept = g.hand_of(0);  // as a table's animation would hold them
+    for (int hand = 0; hand < 3; ++hand) {
+        g.start_hand(true);
+        for (int s = 0; s < 2; ++s)
+            for (const CardPtr& dealt : g.hand_of(s))
+                for (const CardPtr& held : kept) EXPECT_NE(dealt.get(), held.get());
+    }
+}
+
+TEST(TrickGameCopies, OnlyCopyMakesATwin) {
+    // The compiler's copy would share the hands of the original.
+    EXPECT_FALSE(std::is_copy_constructible_v<TrickGame>);
+    EXPECT_FALSE(std::is_copy_assignable_v<TrickGame>);
+    TrickGame g(rules_of({block("DealBlock", {{"hand_size", 3}}), block("HighLowBlock")}), -1, 3);
+    g.start_hand();
+    auto twin = g.copy();
+    twin->hand_of(0).clear();
+    EXPECT_EQ(g.hand_of(0).size(), 3u);
+}
+
+namespace {
+// A condition that notes whether the points guard is set when it is asked.
+class GuardWatch : public RuleKind<GuardWatch, Modifier> {
+public:
+    static const KindInfo& info() {
+        static const KindInfo k = declare_modifier("GuardWatch", Modifier::CONDITION).sentence("while asked").build();
+        return k;
+    }
+    mutable std::vector<bool> seen;
+    bool allows(Question, const AskRecord& a) const override {
+        if (a.game) seen.push_back(a.game->slot(WorthPointsFilter::ASKING));
+        return true;
+    }
+};
+}  // namespace
+
+TEST(WorthPointsGuard, IsATypedSlotSetOnlyWhileAsking) {
+    // A Points rule whose condition looks at the guard while the filter asks.
+    auto points = fixed(ASK_POINTS, 3, RuleBlock::SCORING);
+    auto watch = std::make_shared<GuardWatch>();
+    points->modifiers.push_back(watch);
+    TrickGame g(rules_of({block("DealBlock", {{"hand_size", 2}}), block("HighLowBlock"), points}), -1, 1);
+    g.start_hand();
+    WorthPointsFilter filter;
+    CardPtr card = c(Card::HEARTS, 5);
+    EXPECT_TRUE(filter.matches(*card, &g));
+    EXPECT_EQ(watch->seen, std::vector<bool>{true});
+    EXPECT_FALSE(g.slot(WorthPointsFilter::ASKING));
+    // Set, it keeps a question about points from coming back to the filter.
+    g.set_slot(WorthPointsFilter::ASKING, true);
+    EXPECT_FALSE(filter.matches(*card, &g));
+    EXPECT_EQ(watch->seen.size(), 1u);
+    g.set_slot(WorthPointsFilter::ASKING, false);
+    static_assert(std::is_same_v<std::remove_cv_t<decltype(WorthPointsFilter::ASKING)>, NoteSlot>);
+}

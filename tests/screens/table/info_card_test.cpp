@@ -1,0 +1,131 @@
+// The info card: its width between 240 and 290 px that never narrows,
+// rebuilding only for new facts, broken goal lines and the name's scroll.
+#include <gtest/gtest.h>
+
+#include <QFontMetricsF>
+
+#include "kit/motion.h"
+#include "kit/table_skin.h"
+#include "platform/controls.h"
+#include "platform/scene_tree.h"
+#include "screens/table/info_card.h"
+
+namespace velloran {
+namespace {
+
+using Row = InfoCard::Row;
+
+class InfoCardTest : public ::testing::Test {
+protected:
+    SceneTree tree;
+    InfoCard* card = nullptr;
+    int fits = 0;
+    void SetUp() override {
+        Motion::enabled = true;
+        card = new InfoCard();
+        card->set_skin(TableSkin::load_look("classic"));
+        QObject::connect(card, &InfoCard::fitted, card, [this] { ++fits; });
+        tree.root()->add_child(card);
+        card->set_corner({1256, 24});
+    }
+    void TearDown() override { Motion::enabled = true; }
+    void show(const std::string& name, std::vector<Row> hand = {}, std::vector<Row> whole = {}, std::string footer = "") {
+        card->show_info(name, hand, whole, footer);
+        tree.clock().step();
+        tree.clock().step();
+    }
+    std::vector<std::string> words_shown() {
+        std::vector<std::string> out;
+        std::function<void(Control*)> walk = [&](Control* c) {
+            if (c->name() == "Words")
+                if (auto* l = dynamic_cast<TextLabel*>(c)) out.push_back(l->text());
+            for (Control* k : c->children()) walk(k);
+        };
+        walk(card);
+        return out;
+    }
+};
+
+TEST_F(InfoCardTest, TheNameAloneGivesTheNarrowestCardWithItsBandOnly) {
+    show("Euchre");
+    EXPECT_EQ(card->size().width(), InfoCard::MIN_WIDTH);
+    EXPECT_EQ(card->text(), "Euchre");
+    EXPECT_EQ(card->find_child("Rows", true), nullptr);
+    EXPECT_NE(card->find_child("Band", true), nullptr);
+    // It grows from its top right corner.
+    EXPECT_EQ(card->position().x() + card->size().width(), 1256);
+    EXPECT_EQ(card->position().y(), 24);
+}
+
+TEST_F(InfoCardTest, AWideFactWidensTheCardToItsMostAndItStaysSoUntilTheLookChanges) {
+    std::string wide(60, 'W');
+    show("Hearts", {Row("flag", wide)});
+    EXPECT_EQ(card->size().width(), InfoCard::MAX_WIDTH);
+    show("Hearts", {Row("none", "No trump")});
+    EXPECT_EQ(card->size().width(), InfoCard::MAX_WIDTH);
+    card->set_skin(TableSkin::load_look("neon_cafe"));
+    show("Hearts", {Row("none", "No trump")}, {}, "Hand 2");
+    EXPECT_EQ(card->size().width(), InfoCard::MIN_WIDTH);
+}
+
+TEST_F(InfoCardTest, TheSameFactsTwiceDoNotBuildTheCardAgain) {
+    std::vector<Row> hand{Row::trump(2, "Trump, every hand"), Row("dealer", "Dealer: you")};
+    show("Whist", hand, {}, "Hand 1");
+    int builds = card->builds();
+    int fitted = fits;
+    show("Whist", hand, {}, "Hand 1");
+    EXPECT_EQ(card->builds(), builds);
+    EXPECT_EQ(fits, fitted);
+    EXPECT_EQ(card->trump_suit(), 2);
+    EXPECT_EQ(card->text(), "Whist\nTrump, every hand\nDealer: you\nHand 1");
+    show("Whist", hand, {}, "Hand 2");
+    EXPECT_EQ(card->builds(), builds + 1);
+}
+
+TEST_F(InfoCardTest, AGoalLineTooWideBreaksAtItsDotsWithCapitals) {
+    show("Hearts", {}, {Row("flag", "Game to 100 · fewest points · one hand each: 3 of 4")});
+    EXPECT_EQ(words_shown(), (std::vector<std::string>{"Game to 100\nFewest points\nOne hand each: 3 of 4"}));
+    show("Hearts", {}, {Row("flag", "Game to 10 · most points")});
+    EXPECT_EQ(words_shown(), (std::vector<std::string>{"Game to 10 · most points"}));
+}
+
+TEST_F(InfoCardTest, ACutNameScrollsAfterFourSecondsAndAgainAMinuteLater) {
+    card->set_one_line_name(true);
+    show("The Longest Game Name Anybody Ever Gave A Card Game");
+    auto* title = dynamic_cast<TextLabel*>(card->find_child("Title", true));
+    ASSERT_NE(title, nullptr);
+    EXPECT_TRUE(title->clips());
+    tree.clock().run_for(3.8);
+    EXPECT_FALSE(card->is_scrolling());
+    tree.clock().run_for(0.4);
+    EXPECT_TRUE(card->is_scrolling());
+    tree.clock().run_for(30);
+    EXPECT_FALSE(card->is_scrolling());
+    tree.clock().run_for(58);
+    EXPECT_TRUE(card->is_scrolling());
+    // With motion off it never scrolls.
+    Motion::enabled = false;
+    tree.clock().run_for(200);
+    EXPECT_FALSE(card->scroll_name());
+    EXPECT_FALSE(card->is_scrolling());
+}
+
+TEST(InfoCardArt, TheTrumpIconOfEachKindOfSuit) {
+    auto look = TableSkin::load_look("classic");
+    QImage heart = InfoCard::suit_art(2, *look), red = InfoCard::suit_art(4, *look), none = InfoCard::suit_art(9, *look);
+    ASSERT_EQ(heart.size(), QSize(22, 22));
+    auto inked = [](const QImage& img) {
+        int n = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) n += qAlpha(img.pixel(x, y)) > 0;
+        return n;
+    };
+    EXPECT_GT(inked(heart), 40);
+    EXPECT_GT(inked(red), inked(heart));  // a full disc for a colour
+    EXPECT_EQ(inked(none), 0);
+    // Every icon of the table is drawn in one ink, two screen pixels per art pixel.
+    for (const auto& [id, rows] : InfoCard::ICONS()) EXPECT_EQ(InfoCard::art(rows, Qt::white).height(), int(rows.size()) * 2) << id;
+}
+
+}  // namespace
+}  // namespace velloran

@@ -1,0 +1,133 @@
+// Card motion at the table: the deal from the deck, flights into the trick,
+// sweeps to the taker, cards that barely moved, motion off and a new look.
+#include "screens/table/table_harness.h"
+
+#include "screens/table/card_picture.h"
+
+namespace velloran::testing {
+namespace {
+
+class TableMotion : public TableTest {
+protected:
+    void SetUp() override {
+        TableTest::SetUp();
+        Motion::enabled = true;
+    }
+    int asked(const std::string& name) {
+        return int(std::count(table->sounds_asked().begin(), table->sounds_asked().end(), name));
+    }
+    // The lifeless copies in flight.
+    std::vector<CardPicture*> ghosts() {
+        std::vector<CardPicture*> out;
+        if (Control* layer = table->find_child("Flights"))
+            for (Control* k : layer->children())
+                if (auto* v = qobject_cast<CardPicture*>(k); v && v->isVisible() && !v->is_queued_for_deletion())
+                    out.push_back(v);
+        return out;
+    }
+};
+
+TEST_F(TableMotion, TheDealFliesEveryCardFromTheDeckAtItsStep) {
+    open({.rules = template_named("Hearts"), .pause = 60});
+    frame();
+    EXPECT_EQ(table->flights_in_air(), 52);
+    // Every card waits hidden at its place until its flight lands.
+    for (CardView* v : table->hand_views()) EXPECT_EQ(v->own_opacity(), 0.0);
+    double start = tree.clock().time();
+    ASSERT_TRUE(run_until([&] { return table->flights_in_air() == 0; }, 5));
+    double took = tree.clock().time() - start;
+    double last_off = 51 * TableScreen::deal_step(52);
+    EXPECT_NEAR(took, last_off + Motion::seconds(TableScreen::FLIGHT_SECONDS), 3.0 / 60);
+    EXPECT_EQ(asked("deal_card"), 52);
+    for (CardView* v : table->hand_views()) EXPECT_EQ(v->own_opacity(), 1.0);
+}
+
+TEST_F(TableMotion, WithMotionOffEveryCardShowsAtOnceAndNothingTakesOff) {
+    Motion::enabled = false;
+    open({.rules = template_named("Hearts"), .pause = 60});
+    frame();
+    EXPECT_EQ(table->flights_in_air(), 0);
+    EXPECT_EQ(asked("deal_card"), 0);
+    ASSERT_EQ(table->hand_views().size(), 13u);
+    for (CardView* v : table->hand_views()) EXPECT_EQ(v->own_opacity(), 1.0);
+}
+
+TEST_F(TableMotion, OnlyTheCardThatMovedFlies) {
+    open({.rules = template_named("Hearts"), .pause = 60});
+    ASSERT_TRUE(run_until([&] { return table->awaits_you(); }, 5));
+    ASSERT_EQ(table->game()->pending_choice()->kind, Choice::PASS_CARDS);
+    // Picking a card raises it; its neighbours stay within 3 px of their places.
+    ASSERT_TRUE(press(table->hand_views()[4]));
+    frame();
+    frame();
+    EXPECT_EQ(table->flights_in_air(), 1);
+    ASSERT_TRUE(run_until([&] { return table->is_settled(); }, 2));
+    EXPECT_TRUE(table->hand_views()[4]->selected());
+}
+
+TEST_F(TableMotion, AComputersCardRestsMidwayAndLandsWithItsSound) {
+    // A long pause: nothing else is played while the card flies.
+    open({.rules = template_named("Oh Hell"), .pause = 2.0});
+    ASSERT_TRUE(run_until([&] {
+        if (table->game()->state.phase == "tricks" && !table->game()->state.plays.empty() &&
+            table->game()->state.plays.back().seat != TableScreen::YOU)
+            return true;
+        play_your_turn();
+        return false;
+    }, 120));
+    int plays = asked("card_play");
+    double start = tree.clock().time();
+    ASSERT_TRUE(run_until([&] { return asked("card_play") > plays; }, 3));
+    // Two legs and the rest between them.
+    double flight = Motion::seconds(2 * TableScreen::FLIGHT_SECONDS + TableScreen::REST_SECONDS);
+    EXPECT_NEAR(tree.clock().time() - start, flight, 2.5 / 60);
+}
+
+TEST_F(TableMotion, ATakenTrickShrinksAndFadesOnItsWayOut) {
+    open({.rules = template_named("Hearts"), .pause = 0.2});
+    ASSERT_TRUE(run_until([&] {
+        if (asked("trick_take") > 0) return true;
+        play_your_turn();
+        return false;
+    }, 60));
+    frame();
+    frame();
+    std::vector<QPointer<CardPicture>> swept;
+    for (CardPicture* g : ghosts()) swept.emplace_back(g);
+    ASSERT_EQ(swept.size(), 4u);
+    step(Motion::seconds(TableScreen::FLIGHT_SECONDS) * 0.6);
+    for (auto& g : swept) {
+        ASSERT_TRUE(g);
+        EXPECT_LT(g->scale2().x(), 0.6);
+        EXPECT_LT(g->own_opacity(), 0.5);
+    }
+    step(Motion::seconds(TableScreen::FLIGHT_SECONDS) * 0.5);
+    for (auto& g : swept) EXPECT_TRUE(!g || !g->isVisible() || g->is_queued_for_deletion());
+}
+
+TEST_F(TableMotion, ANewLookOnALiveTableSetsEveryCardDownWithoutFlying) {
+    open({.rules = template_named("Hearts"), .pause = 60});
+    ASSERT_TRUE(run_until([&] { return table->awaits_you(); }, 5));
+    table->set_skin(TableSkin::load_look("classic"));
+    frame();
+    frame();
+    EXPECT_EQ(table->flights_in_air(), 0);
+    for (CardView* v : table->hand_views()) {
+        EXPECT_EQ(v->own_opacity(), 1.0);
+        EXPECT_EQ(v->skin(), TableSkin::load_look("classic"));
+    }
+    EXPECT_EQ(TableSkin::look_marked(table->menu_button(), TableSkin::DRESSED_BY), TableSkin::load_look("classic").get());
+}
+
+TEST_F(TableMotion, TheRecordOfSoundsKeepsTheLastHundred) {
+    open({.rules = template_named("Hearts"), .pause = 0.02});
+    ASSERT_TRUE(run_until([&] {
+        play_your_turn();
+        return table->result_showing();
+    }, 300));
+    EXPECT_EQ(table->sounds_asked().size(), 100u);
+    EXPECT_EQ(table->sounds_asked().back().rfind("hand_", 0), 0u) << table->sounds_asked().back();
+}
+
+}  // namespace
+}  // namespace velloran::testing

@@ -1,0 +1,151 @@
+// editor_shots OUT_FOLDER: opens the rules editor with its pieces in a
+// 1280 x 720 window and saves the window's picture as
+// OUT_FOLDER/<scene>-<look>.png for each scene:
+//   start       a new game: the start page, Vad greeting
+//   interview-number   the interview's number question
+//   interview   the question after it, with Vad's lead-in
+//   gate        Vad holding the playtest back over an idle rule, two choices
+//   running     the footer while a balance test of Whist plays
+//   report      the report page that test opens
+// Settings, the ledger and the mascot's memory go to a folder of its own.
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "base/report.h"
+#include "base/settings.h"
+#include "engine/block_catalog.h"
+#include "engine/ruleset.h"
+#include "kit/dress_button.h"
+#include "kit/fonts.h"
+#include "kit/table_skin.h"
+#include "platform/game_window.h"
+#include "platform/scene_tree.h"
+#include "records/collection.h"
+#include "records/game_library.h"
+#include "screens/desk/desk_services.h"
+#include "screens/editor/balance_footer.h"
+#include "screens/editor/editor_guidance.h"
+#include "screens/editor/editor_pieces.h"
+#include "screens/editor/editor_start.h"
+#include "screens/editor/rule_column.h"
+#include "screens/editor/rules_editor.h"
+#include "screens/editor/vad.h"
+
+using namespace velloran;
+
+namespace {
+
+std::shared_ptr<Ruleset> template_named(const std::string& name) {
+    for (const auto& t : GameLibrary::templates())
+        if (t->game_name == name) return t->copy();
+    return Ruleset::standard();
+}
+
+struct Shot {
+    SceneTree tree;
+    GameWindow window{&tree};
+    RulesEditor* editor = nullptr;
+
+    Shot(const std::string& look, std::shared_ptr<Ruleset> rules) {
+        window.resize(1280, 720);
+        window.set_fit({1280, 720}, std::nullopt);
+        window.show();
+        QApplication::processEvents();
+        editor = new RulesEditor();
+        EditorPieces::add_to(editor);
+        editor->set_skin(TableSkin::load_look(look));
+        tree.root()->add_child(editor);
+        editor->set_full_rect(true);
+        editor->edit(rules);
+        steps(5);
+    }
+    void steps(int n) {
+        for (int i = 0; i < n; ++i) {
+            tree.clock().step();
+            QApplication::processEvents();
+        }
+    }
+    bool save(const std::string& path) {
+        steps(60);
+        bool ok = window.capture().save(QString::fromStdString(path), "PNG");
+        if (!ok) report_error("couldn't save " + path);
+        return ok;
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    if (argc < 2) {
+        report_error("usage: editor_shots OUT_FOLDER");
+        return 2;
+    }
+    std::string out = argv[1];
+    QDir().mkpath(QString::fromStdString(out));
+    QTemporaryDir own;
+    VelloranSettings::path = own.filePath("settings.cfg").toStdString();
+    Collection::path = own.filePath("collection.cfg").toStdString();
+    Vad::memory_path = own.filePath("vad.cfg").toStdString();
+    Fonts::add_plain_symbols();
+    DeskRoomServices::install();
+
+    int failed = 0;
+    for (const auto& key : TableSkin::looks()) {
+        auto file = [&](const std::string& scene) { return out + "/" + scene + "-" + key + ".png"; };
+        auto fresh = [] {
+            auto r = std::make_shared<Ruleset>();
+            r->game_name = Ruleset::NEW_GAME_NAME;
+            return r;
+        };
+        {
+            Shot s(key, fresh());
+            failed += !s.save(file("start"));
+        }
+        {
+            Shot s(key, fresh());
+            EditorStart* start = s.editor->hook<EditorStart>();
+            start->start_interview(*s.editor);
+            start->answer_question(*s.editor, SettingValue(4));
+            start->answer_question(*s.editor, SettingValue(2));
+            failed += !s.save(file("interview-number"));
+            start->answer_question(*s.editor, SettingValue(10));
+            failed += !s.save(file("interview"));
+        }
+        {
+            auto rules = template_named("Whist");
+            BlockPtr idle = BlockCatalog::make_finished("TrumpBeatsBlock");
+            rules->blocks_in(idle->section()).insert(rules->blocks_in(idle->section()).begin(), idle);
+            Shot s(key, rules);
+            s.editor->column->scroll_to(idle->section());
+            s.steps(2);
+            emit s.editor->playtest_button->pressed();
+            failed += !s.save(file("gate"));
+        }
+        {
+            Shot s(key, template_named("Whist"));
+            BalanceFooter* footer = s.editor->hook<BalanceFooter>();
+            footer->start_balance_test(BalanceFooter::MOST_GAMES);
+            for (int i = 0; i < 200 && footer->balance_test->games_done() < 120; ++i) {
+                QThread::msleep(10);
+                s.steps(1);
+            }
+            s.steps(2);
+            bool ok = s.window.capture().save(QString::fromStdString(file("running")), "PNG");
+            failed += !ok;
+            while (footer->is_testing()) {
+                QThread::msleep(20);
+                s.steps(1);
+            }
+            s.steps(3);
+            failed += !s.save(file("report"));
+        }
+    }
+    return failed ? 1 : 0;
+}
