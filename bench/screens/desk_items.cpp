@@ -7,6 +7,9 @@
 // hints. The goal is under 8 ms at the 99th percentile. Prints the median and
 // the 99th percentile. "--compare" draws every frame a second time with no
 // kept drawings and prints how many pixels differ (it times nothing).
+// "--save DIR" writes every 60th frame to DIR as a PNG; "--against DIR"
+// prints how many pixels of those frames differ from the ones saved in DIR,
+// to hold a change of drawing against an earlier build.
 #include <QApplication>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -63,13 +66,17 @@ int main(int argc, char** argv) {
     DeskRoomServices::install();
     double now = 0;
     LiveClock::now = [&now] { return now += 5; };  // no quick runs of clicks
+    DeskThings::dice().set_seed(20);                // the same frames on every run
     // "--without cats|items" leaves a part out, to see what each costs.
     std::string without;
     bool compare = false;
+    QString save_to, against;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg == "--without" && i + 1 < argc) without = argv[++i];
         if (arg == "--compare") compare = true;
+        if (arg == "--save" && i + 1 < argc) save_to = argv[++i];
+        if (arg == "--against" && i + 1 < argc) against = argv[++i];
     }
     if (without != "items")
         for (const auto& [kind, spot] : DeskItems::KINDS()) DeskItems::test_items.push_back(kind);
@@ -106,7 +113,19 @@ int main(int argc, char** argv) {
 
     QImage frame(1280, 720, QImage::Format_ARGB32_Premultiplied), fresh = frame;
     long long differing = 0;
-    int most_apart = 0;
+    int most_apart = 0, held = 0;
+    auto tell_apart = [&](const QImage& a_image, const QImage& b_image) {
+        for (int y = 0; y < a_image.height(); ++y) {
+            auto* a = reinterpret_cast<const QRgb*>(a_image.constScanLine(y));
+            auto* b = reinterpret_cast<const QRgb*>(b_image.constScanLine(y));
+            for (int x = 0; x < a_image.width(); ++x) {
+                if (a[x] == b[x]) continue;
+                ++differing;
+                for (int shift : {0, 8, 16, 24})
+                    most_apart = std::max(most_apart, std::abs(int((a[x] >> shift) & 0xff) - int((b[x] >> shift) & 0xff)));
+            }
+        }
+    };
     std::vector<double> step_ms, draw_ms, whole_ms;
     const int FRAMES = 1200;
     for (int f = 0; f < FRAMES; ++f) {
@@ -139,14 +158,16 @@ int main(int argc, char** argv) {
                 tree.scene()->render(&p, QRectF(0, 0, 1280, 720), QRectF(0, 0, 1280, 720));
             }
             DeviceCache::enabled = true;
-            for (int y = 0; y < frame.height(); ++y) {
-                auto* a = reinterpret_cast<const QRgb*>(frame.constScanLine(y));
-                auto* b = reinterpret_cast<const QRgb*>(fresh.constScanLine(y));
-                for (int x = 0; x < frame.width(); ++x) {
-                    if (a[x] == b[x]) continue;
-                    ++differing;
-                    for (int shift : {0, 8, 16, 24})
-                        most_apart = std::max(most_apart, std::abs(int((a[x] >> shift) & 0xff) - int((b[x] >> shift) & 0xff)));
+            tell_apart(frame, fresh);
+        }
+        if (f % 60 == 0 && !(save_to.isEmpty() && against.isEmpty())) {
+            const QString name = QString("/frame_%1.png").arg(f, 4, 10, QChar('0'));
+            if (!save_to.isEmpty()) frame.save(save_to + name);
+            if (!against.isEmpty()) {
+                QImage earlier(against + name);
+                if (earlier.size() == frame.size()) {
+                    tell_apart(frame, earlier.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+                    ++held;
                 }
             }
         }
@@ -160,6 +181,9 @@ int main(int argc, char** argv) {
                     differing, FRAMES, most_apart);
         return 0;
     }
+    if (!against.isEmpty())
+        std::printf("%lld pixels in %d saved frames differ from the earlier ones (most apart: %d of 255)\n", differing,
+                    held, most_apart);
     figures("step (items, pets, lamp room)", step_ms);
     figures("draw of the whole scene", draw_ms);
     figures("frame at 1280x720, everything moving", whole_ms);

@@ -157,7 +157,7 @@ void CafePicture::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWid
         p->setClipRect(rect());
         draw_pixmap(p, shown, _pixmap);
         p->restore();
-    });
+    }, shown.contains(rect()) && !_pixmap.hasAlphaChannel());
     painter->save();
     painter->setClipRect(rect());
     if (double dip = neon_dip(); dip > 0) painter->fillRect(shown.intersected(rect()), QColor(0, 0, 0, int(255 * dip)));

@@ -43,7 +43,7 @@ void DeviceCache::clear() {
 }
 
 void DeviceCache::paint(QPainter* painter, const QRectF& bounds, const QByteArray& inputs,
-                        const std::function<void(QPainter*)>& draw) {
+                        const std::function<void(QPainter*)>& draw, bool opaque) {
     if (!enabled || filling) {
         draw(painter);
         return;
@@ -70,10 +70,19 @@ void DeviceCache::paint(QPainter* painter, const QRectF& bounds, const QByteArra
     }
     if (can && painter->hasClipping()) {
         // A clip that cuts into the drawing is drawn straight on; one that
-        // leaves it whole does nothing to it.
+        // leaves it whole does nothing to it. A clip's side at or past the
+        // device's edge (a whole-window redraw) cuts nothing.
         QRegion clip = painter->clipRegion();
-        can = m.type() <= QTransform::TxScale && clip.rectCount() == 1 &&
-              m.mapRect(QRectF(clip.boundingRect())).adjusted(2, 2, -2, -2).contains(QRectF(at));
+        can = m.type() <= QTransform::TxScale && clip.rectCount() == 1;
+        if (can) {
+            const QRectF on_device = m.mapRect(QRectF(clip.boundingRect()));
+            QRectF whole = on_device.adjusted(2, 2, -2, -2);
+            if (on_device.left() <= 0) whole.setLeft(0);
+            if (on_device.top() <= 0) whole.setTop(0);
+            if (on_device.right() >= device->width()) whole.setRight(device->width());
+            if (on_device.bottom() >= device->height()) whole.setBottom(device->height());
+            can = whole.contains(QRectF(at));
+        }
     }
     if (!can) {
         clear();
@@ -94,8 +103,12 @@ void DeviceCache::paint(QPainter* painter, const QRectF& bounds, const QByteArra
         return;
     }
     if (_image.isNull()) {
-        QImage image(at.size(), QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
+        // An opaque drawing that covers whole pixels is kept without alpha:
+        // laying it on is then a plain copy.
+        const QRectF exact = m.mapRect(bounds);
+        const bool whole = opaque && QRectF(at) == exact;
+        QImage image(at.size(), whole ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
+        image.fill(whole ? Qt::black : Qt::transparent);
         {
             QPainter p(&image);
             p.setRenderHints(painter->renderHints());

@@ -131,6 +131,46 @@ void CellRoomShade::paint_window(QPainter* painter, const QRectF& where, const Q
     painter->restore();
 }
 
+// Pixel art's darkness is enlarged cell by cell, so only the cells that
+// changed since the last darkness are enlarged again (a patch cut with two
+// cells to spare comes out as the whole picture would). A smooth enlargement
+// spreads each cell by the picture's whole size, so it is made whole.
+void enlarge_darkness(QImage& shown, const QImage& was, const QImage& now, bool pixel) {
+    const Qt::TransformationMode mode = pixel ? Qt::FastTransformation : Qt::SmoothTransformation;
+    const int cell = CellRoomShade::CELL;
+    auto changed_cells = [&] {
+        QRect box;
+        for (int y = 0; y < now.height(); ++y) {
+            auto* p = reinterpret_cast<const QRgb*>(was.constScanLine(y));
+            auto* q = reinterpret_cast<const QRgb*>(now.constScanLine(y));
+            int left = -1, right = -1;
+            for (int x = 0; x < now.width(); ++x)
+                if (p[x] != q[x]) {
+                    if (left < 0) left = x;
+                    right = x;
+                }
+            if (left >= 0) box |= QRect(left, y, right - left + 1, 1);
+        }
+        return box;
+    };
+    const bool follows = pixel && !shown.isNull() && shown.size() == now.size() * cell && was.size() == now.size() &&
+                         was.format() == QImage::Format_ARGB32_Premultiplied &&
+                         now.format() == QImage::Format_ARGB32_Premultiplied;
+    const QRect changed = follows ? changed_cells() : now.rect();
+    if (changed.isEmpty()) return;
+    if (changed == now.rect()) {
+        shown = now.scaled(now.size() * cell, Qt::IgnoreAspectRatio, mode)
+                    .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        return;
+    }
+    const QRect cut = changed.adjusted(-2, -2, 2, 2) & now.rect();
+    QImage patch = now.copy(cut).scaled(cut.size() * cell, Qt::IgnoreAspectRatio, mode);
+    QRect from((changed.topLeft() - cut.topLeft()) * cell, changed.size() * cell);
+    QPainter p(&shown);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.drawImage(changed.topLeft() * cell, patch, from);
+}
+
 // ---- The room's layers ----
 
 class RoomDarkness : public Control {
@@ -148,48 +188,12 @@ public:
     }
 
 private:
-    // Only the cells that changed since the last darkness are enlarged again:
-    // each enlarged pixel depends on the cells next to it alone, so a patch
-    // cut with two cells to spare comes out as the whole picture would.
     void _enlarge(const QImage& dark) {
         const bool pixel = _room->_look && _room->_look->pixel_art;
-        const Qt::TransformationMode mode = pixel ? Qt::FastTransformation : Qt::SmoothTransformation;
-        const int cell = CellRoomShade::CELL;
-        QRect changed;
-        if (!_shown.isNull() && _cells.size() == dark.size() && _cells.format() == dark.format() && _pixel == pixel)
-            changed = _changed(_cells, dark);
-        else
-            changed = dark.rect();
+        if (_pixel != pixel) _shown = QImage();
+        enlarge_darkness(_shown, _cells, dark, pixel);
         _cells = dark;
         _pixel = pixel;
-        if (changed.isEmpty()) return;
-        if (changed == dark.rect()) {
-            _shown = dark.scaled(dark.size() * cell, Qt::IgnoreAspectRatio, mode)
-                         .convertToFormat(QImage::Format_ARGB32_Premultiplied);
-            return;
-        }
-        const QRect cut = changed.adjusted(-2, -2, 2, 2) & dark.rect();
-        QImage patch = dark.copy(cut).scaled(cut.size() * cell, Qt::IgnoreAspectRatio, mode);
-        QRect from((changed.topLeft() - cut.topLeft()) * cell, changed.size() * cell);
-        QPainter p(&_shown);
-        p.setCompositionMode(QPainter::CompositionMode_Source);
-        p.drawImage(changed.topLeft() * cell, patch, from);
-    }
-
-    static QRect _changed(const QImage& a, const QImage& b) {
-        QRect box;
-        for (int y = 0; y < a.height(); ++y) {
-            auto* p = reinterpret_cast<const QRgb*>(a.constScanLine(y));
-            auto* q = reinterpret_cast<const QRgb*>(b.constScanLine(y));
-            int left = -1, right = -1;
-            for (int x = 0; x < a.width(); ++x)
-                if (p[x] != q[x]) {
-                    if (left < 0) left = x;
-                    right = x;
-                }
-            if (left >= 0) box |= QRect(left, y, right - left + 1, 1);
-        }
-        return box;
     }
 
     LampRoom* _room;

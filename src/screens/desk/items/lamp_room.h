@@ -79,6 +79,11 @@ private:
     mutable bool _last_pixel = false;
 };
 
+// The darkness's cells enlarged to the room's pixels, into `shown`. For pixel
+// art only the cells where `now` differs from `was` (the cells `shown` was
+// made from) are enlarged again; an empty or mis-sized `shown` is made whole.
+void enlarge_darkness(QImage& shown, const QImage& was, const QImage& now, bool pixel);
+
 class LampRoom : public Control {
     Q_OBJECT
 public:
