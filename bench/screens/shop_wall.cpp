@@ -18,7 +18,6 @@
 
 #include "base/config_file.h"
 #include "base/settings.h"
-#include "kit/stamp_sticker.h"
 #include "kit/table_skin.h"
 #include "kit/trophies.h"
 #include "platform/game_window.h"
@@ -63,9 +62,7 @@ int main(int argc, char** argv) {
     VelloranSettings::path = own.filePath("settings.cfg").toStdString();
     Collection::path = own.filePath("collection.cfg").toStdString();
     DeskRoomServices::install();
-    StampProp::sticker = [](int picture, const QColor& color, int px) {
-        return StampSticker::sticker(picture, color, px);
-    };
+    DeskRoomServices::use_stamp_stickers();
     CafePlace::moment_alone = false;
 
     // A player with money, some copies of most things and every trophy.

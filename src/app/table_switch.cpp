@@ -29,7 +29,6 @@
 #include "kit/playtest_log.h"
 #include "kit/screen_size.h"
 #include "kit/sound.h"
-#include "kit/stamp_sticker.h"
 #include "kit/table_skin.h"
 #include "platform/audio/audio_engine.h"
 #include "platform/game_window.h"
@@ -96,9 +95,7 @@ int run_table_switch(int argc, char** argv) {
     Fonts::add_symbol_font();
     Motion::read_settings();
     DeskRoomServices::install();
-    StampProp::sticker = [](int picture, const QColor& color, int px) {
-        return StampSticker::sticker(picture, color, px);
-    };
+    DeskRoomServices::use_stamp_stickers();
 
     PlaytestLog::start();
     SceneTree tree;

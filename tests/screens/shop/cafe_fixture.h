@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "base/config_file.h"
-#include "kit/stamp_sticker.h"
 #include "kit/touch.h"
 #include "platform/containers.h"
 #include "kit/trophies.h"
@@ -43,9 +42,7 @@ protected:
     void SetUp() override {
         ShellTest::SetUp();
         DeskRoomServices::install();
-        StampProp::sticker = [](int picture, const QColor& color, int px) {
-            return StampSticker::sticker(picture, color, px);
-        };
+        DeskRoomServices::use_stamp_stickers();
         DeskItems::forget_props_for_checks();
         Desk::forget_arrangements();
         CafePlace::moment_alone = false;
