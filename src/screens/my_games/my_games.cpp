@@ -12,6 +12,7 @@
 #include "base/play_only.h"
 #include "engine/ruleset.h"
 #include "engine/text_util.h"
+#include "kit/cafe_backdrop.h"
 #include "kit/colour.h"
 #include "kit/dim_overlay.h"
 #include "kit/dress_button.h"
@@ -117,16 +118,7 @@ MyGames::MyGames() {
     set_takes_unhandled_keys(true);
     set_key_rank(EscapeOrder::MY_GAMES);
 
-    _room = new ColorBox(Qt::black);
-    _room->set_name("Room");
-    _room->set_pointer_filter(PointerFilter::IGNORE);
-    add_child(_room);
-    _room->set_full_rect(true);
-    _cafe = new CafePicture();
-    _cafe->set_name("Cafe");
-    _cafe->set_pointer_filter(PointerFilter::IGNORE);
-    add_child(_cafe);
-    _cafe->set_full_rect(true);
+    add_cafe_backdrop(this, _room, _cafe);
 
     _header = new BoxContainer(false);
     _header->set_name("Header");
