@@ -25,6 +25,8 @@
 #include "screens/shell/cafe_view.h"
 #include "screens/shell/shell_fixture.h"
 #include "screens/shell/walk.h"
+#include "platform/rich_text.h"
+#include "screens/shop/menu_scroll.h"
 #include "screens/shop/shop.h"
 #include "screens/wall/wall.h"
 
@@ -162,6 +164,18 @@ protected:
         for (const std::string& id : ids) rows.push_back({id, "", "", std::nullopt});
         return rows;
     }
+
+    // The shop's tile of that id, scrolled into view as the player would.
+    ShopTile* shown_tile(const std::string& id) {
+        ShopTile* t = shop->tile(id);
+        EXPECT_NE(t, nullptr) << id;
+        if (!t) return nullptr;
+        double top = t->mapToItem(shop->menu()->list(), QPointF(0, 0)).y();
+        shop->menu()->set_scroll_value(top - 10);
+        return t;
+    }
+    // The shop's foot line.
+    std::string foot() const { return shop->foot()->plain_text().toStdString(); }
 
     QPointF at(QPointF scene) const { return window.mapFromScene(scene); }
     void press_at(QPointF scene) { send_mouse(window, QEvent::MouseButtonPress, at(scene)); }
