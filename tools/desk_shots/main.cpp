@@ -31,20 +31,11 @@ using namespace velloran;
 
 namespace {
 
-struct Stage : tools::ShotStage {
-    CafeView* cafe = nullptr;
+struct Stage : tools::CafeStage {
     BareTable* place = nullptr;
-    std::shared_ptr<const TableSkin> look;
 
-    explicit Stage(const std::string& key) : look(TableSkin::load_look(key)) {
-        open();
-        cafe = new CafeView();
-        cafe->set_skin(look);
-        tree.root()->add_child(cafe);
-        place = new BareTable();
-        place->set_skin(look);
-        tree.root()->add_child(place);
-        cafe->show_screen(place);
+    explicit Stage(const std::string& key) : CafeStage(key) {
+        place = show(new BareTable());
         run(0.1);
     }
     void mouse(QEvent::Type type, QPointF scene) {

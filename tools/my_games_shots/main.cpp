@@ -32,17 +32,11 @@ using namespace velloran;
 
 namespace {
 
-struct Stage : tools::ShotStage {
-    CafeView* cafe = nullptr;
+struct Stage : tools::CafeStage {
     Walk* walk = nullptr;
     MyGames* games = nullptr;
-    std::shared_ptr<const TableSkin> look;
 
-    explicit Stage(const std::string& key) : look(TableSkin::load_look(key)) {
-        open();
-        cafe = new CafeView();
-        cafe->set_skin(look);
-        tree.root()->add_child(cafe);
+    explicit Stage(const std::string& key) : CafeStage(key) {
         games = new MyGames();
         games->set_skin(look);
         tree.root()->add_child(games);

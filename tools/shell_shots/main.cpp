@@ -49,17 +49,10 @@ using namespace velloran;
 namespace {
 
 // One scene: a backdrop, the walk arrows and whatever the shot adds.
-struct Stage : tools::ShotStage {
-    CafeView* cafe = nullptr;
+struct Stage : tools::CafeStage {
     Walk* walk = nullptr;
-    std::shared_ptr<const TableSkin> look;
 
-    explicit Stage(const std::string& key) : look(TableSkin::load_look(key)) {
-        open();
-        cafe = new CafeView();
-        cafe->set_skin(look);
-        tree.root()->add_child(cafe);
-    }
+    explicit Stage(const std::string& key) : CafeStage(key) {}
     // The main menu as the screen shown.
     MainMenu* add_main_menu() {
         auto* menu = new MainMenu();
@@ -118,10 +111,7 @@ void place_shots(const std::string& key) {
 
 void game_menu_shot(const std::string& key) {
     Stage s(key);
-    auto* place = new BareTable();
-    place->set_skin(s.look);
-    s.tree.root()->add_child(place);
-    s.cafe->show_screen(place);
+    s.show(new BareTable());
     s.run(0.2);
     GameMenu* menu = GameMenu::make_in(&s.tree, s.look);
     s.run(0.05);

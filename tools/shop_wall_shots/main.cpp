@@ -31,19 +31,9 @@ using namespace velloran;
 
 namespace {
 
-struct Stage : tools::ShotStage {
-    CafeView* cafe = nullptr;
-    std::shared_ptr<const TableSkin> look;
-
-    Stage(const std::string& key, CafePlace* place, QSize size = {1280, 720}) : look(TableSkin::load_look(key)) {
-        open(size, size);
-        cafe = new CafeView();
-        cafe->set_skin(look);
-        tree.root()->add_child(cafe);
-        place->set_skin(look);
-        tree.root()->add_child(place);
-        cafe->show_screen(place);
-        place->arrive();
+struct Stage : tools::CafeStage {
+    Stage(const std::string& key, CafePlace* place, QSize size = {1280, 720}) : CafeStage(key, size, size) {
+        show(place)->arrive();
         run(1.2);
     }
 };

@@ -10,17 +10,20 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "base/report.h"
 #include "base/settings.h"
 #include "kit/fonts.h"
+#include "kit/table_skin.h"
 #include "platform/game_window.h"
 #include "platform/scene_tree.h"
 #include "records/collection.h"
 #include "records/game_library.h"
 #include "screens/desk/desk_services.h"
+#include "screens/shell/cafe_view.h"
 
 namespace velloran::tools {
 
@@ -64,6 +67,28 @@ struct ShotStage {
         if (!save_capture(window, path)) return false;
         std::printf("%s\n", path.c_str());
         return true;
+    }
+};
+
+// A stage in a look with the café's backdrop laid first, as Main lays it.
+struct CafeStage : ShotStage {
+    std::shared_ptr<const TableSkin> look;
+    CafeView* cafe = nullptr;
+
+    explicit CafeStage(const std::string& key, QSize size = {1280, 720}, std::optional<QSize> layout = std::nullopt)
+        : look(TableSkin::load_look(key)) {
+        open(size, layout);
+        cafe = new CafeView();
+        cafe->set_skin(look);
+        tree.root()->add_child(cafe);
+    }
+    // Dresses a screen in the look and shows it over the backdrop.
+    template <class Screen>
+    Screen* show(Screen* screen) {
+        screen->set_skin(look);
+        tree.root()->add_child(screen);
+        cafe->show_screen(screen);
+        return screen;
     }
 };
 
