@@ -165,6 +165,13 @@ protected:
         return rows;
     }
 
+    // The window and its layout at another size, as a player's screen.
+    void resize_to(QSize size) {
+        window.resize(size);
+        window.set_fit(size, std::nullopt);
+        QApplication::processEvents();
+        run(0.1);
+    }
     // The shop's tile of that id, scrolled into view as the player would.
     ShopTile* shown_tile(const std::string& id) {
         ShopTile* t = shop->tile(id);
