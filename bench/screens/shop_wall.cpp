@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_kit.h"
 #include "base/config_file.h"
 #include "base/settings.h"
 #include "kit/table_skin.h"
@@ -31,12 +32,9 @@
 #include "screens/wall/wall.h"
 
 using namespace velloran;
+using bench::ms_since;
 
 namespace {
-
-double ms_since(std::chrono::steady_clock::time_point t0) {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-}
 
 void figures(const char* what, std::vector<double> ms) {
     std::sort(ms.begin(), ms.end());
@@ -59,8 +57,7 @@ int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
     QTemporaryDir own;
-    VelloranSettings::path = own.filePath("settings.cfg").toStdString();
-    Collection::path = own.filePath("collection.cfg").toStdString();
+    bench::keep_records_in(own);
     DeskRoomServices::install();
     DeskRoomServices::use_stamp_stickers();
     CafePlace::moment_alone = false;
