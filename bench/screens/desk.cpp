@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "base/config_file.h"
+#include "bench_kit.h"
 #include "base/settings.h"
 #include "kit/table_skin.h"
 #include "records/collection.h"
@@ -28,12 +29,9 @@
 #include "screens/desk/desk_panel.h"
 
 using namespace velloran;
+using bench::ms_since;
 
 namespace {
-
-double ms_since(std::chrono::steady_clock::time_point t0) {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-}
 
 void figures(const char* what, std::vector<double> ms) {
     std::sort(ms.begin(), ms.end());
@@ -47,8 +45,7 @@ int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
     QTemporaryDir own;
-    VelloranSettings::path = own.filePath("settings.cfg").toStdString();
-    Collection::path = own.filePath("collection.cfg").toStdString();
+    bench::keep_records_in(own);
 
     // Every live item owned and out, with a second mug.
     ConfigRecord counts;

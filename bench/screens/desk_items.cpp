@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "base/config_file.h"
+#include "bench_kit.h"
 #include "base/settings.h"
 #include "base/user_dir.h"
 #include "kit/motion.h"
@@ -41,12 +42,9 @@
 #include "screens/wall/pets/cat.h"
 
 using namespace velloran;
+using bench::ms_since;
 
 namespace {
-
-double ms_since(std::chrono::steady_clock::time_point t0) {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-}
 
 void figures(const char* what, std::vector<double> ms) {
     std::sort(ms.begin(), ms.end());
@@ -60,8 +58,7 @@ int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
     QTemporaryDir own;
-    VelloranSettings::path = own.filePath("settings.cfg").toStdString();
-    Collection::path = own.filePath("collection.cfg").toStdString();
+    bench::keep_records_in(own);
     VelloranSettings::set_setting(VelloranSettings::desk_items_key("neon_cafe"), ConfigRecord{{"little-lamp", true}});
     DeskRoomServices::install();
     double now = 0;
