@@ -396,6 +396,8 @@ const CardList& TrickGame::forms_of(int seat) {
     CardList& out = kept.forms;
     out.clear();
     out.reserve(hand.size());
+    kept.hand.reserve(hand.size());
+    kept.widths.reserve(hand.size());
     for (const CardPtr& c : hand) {
         kept.hand.push_back(c.get());
         if (c->suit != Card::NO_SUIT) {
@@ -576,10 +578,18 @@ void TrickGame::_sort_for_play(CardList& hand) {
         int group = (cs == state.trump_suit || cs == Card::NO_SUIT) ? -100 : cs;
         keyed.push_back({group, strength_of(*c), c});
     }
-    std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+    // A stable insertion sort: hands are short, and it needs no buffer.
+    auto before = [](const Keyed& a, const Keyed& b) {
         if (a.group != b.group) return a.group < b.group;
         return a.strength > b.strength;
-    });
+    };
+    for (size_t i = 1; i < keyed.size(); ++i) {
+        if (!before(keyed[i], keyed[i - 1])) continue;
+        Keyed moving = std::move(keyed[i]);
+        size_t j = i;
+        for (; j > 0 && before(moving, keyed[j - 1]); --j) keyed[j] = std::move(keyed[j - 1]);
+        keyed[j] = std::move(moving);
+    }
     for (size_t i = 0; i < hand.size(); ++i) hand[i] = std::move(keyed[i].card);
     keyed.clear();
 }
@@ -694,6 +704,8 @@ void TrickGame::_deal(std::vector<GameEvent>& events) {
 CardList TrickGame::_new_deck(const DeckSpec& spec) {
     // The cards of Deck::from_spec, in its order.
     CardList cards;
+    cards.reserve(spec.declared ? size_t(std::max<int>(spec.high_rank, 0) * std::max<int>(spec.copies, 0))
+                                : Card::STANDARD_SUITS.size() * size_t(std::max<int>(15 - spec.low_rank, 0)));
     auto take = [&](int suit, int rank) {
         size_t i = cards.size();
         if (i < _last_deal.size()) {

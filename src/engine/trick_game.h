@@ -669,7 +669,15 @@ private:
     CardList _last_deal;
     CardList _new_deck(const DeckSpec& spec);
     SeatForms _other_forms;  // a seat outside the table: never kept
-    void _forget_forms_lists() { _seat_forms.clear(); }
+    // The lists are emptied, not freed: the next hand fills the same room.
+    void _forget_forms_lists() {
+        for (SeatForms& f : _seat_forms) {
+            f.hand.clear();
+            f.widths.clear();
+            f.forms.clear();
+            f.number_cards = 0;
+        }
+    }
     std::unordered_map<const Card*, std::vector<std::pair<const RuleBlock*, PlacementPtr>>> _placements_made;
 
     mutable RulesRead _read;
