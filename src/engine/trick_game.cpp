@@ -54,6 +54,8 @@ TrickGame::TrickGame(const TrickGame& o, CopyTag) : rules(o.rules), state(o.stat
     _placements_made = o._placements_made;
 }
 
+TrickGame::~TrickGame() { _return_stored_memo(); }
+
 std::unique_ptr<TrickGame> TrickGame::copy() const { return std::unique_ptr<TrickGame>(new TrickGame(*this, CopyTag{})); }
 
 namespace {
@@ -633,6 +635,7 @@ std::vector<GameEvent> TrickGame::start_hand(bool start_over) {
     if (!_rules_shape.known || _rules_shape.layout != _rules_layout()) {
         _clear_caches();
         _rules_shape = {};
+        _take_stored_memo();
     } else {
         _memo_tick();
     }

@@ -68,6 +68,7 @@ public:
     // A copy would share the hands of the original: copy() makes a twin.
     TrickGame(const TrickGame&) = delete;
     TrickGame& operator=(const TrickGame&) = delete;
+    ~TrickGame();
 
     // ---- Life of a hand.
     std::vector<GameEvent> start_hand(bool start_over = false);
@@ -617,6 +618,16 @@ private:
     int _memo_card(Memo::Table table, const Card& card, bool permanent, F&& work);
     // A clearing of the memo: a new hand, or trump settled.
     void _memo_tick();
+    // Engines made one after another on rules alike (the same blocks with the
+    // same settings, the same table) take over the card answers the last one
+    // learned: a memo waits in a store of this thread, keyed by the rules,
+    // while no engine holds it. Only a game that counts nothing takes one,
+    // and a memo goes back only when nothing it remembers came with counted
+    // decisions and the rules still read as when it was taken.
+    std::string _memo_store_key() const;
+    void _take_stored_memo();
+    void _return_stored_memo();
+    std::string _memo_key;  // the key the held memo goes back under; empty: it doesn't
 
     std::array<std::vector<RuleBlock*>, QUESTION_COUNT> _index;
     std::array<bool, QUESTION_COUNT> _permanent{};
