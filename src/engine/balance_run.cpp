@@ -51,7 +51,7 @@ BalanceRun::Game::Game(std::shared_ptr<Ruleset> r, uint64_t seed, std::vector<bo
 
 void BalanceRun::Game::_count_into(DecisionTally* tally) {
     if (!blocks) return;
-    for (RuleBlock* b : *blocks) b->decision_counts = tally;
+    TallyRef::set_each(*blocks, [](RuleBlock& b) -> TallyRef& { return b.decision_counts; }, tally);
 }
 
 bool BalanceRun::Game::step() {

@@ -91,6 +91,21 @@ std::shared_ptr<const KeyNames> names_for(int seats, bool zones) {
 }
 }  // namespace
 
+// The lives of the shared counter keys of a table size, when `counters`
+// starts from them (else none).
+const std::vector<uint8_t>* TrickGame::_shared_counter_lives(int seats, const CounterTable& counters) {
+    static const std::vector<uint8_t> none;
+    auto names = names_for(seats, false);
+    if (counters.shared_keys() != names.get()) return &none;
+    static std::mutex lock;
+    static std::map<int, std::vector<uint8_t>> made;
+    std::lock_guard<std::mutex> hold(lock);
+    auto& lives = made[seats];
+    if (lives.empty())
+        for (const auto& k : names->keys) lives.push_back(life_of(k));
+    return &lives;
+}
+
 std::shared_ptr<const KeyNames> TrickGame::_zone_names(int seats) { return names_for(seats, true); }
 std::shared_ptr<const KeyNames> TrickGame::_counter_names(int seats) { return names_for(seats, false); }
 
@@ -558,11 +573,37 @@ CardList TrickGame::legal_cards(int seat) {
 // ---- Sorting.
 
 void TrickGame::_sort_by_suit(CardList& hand) {
-    // A stable insertion sort: hands are short, and cards move without copies.
     auto before = [](const CardPtr& a, const CardPtr& b) {
         if (a->suit != b->suit) return a->suit < b->suit;
         return a->rank > b->rank;
     };
+    // A usual hand: its keys sorted on their own (stable, by where each card
+    // stood), then the cards moved once into their places.
+    constexpr size_t SHORT = 64;
+    if (hand.size() <= SHORT) {
+        size_t n = hand.size();
+        std::array<std::pair<int64_t, uint32_t>, SHORT> keys;
+        bool sorted = true;
+        for (size_t i = 0; i < n; ++i) {
+            keys[i] = {(int64_t(hand[i]->suit) << 32) - int64_t(hand[i]->rank), uint32_t(i)};
+            if (i > 0 && keys[i].first < keys[i - 1].first) sorted = false;
+        }
+        if (sorted) return;
+        for (size_t i = 1; i < n; ++i) {
+            auto moving = keys[i];
+            size_t j = i;
+            for (; j > 0 && moving.first < keys[j - 1].first; --j) keys[j] = keys[j - 1];
+            keys[j] = moving;
+        }
+        CardList& spare = _sorted_spare;
+        spare.clear();
+        spare.reserve(n);
+        for (size_t i = 0; i < n; ++i) spare.push_back(std::move(hand[keys[i].second]));
+        for (size_t i = 0; i < n; ++i) hand[i] = std::move(spare[i]);
+        spare.clear();
+        return;
+    }
+    // A stable insertion sort: cards move without copies.
     for (size_t i = 1; i < hand.size(); ++i) {
         if (!before(hand[i], hand[i - 1])) continue;
         CardPtr moving = std::move(hand[i]);
@@ -610,6 +651,7 @@ std::vector<GameEvent> TrickGame::start_hand(bool start_over) {
 
     state.zones.clear();
     CounterTable& counters = state.counters;
+    if (_counter_life.empty()) _counter_life = *_shared_counter_lives(state.seat_count, counters);
     if (_counter_life.size() < counters.ids()) {
         for (size_t i = _counter_life.size(); i < counters.ids(); ++i) _counter_life.push_back(life_of(counters.key_of(CounterId(i))));
     }

@@ -495,6 +495,7 @@ private:
     // in the order _find_ids reads them.
     static std::shared_ptr<const KeyNames> _zone_names(int seats);
     static std::shared_ptr<const KeyNames> _counter_names(int seats);
+    static const std::vector<uint8_t>* _shared_counter_lives(int seats, const CounterTable& counters);
     ZoneId _pile_id(int zone, int seat);       // a ZoneBlock's pile
     CounterId _placed_id(int rule, int seat);  // "placed/%d/%d"
     CounterId _placed_instead_id(int block, int seat);
@@ -673,6 +674,7 @@ private:
         CardPtr card;
     };
     std::vector<Keyed> _sorting;  // room for sorting a hand
+    CardList _sorted_spare;       // the same, by suit
     std::vector<std::vector<Play>> _spare_tricks;
     // The cards of the last deal, in the deck's own order: a card that nothing
     // but this list holds any more is dealt again instead of a new one (no
