@@ -945,15 +945,18 @@ bool TrickGame::_tricks_done(std::vector<GameEvent>& events) {
 }
 
 void TrickGame::_close_trick() {
-    // The closed trick takes a copy; the list of the trick in progress keeps its room.
-    if (_spare_tricks.empty()) {
-        state.tricks.push_back(state.plays);
-    } else {
-        state.tricks.push_back(std::move(_spare_tricks.back()));
+    // The closed trick takes the list itself; the next trick starts on a
+    // spare list's room.
+    std::vector<Play> room;
+    if (!_spare_tricks.empty()) {
+        room = std::move(_spare_tricks.back());
         _spare_tricks.pop_back();
-        state.tricks.back().assign(state.plays.begin(), state.plays.end());
+        room.clear();
+    } else {
+        room.reserve(size_t(std::max(state.seat_count, 1)));
     }
-    state.plays.clear();
+    state.tricks.push_back(std::move(state.plays));
+    state.plays = std::move(room);
     state.erase_count(_acted_id);
 }
 
