@@ -186,7 +186,12 @@ public:
                 _kept_facts.erase(it);
                 break;
             }
-        KeptFact made{owner, a, b, 0, record, {}};
+        KeptFact made;
+        made.owner = owner;
+        made.a = a;
+        made.b = b;
+        made.value = 0;
+        made.traced = record;
         if (record) {
             DecisionRecording rec(&made.trace);
             made.value = work();
