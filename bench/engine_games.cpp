@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -70,13 +69,7 @@ Figures play(const std::shared_ptr<Ruleset>& rules, int games, bool counts_gaps)
 
 // The packaged templates, by file name.
 std::vector<std::shared_ptr<Ruleset>> templates() {
-    namespace fs = std::filesystem;
-    std::vector<std::string> paths;
-    std::error_code ec;
-    for (auto it = fs::directory_iterator(GameLibrary::template_folder(), ec); !ec && it != fs::directory_iterator();
-         it.increment(ec))
-        if (it->path().extension() == RulesetResource::EXTENSION) paths.push_back(it->path().string());
-    std::sort(paths.begin(), paths.end());
+    std::vector<std::string> paths = GameLibrary::template_files();
     std::vector<std::shared_ptr<Ruleset>> out;
     for (const auto& p : paths) {
         auto loaded = RulesetResource::load(p);

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_kit.h"
 #include "base/settings.h"
 #include "kit/table_skin.h"
 #include "platform/scene_tree.h"
@@ -27,12 +28,10 @@
 #include "screens/editor/vad.h"
 
 using namespace velloran;
+using bench::ms_since;
+using bench::Clock;
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double ms_since(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
 
 void figures(const char* what, std::vector<double> ms) {
     if (ms.empty()) return;
@@ -46,8 +45,7 @@ int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
     QTemporaryDir own;
-    VelloranSettings::path = own.filePath("settings.cfg").toStdString();
-    Collection::path = own.filePath("collection.cfg").toStdString();
+    bench::keep_records_in(own);
     Vad::memory_path = own.filePath("vad.cfg").toStdString();
     std::string game = argc > 1 ? argv[1] : "Whist";
 

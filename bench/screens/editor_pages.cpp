@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_kit.h"
 #include "engine/balance_report.h"
 #include "kit/table_skin.h"
 #include "platform/scene_tree.h"
@@ -25,12 +26,9 @@
 #include "screens/editor/vad.h"
 
 using namespace velloran;
+using bench::ms_since;
 
 namespace {
-
-double ms_since(std::chrono::steady_clock::time_point t0) {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-}
 
 void figures(const char* what, const std::string& look, std::vector<double> ms) {
     std::sort(ms.begin(), ms.end());

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_kit.h"
 #include "engine/block_catalog.h"
 #include "engine/ruleset.h"
 #include "kit/table_skin.h"
@@ -27,11 +28,10 @@
 #include "screens/editor/rules_editor.h"
 
 using namespace velloran;
-using Clock = std::chrono::steady_clock;
+using bench::ms_since;
+using bench::Clock;
 
 namespace {
-
-double ms_since(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
 
 struct Figures {
     double median, p99;

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_kit.h"
 #include "base/settings.h"
 #include "kit/table_skin.h"
 #include "platform/game_window.h"
@@ -26,16 +27,13 @@
 #include "screens/my_games/my_games.h"
 
 using namespace velloran;
+using bench::ms_since;
 
 namespace {
 
 constexpr int GAMES = 300;
 constexpr int UNREADABLE = 3;
 constexpr int TRIES = 15;
-
-double ms_since(std::chrono::steady_clock::time_point t0) {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-}
 
 void figures(const char* what, const std::string& look, std::vector<double> ms) {
     std::sort(ms.begin(), ms.end());
@@ -50,8 +48,7 @@ int main(int argc, char** argv) {
     QTemporaryDir own;
     setenv("VELLORAN_USER_DIR", own.path().toUtf8().constData(), 1);
     QApplication app(argc, argv);
-    VelloranSettings::path = own.filePath("settings.cfg").toStdString();
-    Collection::path = own.filePath("collection.cfg").toStdString();
+    bench::keep_records_in(own);
     GameLibrary::folder_override = own.filePath("games").toStdString();
 
     // Every template in turn, renamed, until there are 300 saved games.

@@ -9,15 +9,11 @@
 #include <chrono>
 #include <cstdio>
 
+#include "bench_kit.h"
 #include "kit/note_spot.h"
 
 using namespace velloran;
-
-namespace {
-double ms_since(std::chrono::steady_clock::time_point t) {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
-}
-}  // namespace
+using bench::ms_since;
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");

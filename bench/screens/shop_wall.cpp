@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "bench_kit.h"
 #include "base/config_file.h"
 #include "base/settings.h"
-#include "kit/stamp_sticker.h"
 #include "kit/table_skin.h"
 #include "kit/trophies.h"
 #include "platform/game_window.h"
@@ -32,12 +32,9 @@
 #include "screens/wall/wall.h"
 
 using namespace velloran;
+using bench::ms_since;
 
 namespace {
-
-double ms_since(std::chrono::steady_clock::time_point t0) {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-}
 
 void figures(const char* what, std::vector<double> ms) {
     std::sort(ms.begin(), ms.end());
@@ -60,12 +57,9 @@ int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
     QTemporaryDir own;
-    VelloranSettings::path = own.filePath("settings.cfg").toStdString();
-    Collection::path = own.filePath("collection.cfg").toStdString();
+    bench::keep_records_in(own);
     DeskRoomServices::install();
-    StampProp::sticker = [](int picture, const QColor& color, int px) {
-        return StampSticker::sticker(picture, color, px);
-    };
+    DeskRoomServices::use_stamp_stickers();
     CafePlace::moment_alone = false;
 
     // A player with money, some copies of most things and every trophy.

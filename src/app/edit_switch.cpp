@@ -6,9 +6,6 @@
 // --capture saves the window's picture after a moment and quits; --narrow
 // lays the screen out at 960 x 560; --look picks a look by its key.
 #if defined(VELLORAN_HAS_UI)
-#include <QApplication>
-#include <QImage>
-
 #include <algorithm>
 #include <cctype>
 #include <cstring>
@@ -18,20 +15,15 @@
 
 #include "base/report.h"
 #include "engine/ruleset.h"
-#include "kit/fonts.h"
-#include "kit/motion.h"
-#include "kit/playtest_log.h"
+#include "kit/program_window.h"
 #include "kit/screen_size.h"
-#include "kit/sound.h"
 #include "kit/table_skin.h"
-#include "platform/audio/audio_engine.h"
-#include "platform/game_window.h"
-#include "platform/scene_tree.h"
 #include "records/game_file.h"
 #include "records/game_library.h"
 #include "screens/editor/edited_game.h"
 #include "screens/editor/editor_pieces.h"
 #include "screens/editor/rules_editor.h"
+#include "switch_app.h"
 
 namespace velloran {
 
@@ -90,23 +82,13 @@ int run_edit_switch(int argc, char** argv) {
         else if (a == "--look" && i + 1 < argc) look = argv[++i];
         else if (a == "--narrow") narrow = true;
     }
-    QApplication app(argc, argv);
-    QApplication::setApplicationName("Velloran");
-    Fonts::add_plain_symbols();
-    Fonts::add_symbol_font();
-    Motion::read_settings();
-    PlaytestLog::start();
-
+    SwitchApp app(argc, argv);
     Opened game = open_named(what);
     if (!game.rules) return 2;
 
-    SceneTree tree;
-    GameWindow window(&tree);
-    AudioEngine engine;
-    Sound::start(engine);
-    Sound::attach(tree);
-    Sound::follow_window(window);
-
+    ProgramWindow shown;
+    SceneTree& tree = shown.tree();
+    GameWindow& window = shown.window();
     QSize size = narrow ? ScreenSize::BIGGER : ScreenSize::NORMAL;
     window.set_fit(size, std::nullopt);
     auto* editor = new RulesEditor();
@@ -120,24 +102,9 @@ int run_edit_switch(int argc, char** argv) {
     QObject::connect(editor, &RulesEditor::my_games_requested, &window, &QWidget::close);
     QObject::connect(editor, &RulesEditor::main_menu_requested, &window, &QWidget::close);
 
-    window.resize(size);
-    window.show();
+    shown.show(size);
     tree.clock().start_real_time();
-
-    int code = 0;
-    if (!capture.empty())
-        tree.after(CAPTURE_AFTER, &window, [&] {
-            if (!window.capture().save(QString::fromStdString(capture), "PNG")) {
-                report_error("Could not save the window's picture to " + capture);
-                code = 1;
-            }
-            window.close();
-        });
-    if (int run = app.exec()) code = run;
-    tree.clock().stop_real_time();
-    Sound::shut_down();
-    PlaytestLog::stop();
-    return code;
+    return shown.run(capture, CAPTURE_AFTER);
 }
 
 }  // namespace velloran

@@ -8,9 +8,6 @@
 // table's own controls, so a game runs to its end by itself, and `--pause
 // SECONDS` sets the table's pacing base.
 #if defined(VELLORAN_HAS_UI)
-#include <QApplication>
-#include <QImage>
-
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -24,22 +21,17 @@
 #include "engine/ruleset.h"
 #include "kit/card_view.h"
 #include "kit/dress_button.h"
-#include "kit/fonts.h"
-#include "kit/motion.h"
-#include "kit/playtest_log.h"
+#include "kit/program_window.h"
 #include "kit/screen_size.h"
 #include "kit/sound.h"
-#include "kit/stamp_sticker.h"
 #include "kit/table_skin.h"
-#include "platform/audio/audio_engine.h"
-#include "platform/game_window.h"
-#include "platform/scene_tree.h"
 #include "records/game_file.h"
 #include "records/game_library.h"
 #include "screens/desk/desk_items.h"
 #include "screens/desk/desk_services.h"
 #include "screens/table/table_autoplay.h"
 #include "screens/table/table_screen.h"
+#include "switch_app.h"
 
 namespace velloran {
 
@@ -90,23 +82,13 @@ int run_table_switch(int argc, char** argv) {
         else if (a == "--capture-at" && i + 1 < argc) moment = argv[++i];
         else if (a == "--pause" && i + 1 < argc) pause = std::max(0.01, std::atof(argv[++i]));
     }
-    QApplication app(argc, argv);
-    QApplication::setApplicationName("Velloran");
-    Fonts::add_plain_symbols();
-    Fonts::add_symbol_font();
-    Motion::read_settings();
+    SwitchApp app(argc, argv);
     DeskRoomServices::install();
-    StampProp::sticker = [](int picture, const QColor& color, int px) {
-        return StampSticker::sticker(picture, color, px);
-    };
+    DeskRoomServices::use_stamp_stickers();
 
-    PlaytestLog::start();
-    SceneTree tree;
-    GameWindow window(&tree);
-    AudioEngine engine;
-    Sound::start(engine);
-    Sound::attach(tree);
-    Sound::follow_window(window);
+    ProgramWindow shown;
+    SceneTree& tree = shown.tree();
+    GameWindow& window = shown.window();
     tree.root()->add_child(new ScreenSize());
 
     auto* table = new TableScreen();
@@ -121,8 +103,7 @@ int run_table_switch(int argc, char** argv) {
     tree.root()->add_child(table);
     table->set_full_rect(true);
 
-    window.resize(ScreenSize::NORMAL);
-    window.show();
+    shown.show(ScreenSize::NORMAL);
     tree.clock().start_real_time();
     Sound::start_ambience();
 
@@ -131,11 +112,7 @@ int run_table_switch(int argc, char** argv) {
     auto save = [&] {
         if (saved) return;
         saved = true;
-        if (!window.capture().save(QString::fromStdString(capture), "PNG")) {
-            report_error("Couldn't save the window's picture to " + capture);
-            code = 1;
-        }
-        window.close();
+        if (!shown.capture_and_close(capture)) code = 1;
     };
     bool timed = !moment.empty() && (std::isdigit(static_cast<unsigned char>(moment[0])) != 0);
     if (!capture.empty() && timed) tree.after(std::atof(moment.c_str()), &window, save);
@@ -166,10 +143,7 @@ int run_table_switch(int argc, char** argv) {
             table->action_button()->Button::text() == TableScreen::ACTION_WORDS()[1])
             save();
     });
-    if (int run = app.exec()) code = run;
-    tree.clock().stop_real_time();
-    Sound::shut_down();
-    PlaytestLog::stop();
+    if (int run = shown.run()) code = run;
     return code;
 }
 

@@ -371,19 +371,26 @@ std::map<std::string, CachedTemplate>& template_cache() {
 
 }  // namespace
 
-std::vector<std::shared_ptr<const Ruleset>> GameLibrary::templates() {
-    std::lock_guard<std::mutex> hold(template_lock());
-    auto& cache = template_cache();
-
-    std::vector<std::shared_ptr<const Ruleset>> out;
+std::vector<std::string> GameLibrary::template_files() {
     std::error_code ec;
     std::vector<fs::path> files;
     for (auto it = fs::directory_iterator(template_folder(), ec); !ec && it != fs::directory_iterator();
          it.increment(ec))
         if (it->is_regular_file(ec) && has_extension(it->path())) files.push_back(it->path());
     std::sort(files.begin(), files.end());
-    for (const auto& f : files) {
-        std::string key = f.string();
+    std::vector<std::string> out;
+    for (const auto& f : files) out.push_back(f.string());
+    return out;
+}
+
+std::vector<std::shared_ptr<const Ruleset>> GameLibrary::templates() {
+    std::lock_guard<std::mutex> hold(template_lock());
+    auto& cache = template_cache();
+
+    std::vector<std::shared_ptr<const Ruleset>> out;
+    std::error_code ec;
+    for (const std::string& key : template_files()) {
+        fs::path f = key;
         auto time = fs::last_write_time(f, ec);
         auto size = fs::file_size(f, ec);
         auto hit = cache.find(key);

@@ -87,6 +87,8 @@ public:
     static GameRecord named(const std::string& game_name);
     static GameRecord same_as(const Ruleset& rules);
     static std::string free_name(const std::string& game_name);
+    // The packaged template files, sorted by path.
+    static std::vector<std::string> template_files();
     // Listed templates sorted by name; the same shared objects on every call
     // (copy one before changing it).
     static std::vector<std::shared_ptr<const Ruleset>> templates();

@@ -15,9 +15,10 @@ struct Output {
     int code = -1;
 };
 
-Output run_program(const std::string& args) {
+// `env` goes before the program, as in "env -u DISPLAY".
+Output run_program(const std::string& args, const std::string& env = "") {
     Output r;
-    std::string command = std::string("'") + VELLORAN_PROGRAM + "' " + args + " 2>&1";
+    std::string command = env + " '" + VELLORAN_PROGRAM + "' " + args + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return r;
     char buf[4096];
@@ -83,3 +84,13 @@ TEST(Headless, TheSameSeedPlaysTheSameGame) {
 }
 
 }  // namespace
+
+TEST(StartCommand, HelpAndAMissingDisplayAreToldInWords) {
+    Output help = run_program("--help");
+    EXPECT_EQ(help.code, 0) << help.out;
+    EXPECT_EQ(help.out.rfind("Usage: velloran", 0), 0u) << help.out;
+    // Qt would abort without a display; the program says what to do instead.
+    Output bare = run_program("", "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM");
+    EXPECT_EQ(bare.code, 1) << bare.out;
+    EXPECT_NE(bare.out.find("No display to open the window on"), std::string::npos) << bare.out;
+}

@@ -13,13 +13,6 @@ Reply ask_strength(const RuleBlock& b, const Card& c) {
     a.card = &c;
     return b.decide(ASK_STRENGTH, a);
 }
-template <class M>
-std::shared_ptr<M> attach(RuleBlock& target) {
-    auto m = std::make_shared<M>();
-    m->attached_section = target.section();
-    target.modifiers.push_back(m);
-    return m;
-}
 }  // namespace
 
 TEST(Protocol, BlanksThatFollowSettings) {

@@ -8,16 +8,6 @@
 using namespace velloran;
 using namespace velloran::testing;
 
-namespace {
-template <class M>
-std::shared_ptr<M> attach(RuleBlock& target) {
-    auto m = std::make_shared<M>();
-    m->attached_section = target.section();
-    target.modifiers.push_back(m);
-    return m;
-}
-}  // namespace
-
 TEST(Sentences, CardPhrasesAndClauses) {
     auto lead = make<ProbeRule>();  // "Players can't lead {card} unless they have nothing else."
     EXPECT_EQ(lead->sentence(), "Players can't lead a card unless they have nothing else.");

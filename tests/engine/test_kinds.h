@@ -185,6 +185,15 @@ std::shared_ptr<T> make() {
     return std::make_shared<T>();
 }
 
+// A fresh modifier of kind M, attached to target.
+template <class M>
+std::shared_ptr<M> attach(RuleBlock& target) {
+    auto m = std::make_shared<M>();
+    m->attached_section = target.section();
+    target.modifiers.push_back(m);
+    return m;
+}
+
 inline std::shared_ptr<FixedAnswer> fixed(Question q, int value, int section = RuleBlock::SETUP) {
     auto b = std::make_shared<FixedAnswer>();
     b->question = q;

@@ -47,7 +47,7 @@ protected:
 };
 
 TEST_F(ToolTest, EveryToolExplainsItselfAndTakesTheScriptFlag) {
-    for (const char* exe : {BALANCE_TOOL, GAME_FILE_TOOL, NOTES_KEY_TOOL, WHATS_NEW_TOOL, ICON_TOOL}) {
+    for (const char* exe : {BALANCE_TOOL, GAME_FILE_TOOL, NOTES_KEY_TOOL, WHATS_NEW_TOOL, ICON_TOOL, LOOK_PREVIEWS_TOOL}) {
         ToolRun help = run(exe, {"--help"});
         EXPECT_EQ(help.code, 0) << exe;
         EXPECT_EQ(help.out.rfind("Usage: ", 0), 0u) << exe;
@@ -265,6 +265,40 @@ TEST_F(ToolTest, WhatsNewToolPrintsThePlainChangelog) {
     ToolRun written = run(WHATS_NEW_TOOL, {dir + "/news.txt", dir + "/no/such/folder/news.txt"});
     EXPECT_EQ(written.out, "Wrote " + dir + "/news.txt\nCouldn't write " + dir + "/no/such/folder/news.txt\n");
     EXPECT_EQ(read_bytes(dir + "/news.txt"), r.out);
+}
+
+// The width and height a PNG file's header gives (0, 0 when it isn't one).
+std::pair<uint32_t, uint32_t> png_size(const std::string& bytes) {
+    if (bytes.size() < 24 || bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0 || bytes.compare(12, 4, "IHDR") != 0)
+        return {0, 0};
+    auto word = [&](size_t at) {
+        uint32_t v = 0;
+        for (size_t i = 0; i < 4; ++i) v = (v << 8) | uint8_t(bytes[at + i]);
+        return v;
+    };
+    return {word(16), word(20)};
+}
+
+TEST_F(ToolTest, LookPreviewsToolPicturesTheTableInTheLooksNamedTheSameOnEveryRun) {
+    // The packaged data without its previews, so each picture found was written by this run.
+    fs::copy(VELLORAN_SOURCE_DATA_DIR, data, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    for (const auto& e : fs::directory_iterator(data + "/skins"))
+        if (e.path().extension() == ".png") fs::remove(e.path());
+    std::string picture = data + "/skins/classic.png";
+
+    ToolRun first = run(LOOK_PREVIEWS_TOOL, {"classic", "no_such_look"});
+    EXPECT_EQ(first.code, 0) << first.out;
+    EXPECT_EQ(first.out, "No look named no_such_look in " + data + "/skins\nSaved " + picture + "\n");
+    std::string bytes = read_bytes(picture);
+    EXPECT_EQ(png_size(bytes), std::make_pair(472u, 266u));
+    EXPECT_FALSE(fs::exists(data + "/skins/neon_cafe.png")) << "only the look named is pictured";
+    // The player's settings, mascot memory and games stay untouched: the tool keeps files of its own.
+    EXPECT_FALSE(fs::exists(user + "/settings.cfg"));
+    EXPECT_TRUE(fs::is_directory(user + "/look_previews_games"));
+
+    ToolRun again = run(LOOK_PREVIEWS_TOOL, {"classic"});
+    EXPECT_EQ(again.out, "Saved " + picture + "\n");
+    EXPECT_TRUE(read_bytes(picture) == bytes) << "a second run dealt or drew another picture";
 }
 
 TEST_F(ToolTest, IconToolWritesThePackagedIconAndEverySize) {

@@ -7,24 +7,18 @@
 //
 // Run it under xvfb-run, or with QT_QPA_PLATFORM=offscreen.
 #include <QApplication>
-#include <QDir>
 #include <QGraphicsSceneMouseEvent>
 #include <QMouseEvent>
 
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
+#include "../tool_common/shot_stage.h"
 #include "base/config_file.h"
 #include "base/settings.h"
-#include "kit/fonts.h"
 #include "kit/motion.h"
 #include "kit/room_dressing.h"
-#include "kit/stamp_sticker.h"
 #include "kit/table_skin.h"
 #include "platform/controls.h"
-#include "platform/game_window.h"
-#include "platform/scene_tree.h"
 #include "records/collection.h"
 #include "screens/desk/bare_table.h"
 #include "screens/desk/desk_effect.h"
@@ -37,38 +31,12 @@ using namespace velloran;
 
 namespace {
 
-std::string g_out;
-
-struct Stage {
-    SceneTree tree;
-    GameWindow window{&tree};
-    CafeView* cafe = nullptr;
+struct Stage : tools::CafeStage {
     BareTable* place = nullptr;
-    std::shared_ptr<const TableSkin> look;
 
-    explicit Stage(const std::string& key) : look(TableSkin::load_look(key)) {
-        window.resize(1280, 720);
-        window.show();
-        QApplication::processEvents();
-        cafe = new CafeView();
-        cafe->set_skin(look);
-        tree.root()->add_child(cafe);
-        place = new BareTable();
-        place->set_skin(look);
-        tree.root()->add_child(place);
-        cafe->show_screen(place);
+    explicit Stage(const std::string& key) : CafeStage(key) {
+        place = show(new BareTable());
         run(0.1);
-    }
-    void run(double seconds) {
-        tree.clock().run_for(seconds);
-        QApplication::processEvents();
-    }
-    void save(const std::string& name) {
-        std::string path = g_out + "/" + name + ".png";
-        if (!window.capture().save(QString::fromStdString(path), "PNG"))
-            std::printf("couldn't save %s\n", path.c_str());
-        else
-            std::printf("%s\n", path.c_str());
     }
     void mouse(QEvent::Type type, QPointF scene) {
         QPointF at = window.mapFromScene(scene);
@@ -169,19 +137,10 @@ void shots(const std::string& key) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    g_out = argc > 1 ? argv[1] : "/tmp/desk_shots";
-    QDir().mkpath(QString::fromStdString(g_out));
-    std::string home = g_out + "/data";
-    QDir().mkpath(QString::fromStdString(home));
-    setenv("VELLORAN_USER_DIR", home.c_str(), 1);
+    tools::ShotFolder folder = tools::shot_folder(argc, argv, "/tmp/desk_shots");
     QApplication app(argc, argv);
-    VelloranSettings::path = home + "/settings.cfg";
-    Collection::path = home + "/collection.cfg";
-    Fonts::add_plain_symbols();
-    DeskRoomServices::install();
-    StampProp::sticker = [](int picture, const QColor& color, int px) {
-        return StampSticker::sticker(picture, color, px);
-    };
+    tools::use_home(folder.home);
+    DeskRoomServices::use_stamp_stickers();
     for (const std::string& key : TableSkin::looks()) shots(key);
     return 0;
 }

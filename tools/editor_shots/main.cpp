@@ -17,18 +17,13 @@
 #include <memory>
 #include <string>
 
+#include "../tool_common/shot_stage.h"
 #include "base/report.h"
-#include "base/settings.h"
 #include "engine/block_catalog.h"
 #include "engine/ruleset.h"
 #include "kit/dress_button.h"
-#include "kit/fonts.h"
 #include "kit/table_skin.h"
-#include "platform/game_window.h"
-#include "platform/scene_tree.h"
-#include "records/collection.h"
 #include "records/game_library.h"
-#include "screens/desk/desk_services.h"
 #include "screens/editor/balance_footer.h"
 #include "screens/editor/editor_guidance.h"
 #include "screens/editor/editor_pieces.h"
@@ -47,16 +42,11 @@ std::shared_ptr<Ruleset> template_named(const std::string& name) {
     return Ruleset::standard();
 }
 
-struct Shot {
-    SceneTree tree;
-    GameWindow window{&tree};
+struct Shot : tools::ShotStage {
     RulesEditor* editor = nullptr;
 
     Shot(const std::string& look, std::shared_ptr<Ruleset> rules) {
-        window.resize(1280, 720);
-        window.set_fit({1280, 720}, std::nullopt);
-        window.show();
-        QApplication::processEvents();
+        open({1280, 720}, QSize(1280, 720));
         editor = new RulesEditor();
         EditorPieces::add_to(editor);
         editor->set_skin(TableSkin::load_look(look));
@@ -65,17 +55,10 @@ struct Shot {
         editor->edit(rules);
         steps(5);
     }
-    void steps(int n) {
-        for (int i = 0; i < n; ++i) {
-            tree.clock().step();
-            QApplication::processEvents();
-        }
-    }
-    bool save(const std::string& path) {
+    // A second for the editor to settle first.
+    bool save_settled(const std::string& name) {
         steps(60);
-        bool ok = window.capture().save(QString::fromStdString(path), "PNG");
-        if (!ok) report_error("couldn't save " + path);
-        return ok;
+        return save(name);
     }
 };
 
@@ -87,18 +70,15 @@ int main(int argc, char** argv) {
         report_error("usage: editor_shots OUT_FOLDER");
         return 2;
     }
-    std::string out = argv[1];
-    QDir().mkpath(QString::fromStdString(out));
+    tools::ShotStage::out = argv[1];
+    QDir().mkpath(QString::fromStdString(tools::ShotStage::out));
     QTemporaryDir own;
-    VelloranSettings::path = own.filePath("settings.cfg").toStdString();
-    Collection::path = own.filePath("collection.cfg").toStdString();
+    tools::use_home(own.path().toStdString());
     Vad::memory_path = own.filePath("vad.cfg").toStdString();
-    Fonts::add_plain_symbols();
-    DeskRoomServices::install();
 
     int failed = 0;
     for (const auto& key : TableSkin::looks()) {
-        auto file = [&](const std::string& scene) { return out + "/" + scene + "-" + key + ".png"; };
+        auto file = [&](const std::string& scene) { return scene + "-" + key; };
         auto fresh = [] {
             auto r = std::make_shared<Ruleset>();
             r->game_name = Ruleset::NEW_GAME_NAME;
@@ -106,7 +86,7 @@ int main(int argc, char** argv) {
         };
         {
             Shot s(key, fresh());
-            failed += !s.save(file("start"));
+            failed += !s.save_settled(file("start"));
         }
         {
             Shot s(key, fresh());
@@ -114,9 +94,9 @@ int main(int argc, char** argv) {
             start->start_interview(*s.editor);
             start->answer_question(*s.editor, SettingValue(4));
             start->answer_question(*s.editor, SettingValue(2));
-            failed += !s.save(file("interview-number"));
+            failed += !s.save_settled(file("interview-number"));
             start->answer_question(*s.editor, SettingValue(10));
-            failed += !s.save(file("interview"));
+            failed += !s.save_settled(file("interview"));
         }
         {
             auto rules = template_named("Whist");
@@ -126,7 +106,7 @@ int main(int argc, char** argv) {
             s.editor->column->scroll_to(idle->section());
             s.steps(2);
             emit s.editor->playtest_button->pressed();
-            failed += !s.save(file("gate"));
+            failed += !s.save_settled(file("gate"));
         }
         {
             Shot s(key, template_named("Whist"));
@@ -137,14 +117,13 @@ int main(int argc, char** argv) {
                 s.steps(1);
             }
             s.steps(2);
-            bool ok = s.window.capture().save(QString::fromStdString(file("running")), "PNG");
-            failed += !ok;
+            failed += !s.save(file("running"));
             while (footer->is_testing()) {
                 QThread::msleep(20);
                 s.steps(1);
             }
             s.steps(3);
-            failed += !s.save(file("report"));
+            failed += !s.save_settled(file("report"));
         }
     }
     return failed ? 1 : 0;

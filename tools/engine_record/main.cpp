@@ -19,7 +19,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
@@ -240,13 +239,7 @@ void report(const Named& r, int games) {
 }
 
 std::vector<Named> templates() {
-    namespace fs = std::filesystem;
-    std::vector<std::string> paths;
-    std::error_code ec;
-    for (auto it = fs::directory_iterator(GameLibrary::template_folder(), ec); !ec && it != fs::directory_iterator();
-         it.increment(ec))
-        if (it->path().extension() == RulesetResource::EXTENSION) paths.push_back(it->path().string());
-    std::sort(paths.begin(), paths.end());
+    std::vector<std::string> paths = GameLibrary::template_files();
     std::vector<Named> list;
     for (const auto& p : paths) {
         auto loaded = RulesetResource::load(p);

@@ -8,23 +8,18 @@
 //
 // Run it under xvfb-run, or with QT_QPA_PLATFORM=offscreen.
 #include <QApplication>
-#include <QDir>
 
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "../tool_common/shot_stage.h"
 #include "base/config_file.h"
 #include "base/settings.h"
 #include "base/user_dir.h"
-#include "kit/fonts.h"
 #include "kit/motion.h"
 #include "kit/room_dressing.h"
 #include "kit/table_skin.h"
 #include "platform/controls.h"
-#include "platform/game_window.h"
-#include "platform/scene_tree.h"
 #include "records/collection.h"
 #include "screens/desk/desk_items.h"
 #include "screens/desk/desk_services.h"
@@ -37,34 +32,17 @@ using namespace velloran;
 
 namespace {
 
-std::string g_out;
-
-struct Stage {
-    SceneTree tree;
-    GameWindow window{&tree};
+struct Stage : tools::ShotStage {
     CafePicture* cafe = nullptr;
     std::shared_ptr<const TableSkin> look;
 
     Stage(const std::string& key, const std::string& area) : look(TableSkin::load_look(key)) {
-        window.resize(1280, 720);
-        window.show();
-        QApplication::processEvents();
+        open();
         cafe = new CafePicture();
         tree.root()->add_child(cafe);
         cafe->set_size({1280, 720});
         RoomDressing::dress_room(*look, cafe, area);
         run(0.05);
-    }
-    void run(double seconds) {
-        tree.clock().run_for(seconds);
-        QApplication::processEvents();
-    }
-    void save(const std::string& name) {
-        std::string path = g_out + "/" + name + ".png";
-        if (!window.capture().save(QString::fromStdString(path), "PNG"))
-            std::printf("couldn't save %s\n", path.c_str());
-        else
-            std::printf("%s\n", path.c_str());
     }
     std::vector<DeskItem*> items() {
         std::vector<DeskItem*> out;
@@ -211,16 +189,9 @@ void pet_shots(const std::string& key) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    g_out = argc > 1 ? argv[1] : "/tmp/item_shots";
-    QDir().mkpath(QString::fromStdString(g_out));
-    std::string home = g_out + "/data";
-    QDir().mkpath(QString::fromStdString(home));
-    setenv("VELLORAN_USER_DIR", home.c_str(), 1);
+    tools::ShotFolder folder = tools::shot_folder(argc, argv, "/tmp/item_shots");
     QApplication app(argc, argv);
-    VelloranSettings::path = home + "/settings.cfg";
-    Collection::path = home + "/collection.cfg";
-    Fonts::add_plain_symbols();
-    DeskRoomServices::install();
+    tools::use_home(folder.home);
     double now = 1000;
     LiveClock::now = [&now] { return now += 0.2; };
     for (const std::string& key : TableSkin::looks()) {

@@ -8,23 +8,17 @@
 //
 // Run it under xvfb-run, or with QT_QPA_PLATFORM=offscreen.
 #include <QApplication>
-#include <QDir>
 #include <QImage>
 
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
 
+#include "../tool_common/shot_stage.h"
 #include "base/play_only.h"
 #include "base/settings.h"
 #include "engine/ruleset.h"
-#include "kit/fonts.h"
 #include "kit/table_skin.h"
-#include "platform/game_window.h"
-#include "platform/scene_tree.h"
 #include "records/collection.h"
 #include "records/game_library.h"
 #include "records/share_link.h"
@@ -38,31 +32,11 @@ using namespace velloran;
 
 namespace {
 
-std::string g_out;
-
-void save(GameWindow& window, const std::string& name) {
-    std::string path = g_out + "/" + name + ".png";
-    if (!window.capture().save(QString::fromStdString(path), "PNG"))
-        std::printf("couldn't save %s\n", path.c_str());
-    else
-        std::printf("%s\n", path.c_str());
-}
-
-struct Stage {
-    SceneTree tree;
-    GameWindow window{&tree};
-    CafeView* cafe = nullptr;
+struct Stage : tools::CafeStage {
     Walk* walk = nullptr;
     MyGames* games = nullptr;
-    std::shared_ptr<const TableSkin> look;
 
-    explicit Stage(const std::string& key) : look(TableSkin::load_look(key)) {
-        window.resize(1280, 720);
-        window.show();
-        QApplication::processEvents();
-        cafe = new CafeView();
-        cafe->set_skin(look);
-        tree.root()->add_child(cafe);
+    explicit Stage(const std::string& key) : CafeStage(key) {
         games = new MyGames();
         games->set_skin(look);
         tree.root()->add_child(games);
@@ -72,10 +46,6 @@ struct Stage {
         cafe->show_screen(games);
         walk->show_place("shelf");
         run(0.5);
-    }
-    void run(double seconds) {
-        tree.clock().run_for(seconds);
-        QApplication::processEvents();
     }
     void paste(const std::string& text) {
         games->link_box()->open_paste(text);
@@ -102,24 +72,24 @@ void shots(const std::string& key) {
     }
     {
         Stage s(key);
-        save(s.window, "shelf_" + key);
+        s.save("shelf_" + key);
     }
     {
         Stage s(key);
         auto fresh = other->copy();
         fresh->game_name = "Whist for Four Friends";
         s.paste(ShareLink::encode(*fresh).link);
-        save(s.window, "import_good_link_" + key);
+        s.save("import_good_link_" + key);
         std::string link = ShareLink::encode(*fresh).link;
         link[link.size() / 2] = link[link.size() / 2] == 'A' ? 'B' : 'A';
         s.paste(link);
-        save(s.window, "import_broken_link_" + key);
+        s.save("import_broken_link_" + key);
         s.paste(ShareLink::encode(*euchre).link);
-        save(s.window, "import_same_game_" + key);
+        s.save("import_same_game_" + key);
         auto renamed = other->copy();
         renamed->game_name = "Euchre";
         s.paste(ShareLink::encode(*renamed).link);
-        save(s.window, "import_same_name_" + key);
+        s.save("import_same_name_" + key);
     }
     {
         PlayOnly::ForChecks phone(PlayOnly::Build{false, true, "Android"});
@@ -128,7 +98,7 @@ void shots(const std::string& key) {
         if (!cards.empty()) {
             s.games->open_details(GameLibrary::games().front(), s.look->setup_color);
             s.run(0.4);
-            save(s.window, "details_" + key);
+            s.save("details_" + key);
         }
     }
 }
@@ -136,18 +106,9 @@ void shots(const std::string& key) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    g_out = argc > 1 ? argv[1] : "/tmp/my_games_shots";
-    QDir().mkpath(QString::fromStdString(g_out));
-    std::string home = g_out + "/data";
-    std::filesystem::remove_all(home);
-    QDir().mkpath(QString::fromStdString(home));
-    setenv("VELLORAN_USER_DIR", home.c_str(), 1);
+    tools::ShotFolder folder = tools::shot_folder(argc, argv, "/tmp/my_games_shots", true);
     QApplication app(argc, argv);
-    VelloranSettings::path = home + "/settings.cfg";
-    Collection::path = home + "/collection.cfg";
-    GameLibrary::folder_override = home + "/games";
-    Fonts::add_plain_symbols();
-    DeskRoomServices::install();
+    tools::use_home(folder.home, true);
     fill_library();
     for (const std::string& key : TableSkin::looks()) shots(key);
     return 0;

@@ -17,20 +17,15 @@
 #include <memory>
 #include <string>
 
+#include "../tool_common/shot_stage.h"
 #include "base/report.h"
-#include "base/settings.h"
 #include "engine/balance_report.h"
 #include "engine/ruleset.h"
 #include "kit/dress_controls.h"
-#include "kit/fonts.h"
 #include "kit/room_dressing.h"
 #include "kit/table_skin.h"
 #include "platform/controls.h"
-#include "platform/game_window.h"
-#include "platform/scene_tree.h"
-#include "records/collection.h"
 #include "records/game_library.h"
-#include "screens/desk/desk_services.h"
 #include "screens/editor/balance_report.h"
 #include "screens/editor/vad.h"
 
@@ -45,30 +40,21 @@ std::shared_ptr<const Ruleset> template_named(const std::string& name) {
 }
 
 // Builds a page over the dressed back table, lets it run and saves the window.
-bool shoot(const std::string& path, const std::string& look_key, QSize layout,
+bool shoot(const std::string& name, const std::string& look_key, QSize layout,
            const std::function<void(Control* screen, const std::shared_ptr<const TableSkin>&)>& make) {
     auto look = TableSkin::load_look(look_key);
-    SceneTree tree;
-    GameWindow window(&tree);
-    window.resize(1280, 720);
-    window.set_fit(layout, std::nullopt);
-    window.show();
-    QApplication::processEvents();
+    tools::ShotStage s;
+    s.open({1280, 720}, layout);
     auto* screen = new Control();
-    tree.root()->add_child(screen);
+    s.tree.root()->add_child(screen);
     screen->set_full_rect(true);
     auto* cafe = new CafePicture();
     screen->add_child(cafe);
     cafe->set_full_rect(true);
     look->dress_room(cafe, "back_table");
     make(screen, look);
-    for (int i = 0; i < 90; ++i) {
-        tree.clock().step();
-        QApplication::processEvents();
-    }
-    bool ok = window.capture().save(QString::fromStdString(path), "PNG");
-    if (!ok) report_error("couldn't save " + path);
-    return ok;
+    s.steps(90);
+    return s.save(name);
 }
 
 Vad* mascot(Control* screen, const std::shared_ptr<const TableSkin>& look, double bubble = 304) {
@@ -87,15 +73,12 @@ int main(int argc, char** argv) {
         report_error("usage: page_shots OUT_FOLDER [GAMES]");
         return 2;
     }
-    std::string out = argv[1];
+    tools::ShotStage::out = argv[1];
     int games = argc > 2 ? std::atoi(argv[2]) : BalanceTest::GAMES;
-    QDir().mkpath(QString::fromStdString(out));
+    QDir().mkpath(QString::fromStdString(tools::ShotStage::out));
     QTemporaryDir own;
-    VelloranSettings::path = own.filePath("settings.cfg").toStdString();
-    Collection::path = own.filePath("collection.cfg").toStdString();
+    tools::use_home(own.path().toStdString());
     Vad::memory_path = own.filePath("vad.cfg").toStdString();
-    Fonts::add_plain_symbols();
-    DeskRoomServices::install();
 
     BalanceReportData report = BalanceTest::run(*template_named("Whist"), games, 1);
     report.before = std::make_shared<BalanceReportData>(BalanceTest::run(*template_named("Whist"), games, 2));
@@ -105,7 +88,7 @@ int main(int argc, char** argv) {
 
     int failed = 0;
     for (const auto& key : TableSkin::looks()) {
-        auto file = [&](const std::string& page) { return out + "/" + page + "-" + key + ".png"; };
+        auto file = [&](const std::string& page) { return page + "-" + key; };
         failed += !shoot(file("vad-meeting"), key, {1280, 720}, [](Control* screen, const auto& look) {
             auto* panel = new StyledPanel();
             screen->add_child(panel);

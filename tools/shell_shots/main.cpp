@@ -11,31 +11,26 @@
 //
 // Run it under xvfb-run, or with QT_QPA_PLATFORM=offscreen.
 #include <QApplication>
-#include <QDir>
 #include <QImage>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "../tool_common/shot_stage.h"
 #include "base/settings.h"
 #include "base/user_dir.h"
-#include "kit/fonts.h"
 #include "kit/motion.h"
 #include "kit/sound.h"
 #include "kit/table_skin.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_engine.h"
-#include "platform/game_window.h"
-#include "platform/scene_tree.h"
 #include "records/collection.h"
 #include "records/game_library.h"
 #include "screens/desk/bare_table.h"
-#include "screens/desk/desk_services.h"
 #include "screens/shell/cafe_view.h"
 #include "screens/shell/game_menu.h"
 #include "screens/shell/about_panel.h"
@@ -53,69 +48,45 @@ using namespace velloran;
 
 namespace {
 
-std::string g_out;
-
-void save(GameWindow& window, const std::string& name) {
-    std::string path = g_out + "/" + name + ".png";
-    if (!window.capture().save(QString::fromStdString(path), "PNG"))
-        std::printf("couldn't save %s\n", path.c_str());
-    else
-        std::printf("%s\n", path.c_str());
-}
-
 // One scene: a backdrop, the walk arrows and whatever the shot adds.
-struct Stage {
-    SceneTree tree;
-    GameWindow window{&tree};
-    CafeView* cafe = nullptr;
+struct Stage : tools::CafeStage {
     Walk* walk = nullptr;
-    std::shared_ptr<const TableSkin> look;
 
-    explicit Stage(const std::string& key) : look(TableSkin::load_look(key)) {
-        window.resize(1280, 720);
-        window.show();
-        QApplication::processEvents();
-        cafe = new CafeView();
-        cafe->set_skin(look);
-        tree.root()->add_child(cafe);
+    explicit Stage(const std::string& key) : CafeStage(key) {}
+    // The main menu as the screen shown.
+    MainMenu* add_main_menu() {
+        auto* menu = new MainMenu();
+        menu->set_skin(look);
+        tree.root()->add_child(menu);
+        run(0.1);
+        cafe->show_screen(menu);
+        return menu;
     }
     void add_walk() {
         walk = new Walk();
         walk->set_skin(look);
         tree.root()->add_child(walk);
     }
-    void run(double seconds) {
-        tree.clock().run_for(seconds);
-        QApplication::processEvents();
-    }
 };
 
 void main_menu_shots(const std::string& key) {
     {
         Stage s(key);
-        auto* menu = new MainMenu();
-        menu->set_skin(s.look);
-        s.tree.root()->add_child(menu);
-        s.run(0.1);
-        s.cafe->show_screen(menu);
+        MainMenu* menu = s.add_main_menu();
         menu->say_hello();
         s.run(1.0);
-        save(s.window, "main_menu_" + key);
+        s.save("main_menu_" + key);
     }
     {
         Stage s(key);
-        auto* menu = new MainMenu();
-        menu->set_skin(s.look);
-        s.tree.root()->add_child(menu);
-        s.run(0.1);
-        s.cafe->show_screen(menu);
+        MainMenu* menu = s.add_main_menu();
         Splash::even_without_a_screen = true;
         Splash::make_in(&s.tree, menu);
         // Midway: the icon has faded in and the letters are flying.
         s.run(Motion::seconds(Splash::FADE_IN + Splash::HOLD + Splash::DEAL_START + 0.15));
-        save(s.window, "splash_midway_" + key);
+        s.save("splash_midway_" + key);
         s.run(Motion::seconds(Splash::SLIDE + Splash::BEFORE_RISE + 0.3));
-        save(s.window, "splash_rising_" + key);
+        s.save("splash_rising_" + key);
     }
 }
 
@@ -134,16 +105,13 @@ void place_shots(const std::string& key) {
         s.cafe->show_screen(place);
         s.walk->show_place(place->walk_place());
         s.run(0.5);
-        save(s.window, "place_" + p.name + "_" + key);
+        s.save("place_" + p.name + "_" + key);
     }
 }
 
 void game_menu_shot(const std::string& key) {
     Stage s(key);
-    auto* place = new BareTable();
-    place->set_skin(s.look);
-    s.tree.root()->add_child(place);
-    s.cafe->show_screen(place);
+    s.show(new BareTable());
     s.run(0.2);
     GameMenu* menu = GameMenu::make_in(&s.tree, s.look);
     s.run(0.05);
@@ -153,21 +121,17 @@ void game_menu_shot(const std::string& key) {
                 MenuChoice::greyed("✓ In My Games"), MenuChoice::second("◀ Main menu", [] {})},
                std::nullopt, "Added to My Games as Hearts (2).");
     s.run(0.4);
-    save(s.window, "game_menu_" + key);
+    s.save("game_menu_" + key);
 }
 
 void settings_shots(const std::string& key) {
     Stage s(key);
-    auto* menu = new MainMenu();
-    menu->set_skin(s.look);
-    s.tree.root()->add_child(menu);
-    s.run(0.1);
-    s.cafe->show_screen(menu);
+    s.add_main_menu();
     SettingsPanel* settings = SettingsPanel::make_in(&s.tree, s.look);
     s.run(0.05);
     settings->open();
     s.run(0.4);
-    save(s.window, "settings_main_" + key);
+    s.save("settings_main_" + key);
     struct Page {
         std::string name;
         std::function<void()> open;
@@ -178,11 +142,11 @@ void settings_shots(const std::string& key) {
         p.open();
         s.run(0.4);
 
-        save(s.window, "settings_" + p.name + "_" + key);
+        s.save("settings_" + p.name + "_" + key);
         if (p.name == "about") {
             settings->about_panel()->show_licence(AboutPanel::ENGINE_KEY);
             s.run(0.2);
-            save(s.window, "settings_about_licence_" + key);
+            s.save("settings_about_licence_" + key);
         }
         settings->close();
         settings->open();
@@ -219,7 +183,7 @@ void music_shots() {
                 img.setPixel(fr, bins - 1 - b, qRgb(level, level * 3 / 4, 255 - level / 2));
             }
         }
-        std::string path = g_out + "/music_" + t.key + ".png";
+        std::string path = tools::ShotStage::out + "/music_" + t.key + ".png";
         img.save(QString::fromStdString(path), "PNG");
         std::printf("%s\n", path.c_str());
     }
@@ -227,69 +191,63 @@ void music_shots() {
 
 // The whole main scene in a look, on a silent sound player.
 void program_shots(const std::string& key) {
-    SceneTree tree;
-    GameWindow window(&tree);
-    window.resize(1280, 720);
-    window.show();
+    tools::ShotStage s;
+    s.open();
     AudioEngine engine(AudioEngine::Output::Silent);
     Sound::start(engine);
     Splash::even_without_a_screen = true;
-    auto run = [&](double seconds) {
-        tree.clock().run_for(seconds);
-        QApplication::processEvents();
-    };
     auto* main = new Main(TableSkin::load_look(key));
     main->close_app = [] {};
-    tree.root()->add_child(main);
-    run(Motion::seconds(Splash::FADE_IN + Splash::HOLD + Splash::DEAL_START + 0.15));
-    save(window, "program_splash_" + key);
-    run(Splash::seconds() + 1.0);
-    save(window, "program_main_menu_" + key);
+    s.tree.root()->add_child(main);
+    s.run(Motion::seconds(Splash::FADE_IN + Splash::HOLD + Splash::DEAL_START + 0.15));
+    s.save("program_splash_" + key);
+    s.run(Splash::seconds() + 1.0);
+    s.save("program_main_menu_" + key);
     for (const char* place : {"table", "shop", "wall"}) {
         main->go_to_place(place);
-        run(2.0);
-        save(window, std::string("program_place_") + place + "_" + key);
+        s.run(2.0);
+        s.save(std::string("program_place_") + place + "_" + key);
     }
     main->go_to_place("table");
-    run(0.5);
+    s.run(0.5);
     main->open_place_menu();
-    run(0.4);
-    save(window, "program_place_menu_" + key);
+    s.run(0.4);
+    s.save("program_place_menu_" + key);
     main->menu()->close();
-    run(0.3);
+    s.run(0.3);
     main->show_my_games();
-    run(1.0);
-    save(window, "program_my_games_" + key);
+    s.run(1.0);
+    s.save("program_my_games_" + key);
     main->new_game();
-    run(1.0);
-    save(window, "program_editor_new_game_" + key);
+    s.run(1.0);
+    s.save("program_editor_new_game_" + key);
     // A template at the table, with the table menu over it.
     auto templates = GameLibrary::templates();
     if (!templates.empty()) {
         main->_edit(templates.front()->copy(), "");
         main->_open_table(TableScreen::PLAY);
-        run(4.0);
-        save(window, "program_table_" + key);
+        s.run(4.0);
+        s.save("program_table_" + key);
         main->open_table_menu();
-        run(0.4);
-        save(window, "program_table_menu_" + key);
+        s.run(0.4);
+        s.save("program_table_menu_" + key);
         main->menu()->close();
-        run(0.3);
+        s.run(0.3);
     }
     // The look change midway: the new look dressed beneath, the old one fading.
     main->open_settings();
     main->settings()->open_look();
-    run(0.4);
+    s.run(0.4);
     std::string other = key == "neon_cafe" ? "classic" : "neon_cafe";
-    LookChange::blank_picture_for_checks = window.capture();
+    LookChange::blank_picture_for_checks = s.window.capture();
     main->look_change()->look_click_seconds = 0;
     main->pick_look(TableSkin::load_look(other));
-    run(0.04 + Motion::seconds(LookChange::LOOK_FADE_SECONDS) / 2);
-    save(window, "program_look_change_midway_" + key + "_to_" + other);
-    run(1.0);
+    s.run(0.04 + Motion::seconds(LookChange::LOOK_FADE_SECONDS) / 2);
+    s.save("program_look_change_midway_" + key + "_to_" + other);
+    s.run(1.0);
     main->settings()->close();
-    run(0.5);
-    save(window, "program_look_changed_" + key + "_to_" + other);
+    s.run(0.5);
+    s.save("program_look_changed_" + key + "_to_" + other);
     LookChange::blank_picture_for_checks = QImage();
     // The scene is the tree's: it goes with it.
     Splash::even_without_a_screen = false;
@@ -300,17 +258,9 @@ void program_shots(const std::string& key) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    g_out = argc > 1 ? argv[1] : "/tmp/shell_shots";
-    QDir().mkpath(QString::fromStdString(g_out));
-    std::string home = g_out + "/data";
-    QDir().mkpath(QString::fromStdString(home));
-    setenv("VELLORAN_USER_DIR", home.c_str(), 1);
+    tools::ShotFolder folder = tools::shot_folder(argc, argv, "/tmp/shell_shots");
     QApplication app(argc, argv);
-    VelloranSettings::path = home + "/settings.cfg";
-    Collection::path = home + "/collection.cfg";
-    GameLibrary::folder_override = home + "/games";
-    Fonts::add_plain_symbols();
-    DeskRoomServices::install();
+    tools::use_home(folder.home, true);
     if (argc > 2 && std::string(argv[2]) == "--music") {
         music_shots();
         return 0;

@@ -7,24 +7,17 @@
 //
 // Run it under xvfb-run, or with QT_QPA_PLATFORM=offscreen.
 #include <QApplication>
-#include <QDir>
 #include <QMouseEvent>
 
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "../tool_common/shot_stage.h"
 #include "base/config_file.h"
-#include "base/report.h"
 #include "base/settings.h"
 #include "kit/dress_button.h"
-#include "kit/fonts.h"
 #include "kit/motion.h"
-#include "kit/stamp_sticker.h"
 #include "kit/table_skin.h"
-#include "platform/game_window.h"
-#include "platform/scene_tree.h"
 #include "records/collection.h"
 #include "screens/desk/desk_items.h"
 #include "screens/desk/desk_services.h"
@@ -38,38 +31,10 @@ using namespace velloran;
 
 namespace {
 
-std::string g_out;
-
-struct Stage {
-    SceneTree tree;
-    GameWindow window{&tree};
-    CafeView* cafe = nullptr;
-    std::shared_ptr<const TableSkin> look;
-
-    Stage(const std::string& key, CafePlace* place, QSize size = {1280, 720}) : look(TableSkin::load_look(key)) {
-        window.resize(size);
-        window.set_fit(size, std::nullopt);
-        window.show();
-        QApplication::processEvents();
-        cafe = new CafeView();
-        cafe->set_skin(look);
-        tree.root()->add_child(cafe);
-        place->set_skin(look);
-        tree.root()->add_child(place);
-        cafe->show_screen(place);
-        place->arrive();
+struct Stage : tools::CafeStage {
+    Stage(const std::string& key, CafePlace* place, QSize size = {1280, 720}) : CafeStage(key, size, size) {
+        show(place)->arrive();
         run(1.2);
-    }
-    void run(double seconds) {
-        tree.clock().run_for(seconds);
-        QApplication::processEvents();
-    }
-    void save(const std::string& name) {
-        std::string path = g_out + "/" + name + ".png";
-        if (!window.capture().save(QString::fromStdString(path), "PNG"))
-            report_error("Couldn't save the picture " + path);
-        else
-            std::printf("%s\n", path.c_str());
     }
 };
 
@@ -165,19 +130,10 @@ void shop_shots(const std::string& key) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    g_out = argc > 1 ? argv[1] : "/tmp/shop_wall_shots";
-    QDir().mkpath(QString::fromStdString(g_out));
-    std::string home = g_out + "/data";
-    QDir().mkpath(QString::fromStdString(home));
-    setenv("VELLORAN_USER_DIR", home.c_str(), 1);
+    tools::ShotFolder folder = tools::shot_folder(argc, argv, "/tmp/shop_wall_shots");
     QApplication app(argc, argv);
-    VelloranSettings::path = home + "/settings.cfg";
-    Collection::path = home + "/collection.cfg";
-    Fonts::add_plain_symbols();
-    DeskRoomServices::install();
-    StampProp::sticker = [](int picture, const QColor& color, int px) {
-        return StampSticker::sticker(picture, color, px);
-    };
+    tools::use_home(folder.home);
+    DeskRoomServices::use_stamp_stickers();
     for (const std::string& key : TableSkin::looks()) {
         shop_shots(key);
         wall_shots(key);

@@ -1,5 +1,6 @@
 #include "screens/desk/desk_services.h"
 
+#include "kit/stamp_sticker.h"
 #include "screens/desk/cabinet.h"
 #include "screens/desk/desk.h"
 #include "screens/desk/desk_items.h"
@@ -37,6 +38,12 @@ void DeskRoomServices::place_items(Control* cafe) { DeskItems::place(cafe); }
 void DeskRoomServices::install() {
     RoomDressing::use_desk(std::make_shared<DeskRoomServices>());
     DeskItemKinds::install();
+}
+
+void DeskRoomServices::use_stamp_stickers() {
+    StampProp::sticker = [](int picture, const QColor& color, int px) {
+        return StampSticker::sticker(picture, color, px);
+    };
 }
 
 }  // namespace velloran

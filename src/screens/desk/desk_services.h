@@ -20,6 +20,8 @@ public:
     // Makes these the services of every room dressing, and the live item
     // kinds the ones the desk dresses its pictures with.
     static void install();
+    // Has the stamps on the desk wear the stamp kit's stickers.
+    static void use_stamp_stickers();
 };
 
 }  // namespace velloran

@@ -15,6 +15,7 @@
 #include "base/settings.h"
 #include "engine/ruleset.h"
 #include "engine/text_util.h"
+#include "kit/cafe_backdrop.h"
 #include "kit/colour.h"
 #include "kit/dress_button.h"
 #include "kit/dress_controls.h"
@@ -101,14 +102,7 @@ RulesEditor::~RulesEditor() {
 // ---- The controls ----
 
 void RulesEditor::_build() {
-    room = new ColorBox(QColor(0, 0, 0), this);
-    room->set_name("Room");
-    room->set_full_rect(true);
-    room->set_pointer_filter(PointerFilter::IGNORE);
-    cafe = new CafePicture(this);
-    cafe->set_name("Cafe");
-    cafe->set_full_rect(true);
-    cafe->set_pointer_filter(PointerFilter::IGNORE);
+    add_cafe_backdrop(this, room, cafe);
 
     scroll = new ScrollBox(this);
     scroll->set_name("Scroll");

@@ -12,6 +12,7 @@
 #include "base/play_only.h"
 #include "engine/ruleset.h"
 #include "engine/text_util.h"
+#include "kit/cafe_backdrop.h"
 #include "kit/colour.h"
 #include "kit/dim_overlay.h"
 #include "kit/dress_button.h"
@@ -117,16 +118,7 @@ MyGames::MyGames() {
     set_takes_unhandled_keys(true);
     set_key_rank(EscapeOrder::MY_GAMES);
 
-    _room = new ColorBox(Qt::black);
-    _room->set_name("Room");
-    _room->set_pointer_filter(PointerFilter::IGNORE);
-    add_child(_room);
-    _room->set_full_rect(true);
-    _cafe = new CafePicture();
-    _cafe->set_name("Cafe");
-    _cafe->set_pointer_filter(PointerFilter::IGNORE);
-    add_child(_cafe);
-    _cafe->set_full_rect(true);
+    add_cafe_backdrop(this, _room, _cafe);
 
     _header = new BoxContainer(false);
     _header->set_name("Header");
@@ -164,10 +156,7 @@ MyGames::MyGames() {
 
 void MyGames::_ready() {
     if (!_skin) _skin = TableSkin::made_in_code();
-    _menu_button = new StyledButton(PlayOnly::touch_first() ? "Menu" : "Menu (Esc)");
-    _menu_button->set_name(CafePlace::MENU_BUTTON);
-    shell::no_focus(_menu_button);
-    add_child(_menu_button);
+    _menu_button = CafePlace::add_menu_button(this);
     connect(_menu_button, &Button::pressed, this, &MyGames::menu_requested);
     connect(_menu_button, &Control::resized, this, [this] { _lay_out(); });
 
@@ -209,8 +198,7 @@ void MyGames::_dress() {
 }
 
 void MyGames::_fit_menu_button() {
-    double widest = shell::widest_main_button(*_skin, {std::begin(CafePlace::WIDTH_TEXTS), std::end(CafePlace::WIDTH_TEXTS)});
-    _menu_button->set_custom_minimum_size(QSizeF(widest, _menu_button->custom_minimum_size().height()));
+    CafePlace::widen_menu_button(_menu_button, *_skin);
     _lay_out();
 }
 
@@ -218,13 +206,7 @@ void MyGames::_lay_out() {
     QSizeF room = size();
     if (room.isEmpty()) return;
     double button_height = 0;
-    if (_menu_button) {
-        QSizeF s = _menu_button->least_size();
-        _menu_button->set_size(s);
-        _menu_button->set_position(QPointF(std::round(room.width() - MENU_MARGIN - s.width()),
-                                           std::round(room.height() - MENU_MARGIN - s.height())));
-        button_height = s.height();
-    }
+    if (_menu_button) button_height = CafePlace::put_menu_button(_menu_button, room).height();
     double width = std::max(0.0, room.width() - 2 * EDGE);
     _header->set_position(QPointF(EDGE, HEADER_TOP));
     _header->set_size(QSizeF(width, _header->least_size().height()));

@@ -23,6 +23,7 @@
 #include "kit/table_skin.h"
 #include "platform/control.h"
 #include "records/game_library.h"
+#include "screens/shell/cafe_place.h"
 
 namespace velloran {
 
@@ -42,7 +43,7 @@ class MyGames : public Control {
 public:
     static constexpr const char* AREA = "shelf";
     static constexpr const char* TITLE = "My Games";
-    static constexpr double MENU_MARGIN = 24;
+    static constexpr double MENU_MARGIN = CafePlace::MENU_MARGIN;
     static constexpr double MENU_GAP = 12;
     static constexpr double CARD_WIDTH = 360;
     static constexpr double CARD_HEIGHT = 170;

@@ -32,10 +32,7 @@ void CafePlace::_ready() {
     set_full_rect(true);
     if (!_skin) _skin = TableSkin::made_in_code();
     _build();
-    _menu_button = new StyledButton(PlayOnly::touch_first() ? "Menu" : "Menu (Esc)");
-    _menu_button->set_name(MENU_BUTTON);
-    shell::no_focus(_menu_button);
-    add_child(_menu_button);
+    _menu_button = add_menu_button(this);
     connect(_menu_button, &Button::pressed, this, &CafePlace::menu_requested);
     connect(_menu_button, &Control::resized, this, [this] { _place_menu_button(); });
     connect(this, &Control::resized, this, [this] { _place_menu_button(); });
@@ -58,19 +55,34 @@ void CafePlace::_apply_look() {
     _dress();
 }
 
+StyledButton* CafePlace::add_menu_button(Control* screen) {
+    auto* button = new StyledButton(PlayOnly::touch_first() ? "Menu" : "Menu (Esc)");
+    button->set_name(MENU_BUTTON);
+    shell::no_focus(button);
+    screen->add_child(button);
+    return button;
+}
+
+void CafePlace::widen_menu_button(StyledButton* button, const TableSkin& look) {
+    double widest = shell::widest_main_button(look, {std::begin(WIDTH_TEXTS), std::end(WIDTH_TEXTS)});
+    button->set_custom_minimum_size(QSizeF(widest, button->custom_minimum_size().height()));
+}
+
+QSizeF CafePlace::put_menu_button(StyledButton* button, QSizeF room) {
+    QSizeF s = button->least_size();
+    button->set_size(s);
+    button->set_position(QPointF(std::round(room.width() - MENU_MARGIN - s.width()),
+                                 std::round(room.height() - MENU_MARGIN - s.height())));
+    return s;
+}
+
 void CafePlace::_fit_menu_button() {
-    double widest = shell::widest_main_button(*_skin, {std::begin(WIDTH_TEXTS), std::end(WIDTH_TEXTS)});
-    _menu_button->set_custom_minimum_size(QSizeF(widest, _menu_button->custom_minimum_size().height()));
+    widen_menu_button(_menu_button, *_skin);
     _place_menu_button();
 }
 
 void CafePlace::_place_menu_button() {
-    if (!_menu_button) return;
-    QSizeF s = _menu_button->least_size();
-    _menu_button->set_size(s);
-    // Anchored to the bottom-right corner, growing left and up.
-    _menu_button->set_position(QPointF(std::round(size().width() - MENU_MARGIN - s.width()),
-                                       std::round(size().height() - MENU_MARGIN - s.height())));
+    if (_menu_button) put_menu_button(_menu_button, size());
 }
 
 void CafePlace::arrive(bool slid) {

@@ -28,6 +28,15 @@ public:
     // place's menu button is as wide as the table's action buttons.
     static constexpr const char* WIDTH_TEXTS[] = {"Next Hand", "Play Again", "Rulebook"};
 
+    // The corner menu button of a café screen, added to screen: "Menu (Esc)",
+    // or "Menu" where touch comes first; it never takes the keyboard focus.
+    static StyledButton* add_menu_button(Control* screen);
+    // Makes it as wide as the widest of WIDTH_TEXTS dressed in the look.
+    static void widen_menu_button(StyledButton* button, const TableSkin& look);
+    // Gives it its least size, MENU_MARGIN in from the bottom-right corner of
+    // a room of that size (it grows left and up); returns the size.
+    static QSizeF put_menu_button(StyledButton* button, QSizeF room);
+
     // Checks may turn the moment alone off; nothing in the program does.
     static inline bool moment_alone = true;
 

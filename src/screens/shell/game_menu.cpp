@@ -54,19 +54,7 @@ void GameMenu::_build() {
         _buttons.clear();
     }
     const TableSkin& look = *_skin;
-    _box = new Control();
-    _box->set_name("MenuBox");
-    _box->set_pointer_filter(PointerFilter::IGNORE);
-    add_child(_box);
-    _box->set_full_rect(true);
-    _box->setVisible(false);
-
-    // The shade takes every press and does nothing with it.
-    _shade = new ColorBox(Qt::black);
-    _shade->set_name("Shade");
-    _shade->set_opacity(SHADE);
-    _box->add_child(_shade);
-    _shade->set_full_rect(true);
+    _box = shell::shaded_box(this, "MenuBox", SHADE, &_shade);
 
     _panel = new StyledPanel();
     _panel->set_name("Panel");
@@ -146,10 +134,7 @@ void GameMenu::open(const std::string& title, std::vector<MenuChoice> choices, s
     if (QGraphicsScene* s = scene()) s->setFocusItem(nullptr);
 
     _was_paused = tree() && tree()->is_paused();
-    _hold.take();
-    // The menu itself takes the presses that a box still faded out lets through.
-    set_pointer_filter(PointerFilter::STOP);
-    _box->setVisible(true);
+    shell::show_box(this, _box, _hold);
     // Boxes lay out only what shows.
     Container::sort_pending();
     _lay_out();
@@ -159,12 +144,7 @@ void GameMenu::open(const std::string& title, std::vector<MenuChoice> choices, s
 
 void GameMenu::close() {
     if (!is_open()) return;
-    _box->kill_tween("fade");
-    _box->set_opacity(1);
-    _box->setVisible(false);
-    set_pointer_filter(PointerFilter::IGNORE);
-    Sound::play("menu_close");
-    _hold.release();
+    shell::hide_box(this, _box, _hold);
 }
 
 void GameMenu::_pressed(size_t index) {

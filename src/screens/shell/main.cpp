@@ -18,7 +18,6 @@
 #include "kit/playtest_notes.h"
 #include "kit/screen_size.h"
 #include "kit/sound.h"
-#include "kit/stamp_sticker.h"
 #include "kit/tap_tip.h"
 #include "kit/touch.h"
 #include "platform/controls.h"
@@ -115,10 +114,7 @@ void Main::install_services() {
         auto* card = qobject_cast<const BlockView*>(control);
         return card && card->block ? card->block->title() : "";
     };
-    // Stamps on the desk wear the stamp kit's stickers.
-    StampProp::sticker = [](int picture, const QColor& color, int px) {
-        return StampSticker::sticker(picture, color, px);
-    };
+    DeskRoomServices::use_stamp_stickers();
     // The desk's things on the table answer the pointer.
     TableScreen::desk_thing_at = [](QPointF point, Control* table, const TableSkin& look) -> Control* {
         return DeskThings::thing_at(point, table, &look);

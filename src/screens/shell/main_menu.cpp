@@ -11,6 +11,7 @@
 #include "base/rng.h"
 #include "base/settings.h"
 #include "kit/app_icon.h"
+#include "kit/cafe_backdrop.h"
 #include "kit/dress_button.h"
 #include "kit/dress_controls.h"
 #include "kit/pixel_kit.h"
@@ -34,16 +35,7 @@ MainMenu::MainMenu() {
     set_full_rect(true);
 
     // The laid-out part of the screen.
-    _room = new ColorBox(Qt::black);
-    _room->set_name("Room");
-    _room->set_pointer_filter(PointerFilter::IGNORE);
-    add_child(_room);
-    _room->set_full_rect(true);
-    _cafe = new CafePicture();
-    _cafe->set_name("Cafe");
-    _cafe->set_pointer_filter(PointerFilter::IGNORE);
-    add_child(_cafe);
-    _cafe->set_full_rect(true);
+    add_cafe_backdrop(this, _room, _cafe);
     _column = new BoxContainer(true);
     _column->set_name("Column");
     _column->set_separation(18);

@@ -5,10 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "kit/program_window.h"
 #include "kit/table_skin.h"
-#include "platform/audio/audio_engine.h"
-#include "platform/game_window.h"
-#include "platform/scene_tree.h"
 
 namespace velloran {
 
@@ -18,12 +16,11 @@ class Program {
 public:
     // look: the look laid into the main scene; none means the player's chosen one.
     explicit Program(std::shared_ptr<const TableSkin> look = nullptr);
-    ~Program();
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
 
-    SceneTree& tree() { return _tree; }
-    GameWindow& window() { return _window; }
+    SceneTree& tree() { return _shown.tree(); }
+    GameWindow& window() { return _shown.window(); }
     Main* main() const { return _main; }
 
     // Adds the main scene (start-up runs as it enters the tree), shows the
@@ -34,10 +31,7 @@ public:
     int run(const std::string& capture = "", double capture_after = 1.0);
 
 private:
-    SceneTree _tree;
-    GameWindow _window{&_tree};
-    // Without a device the engine plays silent on its own clock.
-    AudioEngine _engine;
+    ProgramWindow _shown;
     Main* _main = nullptr;
 };
 

@@ -122,17 +122,7 @@ void SettingsPanel::_build() {
     _swatches.clear();
     const TableSkin& look = *_skin;
 
-    _box = new Control();
-    _box->set_name("SettingsBox");
-    _box->set_pointer_filter(PointerFilter::IGNORE);
-    add_child(_box);
-    _box->set_full_rect(true);
-    _box->setVisible(false);
-    _shade = new ColorBox(Qt::black);
-    _shade->set_name("Shade");
-    _shade->set_opacity(0.6);
-    _box->add_child(_shade);
-    _shade->set_full_rect(true);
+    _box = shell::shaded_box(this, "SettingsBox", 0.6, &_shade);
 
     _build_main();
     _build_colors();
@@ -504,9 +494,7 @@ void SettingsPanel::open() {
     if (!_box || is_open()) return;
     PlaytestLog::write("screen", "Settings");
     _show_switches();
-    _hold.take();
-    set_pointer_filter(PointerFilter::STOP);
-    _box->setVisible(true);
+    shell::show_box(this, _box, _hold);
     _only_page(_main);
     emit opened();
     Sound::play("menu_open");
@@ -520,12 +508,7 @@ void SettingsPanel::close() {
     close_sound();
     close_look();
     close_about();
-    _box->kill_tween("fade");
-    _box->set_opacity(1);
-    _box->setVisible(false);
-    set_pointer_filter(PointerFilter::IGNORE);
-    Sound::play("menu_close");
-    _hold.release();
+    shell::hide_box(this, _box, _hold);
     emit closed();
 }
 

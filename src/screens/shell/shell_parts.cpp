@@ -7,8 +7,10 @@
 #include <cmath>
 
 #include "kit/dress_button.h"
+#include "kit/sound.h"
 #include "kit/table_skin.h"
 #include "platform/controls.h"
+#include "platform/scene_tree.h"
 
 namespace velloran::shell {
 
@@ -25,6 +27,37 @@ StyledButton* button(const std::string& text, const std::string& name, const Tab
     look.dress_button(b, color);
     b->set_font_size(text_size);
     return b;
+}
+
+Control* shaded_box(Control* overlay, const std::string& name, double shade_opacity, ColorBox** shade) {
+    auto* box = new Control();
+    box->set_name(name);
+    box->set_pointer_filter(PointerFilter::IGNORE);
+    overlay->add_child(box);
+    box->set_full_rect(true);
+    box->setVisible(false);
+    auto* black = new ColorBox(Qt::black);
+    black->set_name("Shade");
+    black->set_opacity(shade_opacity);
+    box->add_child(black);
+    black->set_full_rect(true);
+    if (shade) *shade = black;
+    return box;
+}
+
+void show_box(Control* overlay, Control* box, PauseHold& hold) {
+    hold.take();
+    overlay->set_pointer_filter(PointerFilter::STOP);
+    box->setVisible(true);
+}
+
+void hide_box(Control* overlay, Control* box, PauseHold& hold) {
+    box->kill_tween("fade");
+    box->set_opacity(1);
+    box->setVisible(false);
+    overlay->set_pointer_filter(PointerFilter::IGNORE);
+    Sound::play("menu_close");
+    hold.release();
 }
 
 void dress_text(TextLabel* label, const TableSkin& look, int pixel_size, bool display_font) {

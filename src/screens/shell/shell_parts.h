@@ -13,7 +13,9 @@ class QKeyEvent;
 namespace velloran {
 
 class Button;
+class ColorBox;
 class Control;
+class PauseHold;
 class StyledButton;
 class TableSkin;
 class TextLabel;
@@ -35,6 +37,16 @@ void dress_text(TextLabel* label, const TableSkin& look, int pixel_size, bool di
 std::shared_ptr<const TableSkin> or_default(std::shared_ptr<const TableSkin> look);
 // Centres a control in its parent's rectangle (whole pixels).
 void centre_in_parent(Control* control);
+// The hidden, full-rect box named name that a menu overlay shows itself in,
+// with a black shade of that opacity over the whole screen behind what it
+// holds (the shade takes every press and does nothing with it).
+Control* shaded_box(Control* overlay, const std::string& name, double shade_opacity, ColorBox** shade);
+// Opens such a box: the pause is held and the overlay takes the presses that
+// a box still faded out lets through.
+void show_box(Control* overlay, Control* box, PauseHold& hold);
+// Hides it again at once, fade or not: presses go through the overlay again,
+// the closing sound plays and the pause is given back.
+void hide_box(Control* overlay, Control* box, PauseHold& hold);
 // Whether a key press is a fresh Escape (not a repeat).
 bool is_escape(const QKeyEvent* event);
 // A picture before a button's words, drawn without smoothing at a size; the

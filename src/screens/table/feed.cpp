@@ -62,7 +62,7 @@ void Feed::set_skin(std::shared_ptr<const TableSkin> skin) {
     _dress_panel();
     _paint_buttons();
     for (TextLabel* line : _lines) {
-        dress(line, *_skin, line->meta(MONEY_MARK).toBool());
+        FeedLine::dress(line, *_skin, line->meta(MONEY_MARK).toBool());
         line->set_size(line->minimumSize());
     }
     if (panel_is_open()) _fill_panel();
@@ -193,7 +193,7 @@ void Feed::_show(const Waiting& w) {
     line->set_meta(MONEY_MARK, w.money);
     add_child(line);
     if (_off) line->move_to(_off->index_in_parent());
-    if (_skin) dress(line, *_skin, w.money);
+    if (_skin) FeedLine::dress(line, *_skin, w.money);
     line->set_size(line->minimumSize());
     _lines.push_back(line);
     while (int(_lines.size()) > MOST_LINES) {
@@ -293,24 +293,6 @@ void Feed::_stop_fade() {
 // ---- Looks ----
 
 QString Feed::_plain_family() const { return {}; }
-
-void Feed::dress(TextLabel* line, const TableSkin& skin, bool is_money) {
-    const LookFont& plain = skin.text_font.is_none() ? skin.font : skin.text_font;
-    if (is_money) {
-        QFont f = emboldened(plain.at(MONEY_FONT_SIZE));
-        f.setPixelSize(MONEY_FONT_SIZE);
-        line->set_font(f);
-        line->set_color(Wordmark::YELLOW);
-        line->set_outline(QColor::fromRgbF(0, 0, 0, 0.75f), 4);
-        Money::trail(line, MONEY_FONT_SIZE);
-    } else {
-        QFont f = plain.at(FONT_SIZE);
-        f.setPixelSize(FONT_SIZE);
-        line->set_font(f);
-        line->set_color(QColor::fromRgbF(1, 1, 1, float(PLAIN_ALPHA)));
-        line->set_outline(QColor::fromRgbF(0, 0, 0, 0.5f), 3);
-    }
-}
 
 void Feed::_paint_buttons() {
     if (!_off || !_more) return;

@@ -11,6 +11,7 @@
 
 #include <QPointer>
 
+#include "kit/feed_line.h"
 #include "platform/control.h"
 
 namespace velloran {
@@ -27,9 +28,9 @@ public:
     static constexpr const char* SETTING = "feed_on";
     static constexpr int MOST_LINES = 5;
     static constexpr double LINE_FADES[5] = {1.0, 1.0, 1.0, 0.45, 0.16};
-    static constexpr double PLAIN_ALPHA = 0.72;
-    static constexpr int FONT_SIZE = 15;
-    static constexpr int MONEY_FONT_SIZE = 18;
+    static constexpr double PLAIN_ALPHA = FeedLine::PLAIN_ALPHA;
+    static constexpr int FONT_SIZE = FeedLine::FONT_SIZE;
+    static constexpr int MONEY_FONT_SIZE = FeedLine::MONEY_FONT_SIZE;
     static constexpr int PANEL_COIN_SIZE = 18;
     static constexpr double STEP = 0.5;
     static constexpr double ARRIVE = 0.18;
@@ -65,9 +66,6 @@ public:
     void open_panel();
     void close_panel();
     bool panel_is_open() const;
-
-    // Styles a text label as a feed line (the money pop-ups use it too).
-    static void dress(TextLabel* line, const TableSkin& skin, bool is_money);
 
     std::vector<std::string> live_lines() const;
     size_t waiting_count() const { return _waiting.size(); }

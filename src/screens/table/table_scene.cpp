@@ -2,6 +2,7 @@
 // dresses (the room, the café picture, the felt, the rows of cards, the
 // message panel, the seat panels, the button column, the info card and the
 // rulebook panel).
+#include "kit/cafe_backdrop.h"
 #include "kit/card_view.h"
 #include "kit/dress_button.h"
 #include "kit/dress_controls.h"
@@ -14,16 +15,7 @@
 namespace velloran {
 
 void TableScreen::_build_scene() {
-    _room = new ColorBox(Qt::black);
-    _room->set_name("Room");
-    _room->set_pointer_filter(PointerFilter::IGNORE);
-    add_child(_room);
-    _room->set_full_rect(true);
-    _cafe = new CafePicture();
-    _cafe->set_name("Cafe");
-    _cafe->set_pointer_filter(PointerFilter::IGNORE);
-    add_child(_cafe);
-    _cafe->set_full_rect(true);
+    add_cafe_backdrop(this, _room, _cafe);
     _table_edge = new ColorBox(Qt::black);
     _table_edge->set_name("TableEdge");
     _table_edge->set_pointer_filter(PointerFilter::IGNORE);

@@ -26,41 +26,6 @@
 namespace velloran::testing {
 namespace {
 
-BlockPtr finished(const char* kind, std::vector<std::pair<const char*, int>> settings = {}) {
-    BlockPtr b = BlockCatalog::make_finished(kind);
-    for (auto [name, value] : settings) b->set(name, value);
-    return b;
-}
-
-// Two seats, two cards each, the higher card wins: a hand is often tied 1 to 1,
-// and no rule says who wins it.
-std::shared_ptr<Ruleset> two_card_rules() {
-    auto r = std::make_shared<Ruleset>();
-    r->game_name = "Two Cards";
-    r->setup.push_back(finished("DealBlock", {{"hand_size", 2}}));
-    r->winning.push_back(finished("HighLowBlock"));
-    return r;
-}
-
-// The first seed whose first hand, played as the computer plays every seat,
-// is tied.
-std::optional<uint64_t> seed_with_a_tie(const std::shared_ptr<Ruleset>& rules) {
-    for (uint64_t seed = 1; seed < 3000; ++seed) {
-        GameState::dice_for_checks = Rng(seed);
-        TrickGame game(rules->copy());
-        GameState::dice_for_checks.reset();
-        game.asks_creator = true;
-        game.start_hand();
-        for (int guard = 0; guard < 500 && !game.is_hand_over(); ++guard) {
-            auto choice = game.pending_choice();
-            if (!choice) break;
-            if (choice->kind == Choice::NEW_RULE) return seed;
-            game.answer(AIPlayer::choose(game, *choice));
-        }
-    }
-    return std::nullopt;
-}
-
 class MainRoutes : public TableTest {
 protected:
     Main* main = nullptr;
@@ -167,7 +132,7 @@ TEST_F(MainRoutes, ANewGameFromTheMainMenuOpensTheEditor) {
 
 TEST_F(MainRoutes, APlaytestLearnsARuleAndTheEditorIsToldOnTheWayBack) {
     auto rules = two_card_rules();
-    auto seed = seed_with_a_tie(rules);
+    auto seed = seed_with_gap(rules);
     ASSERT_TRUE(seed);
     std::string path = save_game(rules);
     start();

@@ -326,9 +326,46 @@ TEST_F(PageTest, TheLookInUseGoesBackAndAnotherIsAskedFor) {
     EXPECT_EQ(asked->key(), "classic");
 }
 
+TEST_F(PageTest, EveryPackagedLookShowsItsPreviewOnItsCard) {
+    auto* page = show(new LookPanel(neon()));
+    QImage window_picture = window.capture();
+    for (const std::string& key : TableSkin::looks()) {
+        auto look = TableSkin::load_look(key);
+        ASSERT_FALSE(look->preview.isNull()) << key << " has no preview packaged";
+        EXPECT_EQ(look->preview.size(), QSize(472, 266)) << key;
+        auto* picture = dynamic_cast<PictureBox*>(page->find_child(key, true)->find_child("Picture", true));
+        ASSERT_TRUE(picture) << key;
+        EXPECT_EQ(picture->pixmap().toImage().convertToFormat(look->preview.format()), look->preview) << key;
+        // Drawn on the card: the window shows the preview there, not the sketch. Compared in
+        // blocks of 8 x 8 pixels, as the eye sees it, whatever the filter that shrank it.
+        QRect at = window.mapFromScene(picture->mapToScene(QRectF(QPointF(), picture->size()))).boundingRect();
+        QImage drawn = window_picture.copy(at);
+        auto off_by = [&](const QImage& from) {
+            QImage like = from.scaled(at.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            double sum = 0;
+            int blocks = 0;
+            for (int by = 0; by + 8 <= drawn.height(); by += 8)
+                for (int bx = 0; bx + 8 <= drawn.width(); bx += 8, ++blocks)
+                    for (int shift : {16, 8, 0}) {  // red, green, blue
+                        int a = 0, b = 0;
+                        for (int y = by; y < by + 8; ++y)
+                            for (int x = bx; x < bx + 8; ++x) {
+                                a += int(drawn.pixel(x, y) >> shift) & 0xff;
+                                b += int(like.pixel(x, y) >> shift) & 0xff;
+                            }
+                        sum += std::abs(a - b) / 64.0;
+                    }
+            return sum / (3.0 * blocks);
+        };
+        double from_preview = off_by(look->preview), from_sketch = off_by(LookPanel::sketch(*look));
+        EXPECT_LT(from_preview, 6) << key;
+        EXPECT_LT(from_preview * 4, from_sketch) << key;
+    }
+}
+
 TEST(LookPanelDrawing, ALookWithoutAPreviewShowsItsSketch) {
-    auto look = TableSkin::load_look("classic");
-    ASSERT_TRUE(look->preview.isNull());
+    auto look = std::make_shared<TableSkin>(*TableSkin::load_look("classic"));
+    look->preview = QImage();
     QImage shown = LookPanel::picture_of(*look);
     ASSERT_EQ(shown.size(), LookPanel::SKETCH);
     struct Spot {

@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "base/config_file.h"
-#include "kit/stamp_sticker.h"
 #include "kit/touch.h"
 #include "platform/containers.h"
 #include "kit/trophies.h"
@@ -26,6 +25,8 @@
 #include "screens/shell/cafe_view.h"
 #include "screens/shell/shell_fixture.h"
 #include "screens/shell/walk.h"
+#include "platform/rich_text.h"
+#include "screens/shop/menu_scroll.h"
 #include "screens/shop/shop.h"
 #include "screens/wall/wall.h"
 
@@ -43,9 +44,7 @@ protected:
     void SetUp() override {
         ShellTest::SetUp();
         DeskRoomServices::install();
-        StampProp::sticker = [](int picture, const QColor& color, int px) {
-            return StampSticker::sticker(picture, color, px);
-        };
+        DeskRoomServices::use_stamp_stickers();
         DeskItems::forget_props_for_checks();
         Desk::forget_arrangements();
         CafePlace::moment_alone = false;
@@ -165,6 +164,25 @@ protected:
         for (const std::string& id : ids) rows.push_back({id, "", "", std::nullopt});
         return rows;
     }
+
+    // The window and its layout at another size, as a player's screen.
+    void resize_to(QSize size) {
+        window.resize(size);
+        window.set_fit(size, std::nullopt);
+        QApplication::processEvents();
+        run(0.1);
+    }
+    // The shop's tile of that id, scrolled into view as the player would.
+    ShopTile* shown_tile(const std::string& id) {
+        ShopTile* t = shop->tile(id);
+        EXPECT_NE(t, nullptr) << id;
+        if (!t) return nullptr;
+        double top = t->mapToItem(shop->menu()->list(), QPointF(0, 0)).y();
+        shop->menu()->set_scroll_value(top - 10);
+        return t;
+    }
+    // The shop's foot line.
+    std::string foot() const { return shop->foot()->plain_text().toStdString(); }
 
     QPointF at(QPointF scene) const { return window.mapFromScene(scene); }
     void press_at(QPointF scene) { send_mouse(window, QEvent::MouseButtonPress, at(scene)); }

@@ -17,12 +17,6 @@ using testing::CafeTest;
 
 class ShopBoardTest : public CafeTest {
 protected:
-    void resize_to(QSize size) {
-        window.resize(size);
-        window.set_fit(size, std::nullopt);
-        QApplication::processEvents();
-        run(0.1);
-    }
     QRectF board_on_screen() const { return shop->board()->mapRectToScene(shop->board()->rect()); }
 };
 

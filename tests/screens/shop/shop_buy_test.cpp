@@ -27,14 +27,6 @@ using testing::CafeTest;
 
 class ShopBuyTest : public CafeTest {
 protected:
-    ShopTile* shown_tile(const std::string& id) {
-        ShopTile* t = shop->tile(id);
-        EXPECT_NE(t, nullptr) << id;
-        if (!t) return nullptr;
-        double top = t->mapToItem(shop->menu()->list(), QPointF(0, 0)).y();
-        shop->menu()->set_scroll_value(top - 10);
-        return t;
-    }
     // The player taps the tile, its Buy button, and waits for the popup.
     void ask_for(const std::string& id) {
         ShopTile* t = shown_tile(id);
@@ -46,7 +38,6 @@ protected:
         click_on(shop->ask_button());
         run(0.05);
     }
-    std::string foot() const { return shop->foot()->plain_text().toStdString(); }
 };
 
 TEST_F(ShopBuyTest, ThePurchaseRoadFromTheTableToTheShopAndBack) {

@@ -20,21 +20,11 @@ using testing::CafeTest;
 
 class ShopTilesTest : public CafeTest {
 protected:
-    ShopTile* shown_tile(const std::string& id) {
-        ShopTile* t = shop->tile(id);
-        EXPECT_NE(t, nullptr) << id;
-        if (!t) return nullptr;
-        // Scrolled into view, as the player would.
-        double top = t->mapToItem(shop->menu()->list(), QPointF(0, 0)).y();
-        shop->menu()->set_scroll_value(top - 10);
-        return t;
-    }
     // A press and a release on a tile's picture.
     void tap_tile(const std::string& id) {
         ShopTile* t = shown_tile(id);
         click_at(middle_in_scene(t->stage));
     }
-    std::string foot() const { return shop->foot()->plain_text().toStdString(); }
     std::vector<DeskEffect*> effects_on(ShopTile* t) {
         std::vector<DeskEffect*> out;
         for (Control* c : t->stage->children())

@@ -9,21 +9,6 @@
 namespace velloran::testing {
 namespace {
 
-BlockPtr finished(const char* kind, std::vector<std::pair<const char*, int>> settings = {}) {
-    BlockPtr b = BlockCatalog::make_finished(kind);
-    for (auto [name, value] : settings) b->set(name, value);
-    return b;
-}
-
-// Two seats, two cards each, the higher card wins: a hand is often tied 1 to 1.
-std::shared_ptr<Ruleset> two_card_rules() {
-    auto r = std::make_shared<Ruleset>();
-    r->game_name = "Two Cards";
-    r->setup.push_back(finished("DealBlock", {{"hand_size", 2}}));
-    r->winning.push_back(finished("HighLowBlock"));
-    return r;
-}
-
 // A suit not followed can't be played again this hand: a seat left holding
 // only such suits is stuck.
 std::shared_ptr<Ruleset> stuck_rules() {
@@ -33,28 +18,6 @@ std::shared_ptr<Ruleset> stuck_rules() {
     r->playing.push_back(finished("OutOfSuitBlock"));
     r->winning.push_back(finished("HighLowBlock"));
     return r;
-}
-
-// The first seed whose first hand, played as the computer plays every seat,
-// meets a gap of that kind.
-std::optional<uint64_t> seed_with_gap(const std::shared_ptr<Ruleset>& rules, const std::string& kind) {
-    for (uint64_t seed = 1; seed < 3000; ++seed) {
-        GameState::dice_for_checks = Rng(seed);
-        TrickGame game(rules->copy());
-        GameState::dice_for_checks.reset();
-        game.asks_creator = true;
-        game.start_hand();
-        for (int guard = 0; guard < 500 && !game.is_hand_over(); ++guard) {
-            auto choice = game.pending_choice();
-            if (!choice) break;
-            if (choice->kind == Choice::NEW_RULE) {
-                if (game.rule_gap().kind == kind) return seed;
-                break;
-            }
-            game.answer(AIPlayer::choose(game, *choice));
-        }
-    }
-    return std::nullopt;
 }
 
 class TableGaps : public TableTest {

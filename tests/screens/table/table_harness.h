@@ -20,6 +20,7 @@
 #include "base/settings.h"
 #include "common/test_env.h"
 #include "engine/ai_player.h"
+#include "engine/block_catalog.h"
 #include "engine/trick_game.h"
 #include "kit/card_view.h"
 #include "kit/dress_button.h"
@@ -45,6 +46,45 @@ inline std::shared_ptr<Ruleset> template_named(const std::string& name) {
         if (t->game_name == name) return t->copy();
     ADD_FAILURE() << "no template " << name;
     return nullptr;
+}
+
+// A finished block of a kind, with whole-number settings by name.
+inline BlockPtr finished(const char* kind, std::vector<std::pair<const char*, int>> settings = {}) {
+    BlockPtr b = BlockCatalog::make_finished(kind);
+    for (auto [name, value] : settings) b->set(name, value);
+    return b;
+}
+
+// Two seats, two cards each, the higher card wins: a hand is often tied 1 to 1,
+// and no rule says who wins it.
+inline std::shared_ptr<Ruleset> two_card_rules() {
+    auto r = std::make_shared<Ruleset>();
+    r->game_name = "Two Cards";
+    r->setup.push_back(finished("DealBlock", {{"hand_size", 2}}));
+    r->winning.push_back(finished("HighLowBlock"));
+    return r;
+}
+
+// The first seed whose first hand, played as the computer plays every seat,
+// meets a gap in the rules: of that kind, when one is named, else any.
+inline std::optional<uint64_t> seed_with_gap(const std::shared_ptr<Ruleset>& rules, const std::string& kind = "") {
+    for (uint64_t seed = 1; seed < 3000; ++seed) {
+        GameState::dice_for_checks = Rng(seed);
+        TrickGame game(rules->copy());
+        GameState::dice_for_checks.reset();
+        game.asks_creator = true;
+        game.start_hand();
+        for (int guard = 0; guard < 500 && !game.is_hand_over(); ++guard) {
+            auto choice = game.pending_choice();
+            if (!choice) break;
+            if (choice->kind == Choice::NEW_RULE) {
+                if (kind.empty() || game.rule_gap().kind == kind) return seed;
+                break;
+            }
+            game.answer(AIPlayer::choose(game, *choice));
+        }
+    }
+    return std::nullopt;
 }
 
 // The amount at the end of a money line ("Played 10 tricks +10").

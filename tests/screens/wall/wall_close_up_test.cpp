@@ -15,12 +15,6 @@ using testing::CafeTest;
 
 class CloseUpTest : public CafeTest {
 protected:
-    void resize_to(QSize size) {
-        window.resize(size);
-        window.set_fit(size, std::nullopt);
-        QApplication::processEvents();
-        run(0.1);
-    }
     static std::vector<std::string> first(int n) {
         std::vector<std::string> ids;
         for (int i = 0; i < n; ++i) ids.push_back(Trophies::ALL()[size_t(i)].id);
