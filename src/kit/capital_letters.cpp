@@ -35,14 +35,6 @@ QPen outline_pen(const QColor& color, int size) {
 
 }  // namespace
 
-QByteArray rim_inputs(const QString& text, const QFont& font, QPointF at) {
-    QByteArray inputs = text.toUtf8();
-    inputs.append('\0');
-    inputs.append(font.key().toUtf8());
-    inputs.append(reinterpret_cast<const char*>(&at), sizeof at);
-    return inputs;
-}
-
 QString CapitalLabel::leading_symbol(const QString& text, bool centre_symbol) {
     if (!centre_symbol) return {};
     QList<uint> points = text.toUcs4();

@@ -41,6 +41,14 @@ QPainterPath glyph_path(const QTextLayout& layout, QPointF origin) {
     return path;
 }
 
+QByteArray rim_inputs(const QString& text, const QFont& font, QPointF at) {
+    QByteArray inputs = text.toUtf8();
+    inputs.append('\0');
+    inputs.append(font.key().toUtf8());
+    inputs.append(reinterpret_cast<const char*>(&at), sizeof at);
+    return inputs;
+}
+
 void KeptRim::stroke(QPainter& painter, const QByteArray& inputs, const std::function<QPainterPath()>& path,
                      const QPen& pen) {
     QTransform t = painter.worldTransform();

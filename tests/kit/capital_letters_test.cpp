@@ -311,7 +311,9 @@ TEST(TextDrawing, AKeptRimLaysWhatStrokingWould) {
         EXPECT_EQ(made, c.kept ? 1 : 2);
         EXPECT_LE(worst_difference(straight, first), 2);
         EXPECT_EQ(first, again);
-        if (!c.kept) EXPECT_EQ(straight, first);
+        if (!c.kept) {
+            EXPECT_EQ(straight, first);
+        }
     }
     KeptRim rim;
     made = 0;
