@@ -3,6 +3,12 @@
 // runs on every dressing and resize, and the drag target is searched on every
 // pointer move, so each search should stay under 2 ms at the worst to keep a
 // drag from dropping a frame. Prints the median and the slowest of many tries.
+//
+// The first arrangement of a run also reads the prop pictures (a thing's box
+// comes from its picture's size), once for the whole run: it is timed on its
+// own. A move's slowest try on a busy machine is mostly the time the system
+// took the core away, so each move is also tried three times and its quickest
+// kept: the slowest of those is the search's own worst.
 #include <QApplication>
 #include <QTemporaryDir>
 
@@ -14,6 +20,7 @@
 #include <vector>
 
 #include "base/config_file.h"
+#include "bench_kit.h"
 #include "base/settings.h"
 #include "kit/table_skin.h"
 #include "records/collection.h"
@@ -22,12 +29,9 @@
 #include "screens/desk/desk_panel.h"
 
 using namespace velloran;
+using bench::ms_since;
 
 namespace {
-
-double ms_since(std::chrono::steady_clock::time_point t0) {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-}
 
 void figures(const char* what, std::vector<double> ms) {
     std::sort(ms.begin(), ms.end());
@@ -41,8 +45,7 @@ int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
     QTemporaryDir own;
-    VelloranSettings::path = own.filePath("settings.cfg").toStdString();
-    Collection::path = own.filePath("collection.cfg").toStdString();
+    bench::keep_records_in(own);
 
     // Every live item owned and out, with a second mug.
     ConfigRecord counts;
@@ -68,6 +71,9 @@ int main(int argc, char** argv) {
 
     std::vector<double> arrange_ms;
     Desk::Stands stands;
+    auto t_first = std::chrono::steady_clock::now();
+    stands = Desk::arrange(things, saved, tops, painted);
+    std::printf("%-44s %8.3f ms\n", "first arrangement (reads the prop pictures)", ms_since(t_first));
     for (int i = 0; i < 60; ++i) {
         auto t0 = std::chrono::steady_clock::now();
         stands = Desk::arrange(things, saved, tops, painted);
@@ -84,16 +90,25 @@ int main(int argc, char** argv) {
     std::vector<QRectF> others;
     for (const auto& [p, spot] : stands)
         if (p != held.get()) others.push_back(Desk::box_at(*p, spot, painted));
-    std::vector<double> move_ms;
+    std::vector<double> move_ms, quickest_ms;
     int found = 0;
     for (double y = -100; y < 720; y += 36)
         for (double x = -100; x < 1280; x += 4) {
-            auto t0 = std::chrono::steady_clock::now();
-            auto target = Desk::target(*held, {x, y}, tops, painted, others);
-            move_ms.push_back(ms_since(t0));
-            found += bool(target);
+            double quickest = 0;
+            for (int t = 0; t < 3; ++t) {
+                auto t0 = std::chrono::steady_clock::now();
+                auto target = Desk::target(*held, {x, y}, tops, painted, others);
+                double ms = ms_since(t0);
+                if (t == 0) {
+                    move_ms.push_back(ms);
+                    found += bool(target);
+                }
+                quickest = t == 0 ? ms : std::min(quickest, ms);
+            }
+            quickest_ms.push_back(quickest);
         }
     figures(("drag target per pointer move (" + held->prop_id + ")").c_str(), move_ms);
+    figures("  the same, each move's quickest of 3 tries", quickest_ms);
     std::printf("%d of %zu moves had a target\n", found, move_ms.size());
 
     std::vector<double> lit_ms;

@@ -144,10 +144,22 @@ QRectF CafePicture::picture_rect() const {
 
 void CafePicture::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {
     if (_pixmap.isNull()) return;
+    QRectF shown = picture_rect();
+    // The painting stays still under its life: its stretched pixels are kept.
+    QByteArray inputs;
+    const qint64 picture = _pixmap.cacheKey();
+    const QRgb tint = effective_modulate().rgb();
+    inputs.append(reinterpret_cast<const char*>(&picture), sizeof picture);
+    inputs.append(reinterpret_cast<const char*>(&tint), sizeof tint);
+    inputs.append(reinterpret_cast<const char*>(&shown), sizeof shown);
+    _kept.paint(painter, rect(), inputs, [&](QPainter* p) {
+        p->save();
+        p->setClipRect(rect());
+        draw_pixmap(p, shown, _pixmap);
+        p->restore();
+    }, shown.contains(rect()) && !_pixmap.hasAlphaChannel());
     painter->save();
     painter->setClipRect(rect());
-    QRectF shown = picture_rect();
-    draw_pixmap(painter, shown, _pixmap);
     if (double dip = neon_dip(); dip > 0) painter->fillRect(shown.intersected(rect()), QColor(0, 0, 0, int(255 * dip)));
     if (_rains()) {
         // Streaks falling down the glass, each on its own lane and speed.

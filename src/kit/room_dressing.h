@@ -18,6 +18,7 @@
 
 #include "kit/cafe_area.h"
 #include "platform/control.h"
+#include "platform/device_cache.h"
 
 namespace velloran {
 
@@ -126,6 +127,7 @@ private:
     double _skip = 0;
     double _art_pixel = 3;
     double _clock = 0;
+    DeviceCache _kept;
 };
 
 class RoomDressing {

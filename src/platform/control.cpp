@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "platform/device_cache.h"
 #include "platform/scene_tree.h"
 #include "platform/tween.h"
 
@@ -225,13 +226,29 @@ static QPixmap tint_pixmap(const QPixmap& pm, const QColor& m) {
 void Control::draw_pixmap(QPainter* painter, const QRectF& rect, const QPixmap& pixmap) const {
     if (pixmap.isNull()) return;
     QColor m = effective_modulate();
-    painter->save();
-    painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
-    if (m.rgb() == qRgb(255, 255, 255))
-        painter->drawPixmap(rect, pixmap, pixmap.rect());
-    else
-        painter->drawPixmap(rect, tint_pixmap(pixmap, m), pixmap.rect());
-    painter->restore();
+    auto draw = [&](QPainter* p) {
+        p->save();
+        p->setRenderHint(QPainter::SmoothPixmapTransform, false);
+        if (m.rgb() == qRgb(255, 255, 255))
+            p->drawPixmap(rect, pixmap, pixmap.rect());
+        else
+            p->drawPixmap(rect, tint_pixmap(pixmap, m), pixmap.rect());
+        p->restore();
+    };
+    // Laid one to one it is a plain copy already; stretched or turned, each
+    // pixel is looked up anew every frame unless it is kept.
+    if (painter->deviceTransform().type() <= QTransform::TxTranslate && rect.size() == QSizeF(pixmap.size())) {
+        _pixmap_cache.reset();
+        draw(painter);
+        return;
+    }
+    if (!_pixmap_cache) _pixmap_cache = std::make_unique<DeviceCache>();
+    QByteArray inputs;
+    const qint64 picture = pixmap.cacheKey();
+    const QRgb tint = m.rgb();
+    inputs.append(reinterpret_cast<const char*>(&picture), sizeof picture);
+    inputs.append(reinterpret_cast<const char*>(&tint), sizeof tint);
+    _pixmap_cache->paint(painter, rect, inputs, draw);
 }
 
 void Control::set_pointer_filter(PointerFilter f) {

@@ -17,6 +17,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,6 +26,7 @@ class QKeyEvent;
 
 namespace velloran {
 
+class DeviceCache;
 class SceneTree;
 class Tween;
 
@@ -106,6 +108,8 @@ public:
     // The product of the modulates of this control and its parents (RGB only).
     QColor effective_modulate() const;
     // Draws a pixmap into rect, without smoothing, tinted by effective_modulate().
+    // A stretched or turned picture that stays the same is laid from pixels
+    // kept in device size (see DeviceCache).
     void draw_pixmap(QPainter* painter, const QRectF& rect, const QPixmap& pixmap) const;
     // A colour as this control shows it (multiplied by effective_modulate()).
     QColor tinted(const QColor& c) const;
@@ -220,6 +224,7 @@ private:
     bool _was_ready = false;
     bool _dying = false;
     QMetaObject::Connection _parent_resize;
+    mutable std::unique_ptr<DeviceCache> _pixmap_cache;
 };
 
 }  // namespace velloran

@@ -16,46 +16,91 @@ namespace velloran {
 
 // ---- The drawing ----
 
-QImage CellRoomShade::darkening(const RoomLights& l, bool pixel) const {
-    int w = std::max(1, int(std::ceil(l.screen.width() / CELL))), h = std::max(1, int(std::ceil(l.screen.height() / CELL)));
-    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    if (l.level <= 0) return image;
+namespace {
+
+// The darkness's alpha in the cell whose middle is (px, py).
+int cell_alpha(const RoomLights& l, bool pixel, double px, double py) {
     const double hw = std::max(4.0, l.half_wide);
-    for (int y = 0; y < h; ++y) {
+    double dark = 1;  // the share of darkness left after every light
+    for (int i = 0; i < l.lamp_count; ++i) {
+        const QVector3D& lamp = l.lamps[i];
+        double lx = lamp.x(), ly = lamp.y(), lit = 0;
+        if (std::abs(px - lx) <= hw && py >= ly + l.top_from && py <= ly + l.bottom_from) {
+            lit = 1;  // the shade itself
+        } else {
+            // The pool cast on the table below the shade, and a halo round it.
+            double bottom = ly + l.bottom_from;
+            double dx = (px - lx) / (4.2 * hw), dy = (py - (bottom + 2.2 * hw)) / (3.0 * hw);
+            double pool = py >= ly + l.top_from ? 1 - smooth(0.3, 1, std::sqrt(dx * dx + dy * dy)) : 0;
+            double hx = (px - lx) / (2.6 * hw), hy = (py - ly) / (2.6 * hw);
+            double halo = 0.8 * (1 - smooth(0.15, 1, std::sqrt(hx * hx + hy * hy)));
+            lit = std::max(pool, halo);
+        }
+        dark *= 1 - lit * lamp.z();
+    }
+    for (int i = 0; i < l.own_count; ++i) {
+        const QVector3D& own = l.own_lights[i];
+        if (own.z() <= 0) continue;
+        double d = std::hypot(px - own.x(), py - own.y()) / own.z();
+        dark *= 1 - (1 - smooth(0.25, 1, d));
+    }
+    double a = l.level * CellRoomShade::DARKEST * dark;
+    if (pixel) a = std::round(a * 8) / 8;  // banded, as pixel art shades
+    return std::clamp(int(a * 255 + 0.5), 0, 255);
+}
+
+void darken(QImage& image, const RoomLights& l, bool pixel, QRect cells) {
+    cells &= image.rect();
+    for (int y = cells.top(); y <= cells.bottom(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        double py = (y + 0.5) * CELL;
-        for (int x = 0; x < w; ++x) {
-            double px = (x + 0.5) * CELL;
-            double dark = 1;  // the share of darkness left after every light
-            for (int i = 0; i < l.lamp_count; ++i) {
-                const QVector3D& lamp = l.lamps[i];
-                double lx = lamp.x(), ly = lamp.y(), lit = 0;
-                if (std::abs(px - lx) <= hw && py >= ly + l.top_from && py <= ly + l.bottom_from) {
-                    lit = 1;  // the shade itself
-                } else {
-                    // The pool cast on the table below the shade, and a halo round it.
-                    double bottom = ly + l.bottom_from;
-                    double dx = (px - lx) / (4.2 * hw), dy = (py - (bottom + 2.2 * hw)) / (3.0 * hw);
-                    double pool = py >= ly + l.top_from ? 1 - smooth(0.3, 1, std::sqrt(dx * dx + dy * dy)) : 0;
-                    double hx = (px - lx) / (2.6 * hw), hy = (py - ly) / (2.6 * hw);
-                    double halo = 0.8 * (1 - smooth(0.15, 1, std::sqrt(hx * hx + hy * hy)));
-                    lit = std::max(pool, halo);
-                }
-                dark *= 1 - lit * lamp.z();
-            }
-            for (int i = 0; i < l.own_count; ++i) {
-                const QVector3D& own = l.own_lights[i];
-                if (own.z() <= 0) continue;
-                double d = std::hypot(px - own.x(), py - own.y()) / own.z();
-                dark *= 1 - (1 - smooth(0.25, 1, d));
-            }
-            double a = l.level * DARKEST * dark;
-            if (pixel) a = std::round(a * 8) / 8;  // banded, as pixel art shades
-            int alpha = std::clamp(int(a * 255 + 0.5), 0, 255);
-            if (alpha) line[x] = qPremultiply(qRgba(10, 7, 26, alpha));
+        double py = (y + 0.5) * CellRoomShade::CELL;
+        for (int x = cells.left(); x <= cells.right(); ++x) {
+            int alpha = cell_alpha(l, pixel, (x + 0.5) * CellRoomShade::CELL, py);
+            line[x] = alpha ? qPremultiply(qRgba(10, 7, 26, alpha)) : 0;
         }
     }
+}
+
+// The cells an own light reaches (beyond its reach it leaves the darkness
+// exactly as it was), with a cell to spare.
+QRect reach_of(const QVector3D& own) {
+    const double c = CellRoomShade::CELL, r = own.z();
+    int left = int(std::floor((own.x() - r) / c - 0.5)) - 1, right = int(std::ceil((own.x() + r) / c - 0.5)) + 1;
+    int top = int(std::floor((own.y() - r) / c - 0.5)) - 1, bottom = int(std::ceil((own.y() + r) / c - 0.5)) + 1;
+    return QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+bool same_but_own_lights(RoomLights a, const RoomLights& b) {
+    a.own_lights = b.own_lights;
+    a.own_count = b.own_count;
+    return a == b;
+}
+
+}  // namespace
+
+QImage CellRoomShade::darkening(const RoomLights& l, bool pixel) const {
+    int w = std::max(1, int(std::ceil(l.screen.width() / CELL))), h = std::max(1, int(std::ceil(l.screen.height() / CELL)));
+    if (l.level <= 0) {
+        QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        return image;
+    }
+    // A candle's flicker moves only its own light: only the cells it reaches,
+    // then or now, are worked out again.
+    if (!_last.isNull() && _last_pixel == pixel && _last.size() == QSize(w, h) && same_but_own_lights(_last_for, l)) {
+        QImage image = _last;
+        for (const RoomLights* side : {static_cast<const RoomLights*>(&_last_for), &l})
+            for (int i = 0; i < side->own_count; ++i)
+                if (side->own_lights[i].z() > 0) darken(image, l, pixel, reach_of(side->own_lights[i]));
+        _last = image;
+        _last_for = l;
+        return image;
+    }
+    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+    darken(image, l, pixel, image.rect());
+    _last = image;
+    _last_for = l;
+    _last_pixel = pixel;
     return image;
 }
 
@@ -86,6 +131,46 @@ void CellRoomShade::paint_window(QPainter* painter, const QRectF& where, const Q
     painter->restore();
 }
 
+// Pixel art's darkness is enlarged cell by cell, so only the cells that
+// changed since the last darkness are enlarged again (a patch cut with two
+// cells to spare comes out as the whole picture would). A smooth enlargement
+// spreads each cell by the picture's whole size, so it is made whole.
+void enlarge_darkness(QImage& shown, const QImage& was, const QImage& now, bool pixel) {
+    const Qt::TransformationMode mode = pixel ? Qt::FastTransformation : Qt::SmoothTransformation;
+    const int cell = CellRoomShade::CELL;
+    auto changed_cells = [&] {
+        QRect box;
+        for (int y = 0; y < now.height(); ++y) {
+            auto* p = reinterpret_cast<const QRgb*>(was.constScanLine(y));
+            auto* q = reinterpret_cast<const QRgb*>(now.constScanLine(y));
+            int left = -1, right = -1;
+            for (int x = 0; x < now.width(); ++x)
+                if (p[x] != q[x]) {
+                    if (left < 0) left = x;
+                    right = x;
+                }
+            if (left >= 0) box |= QRect(left, y, right - left + 1, 1);
+        }
+        return box;
+    };
+    const bool follows = pixel && !shown.isNull() && shown.size() == now.size() * cell && was.size() == now.size() &&
+                         was.format() == QImage::Format_ARGB32_Premultiplied &&
+                         now.format() == QImage::Format_ARGB32_Premultiplied;
+    const QRect changed = follows ? changed_cells() : now.rect();
+    if (changed.isEmpty()) return;
+    if (changed == now.rect()) {
+        shown = now.scaled(now.size() * cell, Qt::IgnoreAspectRatio, mode)
+                    .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        return;
+    }
+    const QRect cut = changed.adjusted(-2, -2, 2, 2) & now.rect();
+    QImage patch = now.copy(cut).scaled(cut.size() * cell, Qt::IgnoreAspectRatio, mode);
+    QRect from((changed.topLeft() - cut.topLeft()) * cell, changed.size() * cell);
+    QPainter p(&shown);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.drawImage(changed.topLeft() * cell, patch, from);
+}
+
 // ---- The room's layers ----
 
 class RoomDarkness : public Control {
@@ -96,18 +181,24 @@ public:
         const QImage& dark = _room->_darkening();
         // Enlarged once per new darkness, so a frame only lays it on.
         if (_for != _room->_drawn || _shown.isNull()) {
-            bool pixel = _room->_look && _room->_look->pixel_art;
-            QSize full = QSize(dark.width(), dark.height()) * CellRoomShade::CELL;
-            _shown = QPixmap::fromImage(
-                dark.scaled(full, Qt::IgnoreAspectRatio, pixel ? Qt::FastTransformation : Qt::SmoothTransformation));
+            _enlarge(dark);
             _for = _room->_drawn;
         }
-        painter->drawPixmap(QPointF(0, 0), _shown);
+        painter->drawImage(QPointF(0, 0), _shown);
     }
 
 private:
+    void _enlarge(const QImage& dark) {
+        const bool pixel = _room->_look && _room->_look->pixel_art;
+        if (_pixel != pixel) _shown = QImage();
+        enlarge_darkness(_shown, _cells, dark, pixel);
+        _cells = dark;
+        _pixel = pixel;
+    }
+
     LampRoom* _room;
-    QPixmap _shown;
+    QImage _cells, _shown;
+    bool _pixel = false;
     int _for = -1;
 };
 

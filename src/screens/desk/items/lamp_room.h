@@ -71,7 +71,18 @@ public:
     QImage darkening(const RoomLights& lights, bool pixel) const override;
     void paint_window(QPainter* painter, const QRectF& where, const QPixmap& region,
                       const WindowLook& look) const override;
+
+private:
+    // The last darkening made, to start the next one from.
+    mutable QImage _last;
+    mutable RoomLights _last_for;
+    mutable bool _last_pixel = false;
 };
+
+// The darkness's cells enlarged to the room's pixels, into `shown`. For pixel
+// art only the cells where `now` differs from `was` (the cells `shown` was
+// made from) are enlarged again; an empty or mis-sized `shown` is made whole.
+void enlarge_darkness(QImage& shown, const QImage& was, const QImage& now, bool pixel);
 
 class LampRoom : public Control {
     Q_OBJECT

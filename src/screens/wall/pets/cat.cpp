@@ -118,18 +118,24 @@ public:
             return 5.6 + (2.6 - 5.6) * q * q;
         };
         auto disc = [painter](QPointF at, double r) { painter->drawEllipse(at, r, r); };
-        painter->setBrush(tinted(QColor(0, 0, 0, 13)));
+        // The tint is the same for every disc: worked out once.
+        const QColor m = effective_modulate();
+        auto tint = [&m](const QColor& c) {
+            return QColor::fromRgbF(c.redF() * m.redF(), c.greenF() * m.greenF(), c.blueF() * m.blueF(), c.alphaF());
+        };
+        painter->setBrush(tint(QColor(0, 0, 0, 13)));
         for (int i = 0; i < count; ++i) disc(points[i] + QPointF(9, 5), width(i) + 0.5);
-        painter->setBrush(tinted(QColor::fromRgbF(0.02, 0.012, 0.012)));
+        painter->setBrush(tint(QColor::fromRgbF(0.02, 0.012, 0.012)));
         for (int i = 0; i < count; ++i) disc(points[i], width(i) + 1.3);
-        painter->setBrush(tinted(QColor::fromRgbF(0.145, 0.12, 0.105)));
+        painter->setBrush(tint(QColor::fromRgbF(0.145, 0.12, 0.105)));
         for (int i = 0; i < count; ++i) disc(points[i], width(i));
+        const QBrush stripe(tint(QColor::fromRgbF(0.075, 0.062, 0.056)));
         for (int i = 0; i < count; ++i) {
             double w = width(i), q = count > 1 ? double(i) / (count - 1) : 0;
-            painter->setBrush(tinted(QColor::fromRgbF(0.075, 0.062, 0.056)));
+            painter->setBrush(stripe);
             disc(points[i] + QPointF(0.3 * w, 0.15 * w), 0.55 * w);
             if (i % 2 == 0) {
-                painter->setBrush(tinted(QColor::fromRgbF(0.46, 0.29, 0.16, std::clamp(0.75 - 0.5 * q, 0.0, 1.0))));
+                painter->setBrush(tint(QColor::fromRgbF(0.46, 0.29, 0.16, std::clamp(0.75 - 0.5 * q, 0.0, 1.0))));
                 disc(points[i] + QPointF(-0.5 * w, -0.1 * w), 0.22 * w);
             }
         }

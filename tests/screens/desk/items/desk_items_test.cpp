@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include <cmath>
+#include <functional>
 #include <set>
 
 #include "base/settings.h"
@@ -211,6 +212,46 @@ TEST_F(LampTest, TheDarknessIsDrawnAgainOnlyWhenALightChanges) {
     run(0.1);
     render();
     EXPECT_GT(room()->darkenings_drawn(), drawn);
+}
+
+// A candle's flicker works out only the cells its light reaches, and only
+// the changed cells are enlarged again: both must come out as a fresh whole.
+TEST(RoomShadeAnew, AChangedLightComesOutAsADarknessMadeWhole) {
+    RoomLights first;
+    first.screen = QSizeF(640, 360);
+    first.level = 1;
+    first.lamps[0] = QVector3D(200, 120, 1);
+    first.lamp_count = 1;
+    first.top_from = -20, first.bottom_from = 10, first.half_wide = 18;
+    first.own_lights[0] = QVector3D(400, 250, 40);
+    first.own_lights[1] = QVector3D(630, 20, 30);  // reaching past the edge
+    first.own_count = 2;
+    const std::vector<std::pair<const char*, std::function<void(RoomLights&)>>> changes{
+        {"a light moves", [](RoomLights& l) { l.own_lights[0] = QVector3D(404, 247, 40); }},
+        {"a light dims", [](RoomLights& l) { l.own_lights[0].setZ(31); }},
+        {"a light goes out", [](RoomLights& l) { l.own_count = 1; }},
+        {"a light comes back", [](RoomLights& l) { l.own_count = 2; }},
+        {"the edge light moves", [](RoomLights& l) { l.own_lights[1] = QVector3D(636, 4, 30); }},
+        {"the lamp moves", [](RoomLights& l) { l.lamps[0] = QVector3D(210, 120, 1); }},
+        {"nothing changes", [](RoomLights&) {}},
+    };
+    for (bool pixel : {true, false}) {
+        CellRoomShade kept;
+        RoomLights lights = first;
+        QImage cells = kept.darkening(lights, pixel), shown;
+        enlarge_darkness(shown, QImage(), cells, pixel);
+        for (const auto& [what, change] : changes) {
+            change(lights);
+            QImage now = kept.darkening(lights, pixel);
+            QImage whole = CellRoomShade().darkening(lights, pixel);
+            EXPECT_TRUE(now == whole) << what << (pixel ? " (pixel art)" : "");
+            enlarge_darkness(shown, cells, now, pixel);
+            QImage enlarged;
+            enlarge_darkness(enlarged, QImage(), now, pixel);
+            EXPECT_TRUE(shown == enlarged) << what << (pixel ? " (pixel art)" : "");
+            cells = now;
+        }
+    }
 }
 
 TEST_F(LampTest, SeventeenLitLampsDarkenButOnlySixteenReachTheDrawing) {
