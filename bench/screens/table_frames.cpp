@@ -27,6 +27,7 @@
 #include "kit/dress_button.h"
 #include "kit/motion.h"
 #include "kit/table_skin.h"
+#include "platform/device_cache.h"
 #include "platform/game_window.h"
 #include "platform/scene_tree.h"
 #include "records/collection.h"
@@ -55,6 +56,9 @@ void print(const char* what, const std::vector<double>& seconds) {
 int main(int argc, char** argv) {
     std::string game = argc > 1 ? argv[1] : "Hearts";
     int hands = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
+    // --no-keep: every drawing made anew, to weigh what kept pixels save.
+    for (int i = 1; i < argc; ++i)
+        if (std::string(argv[i]) == "--no-keep") DeviceCache::enabled = false;
     // Nothing of the player's own is touched.
     std::string home = (std::filesystem::temp_directory_path() / "velloran_table_frames").string();
     std::filesystem::create_directories(home);

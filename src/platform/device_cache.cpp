@@ -68,20 +68,23 @@ void DeviceCache::paint(QPainter* painter, const QRectF& bounds, const QByteArra
         at = m.mapRect(bounds).toAlignedRect().intersected(QRect(0, 0, device->width(), device->height()));
         can = !at.isEmpty();
     }
+    // A clip that cuts into the drawing (a window's small repaint) keeps what
+    // is kept: the kept pixels are laid under the same clip. Only the making
+    // waits for a frame that shows all of it, as making draws all of it. A
+    // clip's side at or past the device's edge (a whole-window redraw) cuts
+    // nothing.
+    bool cut = false;
     if (can && painter->hasClipping()) {
-        // A clip that cuts into the drawing is drawn straight on; one that
-        // leaves it whole does nothing to it. A clip's side at or past the
-        // device's edge (a whole-window redraw) cuts nothing.
         QRegion clip = painter->clipRegion();
-        can = m.type() <= QTransform::TxScale && clip.rectCount() == 1;
-        if (can) {
+        cut = !(m.type() <= QTransform::TxScale && clip.rectCount() == 1);
+        if (!cut) {
             const QRectF on_device = m.mapRect(QRectF(clip.boundingRect()));
             QRectF whole = on_device.adjusted(2, 2, -2, -2);
             if (on_device.left() <= 0) whole.setLeft(0);
             if (on_device.top() <= 0) whole.setTop(0);
             if (on_device.right() >= device->width()) whole.setRight(device->width());
             if (on_device.bottom() >= device->height()) whole.setBottom(device->height());
-            can = whole.contains(QRectF(at));
+            cut = !whole.contains(QRectF(at));
         }
     }
     if (!can) {
@@ -99,6 +102,10 @@ void DeviceCache::paint(QPainter* painter, const QRectF& bounds, const QByteArra
         // Seen once: drawn straight on until it comes out the same again.
         _key = key;
         _image = QImage();
+        draw(painter);
+        return;
+    }
+    if (_image.isNull() && cut) {
         draw(painter);
         return;
     }

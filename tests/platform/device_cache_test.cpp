@@ -95,6 +95,31 @@ TEST(DeviceCacheDrawing, KeptPixelsMatchDrawingStraightOnUnderEveryTransformClip
     }
 }
 
+// A window's small repaints cut into a kept drawing: what is kept is laid
+// under the clip, and still kept for the next whole frame.
+TEST(DeviceCacheDrawing, ARepaintThatCutsIntoAKeptDrawingLaysItUnderTheClipAndKeepsIt) {
+    const QColor colour(200, 120, 40, 180);
+    const Setting whole{"whole", QTransform::fromTranslate(5, 5), {}};
+    const std::vector<Setting> cuts{
+        {"a strip", QTransform::fromTranslate(5, 5), QRectF(0, 0, 40, 90)},
+        {"a corner", QTransform::fromTranslate(5, 5), QRectF(30, 20, 90, 70)},
+        {"turned", QTransform().rotate(12) * QTransform::fromTranslate(5, 5), QRectF(0, 0, 40, 90)},
+    };
+    for (const Setting& cut : cuts) {
+        DeviceCache cache, unused;
+        // A cut before anything is kept: drawn straight on, nothing made.
+        EXPECT_LE(most_apart(frame(cache, cut, colour, true), frame(unused, cut, colour, false)), ROUNDING) << cut.what;
+        for (int n = 0; n < 2; ++n) frame(cache, whole, colour, true);
+        ASSERT_TRUE(cache.holds());
+        Setting same_place = cut;
+        same_place.transform = whole.transform;
+        EXPECT_LE(most_apart(frame(cache, same_place, colour, true), frame(unused, same_place, colour, false)), ROUNDING)
+            << cut.what;
+        EXPECT_TRUE(cache.holds()) << cut.what;
+        EXPECT_LE(most_apart(frame(cache, whole, colour, true), frame(unused, whole, colour, false)), ROUNDING) << cut.what;
+    }
+}
+
 TEST(DeviceCacheDrawing, AnOpaquePictureIsKeptWithoutAlphaOnlyWhereItCoversWholePixels) {
     QImage picture(16, 9, QImage::Format_RGB32);
     for (int y = 0; y < 9; ++y)
