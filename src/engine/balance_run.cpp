@@ -51,15 +51,22 @@ BalanceRun::Game::Game(std::shared_ptr<Ruleset> r, uint64_t seed, std::vector<bo
 
 void BalanceRun::Game::_count_into(DecisionTally* tally) {
     if (!blocks) return;
-    for (RuleBlock* b : *blocks) b->decision_counts = tally;
+    TallyRef::set_each(*blocks, [](RuleBlock& b) -> TallyRef& { return b.decision_counts; }, tally);
 }
 
 bool BalanceRun::Game::step() {
     if (!counts) return _step();
-    _count_into(counts);
-    bool ended = _step();
+    if (!_counting) {
+        _count_into(counts);
+        _counting = true;
+    }
+    return _step();
+}
+
+void BalanceRun::Game::quiet() {
+    if (!_counting) return;
     _count_into(nullptr);
-    return ended;
+    _counting = false;
 }
 
 bool BalanceRun::Game::_step() {
@@ -257,6 +264,7 @@ void BalanceRun::_share_memo(std::shared_ptr<TrickGame::CardMemo>& memo) {
 void BalanceRun::_move() {
     if (!_current && !_pick_next()) return;
     if (!_current->step()) return;
+    _current->quiet();
     {
         std::lock_guard<std::mutex> hold(_lock);
         const BalanceGameResult& r = _current->result;
@@ -289,6 +297,7 @@ bool BalanceRun::step(int budget_msec) {
         if (!_current) done = is_done();
         if (budget_msec >= 0 && now_us() - start >= budget_us) break;
     }
+    if (_current) _current->quiet();
     double spent = double(now_us() - start) / 1e6;
     std::lock_guard<std::mutex> hold(_lock);
     _seconds += spent;
@@ -310,6 +319,7 @@ void BalanceRun::_work() {
             last = t;
         }
     }
+    if (_current) _current->quiet();
     std::lock_guard<std::mutex> hold(_lock);
     _seconds += double(now_us() - last) / 1e6;
     _worker_ended = true;

@@ -27,8 +27,15 @@ public:
         Game(std::shared_ptr<Ruleset> rules, uint64_t seed, std::vector<bool> careful, DecisionTally* counts,
              const std::vector<RuleBlock*>* blocks, int seat = -1);
 
+        ~Game() { quiet(); }
+        Game(const Game&) = delete;
+        Game& operator=(const Game&) = delete;
+
         // One step; true when the game has just ended (its result is complete).
+        // A careful game's counting stays on from one step to the next, until
+        // `quiet` (the run calls it whenever it stops stepping the game).
         bool step();
+        void quiet();
 
         std::shared_ptr<Ruleset> rules;
         std::unique_ptr<TrickGame> g;
@@ -50,6 +57,7 @@ public:
         void _end_hand_counts();
         void _finish();
         bool _several_hands = false;
+        bool _counting = false;  // the blocks count into `counts` now
     };
 
     enum Kind { NONE, CAREFUL, SKILL_CAREFUL, SKILL_RANDOM };

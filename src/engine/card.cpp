@@ -1,10 +1,13 @@
 #include "engine/card.h"
 
 #include <algorithm>
+#include <deque>
+#include <mutex>
 
 #include <random>
 
 #include "base/rng.h"
+#include "engine/reply.h"
 #include "engine/rule_block.h"
 #include "engine/rule_enums.h"
 #include "engine/text_util.h"
@@ -153,6 +156,29 @@ bool CardNameMatch::holds(const std::vector<std::string>& names, const Card& car
     bool yes = std::find(names.begin(), names.end(), card.text()) != names.end();
     if (idx >= 0) _known[size_t(idx)] = yes ? 2 : 1;
     return yes;
+}
+
+}  // namespace velloran
+
+namespace velloran {
+
+Reply Reply::of_deck(const DeckSpec& d) {
+    // Every spec given is kept for the program's life, once each: replies
+    // point at it, and a deck is asked for once a hand at most.
+    static std::mutex lock;
+    static std::deque<DeckSpec> kept;
+    std::lock_guard<std::mutex> hold(lock);
+    auto it = std::find(kept.begin(), kept.end(), d);
+    if (it == kept.end()) it = kept.insert(kept.end(), d);
+    Reply r;
+    r._type = DECK;
+    r._deck = &*it;
+    return r;
+}
+
+const DeckSpec& Reply::deck() const {
+    static const DeckSpec none{};
+    return _type == DECK ? *_deck : none;
 }
 
 }  // namespace velloran

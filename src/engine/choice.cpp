@@ -60,7 +60,15 @@ std::ostream& operator<<(std::ostream& out, const ChoiceKind& kind) { return out
 std::string operator+(const std::string& a, const ChoiceKind& b) { return a + b.text(); }
 std::string operator+(const char* a, const ChoiceKind& b) { return a + b.text(); }
 
-bool Choice::offers(const Option& o) const { return std::find(options.begin(), options.end(), o) != options.end(); }
+bool Choice::offers(const Option& o) const {
+    // Cards, the usual answer, compare by identity without visiting the variant.
+    if (const Card* card = o.card_address()) {
+        for (const Option& x : options)
+            if (x.card_address() == card) return true;
+        return false;
+    }
+    return std::find(options.begin(), options.end(), o) != options.end();
+}
 
 bool Choice::allows(const Answer& a) const {
     if (is_card_set()) {

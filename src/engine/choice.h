@@ -31,6 +31,11 @@ public:
     bool is_block() const { return _v.index() == 4; }
 
     const CardPtr& card() const;
+    // The card's address (null for anything else): identity at a glance.
+    const Card* card_address() const {
+        const CardPtr* c = std::get_if<1>(&_v);
+        return c ? c->get() : nullptr;
+    }
     const PlacementPtr& placement() const;
     int number() const { return is_number() ? std::get<3>(_v) : 0; }
     const BlockPtr& block() const;

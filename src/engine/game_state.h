@@ -136,6 +136,8 @@ public:
         return size_t(id) < base ? _base->keys[size_t(id)] : _extra_keys[size_t(id) - base];
     }
     size_t ids() const { return _values.size(); }
+    // The shared keys the table started from, or null.
+    const KeyNames* shared_keys() const { return _base.get(); }
 
     bool has(Id id) const { return _present[size_t(id)] != 0; }
     // The entry, made present.

@@ -58,6 +58,19 @@ public:
     bool operator==(std::nullptr_t) const { return _t == nullptr; }
     bool operator==(const DecisionTally* t) const { return _t == t; }
 
+    // Sets every listed reference to `t` (as one by one, with one change seen).
+    template <class Range, class Get>
+    static void set_each(const Range& owners, Get&& ref_of, DecisionTally* t) {
+        int64_t held = 0;
+        for (auto* owner : owners) {
+            TallyRef& r = ref_of(*owner);
+            held += (t ? 1 : 0) - (r._t ? 1 : 0);
+            r._t = t;
+        }
+        _held += held;
+        note_change();
+    }
+
     // Grows each time a block's tally is set on this thread.
     static uint64_t changes() { return _changes; }
     // No block of this thread has a tally now.

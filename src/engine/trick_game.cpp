@@ -54,6 +54,8 @@ TrickGame::TrickGame(const TrickGame& o, CopyTag) : rules(o.rules), state(o.stat
     _placements_made = o._placements_made;
 }
 
+TrickGame::~TrickGame() { _return_stored_memo(); }
+
 std::unique_ptr<TrickGame> TrickGame::copy() const { return std::unique_ptr<TrickGame>(new TrickGame(*this, CopyTag{})); }
 
 namespace {
@@ -88,6 +90,21 @@ std::shared_ptr<const KeyNames> names_for(int seats, bool zones) {
     return slot;
 }
 }  // namespace
+
+// The lives of the shared counter keys of a table size, when `counters`
+// starts from them (else none).
+const std::vector<uint8_t>* TrickGame::_shared_counter_lives(int seats, const CounterTable& counters) {
+    static const std::vector<uint8_t> none;
+    auto names = names_for(seats, false);
+    if (counters.shared_keys() != names.get()) return &none;
+    static std::mutex lock;
+    static std::map<int, std::vector<uint8_t>> made;
+    std::lock_guard<std::mutex> hold(lock);
+    auto& lives = made[seats];
+    if (lives.empty())
+        for (const auto& k : names->keys) lives.push_back(life_of(k));
+    return &lives;
+}
 
 std::shared_ptr<const KeyNames> TrickGame::_zone_names(int seats) { return names_for(seats, true); }
 std::shared_ptr<const KeyNames> TrickGame::_counter_names(int seats) { return names_for(seats, false); }
@@ -396,6 +413,8 @@ const CardList& TrickGame::forms_of(int seat) {
     CardList& out = kept.forms;
     out.clear();
     out.reserve(hand.size());
+    kept.hand.reserve(hand.size());
+    kept.widths.reserve(hand.size());
     for (const CardPtr& c : hand) {
         kept.hand.push_back(c.get());
         if (c->suit != Card::NO_SUIT) {
@@ -554,11 +573,37 @@ CardList TrickGame::legal_cards(int seat) {
 // ---- Sorting.
 
 void TrickGame::_sort_by_suit(CardList& hand) {
-    // A stable insertion sort: hands are short, and cards move without copies.
     auto before = [](const CardPtr& a, const CardPtr& b) {
         if (a->suit != b->suit) return a->suit < b->suit;
         return a->rank > b->rank;
     };
+    // A usual hand: its keys sorted on their own (stable, by where each card
+    // stood), then the cards moved once into their places.
+    constexpr size_t SHORT = 64;
+    if (hand.size() <= SHORT) {
+        size_t n = hand.size();
+        std::array<std::pair<int64_t, uint32_t>, SHORT> keys;
+        bool sorted = true;
+        for (size_t i = 0; i < n; ++i) {
+            keys[i] = {(int64_t(hand[i]->suit) << 32) - int64_t(hand[i]->rank), uint32_t(i)};
+            if (i > 0 && keys[i].first < keys[i - 1].first) sorted = false;
+        }
+        if (sorted) return;
+        for (size_t i = 1; i < n; ++i) {
+            auto moving = keys[i];
+            size_t j = i;
+            for (; j > 0 && moving.first < keys[j - 1].first; --j) keys[j] = keys[j - 1];
+            keys[j] = moving;
+        }
+        CardList& spare = _sorted_spare;
+        spare.clear();
+        spare.reserve(n);
+        for (size_t i = 0; i < n; ++i) spare.push_back(std::move(hand[keys[i].second]));
+        for (size_t i = 0; i < n; ++i) hand[i] = std::move(spare[i]);
+        spare.clear();
+        return;
+    }
+    // A stable insertion sort: cards move without copies.
     for (size_t i = 1; i < hand.size(); ++i) {
         if (!before(hand[i], hand[i - 1])) continue;
         CardPtr moving = std::move(hand[i]);
@@ -576,10 +621,18 @@ void TrickGame::_sort_for_play(CardList& hand) {
         int group = (cs == state.trump_suit || cs == Card::NO_SUIT) ? -100 : cs;
         keyed.push_back({group, strength_of(*c), c});
     }
-    std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+    // A stable insertion sort: hands are short, and it needs no buffer.
+    auto before = [](const Keyed& a, const Keyed& b) {
         if (a.group != b.group) return a.group < b.group;
         return a.strength > b.strength;
-    });
+    };
+    for (size_t i = 1; i < keyed.size(); ++i) {
+        if (!before(keyed[i], keyed[i - 1])) continue;
+        Keyed moving = std::move(keyed[i]);
+        size_t j = i;
+        for (; j > 0 && before(moving, keyed[j - 1]); --j) keyed[j] = std::move(keyed[j - 1]);
+        keyed[j] = std::move(moving);
+    }
     for (size_t i = 0; i < hand.size(); ++i) hand[i] = std::move(keyed[i].card);
     keyed.clear();
 }
@@ -598,6 +651,7 @@ std::vector<GameEvent> TrickGame::start_hand(bool start_over) {
 
     state.zones.clear();
     CounterTable& counters = state.counters;
+    if (_counter_life.empty()) _counter_life = *_shared_counter_lives(state.seat_count, counters);
     if (_counter_life.size() < counters.ids()) {
         for (size_t i = _counter_life.size(); i < counters.ids(); ++i) _counter_life.push_back(life_of(counters.key_of(CounterId(i))));
     }
@@ -623,6 +677,7 @@ std::vector<GameEvent> TrickGame::start_hand(bool start_over) {
     if (!_rules_shape.known || _rules_shape.layout != _rules_layout()) {
         _clear_caches();
         _rules_shape = {};
+        _take_stored_memo();
     } else {
         _memo_tick();
     }
@@ -694,6 +749,8 @@ void TrickGame::_deal(std::vector<GameEvent>& events) {
 CardList TrickGame::_new_deck(const DeckSpec& spec) {
     // The cards of Deck::from_spec, in its order.
     CardList cards;
+    cards.reserve(spec.declared ? size_t(std::max<int>(spec.high_rank, 0) * std::max<int>(spec.copies, 0))
+                                : Card::STANDARD_SUITS.size() * size_t(std::max<int>(15 - spec.low_rank, 0)));
     auto take = [&](int suit, int rank) {
         size_t i = cards.size();
         if (i < _last_deal.size()) {
@@ -888,15 +945,18 @@ bool TrickGame::_tricks_done(std::vector<GameEvent>& events) {
 }
 
 void TrickGame::_close_trick() {
-    // The closed trick takes a copy; the list of the trick in progress keeps its room.
-    if (_spare_tricks.empty()) {
-        state.tricks.push_back(state.plays);
-    } else {
-        state.tricks.push_back(std::move(_spare_tricks.back()));
+    // The closed trick takes the list itself; the next trick starts on a
+    // spare list's room.
+    std::vector<Play> room;
+    if (!_spare_tricks.empty()) {
+        room = std::move(_spare_tricks.back());
         _spare_tricks.pop_back();
-        state.tricks.back().assign(state.plays.begin(), state.plays.end());
+        room.clear();
+    } else {
+        room.reserve(size_t(std::max(state.seat_count, 1)));
     }
-    state.plays.clear();
+    state.tricks.push_back(std::move(state.plays));
+    state.plays = std::move(room);
     state.erase_count(_acted_id);
 }
 

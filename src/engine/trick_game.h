@@ -68,6 +68,7 @@ public:
     // A copy would share the hands of the original: copy() makes a twin.
     TrickGame(const TrickGame&) = delete;
     TrickGame& operator=(const TrickGame&) = delete;
+    ~TrickGame();
 
     // ---- Life of a hand.
     std::vector<GameEvent> start_hand(bool start_over = false);
@@ -185,7 +186,12 @@ public:
                 _kept_facts.erase(it);
                 break;
             }
-        KeptFact made{owner, a, b, 0, record, {}};
+        KeptFact made;
+        made.owner = owner;
+        made.a = a;
+        made.b = b;
+        made.value = 0;
+        made.traced = record;
         if (record) {
             DecisionRecording rec(&made.trace);
             made.value = work();
@@ -494,6 +500,7 @@ private:
     // in the order _find_ids reads them.
     static std::shared_ptr<const KeyNames> _zone_names(int seats);
     static std::shared_ptr<const KeyNames> _counter_names(int seats);
+    static const std::vector<uint8_t>* _shared_counter_lives(int seats, const CounterTable& counters);
     ZoneId _pile_id(int zone, int seat);       // a ZoneBlock's pile
     CounterId _placed_id(int rule, int seat);  // "placed/%d/%d"
     CounterId _placed_instead_id(int block, int seat);
@@ -617,6 +624,16 @@ private:
     int _memo_card(Memo::Table table, const Card& card, bool permanent, F&& work);
     // A clearing of the memo: a new hand, or trump settled.
     void _memo_tick();
+    // Engines made one after another on rules alike (the same blocks with the
+    // same settings, the same table) take over the card answers the last one
+    // learned: a memo waits in a store of this thread, keyed by the rules,
+    // while no engine holds it. Only a game that counts nothing takes one,
+    // and a memo goes back only when nothing it remembers came with counted
+    // decisions and the rules still read as when it was taken.
+    std::string _memo_store_key() const;
+    void _take_stored_memo();
+    void _return_stored_memo();
+    std::string _memo_key;  // the key the held memo goes back under; empty: it doesn't
 
     std::array<std::vector<RuleBlock*>, QUESTION_COUNT> _index;
     std::array<bool, QUESTION_COUNT> _permanent{};
@@ -662,6 +679,7 @@ private:
         CardPtr card;
     };
     std::vector<Keyed> _sorting;  // room for sorting a hand
+    CardList _sorted_spare;       // the same, by suit
     std::vector<std::vector<Play>> _spare_tricks;
     // The cards of the last deal, in the deck's own order: a card that nothing
     // but this list holds any more is dealt again instead of a new one (no
@@ -669,7 +687,15 @@ private:
     CardList _last_deal;
     CardList _new_deck(const DeckSpec& spec);
     SeatForms _other_forms;  // a seat outside the table: never kept
-    void _forget_forms_lists() { _seat_forms.clear(); }
+    // The lists are emptied, not freed: the next hand fills the same room.
+    void _forget_forms_lists() {
+        for (SeatForms& f : _seat_forms) {
+            f.hand.clear();
+            f.widths.clear();
+            f.forms.clear();
+            f.number_cards = 0;
+        }
+    }
     std::unordered_map<const Card*, std::vector<std::pair<const RuleBlock*, PlacementPtr>>> _placements_made;
 
     mutable RulesRead _read;

@@ -3,6 +3,8 @@
 // now" means for everything it keeps.
 #include <algorithm>
 #include <climits>
+#include <string>
+#include <unordered_map>
 
 #include "engine/trick_game.h"
 
@@ -82,7 +84,70 @@ void TrickGame::share_card_memo(std::shared_ptr<CardMemo> memo) {
     if (!memo) return;
     _memo_owner = std::move(memo);
     _memo = _memo_owner.get();
+    _memo_key.clear();
     ++_memo_clears;
+}
+
+namespace {
+// The card memos no engine holds, by the rules they were learned on.
+struct MemoStore {
+    static constexpr size_t MOST = 32;
+    std::unordered_map<std::string, std::shared_ptr<TrickGame::CardMemo>> memos;
+    ~MemoStore();
+};
+// Trivially destroyed, so an engine that outlives the store can still ask.
+thread_local constinit bool memo_store_gone = false;
+MemoStore::~MemoStore() { memo_store_gone = true; }
+MemoStore* memo_store() {
+    if (memo_store_gone) return nullptr;
+    static thread_local MemoStore store;
+    return &store;
+}
+}  // namespace
+
+std::string TrickGame::_memo_store_key() const {
+    // The blocks and their settings decide every card answer; names and
+    // descriptions don't.
+    std::string key = std::to_string(state.seat_count);
+    for (const auto* list : rules->lists()) {
+        key += "\n#";
+        for (const auto& b : *list) {
+            if (!b) continue;
+            key += '\n';
+            key += b->fingerprint();
+        }
+    }
+    return key;
+}
+
+void TrickGame::_take_stored_memo() {
+    _memo_key.clear();
+    // A memo shared with other games, or one that must count, stays as it is.
+    if (_memo_owner.use_count() != 1 || counts_gaps || _recording_needed()) return;
+    MemoStore* store = memo_store();
+    if (!store) return;
+    _memo_key = _memo_store_key();
+    auto it = store->memos.find(_memo_key);
+    if (it == store->memos.end()) return;
+    _memo_owner = std::move(it->second);
+    store->memos.erase(it);
+    _memo = _memo_owner.get();
+    // What the last holder learned from the game rather than the card goes.
+    ++_memo->epoch;
+    ++_memo_clears;
+}
+
+void TrickGame::_return_stored_memo() {
+    if (_memo_key.empty() || _memo_owner.use_count() != 1) return;
+    // Counted decisions are the holder's own; nothing is handed on with them.
+    if (_memo->traces.size() > 1) return;
+    for (const auto& b : _memo->banks)
+        if (b && !b->card_trace[0].empty()) return;
+    MemoStore* store = memo_store();
+    if (!store || _memo_store_key() != _memo_key) return;
+    if (store->memos.size() >= MemoStore::MOST) store->memos.clear();
+    store->memos[std::move(_memo_key)] = std::move(_memo_owner);
+    _memo = nullptr;
 }
 
 void TrickGame::_memo_tick() {

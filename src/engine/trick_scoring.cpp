@@ -99,9 +99,9 @@ void TrickGame::_finish_trick(std::vector<GameEvent>& events) {
     // Powers are judged in the same state that decided the trick.
     std::vector<PowerMoment> powers;
     if (tells_powers) powers = power_moments(trick);
-    std::vector<Play> plays;
-    if (!_quiet) plays = trick;
     _close_trick();
+    std::vector<Play> plays;
+    if (!_quiet) plays = state.tricks.back();
     CardList& won = state.zone(_ids.won[size_t(win.seat)]);
     for (const Play& p : state.tricks.back()) won.push_back(p.card);
     state.add_to(_ids.tricks[size_t(win.seat)]);

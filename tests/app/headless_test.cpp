@@ -89,8 +89,14 @@ TEST(StartCommand, HelpAndAMissingDisplayAreToldInWords) {
     Output help = run_program("--help");
     EXPECT_EQ(help.code, 0) << help.out;
     EXPECT_EQ(help.out.rfind("Usage: velloran", 0), 0u) << help.out;
-    // Qt would abort without a display; the program says what to do instead.
     Output bare = run_program("", "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM");
+#if defined(VELLORAN_PROGRAM_HAS_WINDOW)
+    // Qt would abort without a display; the program says what to do instead.
     EXPECT_EQ(bare.code, 1) << bare.out;
     EXPECT_NE(bare.out.find("No display to open the window on"), std::string::npos) << bare.out;
+#else
+    // A build without the window plays its headless game.
+    EXPECT_EQ(bare.code, 0) << bare.out;
+    EXPECT_EQ(bare.out.rfind("Velloran (headless)", 0), 0u) << bare.out;
+#endif
 }

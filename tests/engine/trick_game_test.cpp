@@ -389,6 +389,46 @@ TEST(Questions, TheCardMemoForgetsEverythingWhenCleared) {
     trump_beats->decision_counts = nullptr;
 }
 
+TEST(Questions, AnEngineOnAlikeRulesTakesOverTheCardAnswersOnlyWhileTheyHold) {
+    auto rules = [](bool low) {
+        return rules_of({block("DealBlock", {{"hand_size", 2}}), block("HighLowBlock", {{"low_cards_win", low}})});
+    };
+    CardPtr five = c(Card::HEARTS, 5), six = c(Card::HEARTS, 6);
+    {
+        auto learns = game_on(rules(false));
+        learns->start_hand();
+        EXPECT_EQ(learns->strength_of(*five), 5);
+    }
+    // Another setting is another game.
+    auto other = game_on(rules(true));
+    other->start_hand();
+    EXPECT_EQ(other->strength_of(*five), -5);
+    {
+        // Rules changed under an engine: what it learns after is not handed on as the old rules'.
+        auto changed = game_on(rules(false));
+        changed->start_hand();
+        for (auto& b : changed->rules->winning) b->set("low_cards_win", true);
+        EXPECT_EQ(changed->strength_of(*six), -6);
+    }
+    auto again = game_on(rules(false));
+    again->start_hand();
+    EXPECT_EQ(again->strength_of(*six), 6);
+    EXPECT_EQ(again->strength_of(*five), 5);
+    // A counting game works its answers out for itself, counting them.
+    auto counting_rules = rules(false);
+    DecisionTally tally;
+    for (auto& b : counting_rules->winning) b->decision_counts = &tally;
+    auto counts = game_on(counting_rules);
+    counts->counts_gaps = true;
+    counts->start_hand();
+    EXPECT_EQ(counts->strength_of(*five), 5);
+    EXPECT_EQ(counts->strength_of(*five), 5);
+    int decided = 0;
+    for (const auto& [b, n] : tally) decided += n;
+    EXPECT_EQ(decided, 2);
+    for (auto& b : counting_rules->winning) b->decision_counts = nullptr;
+}
+
 TEST(Tricks, WhoWinsATrick) {
     auto hold = std::make_shared<CardsBlock>();
     hold->set_cards({"Q♠"});
