@@ -176,8 +176,11 @@ void CapitalLabel::paint(QPainter& painter) const {
     QPointF origin = lay_out_in(layout, QRectF(QPointF(0, 0), _size), _alignment, _wraps);
 
     if (_outline_size > 0) {
-        QPainterPath path = glyph_path(layout, origin);
-        painter.strokePath(path, outline_pen(_outline_color, _outline_size));
+        QByteArray inputs = rim_inputs(shown, _font, origin);
+        inputs.append(char(_wraps));
+        inputs.append(reinterpret_cast<const char*>(&_size), sizeof _size);
+        _rim.stroke(painter, inputs, [&] { return glyph_path(layout, origin); },
+                    outline_pen(_outline_color, _outline_size));
     }
     painter.setPen(_color);
     layout.draw(&painter, origin);
@@ -187,11 +190,12 @@ void CapitalLabel::paint(QPainter& painter) const {
         double room = fm.horizontalAdvance(_symbol + QLatin1Char(' '));
         double baseline = (_size.height() - fm.height()) / 2 + fm.ascent();
         QPointF spot((_size.width() - words) / 2 - room, std::floor(baseline) + _symbol_drop);
-        if (_outline_size > 0) {
-            QPainterPath path;
-            path.addText(spot, _font, _symbol);
-            painter.strokePath(path, outline_pen(_outline_color, _outline_size));
-        }
+        if (_outline_size > 0)
+            _symbol_rim.stroke(painter, rim_inputs(_symbol, _font, spot), [&] {
+                QPainterPath path;
+                path.addText(spot, _font, _symbol);
+                return path;
+            }, outline_pen(_outline_color, _outline_size));
         painter.setFont(_font);
         painter.setPen(_color);
         painter.drawText(spot, _symbol);

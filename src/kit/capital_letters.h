@@ -14,6 +14,8 @@
 #include <memory>
 #include <optional>
 
+#include "kit/text_drawing.h"
+
 class QPainter;
 
 namespace velloran {
@@ -138,6 +140,8 @@ private:
     bool _wraps = false;
     bool _clips = false;
     Qt::TextElideMode _overrun = Qt::ElideNone;
+    mutable KeptRim _rim;
+    mutable KeptRim _symbol_rim;
 };
 
 }  // namespace velloran

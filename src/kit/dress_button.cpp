@@ -250,9 +250,12 @@ void StyledButton::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWi
     Qt::Alignment words_align = has_icon() ? (_align & ~Qt::AlignHorizontal_Mask) | Qt::AlignLeft : _align;
     QPointF origin = lay_out_in(layout, room, words_align, _wrap);
     if (_outline > 0 && rim.alpha() > 0 && ink.alpha() > 0) {
-        QPainterPath path = glyph_path(layout, origin);
         painter->setRenderHint(QPainter::Antialiasing, true);
-        painter->strokePath(path, QPen(tinted(rim), _outline, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        QByteArray inputs = rim_inputs(text(), f, origin);
+        inputs.append(char(_wrap));
+        inputs.append(reinterpret_cast<const char*>(&room), sizeof room);
+        _rim.stroke(*painter, inputs, [&] { return glyph_path(layout, origin); },
+                    QPen(tinted(rim), _outline, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     }
     painter->setPen(tinted(ink));
     layout.draw(painter, origin);

@@ -15,6 +15,7 @@
 #include "kit/capital_letters.h"
 #include "kit/dress_style.h"
 #include "kit/roomy_button.h"
+#include "kit/text_drawing.h"
 
 namespace velloran {
 
@@ -101,6 +102,7 @@ private:
     std::array<std::optional<QColor>, 7> _theme_colors;
     std::array<std::optional<QColor>, 7> _overrides;
     std::unique_ptr<CapitalLabel> _capitals;
+    KeptRim _rim;
     QFont _font;
     int _font_size = 0;
     int _outline = 0;

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -261,6 +262,65 @@ TEST(CapitalLetters, PaintsCapitalsAndSymbol) {
         }
     EXPECT_GT(red, 50);
     EXPECT_GT(outline, 50);
+}
+
+// The largest difference of any channel between two pictures of one size.
+int worst_difference(const QImage& a, const QImage& b) {
+    int worst = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            worst = std::max({worst, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                              std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+        }
+    return worst;
+}
+
+// A rim laid from its kept pixels is the rim stroked in place, but for the
+// rounding of one more blend; turned, it is stroked straight on. The path is
+// made again only when the inputs or the placing change.
+TEST(TextDrawing, AKeptRimLaysWhatStrokingWould) {
+    QPainterPath path;
+    path.addText(QPointF(10, 40), test_font(28), QStringLiteral("DEAL"));
+    QPen pen(QColor("#203040"), 6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    int made = 0;
+    auto draw = [&](const QTransform& t, KeptRim* rim, const QByteArray& inputs = "DEAL") {
+        QImage img(200, 100, QImage::Format_ARGB32_Premultiplied);
+        img.fill(QColor("#c08040"));
+        QPainter p(&img);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.setTransform(t);
+        if (rim)
+            rim->stroke(p, inputs, [&] { ++made; return path; }, pen);
+        else
+            p.strokePath(path, pen);
+        return img;
+    };
+    struct Case {
+        QTransform t;
+        bool kept;
+    };
+    for (const Case& c : {Case{QTransform::fromTranslate(3.25, 1.5), true},
+                          Case{QTransform(1.5, 0, 0, 1.5, 0.4, 2.7), true}, Case{QTransform().rotate(8), false}}) {
+        KeptRim rim;
+        made = 0;
+        QImage straight = draw(c.t, nullptr);
+        QImage first = draw(c.t, &rim);
+        QImage again = draw(c.t, &rim);
+        EXPECT_EQ(rim.holds(), c.kept);
+        EXPECT_EQ(made, c.kept ? 1 : 2);
+        EXPECT_LE(worst_difference(straight, first), 2);
+        EXPECT_EQ(first, again);
+        if (!c.kept) {
+            EXPECT_EQ(straight, first);
+        }
+    }
+    KeptRim rim;
+    made = 0;
+    draw(QTransform::fromTranslate(2, 2), &rim);
+    draw(QTransform::fromTranslate(2.5, 2), &rim);
+    draw(QTransform::fromTranslate(2.5, 2), &rim, "DEALT");
+    EXPECT_EQ(made, 3);
 }
 
 }  // namespace

@@ -52,8 +52,9 @@ void describe(const Control* c, std::string& key) {
 }
 
 std::string key_of(const CardView* v) {
+    // Backs show nothing of their card: every back in a look is one picture.
     std::string key = std::to_string(reinterpret_cast<uintptr_t>(v->skin().get())) + (v->is_face_up() ? "U" : "D") +
-                      (v->card() ? v->card()->text() : "");
+                      (v->card() && v->is_face_up() ? v->card()->text() : "");
     for (int s = 0; s < CardView::STATES; ++s) key += style_key(v->own_style(CardView::State(s)));
     key += std::to_string(int(v->state()));
     describe(v, key);
@@ -67,23 +68,16 @@ QGraphicsScene& scratch() {
 
 }  // namespace
 
-size_t CardPicture::kept_count() { return cache().map.size(); }
+namespace {
 
-CardPicture* CardPicture::of(CardView* view) {
-    std::unique_ptr<CardView> gone(view);
-    auto* pic = new CardPicture();
-    pic->set_name("CardPicture");
-    pic->set_pointer_filter(PointerFilter::IGNORE);
-    pic->set_size(CardView::CARD_SIZE);
-    pic->_face_up = view->is_face_up();
+// The picture of a card control in no scene, drawn now or kept from before.
+const Kept& picture_of(CardView* view) {
     std::string key = key_of(view);
     PictureCache& c = cache();
     auto it = c.map.find(key);
     if (it != c.map.end()) {
         c.order.splice(c.order.begin(), c.order, it->second.second);
-        pic->_pixmap = it->second.first.pixmap;
-        pic->_offset = it->second.first.offset;
-        return pic;
+        return it->second.first;
     }
     // Drawn on a scene of its own, where nothing else lies over it.
     scratch().addItem(view);
@@ -99,15 +93,37 @@ CardPicture* CardPicture::of(CardView* view) {
         scratch().render(&p, QRectF(QPointF(0, 0), bounds.size()), bounds);
     }
     scratch().removeItem(view);
-    pic->_pixmap = pm;
-    pic->_offset = bounds.topLeft();
     c.order.push_front(key);
-    c.map[key] = {Kept{pm, bounds.topLeft()}, c.order.begin()};
-    while (c.map.size() > MOST_KEPT) {
+    it = c.map.emplace(key, std::make_pair(Kept{pm, bounds.topLeft()}, c.order.begin())).first;
+    while (c.map.size() > CardPicture::MOST_KEPT) {
         c.map.erase(c.order.back());
         c.order.pop_back();
     }
+    return it->second.first;
+}
+
+}  // namespace
+
+size_t CardPicture::kept_count() { return cache().map.size(); }
+
+bool CardPicture::is_kept(const CardView* view) { return cache().map.count(key_of(view)) > 0; }
+
+CardPicture* CardPicture::of(CardView* view) {
+    std::unique_ptr<CardView> gone(view);
+    auto* pic = new CardPicture();
+    pic->set_name("CardPicture");
+    pic->set_pointer_filter(PointerFilter::IGNORE);
+    pic->set_size(CardView::CARD_SIZE);
+    pic->_face_up = view->is_face_up();
+    const Kept& kept = picture_of(view);
+    pic->_pixmap = kept.pixmap;
+    pic->_offset = kept.offset;
     return pic;
+}
+
+void CardPicture::draw_ahead(CardView* view) {
+    std::unique_ptr<CardView> gone(view);
+    picture_of(view);
 }
 
 QRectF CardPicture::boundingRect() const {

@@ -17,6 +17,11 @@ public:
     // The picture of a card control that is in no scene, as it draws now
     // (kept by what it shows); the control is freed.
     static CardPicture* of(CardView* view);
+    // Draws the picture of a card control that is in no scene and keeps it
+    // for the copy that will fly later; the control is freed.
+    static void draw_ahead(CardView* view);
+    // Whether a picture of what this control shows is kept.
+    static bool is_kept(const CardView* view);
     // Pictures kept for reuse (checks of the cache's bound).
     static size_t kept_count();
     static constexpr size_t MOST_KEPT = 400;

@@ -359,18 +359,72 @@ double TableScreen::deal_step(int new_cards) { return std::min(0.035, 0.9 / std:
 
 // ---- Flights ----
 
+CardView* TableScreen::_flight_copy(const CardPtr& card, bool face_up, const StampRecord& stamp,
+                                    const CardMarks& marks) const {
+    CardView* copy = new CardView();
+    if (face_up && _game) copy->stamp = stamp;
+    copy->setup(card, face_up, _skin);
+    if (marks.in_play) copy->show_in_play(*marks.in_play);
+    if (marks.received && face_up) copy->show_received(*marks.received);
+    if (marks.playable) copy->set_playable(*marks.playable);
+    CardView::fly(copy, *_skin);
+    return copy;
+}
+
 Control* TableScreen::_copy_of(CardView* view, bool face_up) {
     // A fresh control that looks like this one, ready for flight, taken as a picture.
-    CardView* copy = new CardView();
-    if (face_up && _game) copy->stamp = view->stamp;
-    copy->setup(view->card(), face_up, _skin);
-    if (view->has_meta("in_play")) copy->show_in_play(view->meta("in_play").value<QColor>());
-    if (view->has_meta("received") && face_up) copy->show_received(view->meta("received").value<QColor>());
-    if (view->has_meta("playable")) copy->set_playable(view->meta("playable").toBool());
-    CardView::fly(copy, *_skin);
-    Control* picture = CardPicture::of(copy);
+    CardMarks marks;
+    if (view->has_meta("in_play")) marks.in_play = view->meta("in_play").value<QColor>();
+    if (view->has_meta("received")) marks.received = view->meta("received").value<QColor>();
+    if (view->has_meta("playable")) marks.playable = view->meta("playable").toBool();
+    Control* picture = CardPicture::of(_flight_copy(view->card(), face_up, view->stamp, marks));
     _flight_layer->add_child(picture);
     return picture;
+}
+
+// ---- Pictures drawn ahead ----
+
+void TableScreen::_queue_pictures_ahead() {
+    _pictures_ahead.clear();
+    if (!_game || !_skin->moves()) return;
+    int n = _game->state.seat_count;
+    // Each card as it will lie in the trick, in the colour of the seat holding it.
+    for (int s = 0; s < n; ++s) {
+        CardMarks in_play;
+        in_play.in_play = _seat_color(s);
+        for (const CardPtr& c : _game->hand_of(s)) _pictures_ahead.emplace_back(c, in_play);
+    }
+    // The player's cards as they fly from the hand, whether they may be played or not.
+    for (bool playable : {true, false}) {
+        CardMarks marks;
+        marks.playable = playable;
+        for (const CardPtr& c : _game->hand_of(YOU)) _pictures_ahead.emplace_back(c, marks);
+    }
+    // And every card of the deck as the next deal may bring it.
+    for (bool playable : {true, false}) {
+        CardMarks marks;
+        marks.playable = playable;
+        for (const CardPtr& c : Deck::from_spec(_rules->deck()).cards) _pictures_ahead.emplace_back(c, marks);
+    }
+}
+
+void TableScreen::_draw_pictures_ahead() {
+    if (_pictures_ahead.empty() || _motion_pending || !_in_flight.empty() || !_game || !_skin->moves()) return;
+    QElapsedTimer timer;
+    timer.start();
+    bool drew = false;
+    while (!_pictures_ahead.empty() && (!drew || double(timer.nsecsElapsed()) / 1e9 < AHEAD_SECONDS)) {
+        auto [card, marks] = _pictures_ahead.front();
+        _pictures_ahead.pop_front();
+        StampRecord stamp = StampSticker::for_card(*card->in_hand(), _rules.get());
+        CardView* copy = _flight_copy(card, true, stamp, marks);
+        if (CardPicture::is_kept(copy)) {
+            delete copy;
+            continue;
+        }
+        CardPicture::draw_ahead(copy);
+        drew = true;
+    }
 }
 
 Control* TableScreen::_picture_of_card(const CardPtr& card, bool face_up) {

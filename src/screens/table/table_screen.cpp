@@ -82,6 +82,7 @@ Task<void> TableScreen::_setup_and_deal() {
             _refresh_queued = false;
             if (!_busy && !hand_views().empty()) _refresh();
         }
+        _draw_pictures_ahead();
         Container::sort_pending();
     });
     _apply_skin();
@@ -318,6 +319,7 @@ Task<void> TableScreen::_deal(bool start_over) {
     _busy = _trump_on_deck;
     _refresh();
     _busy = false;
+    _queue_pictures_ahead();
     // 8.
     std::string phase = _game->state.phase;
     std::string next;

@@ -41,6 +41,8 @@ class QGraphicsSceneHoverEvent;
 
 namespace velloran {
 
+struct StampRecord;
+
 class BoardView;
 class BoxContainer;
 class Button;
@@ -86,6 +88,8 @@ public:
     static constexpr double REST_SECONDS = 0.12;
     static constexpr double SWEPT_SCALE = 0.3;
     static constexpr double ARC_HEIGHT = 18.0;
+    // Most time a frame spends drawing pictures ahead, once it has drawn one.
+    static constexpr double AHEAD_SECONDS = 0.001;
     // Dressing
     static constexpr double GLOW_SECONDS = 1.4;
     static constexpr QPointF TOP_LEFT{24, 24};
@@ -359,6 +363,18 @@ private:
     void _cut_flights();
     Control* _copy_of(CardView* view, bool face_up);
     Control* _picture_of_card(const CardPtr& card, bool face_up);
+    // How a card control was shown, as far as its flying copy shows it too.
+    struct CardMarks {
+        std::optional<QColor> in_play;
+        std::optional<QColor> received;
+        std::optional<bool> playable;
+    };
+    // The copy that flies in a card control's stead, in no scene yet.
+    CardView* _flight_copy(const CardPtr& card, bool face_up, const StampRecord& stamp, const CardMarks& marks) const;
+    // The pictures the coming flights will want, drawn a few at a time in
+    // frames when nothing flies, so no deal or play has to draw them at once.
+    void _queue_pictures_ahead();
+    void _draw_pictures_ahead();
     Spot _deck_spot() const;
     void _sound(const std::string& name);
     bool _arriving_left() const;
@@ -450,6 +466,7 @@ private:
     std::optional<Spot> _deck_card_spot;
     std::deque<std::string> _sounds_asked;
     std::vector<QPointer<Control>> _stand_ins;
+    std::deque<std::pair<CardPtr, CardMarks>> _pictures_ahead;
 
     // Controls of the scene
     ColorBox* _room = nullptr;

@@ -1,7 +1,9 @@
 // Card motion at the table: the deal from the deck, flights into the trick,
-// sweeps to the taker, cards that barely moved, motion off and a new look.
+// sweeps to the taker, cards that barely moved, motion off and a new look;
+// the pictures the flights show, shared and drawn ahead.
 #include "screens/table/table_harness.h"
 
+#include "kit/stamp_sticker.h"
 #include "screens/table/card_picture.h"
 
 namespace velloran::testing {
@@ -127,6 +129,61 @@ TEST_F(TableMotion, TheRecordOfSoundsKeepsTheLastHundred) {
     }, 300));
     EXPECT_EQ(table->sounds_asked().size(), 100u);
     EXPECT_EQ(table->sounds_asked().back().rfind("hand_", 0), 0u) << table->sounds_asked().back();
+}
+
+// A card control as the table's flying copy of it shows, in a look.
+CardView* flying_copy(const CardPtr& card, bool face_up, const std::shared_ptr<const TableSkin>& look,
+                      std::optional<QColor> in_play = std::nullopt, const Ruleset* rules = nullptr) {
+    auto* v = new CardView();
+    if (face_up) v->stamp = StampSticker::for_card(*card->in_hand(), rules);
+    v->setup(card, face_up, look);
+    if (in_play) v->show_in_play(*in_play);
+    CardView::fly(v, *look);
+    return v;
+}
+
+TEST_F(TableMotion, EveryBackOfALookIsOnePictureAndAPictureDrawnAheadIsTakenAgain) {
+    // A look of its own: nothing of it is kept yet.
+    auto look = std::make_shared<TableSkin>(*TableSkin::load_look("neon_cafe"));
+    std::unique_ptr<CardPicture> back_a(CardPicture::of(flying_copy(Card::make(Card::SPADES, 2), false, look)));
+    std::unique_ptr<CardPicture> back_b(CardPicture::of(flying_copy(Card::make(Card::HEARTS, 12), false, look)));
+    std::unique_ptr<CardPicture> face_a(CardPicture::of(flying_copy(Card::make(Card::SPADES, 2), true, look)));
+    std::unique_ptr<CardPicture> face_b(CardPicture::of(flying_copy(Card::make(Card::HEARTS, 12), true, look)));
+    EXPECT_EQ(back_a->pixmap().cacheKey(), back_b->pixmap().cacheKey());
+    EXPECT_NE(face_a->pixmap().cacheKey(), face_b->pixmap().cacheKey());
+    EXPECT_NE(back_a->pixmap().cacheKey(), face_a->pixmap().cacheKey());
+
+    CardPtr queen = Card::make(Card::CLUBS, 12);
+    QColor seat(0x8f, 0xd3, 0xff);
+    std::unique_ptr<CardView> probe(flying_copy(queen, true, look, seat));
+    EXPECT_FALSE(CardPicture::is_kept(probe.get()));
+    size_t kept = CardPicture::kept_count();
+    CardPicture::draw_ahead(flying_copy(queen, true, look, seat));
+    EXPECT_TRUE(CardPicture::is_kept(probe.get()));
+    EXPECT_EQ(CardPicture::kept_count(), kept + 1);
+    std::unique_ptr<CardPicture> flying(CardPicture::of(flying_copy(queen, true, look, seat)));
+    EXPECT_EQ(CardPicture::kept_count(), kept + 1);
+    EXPECT_FALSE(flying->pixmap().isNull());
+}
+
+TEST_F(TableMotion, TheTrickPicturesOfTheDealtCardsAreDrawnWhileNothingFlies) {
+    open({.rules = template_named("Hearts"), .pause = 60});
+    // A look of its own, changed on the live table: its cards set down at once.
+    auto look = std::make_shared<TableSkin>(*TableSkin::load_look("neon_cafe"));
+    table->set_skin(look);
+    CardList hand = table->game()->hand_of(TableScreen::YOU);
+    ASSERT_EQ(hand.size(), 13u);
+    auto kept = [&](const CardPtr& c) {
+        std::unique_ptr<CardView> v(flying_copy(c, true, look, look->player_color, table->ruleset.get()));
+        return CardPicture::is_kept(v.get());
+    };
+    EXPECT_TRUE(std::none_of(hand.begin(), hand.end(), kept));
+    // A few each frame, not all in one.
+    frame();
+    EXPECT_EQ(table->flights_in_air(), 0);
+    EXPECT_TRUE(std::any_of(hand.begin(), hand.end(), kept));
+    EXPECT_FALSE(std::all_of(hand.begin(), hand.end(), kept));
+    EXPECT_TRUE(run_until([&] { return std::all_of(hand.begin(), hand.end(), kept); }, 3));
 }
 
 }  // namespace
