@@ -7,6 +7,8 @@
 //   gate        Vad holding the playtest back over an idle rule, two choices
 //   running     the footer while a balance test of Whist plays
 //   report      the report page that test opens
+//   edited      Whist with a number of one rule changed through its chip,
+//               its section left open
 // Settings, the ledger and the mascot's memory go to a folder of its own.
 #include <QApplication>
 #include <QDir>
@@ -107,6 +109,26 @@ int main(int argc, char** argv) {
             s.steps(2);
             emit s.editor->playtest_button->pressed();
             failed += !s.save_settled(file("gate"));
+        }
+        {
+            Shot s(key, template_named("Whist"));
+            BlockPtr changed;
+            BlankSpec blank;
+            for (const auto& b : s.editor->rules->all_blocks())
+                for (const auto& each : b->blanks())
+                    if (!changed && each.type == BlankType::NUMBER && each.max > each.min) {
+                        changed = b;
+                        blank = each;
+                    }
+            if (changed) {
+                s.editor->open(changed->section());
+                s.steps(5);
+                s.editor->edit_blank(changed, blank.name);
+                s.steps(5);
+                int now = changed->get_int(blank.name);
+                s.editor->choose_piece(SettingValue(now < blank.max ? now + 1 : now - 1));
+            }
+            failed += !s.save_settled(file("edited"));
         }
         {
             Shot s(key, template_named("Whist"));

@@ -60,6 +60,7 @@ public:
     bool is_compact() const { return _compact; }
     bool is_unfinished() const { return _unfinished; }
     bool is_idle() const { return _idle; }
+    bool is_carried() const { return _carried; }
 
     double natural_width() const;
     // The least width the column gives the card (0: what its face needs).

@@ -1,13 +1,17 @@
 #include "screens/editor/rule_column.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <iterator>
 
 #include "base/play_only.h"
+#include "engine/blocks/winning_blocks.h"
 #include "engine/ruleset.h"
 #include "kit/tint.h"
 #include "kit/colour.h"
 #include "kit/dress_button.h"
 #include "kit/dress_controls.h"
+#include "kit/stamp_sticker.h"
 #include "kit/table_skin.h"
 #include "kit/touch.h"
 #include "screens/editor/editor_boxes.h"
@@ -40,6 +44,54 @@ void collect_views(Control* c, std::vector<BlockView*>& out) {
 
 std::string two_blanks(const RuleBlock& b) { return b.icon() + "  " + b.title(); }
 
+// Hidden at once, freed at the end of the frame: no box lays it out meanwhile.
+void discard(Control* c) {
+    c->setVisible(false);
+    c->queue_free();
+}
+
+constexpr char CUT = '\x1f';
+
+// One card's part of a row's key: which rule it is, and what its face shows.
+void card_key(std::string& key, const BlockPtr& b, int depth) {
+    char which[48];
+    std::snprintf(which, sizeof which, "%p:%d:%c", static_cast<const void*>(b.get()), depth, b->is_finished() ? 'f' : 'u');
+    key += which;
+    key += CUT;
+    if (auto cards = std::dynamic_pointer_cast<const CardsBlock>(b)) {
+        StampRecord stamp = StampSticker::of(cards);
+        std::snprintf(which, sizeof which, "%d:%08x", stamp.picture, unsigned(stamp.color.rgba()));
+        key += which;
+    } else {
+        key += b->icon();
+    }
+    key += CUT;
+    key += b->title();
+    for (const BlankSpec& blank : b->blanks()) {
+        key += CUT;
+        key += blank.name;
+        key += '=';
+        if (b->is_unfilled(blank.name))
+            key += CUT;
+        else
+            key += b->chip_text(blank.name);
+    }
+    key += '\n';
+    for (const ModifierPtr& m : b->modifiers)
+        if (m) card_key(key, m, depth + 1);
+}
+
+// A kept card as a new one comes: still, upright and not carried. The
+// column's update gives it its section's state after.
+void as_made(Control* row) {
+    std::vector<BlockView*> views;
+    collect_views(row, views);
+    for (BlockView* v : views) {
+        if (v->is_jiggling() || v->rotation_degrees() != 0) v->stop_jiggle();
+        if (v->is_carried()) v->dropped();
+    }
+}
+
 }  // namespace
 
 std::string RuleColumn::note_of(int section) {
@@ -62,6 +114,92 @@ const RuleColumn::Parts* RuleColumn::parts(int section) const {
     for (const auto& [s, p] : sections)
         if (s == section) return &p;
     return nullptr;
+}
+
+void RuleColumn::rebuild(const std::vector<IdleBlock>& idle) {
+    bool touch = PlayOnly::touch_first();
+    bool keep = sections.size() == std::size(RulesEditor::SECTIONS) && _built_skin == editor->skin() &&
+                _built_touch == touch;
+    for (const auto& [section, p] : sections)
+        if (freed(p.box) || p.box->parent_control() != editor->sections_box) keep = false;
+    if (keep) {
+        for (auto& [section, p] : sections) {
+            // A list shown anew starts at its top.
+            p.scroll->set_scroll_value(0);
+            p.scroll->set_scroll_x(0);
+            _fill(p, section, idle);
+        }
+        return;
+    }
+    // The old boxes take no room once queued for freeing; drawn clear, they
+    // need not pass a hide to every control inside them.
+    for (Control* box : editor->sections_box->children()) {
+        box->set_opacity(0);
+        box->queue_free();
+    }
+    sections.clear();
+    _built_skin = editor->skin();
+    _built_touch = touch;
+    for (int section : RulesEditor::SECTIONS) make_section(section, idle);
+}
+
+std::string RuleColumn::row_key(const BlockPtr& rule, const std::vector<IdleBlock>& idle) {
+    std::string key;
+    const std::string* idle_note = RuleCheck::note_for(idle, rule.get());
+    if (idle_note) key += *idle_note;
+    key += CUT;
+    key += rule->tip();
+    key += CUT;
+    card_key(key, rule, 0);
+    return key;
+}
+
+void RuleColumn::_fill(Parts& p, int section, const std::vector<IdleBlock>& idle) {
+    const TableSkin& look = *editor->skin();
+    std::vector<Row> rows;
+    std::vector<bool> taken(p.rows.size(), false);
+    int index = 0;
+    for (const BlockPtr& rule : editor->rules->blocks_in(section)) {
+        if (rule) {
+            std::string key = row_key(rule, idle);
+            Control* row = nullptr;
+            for (size_t i = 0; i < p.rows.size() && !row; ++i)
+                if (!taken[i] && p.rows[i].key == key) {
+                    taken[i] = true;
+                    row = p.rows[i].row;
+                }
+            if (row) {
+                row->set_meta(INDEX, index);
+                as_made(row);
+            } else {
+                row = _row(p.blocks, section, rule, index, idle);
+            }
+            rows.push_back({std::move(key), row});
+        }
+        ++index;
+    }
+    for (size_t i = 0; i < p.rows.size(); ++i)
+        if (!taken[i]) discard(p.rows[i].row);
+    p.rows = std::move(rows);
+
+    if (!p.rows.empty() && p.empty) {
+        discard(p.empty);
+        p.empty = nullptr;
+    } else if (p.rows.empty() && !p.empty) {
+        p.empty = new TextLabel(section == RuleBlock::TABLE ? EMPTY_TABLE : EMPTY, p.blocks);
+        p.empty->set_font(look.display_font(16));
+        p.empty->set_color(QColor::fromRgbF(1, 1, 1, 0.5f));
+        p.empty->set_wrap(true);
+    }
+    // The rules' order, then the empty line and the room for a drop.
+    int at = 0;
+    auto put = [&at](Control* c) {
+        if (c->index_in_parent() != at) c->move_to(at);
+        ++at;
+    };
+    for (const Row& r : p.rows) put(r.row);
+    if (p.empty) put(p.empty);
+    put(p.room);
 }
 
 StyledPanel* RuleColumn::make_section(int section, const std::vector<IdleBlock>& idle) {
@@ -103,26 +241,13 @@ StyledPanel* RuleColumn::make_section(int section, const std::vector<IdleBlock>&
     Touch::scrolls_by_finger(p.scroll);
     p.blocks = editor_boxes::column(10, p.scroll->content());
 
-    int index = 0;
-    bool any = false;
-    for (const BlockPtr& rule : editor->rules->blocks_in(section)) {
-        if (rule) {
-            _row(p.blocks, section, rule, index, idle);
-            any = true;
-        }
-        ++index;
-    }
-    if (!any) {
-        auto* empty = new TextLabel(section == RuleBlock::TABLE ? EMPTY_TABLE : EMPTY, p.blocks);
-        empty->set_font(look.display_font(16));
-        empty->set_color(QColor::fromRgbF(1, 1, 1, 0.5f));
-        empty->set_wrap(true);
-    }
     auto* room = new Control(p.blocks);
     room->set_name(ROOM_TO_DROP_NAME);
     room->set_pointer_filter(PointerFilter::PASS);
     room->set_least_size(QSizeF(0, ROOM_TO_DROP));
     room->setVisible(false);
+    p.room = room;
+    _fill(p, section, idle);
 
     sections.emplace_back(section, p);
     return p.box;
@@ -146,8 +271,9 @@ Control* RuleColumn::_row(BoxContainer* list, int section, const BlockPtr& rule,
         card->show_idle(*idle_note);
 
     auto open_here = [e, section] { return e->mode == Mode::OPEN && e->open_section == section; };
-    QObject::connect(card, &BlockView::grabbed, card, [e, open_here, section, index] {
-        if (open_here()) e->_start_drag(section, index);
+    // The row's place is read when grabbed: a kept row moves when rules before it come or go.
+    QObject::connect(card, &BlockView::grabbed, card, [e, open_here, section, row] {
+        if (open_here()) e->_start_drag(section, row->meta(INDEX).toInt());
     });
     QObject::connect(card, &BlockView::tapped, card, [e, open_here, rule] {
         if (open_here()) e->open_modifiers(rule);

@@ -301,15 +301,8 @@ void RulesEditor::refresh() {
     if (!rules) return;
     if (title_label->text() != rules->game_name) title_label->set_text(rules->game_name);
 
-    // The old boxes take no room once queued for freeing; drawn clear, they
-    // need not pass a hide to every control inside them.
-    for (Control* box : sections_box->children()) {
-        box->set_opacity(0);
-        box->queue_free();
-    }
-    column->sections.clear();
     idle = RuleCheck::idle_blocks(*rules);
-    for (int section : SECTIONS) column->make_section(section, idle);
+    column->rebuild(idle);
 
     std::vector<std::string> problems = rules->problems();
     std::string line = READY_LINE;

@@ -296,5 +296,92 @@ TEST_F(ColumnTest, AFingerPlacesATappedInRuleOnlyByAStillTap) {
     Touch::set_by_touch(false);
 }
 
+
+// Rebuilds keep the rows of rules whose cards come out the same; every card
+// must still show its rule as it is now.
+TEST_F(ColumnTest, KeptCardsShowTheirRulesAsTheyAreNow) {
+    auto r = Ruleset::standard();
+    BlockPtr beats = finished_block("TrumpBeatsBlock");  // idle: there is no trump
+    r->winning.insert(r->winning.begin(), beats);
+    r->setup.push_back(finished_block("PlayersBlock"));
+    open_editor(r);
+    auto shown_note = [&](const RuleBlock* b) {
+        BlockView* v = card_of(b);
+        return v && v->note() && v->note()->isVisible() ? v->note()->text() : std::string();
+    };
+    ASSERT_TRUE(card_of(beats.get())->is_idle());
+    std::string idle_note = shown_note(beats.get());
+    EXPECT_FALSE(idle_note.empty());
+
+    // A setting changed through its chip: that card shows it, the others are kept.
+    BlockPtr deck = rules().setup[0];
+    QPointer<BlockView> deal = card_of(rules().setup[1].get());
+    StyledButton* chip = chip_of(card_of(deck.get()), "lowest_rank");
+    ASSERT_TRUE(chip);
+    std::string before = chip->Button::text();
+    click(chip);
+    ASSERT_EQ(editor->mode, Mode::PIECES);
+    click(list_button(before == "9" ? "7" : "9"));
+    frames(2);
+    EXPECT_NE(chip_of(card_of(deck.get()), "lowest_rank")->Button::text(), before);
+    EXPECT_EQ(chip_of(card_of(deck.get()), "lowest_rank")->Button::text(), deck->chip_text("lowest_rank"));
+    EXPECT_EQ(card_of(rules().setup[1].get()), deal.data());
+
+    // A rule elsewhere gives the idle one its trump, and takes it away again:
+    // the unchanged rule's mark follows.
+    BlockPtr trump = finished_block("TrumpBlock", {{"mode", int(Ruleset::FIXED_SUIT)}});
+    rules().blocks_in(trump->section()).push_back(trump);
+    editor->refresh();
+    frames(2);
+    EXPECT_FALSE(card_of(beats.get())->is_idle());
+    EXPECT_EQ(shown_note(beats.get()), "");
+    auto& list = rules().blocks_in(trump->section());
+    list.erase(std::find(list.begin(), list.end(), trump));
+    editor->refresh();
+    frames(2);
+    EXPECT_TRUE(card_of(beats.get())->is_idle());
+    EXPECT_EQ(shown_note(beats.get()), idle_note);
+
+    // A modifier hung on a kept rule shows beside it, unfinished, and goes with it.
+    BlockPtr high = rules().winning[1];
+    ModifierPtr mod = BlockCatalog::make_modifier("TrickNumberCondition", *high);
+    high->modifiers.push_back(mod);
+    editor->refresh();
+    frames(2);
+    ASSERT_TRUE(card_of(mod.get()));
+    EXPECT_TRUE(card_of(mod.get())->isVisible());
+    EXPECT_EQ(card_of(mod.get())->is_unfinished(), !mod->is_finished());
+    high->modifiers.clear();
+    editor->refresh();
+    frames(2);
+    EXPECT_FALSE(card_of(mod.get()));
+
+    // Rules reordered: the cards follow, and carrying the one now first moves that rule.
+    std::swap(rules().setup[0], rules().setup[2]);
+    editor->refresh();
+    frames(2);
+    std::vector<BlockView*> views = editor->block_views(RuleBlock::SETUP);
+    ASSERT_EQ(views.size(), 3u);
+    for (size_t i = 0; i < views.size(); ++i) EXPECT_EQ(views[i]->block.get(), rules().setup[i].get()) << i;
+    BlockPtr first = rules().setup[0];
+    if (editor->mode != Mode::OPEN || editor->open_section != RuleBlock::SETUP) click(section(RuleBlock::SETUP).header);
+    ASSERT_EQ(editor->mode, Mode::OPEN);
+    frames(2);
+    drag(grip(card_of(first.get())), end_of(RuleBlock::SETUP));
+    frames(2);
+    EXPECT_EQ(rules().setup.back().get(), first.get());
+
+    // Another look makes every card anew in it.
+    QPointer<BlockView> kept = card_of(beats.get());
+    std::string other;
+    for (const auto& key : TableSkin::looks())
+        if (key != "neon_cafe" && other.empty()) other = key;
+    ASSERT_FALSE(other.empty());
+    editor->set_skin(TableSkin::load_look(other));
+    EXPECT_NE(card_of(beats.get()), kept.data());
+    for (int s : RulesEditor::SECTIONS)
+        for (BlockView* v : editor->column->all_views(s)) EXPECT_EQ(v->skin, editor->skin());
+}
+
 }  // namespace
 }  // namespace velloran
