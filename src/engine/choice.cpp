@@ -31,34 +31,13 @@ std::string Option::text() const {
     return "";
 }
 
-namespace {
-const std::array<std::string, 10>& kind_texts() {
+const std::array<std::string, 10>& ChoiceKindWords::texts() {
     static const std::array<std::string, 10> texts{"",           Choice::PLAY_CARD,    Choice::PASS_CARDS,
                                                    Choice::SET_ASIDE, Choice::PLACE_CARDS, Choice::PREDICT,
                                                    Choice::SWEEP_PAYOUT, Choice::NEW_RULE, Choice::ORDER_TRUMP,
                                                    Choice::DISCARD};
     return texts;
 }
-}  // namespace
-
-ChoiceKind::Id ChoiceKind::id_of(std::string_view text) {
-    const auto& texts = kind_texts();
-    for (size_t i = 0; i < texts.size(); ++i)
-        if (texts[i] == text) return Id(i);
-    return OTHER;
-}
-
-void ChoiceKind::_set(std::string_view text) {
-    _id = id_of(text);
-    if (_id == OTHER) _other = std::make_shared<const std::string>(text);
-    else _other.reset();
-}
-
-const std::string& ChoiceKind::text() const { return _id == OTHER ? *_other : kind_texts()[_id]; }
-
-std::ostream& operator<<(std::ostream& out, const ChoiceKind& kind) { return out << kind.text(); }
-std::string operator+(const std::string& a, const ChoiceKind& b) { return a + b.text(); }
-std::string operator+(const char* a, const ChoiceKind& b) { return a + b.text(); }
 
 bool Choice::offers(const Option& o) const {
     // Cards, the usual answer, compare by identity without visiting the variant.

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "engine/card.h"
+#include "engine/listed_word.h"
 
 namespace velloran {
 
@@ -60,10 +62,8 @@ struct Answer {
     std::vector<Option> list;
 };
 
-// The kind of a choice. Held as a number; it reads, compares and prints as
-// its text ("play_card"), and any text can be given to it.
-class ChoiceKind {
-public:
+// The kinds of a choice.
+struct ChoiceKindWords {
     enum Id : uint8_t {
         NONE,
         PLAY_CARD,
@@ -77,37 +77,17 @@ public:
         DISCARD,
         OTHER
     };
-
-    ChoiceKind() = default;
-    ChoiceKind(Id id) : _id(id) {}
-    ChoiceKind(const char* text) { _set(text ? std::string_view(text) : std::string_view()); }
-    ChoiceKind(std::string_view text) { _set(text); }
-    ChoiceKind(const std::string& text) { _set(text); }
-
-    Id id() const { return _id; }
-    const std::string& text() const;
-    operator const std::string&() const { return text(); }
-    const char* c_str() const { return text().c_str(); }
-    bool empty() const { return _id == NONE; }
+    static const std::array<std::string, 10>& texts();
+};
+// The kind of a choice. Held as a number; it reads, compares and prints as
+// its text ("play_card"), and any text can be given to it.
+class ChoiceKind : public ListedWord<ChoiceKindWords> {
+public:
+    using ListedWord::ListedWord;
+    ChoiceKind(const ListedWord& word) : ListedWord(word) {}
     // PASS_CARDS, SET_ASIDE, PLACE_CARDS, DISCARD: answered by a list.
     bool is_card_set() const { return _id == PASS_CARDS || _id == SET_ASIDE || _id == PLACE_CARDS || _id == DISCARD; }
-
-    bool operator==(Id id) const { return _id == id; }
-    bool operator==(const ChoiceKind& o) const { return _id == o._id && (_id != OTHER || *_other == *o._other); }
-    bool operator==(const char* text) const { return text && text == std::string_view(this->text()); }
-    bool operator==(const std::string& text) const { return text == this->text(); }
-    bool operator==(std::string_view text) const { return text == this->text(); }
-
-    static Id id_of(std::string_view text);
-
-private:
-    void _set(std::string_view text);
-    Id _id = NONE;
-    std::shared_ptr<const std::string> _other;  // the text of an OTHER kind
 };
-std::ostream& operator<<(std::ostream& out, const ChoiceKind& kind);
-std::string operator+(const std::string& a, const ChoiceKind& b);
-std::string operator+(const char* a, const ChoiceKind& b);
 
 // What the engine waits for.
 class Choice {

@@ -21,34 +21,11 @@ const std::string& SeatKeys::operator[](int seat) const {
 
 // ---- Phase
 
-namespace {
-const std::array<std::string, 10>& phase_texts() {
+const std::array<std::string, 10>& PhaseWords::texts() {
     static const std::array<std::string, 10> texts{"",        "deal",    "choose_trump", "pass",  "set_aside",
                                                    "place",   "predict", "tricks",       "score", "over"};
     return texts;
 }
-}  // namespace
-
-Phase::Id Phase::id_of(std::string_view text) {
-    const auto& texts = phase_texts();
-    for (size_t i = 0; i < texts.size(); ++i)
-        if (texts[i] == text) return Id(i);
-    return OTHER;
-}
-
-void Phase::_set(std::string_view text) {
-    _id = id_of(text);
-    if (_id == OTHER) _other = std::make_shared<const std::string>(text);
-    else _other.reset();
-}
-
-const std::string& Phase::text() const { return _id == OTHER ? *_other : phase_texts()[_id]; }
-
-std::ostream& operator<<(std::ostream& out, const Phase& phase) { return out << phase.text(); }
-std::string operator+(const std::string& a, const Phase& b) { return a + b.text(); }
-std::string operator+(const char* a, const Phase& b) { return a + b.text(); }
-std::string operator+(const Phase& a, const std::string& b) { return a.text() + b; }
-std::string operator+(const Phase& a, const char* b) { return a.text() + b; }
 
 // ---- GameState
 

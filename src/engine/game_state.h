@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "base/rng.h"
+#include "engine/listed_word.h"
 #include "engine/card.h"
 
 namespace velloran {
@@ -38,44 +40,14 @@ private:
     std::vector<std::string> _keys;
 };
 
+// The phases of a hand, in order.
+struct PhaseWords {
+    enum Id : uint8_t { NONE, DEAL, CHOOSE_TRUMP, PASS, SET_ASIDE, PLACE, PREDICT, TRICKS, SCORE, OVER, OTHER };
+    static const std::array<std::string, 10>& texts();
+};
 // A phase of a hand. Held as a number; it reads, compares and prints as its
 // text ("tricks"), and any text can be given to it.
-class Phase {
-public:
-    enum Id : uint8_t { NONE, DEAL, CHOOSE_TRUMP, PASS, SET_ASIDE, PLACE, PREDICT, TRICKS, SCORE, OVER, OTHER };
-
-    Phase() = default;
-    Phase(Id id) : _id(id) {}
-    Phase(const char* text) { _set(text ? std::string_view(text) : std::string_view()); }
-    Phase(std::string_view text) { _set(text); }
-    Phase(const std::string& text) { _set(text); }
-
-    Id id() const { return _id; }
-    const std::string& text() const;
-    operator const std::string&() const { return text(); }
-    const char* c_str() const { return text().c_str(); }
-    bool empty() const { return _id == NONE; }
-    size_t size() const { return text().size(); }
-
-    bool operator==(Id id) const { return _id == id; }
-    bool operator==(const Phase& o) const { return _id == o._id && (_id != OTHER || *_other == *o._other); }
-    bool operator==(const char* text) const { return text && text == std::string_view(this->text()); }
-    bool operator==(const std::string& text) const { return text == this->text(); }
-    bool operator==(std::string_view text) const { return text == this->text(); }
-
-    // The id of a text; OTHER for a text that is no phase.
-    static Id id_of(std::string_view text);
-
-private:
-    void _set(std::string_view text);
-    Id _id = NONE;
-    std::shared_ptr<const std::string> _other;  // the text of an OTHER phase
-};
-std::ostream& operator<<(std::ostream& out, const Phase& phase);
-std::string operator+(const std::string& a, const Phase& b);
-std::string operator+(const char* a, const Phase& b);
-std::string operator+(const Phase& a, const std::string& b);
-std::string operator+(const Phase& a, const char* b);
+using Phase = ListedWord<PhaseWords>;
 
 // Entries by short text key, held by number: a key gets a number the first
 // time it is seen and keeps it for the table's life, so the engine looks its
