@@ -7,20 +7,22 @@
 
 #include "base/play_only.h"
 #include "engine/block_catalog.h"
+#include "kit/money.h"
 #include "kit/playtest_log.h"
+#include "records/collection.h"
+#include "screens/desk/bare_table.h"
 #include "screens/editor/rules_editor.h"
 #include "screens/my_games/link_box.h"
 #include "screens/my_games/my_games.h"
-#include "screens/shell/money_pop.h"
-#include "screens/shell/walk.h"
 #include "screens/shell/cafe_view.h"
-#include "screens/desk/bare_table.h"
-#include "screens/shop/shop.h"
 #include "screens/shell/game_menu.h"
 #include "screens/shell/look_change.h"
 #include "screens/shell/main.h"
 #include "screens/shell/main_menu.h"
+#include "screens/shell/money_pop.h"
 #include "screens/shell/settings_panel.h"
+#include "screens/shell/walk.h"
+#include "screens/shop/shop.h"
 #include "screens/table/table_harness.h"
 
 namespace velloran::testing {
@@ -508,6 +510,59 @@ TEST_F(MainRoutes, AStartRulesetOpensTheEditorInsteadOfTheMenu) {
     tree.root()->remove_child(main);
     delete main;
     main = nullptr;
+}
+
+TEST_F(MainRoutes, MoneyWonAtTheTableIsSpentInTheShop) {
+    std::shared_ptr<Ruleset> whist;
+    for (const auto& t : GameLibrary::templates())
+        if (t->game_name == "Whist") whist = t->copy();
+    ASSERT_TRUE(whist);
+    std::string path = save_game(whist);
+    start();
+    ASSERT_EQ(Collection::points(), 0);
+    main->play_game(path);
+    ASSERT_NE(at_table(), nullptr);
+    EXPECT_EQ(table->mode, TableScreen::PLAY);
+    // Hands are played through the window until the table has paid enough for dice.
+    const int64_t dice = Collection::price("dice");
+    ASSERT_TRUE(run_until(
+        [&] {
+            if (Collection::points() >= dice && table->result_showing() && table->is_settled()) return true;
+            if (table->result_showing() && action_says(0) && table->is_settled()) press(table->action_button());
+            else play_your_turn();
+            return false;
+        },
+        3000));
+    const int64_t won = Collection::points();
+    EXPECT_FALSE(money_lines().empty());
+
+    // Off the table to the café, then by the walk arrows to the shop.
+    main->go_to_place("table");
+    frame();
+    EXPECT_EQ(main->table(), nullptr);
+    Walk* walk = main->walk();
+    for (int guard = 0; guard < 4 && walk->here() != "shop"; ++guard) {
+        ASSERT_TRUE(press(walk->right()));
+        step(0.6);
+    }
+    ASSERT_EQ(walk->here(), "shop");
+    Shop* shop = main->shop();
+    ASSERT_TRUE(shop->isVisible());
+    run_until([&] { return shop->total()->text() == Money::words(won); }, 3);
+    EXPECT_EQ(shop->total()->text(), Money::words(won));
+
+    // The dice, bought with what the table paid.
+    ShopTile* tile = shop->tile("dice");
+    ASSERT_NE(tile, nullptr);
+    const int64_t had = Collection::count("dice");
+    ASSERT_TRUE(press(tile));
+    ASSERT_TRUE(press(tile->buy));
+    run_until([&] { return shop->asking() == "dice" && !shop->ask_button()->is_disabled(); }, 2);
+    ASSERT_TRUE(press(shop->ask_button()));
+    frame();
+    EXPECT_EQ(Collection::count("dice"), had + 1);
+    EXPECT_EQ(Collection::points(), won - dice);
+    EXPECT_TRUE(logged("shop", "Bought dice"));
 }
 
 }  // namespace
