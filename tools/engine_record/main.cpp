@@ -321,6 +321,15 @@ std::vector<Named> balance_games() {
 int main(int argc, char** argv) {
     int seeds = 8, interview_seeds = 1, games = 24;
     std::string only;
+    for (int i = 1; i < argc; ++i)
+        if (std::string(argv[i]) == "--help" || std::string(argv[i]) == "-h") {
+            std::fputs("Usage: engine_record [--seeds N] [--interview-seeds N] [--games N] [--only NAME]\n"
+                       "Plays every template, the computer-player families, the interview's answers and the\n"
+                       "benchmark games over many seeds (default 8, 1 and 24 games per balance report) and\n"
+                       "prints every choice, answer, event, score, decision count and balance report.\n",
+                       stdout);
+            return 0;
+        }
     for (int i = 1; i + 1 < argc; i += 2) {
         std::string k = argv[i];
         if (k == "--seeds") seeds = std::atoi(argv[i + 1]);
