@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "../../tests/engine/ai_families.h"
+#include "../tool_common/tool_args.h"
 #include "base/rng.h"
 #include "engine/ai_player.h"
 #include "engine/balance_report.h"
@@ -321,21 +322,22 @@ std::vector<Named> balance_games() {
 int main(int argc, char** argv) {
     int seeds = 8, interview_seeds = 1, games = 24;
     std::string only;
-    for (int i = 1; i < argc; ++i)
-        if (std::string(argv[i]) == "--help" || std::string(argv[i]) == "-h") {
-            std::fputs("Usage: engine_record [--seeds N] [--interview-seeds N] [--games N] [--only NAME]\n"
-                       "Plays every template, the computer-player families, the interview's answers and the\n"
-                       "benchmark games over many seeds (default 8, 1 and 24 games per balance report) and\n"
-                       "prints every choice, answer, event, score, decision count and balance report.\n",
-                       stdout);
-            return 0;
-        }
-    for (int i = 1; i + 1 < argc; i += 2) {
-        std::string k = argv[i];
-        if (k == "--seeds") seeds = std::atoi(argv[i + 1]);
-        else if (k == "--interview-seeds") interview_seeds = std::atoi(argv[i + 1]);
-        else if (k == "--games") games = std::atoi(argv[i + 1]);
-        else if (k == "--only") only = argv[i + 1];
+    const tools::ToolArgs line = tools::read_args(argc, argv);
+    if (line.help) {
+        std::fputs("Usage: engine_record [--seeds N] [--interview-seeds N] [--games N] [--only NAME]\n"
+                   "Plays every template, the computer-player families, the interview's answers and the\n"
+                   "benchmark games over many seeds (default 8, 1 and 24 games per balance report) and\n"
+                   "prints every choice, answer, event, score, decision count and balance report.\n",
+                   stdout);
+        return 0;
+    }
+    const std::vector<std::string>& args = line.args;
+    for (size_t i = 0; i + 1 < args.size(); i += 2) {
+        const std::string& k = args[i];
+        if (k == "--seeds") seeds = std::atoi(args[i + 1].c_str());
+        else if (k == "--interview-seeds") interview_seeds = std::atoi(args[i + 1].c_str());
+        else if (k == "--games") games = std::atoi(args[i + 1].c_str());
+        else if (k == "--only") only = args[i + 1];
     }
     static char buffer[1 << 20];
     std::setvbuf(out, buffer, _IOFBF, sizeof buffer);
