@@ -18,14 +18,14 @@
 
 #include "bench_kit.h"
 #include "base/settings.h"
-#include "kit/table_skin.h"
+#include "kit/look/table_skin.h"
 #include "platform/scene_tree.h"
 #include "records/collection.h"
 #include "records/game_library.h"
 #include "screens/editor/balance_footer.h"
 #include "screens/editor/editor_pieces.h"
 #include "screens/editor/rules_editor.h"
-#include "screens/editor/vad.h"
+#include "screens/mascot/vad.h"
 
 using namespace velloran;
 using bench::ms_since;

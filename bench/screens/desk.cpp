@@ -22,7 +22,7 @@
 #include "base/config_file.h"
 #include "bench_kit.h"
 #include "base/settings.h"
-#include "kit/table_skin.h"
+#include "kit/look/table_skin.h"
 #include "records/collection.h"
 #include "screens/desk/desk.h"
 #include "screens/desk/desk_items.h"

@@ -19,11 +19,11 @@
 
 #include "bench_kit.h"
 #include "engine/balance_report.h"
-#include "kit/table_skin.h"
+#include "kit/look/table_skin.h"
 #include "platform/scene_tree.h"
 #include "records/game_library.h"
 #include "screens/editor/balance_report.h"
-#include "screens/editor/vad.h"
+#include "screens/mascot/vad.h"
 
 using namespace velloran;
 using bench::ms_since;

@@ -19,7 +19,7 @@
 
 #include "bench_kit.h"
 #include "base/settings.h"
-#include "kit/table_skin.h"
+#include "kit/look/table_skin.h"
 #include "platform/game_window.h"
 #include "platform/scene_tree.h"
 #include "records/collection.h"

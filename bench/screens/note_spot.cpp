@@ -10,7 +10,7 @@
 #include <cstdio>
 
 #include "bench_kit.h"
-#include "kit/note_spot.h"
+#include "kit/notes/note_spot.h"
 
 using namespace velloran;
 using bench::ms_since;

@@ -24,9 +24,9 @@
 
 #include "base/settings.h"
 #include "engine/trick_game.h"
-#include "kit/dress_button.h"
-#include "kit/motion.h"
-#include "kit/table_skin.h"
+#include "kit/dress/dress_button.h"
+#include "kit/services/motion.h"
+#include "kit/look/table_skin.h"
 #include "platform/device_cache.h"
 #include "platform/game_window.h"
 #include "platform/scene_tree.h"

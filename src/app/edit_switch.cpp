@@ -15,9 +15,9 @@
 
 #include "base/report.h"
 #include "engine/ruleset.h"
-#include "kit/program_window.h"
-#include "kit/screen_size.h"
-#include "kit/table_skin.h"
+#include "kit/services/program_window.h"
+#include "kit/services/screen_size.h"
+#include "kit/look/table_skin.h"
 #include "records/game_file.h"
 #include "records/game_library.h"
 #include "screens/editor/edited_game.h"

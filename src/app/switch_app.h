@@ -5,9 +5,9 @@
 #if defined(VELLORAN_HAS_UI)
 #include <QApplication>
 
-#include "kit/fonts.h"
-#include "kit/motion.h"
-#include "kit/playtest_log.h"
+#include "kit/text/fonts.h"
+#include "kit/services/motion.h"
+#include "kit/notes/playtest_log.h"
 
 namespace velloran {
 

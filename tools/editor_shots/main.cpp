@@ -23,8 +23,8 @@
 #include "base/report.h"
 #include "engine/block_catalog.h"
 #include "engine/ruleset.h"
-#include "kit/dress_button.h"
-#include "kit/table_skin.h"
+#include "kit/dress/dress_button.h"
+#include "kit/look/table_skin.h"
 #include "records/game_library.h"
 #include "screens/editor/balance_footer.h"
 #include "screens/editor/editor_guidance.h"
@@ -32,7 +32,7 @@
 #include "screens/editor/editor_start.h"
 #include "screens/editor/rule_column.h"
 #include "screens/editor/rules_editor.h"
-#include "screens/editor/vad.h"
+#include "screens/mascot/vad.h"
 
 using namespace velloran;
 

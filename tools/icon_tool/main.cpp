@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "../tool_common/tool_args.h"
-#include "kit/app_icon.h"
+#include "kit/art/app_icon.h"
 
 using velloran::AppIcon;
 

@@ -18,7 +18,7 @@
 #include "base/play_only.h"
 #include "base/settings.h"
 #include "engine/ruleset.h"
-#include "kit/table_skin.h"
+#include "kit/look/table_skin.h"
 #include "records/collection.h"
 #include "records/game_library.h"
 #include "records/share_link.h"

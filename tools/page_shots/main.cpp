@@ -21,13 +21,13 @@
 #include "base/report.h"
 #include "engine/balance_report.h"
 #include "engine/ruleset.h"
-#include "kit/dress_controls.h"
-#include "kit/room_dressing.h"
-#include "kit/table_skin.h"
+#include "kit/dress/dress_controls.h"
+#include "kit/look/room_dressing.h"
+#include "kit/look/table_skin.h"
 #include "platform/controls.h"
 #include "records/game_library.h"
 #include "screens/editor/balance_report.h"
-#include "screens/editor/vad.h"
+#include "screens/mascot/vad.h"
 
 using namespace velloran;
 

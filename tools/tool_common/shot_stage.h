@@ -16,8 +16,8 @@
 
 #include "base/report.h"
 #include "base/settings.h"
-#include "kit/fonts.h"
-#include "kit/table_skin.h"
+#include "kit/text/fonts.h"
+#include "kit/look/table_skin.h"
 #include "platform/game_window.h"
 #include "platform/scene_tree.h"
 #include "records/collection.h"

@@ -6,9 +6,9 @@
 
 #include <cmath>
 
-#include "kit/dress_button.h"
-#include "kit/room_dressing.h"
-#include "kit/touch.h"
+#include "kit/dress/dress_button.h"
+#include "kit/look/room_dressing.h"
+#include "kit/services/touch.h"
 #include "platform/controls.h"
 #include "screens/desk/cabinet_view.h"
 #include "screens/desk/desk_panel.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "base/settings.h"
-#include "kit/table_skin.h"
+#include "kit/look/table_skin.h"
 #include "records/collection.h"
 #include "records/shop_items.h"
 #include "screens/desk/desk_items.h"

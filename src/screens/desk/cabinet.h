@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "kit/cafe_area.h"
+#include "kit/look/cafe_area.h"
 
 namespace velloran {
 

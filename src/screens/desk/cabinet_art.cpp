@@ -4,8 +4,8 @@
 #include <string>
 
 #include "base/rng.h"
-#include "kit/colour.h"
-#include "kit/pixel_kit.h"
+#include "kit/look/colour.h"
+#include "kit/pixel/pixel_kit.h"
 #include "screens/desk/cabinet_view.h"
 
 namespace velloran {

@@ -8,11 +8,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "kit/dress_controls.h"
-#include "kit/motion.h"
-#include "kit/playtest_log.h"
-#include "kit/sound.h"
-#include "kit/touch.h"
+#include "kit/dress/dress_controls.h"
+#include "kit/services/motion.h"
+#include "kit/notes/playtest_log.h"
+#include "kit/services/sound.h"
+#include "kit/services/touch.h"
 #include "platform/controls.h"
 #include "platform/tween.h"
 #include "screens/desk/cabinet.h"

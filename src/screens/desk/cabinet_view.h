@@ -18,10 +18,10 @@
 #include <string>
 #include <vector>
 
-#include "kit/cafe_area.h"
-#include "kit/dress_controls.h"
-#include "kit/room_dressing.h"
-#include "kit/table_skin.h"
+#include "kit/look/cafe_area.h"
+#include "kit/dress/dress_controls.h"
+#include "kit/look/room_dressing.h"
+#include "kit/look/table_skin.h"
 #include "platform/control.h"
 #include "platform/scene_tree.h"
 

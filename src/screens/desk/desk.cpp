@@ -6,7 +6,7 @@
 #include <tuple>
 
 #include "base/settings.h"
-#include "kit/table_skin.h"
+#include "kit/look/table_skin.h"
 #include "screens/desk/cabinet.h"
 #include "screens/desk/desk_items.h"
 

@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "kit/cafe_area.h"
-#include "kit/room_dressing.h"
+#include "kit/look/cafe_area.h"
+#include "kit/look/room_dressing.h"
 
 namespace velloran {
 

@@ -6,10 +6,10 @@
 #include <cmath>
 
 #include "base/rng.h"
-#include "kit/motion.h"
-#include "kit/room_dressing.h"
-#include "kit/sound.h"
-#include "kit/table_skin.h"
+#include "kit/services/motion.h"
+#include "kit/look/room_dressing.h"
+#include "kit/services/sound.h"
+#include "kit/look/table_skin.h"
 #include "platform/controls.h"
 #include "screens/desk/desk_things.h"
 

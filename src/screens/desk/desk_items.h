@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "base/config_file.h"
-#include "kit/cafe_area.h"
+#include "kit/look/cafe_area.h"
 #include "platform/control.h"
 #include "platform/controls.h"
 

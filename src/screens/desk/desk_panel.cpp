@@ -10,11 +10,11 @@
 #include <cmath>
 #include <map>
 
-#include "kit/dress_button.h"
-#include "kit/dress_controls.h"
-#include "kit/motion.h"
-#include "kit/playtest_log.h"
-#include "kit/room_dressing.h"
+#include "kit/dress/dress_button.h"
+#include "kit/dress/dress_controls.h"
+#include "kit/services/motion.h"
+#include "kit/notes/playtest_log.h"
+#include "kit/look/room_dressing.h"
 #include "platform/containers.h"
 #include "platform/controls.h"
 #include "platform/tween.h"

@@ -1,6 +1,6 @@
 #include "screens/desk/desk_services.h"
 
-#include "kit/stamp_sticker.h"
+#include "kit/cards/stamp_sticker.h"
 #include "screens/desk/cabinet.h"
 #include "screens/desk/desk.h"
 #include "screens/desk/desk_items.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The desk's part in the look's room dressing: hands the dressing the desk,
 // cabinet, desk-item and desk-thing services. Main installs it at start-up.
-#include "kit/room_dressing.h"
+#include "kit/look/room_dressing.h"
 
 namespace velloran {
 

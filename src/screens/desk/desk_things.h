@@ -13,7 +13,7 @@
 #include <string>
 
 #include "base/rng.h"
-#include "kit/cafe_area.h"
+#include "kit/look/cafe_area.h"
 #include "platform/control.h"
 #include "screens/desk/desk_effect.h"
 

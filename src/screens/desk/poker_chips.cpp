@@ -8,10 +8,10 @@
 #include <map>
 #include <string>
 
-#include "kit/colour.h"
-#include "kit/motion.h"
-#include "kit/pixel_kit.h"
-#include "kit/table_skin.h"
+#include "kit/look/colour.h"
+#include "kit/services/motion.h"
+#include "kit/pixel/pixel_kit.h"
+#include "kit/look/table_skin.h"
 #include "platform/controls.h"
 #include "platform/tween.h"
 

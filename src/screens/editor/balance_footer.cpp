@@ -6,10 +6,10 @@
 #include "base/play_only.h"
 #include "engine/ruleset.h"
 #include "engine/text_util.h"
-#include "kit/dress_button.h"
-#include "kit/dress_controls.h"
-#include "kit/playtest_log.h"
-#include "kit/table_skin.h"
+#include "kit/dress/dress_button.h"
+#include "kit/dress/dress_controls.h"
+#include "kit/notes/playtest_log.h"
+#include "kit/look/table_skin.h"
 #include "platform/controls.h"
 #include "screens/editor/balance_report.h"
 #include "screens/editor/block_view.h"
@@ -18,7 +18,7 @@
 #include "screens/editor/editor_start.h"
 #include "screens/editor/rule_column.h"
 #include "screens/editor/rules_editor.h"
-#include "screens/editor/vad.h"
+#include "screens/mascot/vad.h"
 
 namespace velloran {
 

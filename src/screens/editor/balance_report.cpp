@@ -8,11 +8,11 @@
 #include <cmath>
 
 #include "engine/text_util.h"
-#include "kit/colour.h"
-#include "kit/dress_button.h"
-#include "kit/dress_controls.h"
-#include "kit/table_skin.h"
-#include "kit/touch.h"
+#include "kit/look/colour.h"
+#include "kit/dress/dress_button.h"
+#include "kit/dress/dress_controls.h"
+#include "kit/look/table_skin.h"
+#include "kit/services/touch.h"
 #include "platform/controls.h"
 
 namespace velloran {

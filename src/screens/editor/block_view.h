@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "engine/rule_block.h"
-#include "kit/dress_controls.h"
-#include "kit/touch.h"
+#include "kit/dress/dress_controls.h"
+#include "kit/services/touch.h"
 
 namespace velloran {
 

@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "engine/ruleset.h"
-#include "kit/playtest_log.h"
+#include "kit/notes/playtest_log.h"
 #include "records/game_library.h"
 #include "screens/editor/rules_editor.h"
 

@@ -5,8 +5,8 @@
 
 #include "engine/ruleset.h"
 #include "engine/text_util.h"
-#include "kit/dress_controls.h"
-#include "kit/table_skin.h"
+#include "kit/dress/dress_controls.h"
+#include "kit/look/table_skin.h"
 #include "screens/editor/balance_footer.h"
 #include "screens/editor/balance_report.h"
 #include "screens/editor/block_view.h"

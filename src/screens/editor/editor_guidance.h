@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "screens/editor/editor_hooks.h"
-#include "screens/editor/vad.h"
+#include "screens/mascot/vad.h"
 
 namespace velloran {
 

@@ -8,17 +8,17 @@
 
 #include "engine/ruleset.h"
 #include "engine/text_util.h"
-#include "kit/colour.h"
-#include "kit/dress_button.h"
-#include "kit/dress_controls.h"
-#include "kit/playtest_log.h"
-#include "kit/table_skin.h"
+#include "kit/look/colour.h"
+#include "kit/dress/dress_button.h"
+#include "kit/dress/dress_controls.h"
+#include "kit/notes/playtest_log.h"
+#include "kit/look/table_skin.h"
 #include "platform/controls.h"
 #include "records/game_library.h"
 #include "screens/editor/editor_boxes.h"
 #include "screens/editor/editor_guidance.h"
 #include "screens/editor/rules_editor.h"
-#include "screens/editor/vad.h"
+#include "screens/mascot/vad.h"
 
 namespace velloran {
 

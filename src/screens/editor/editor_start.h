@@ -15,7 +15,7 @@
 #include "engine/interview.h"
 #include "screens/editor/editor_hooks.h"
 #include "screens/editor/start_page.h"
-#include "screens/editor/vad_lines.h"
+#include "screens/mascot/vad_lines.h"
 
 class QColor;
 

@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "engine/rule_block.h"
-#include "kit/touch.h"
+#include "kit/services/touch.h"
 
 class QGraphicsSceneMouseEvent;
 

@@ -15,8 +15,8 @@
 #include "engine/ruleset.h"
 #include "engine/text_util.h"
 #include "engine/trick_game.h"
-#include "kit/colour.h"
-#include "kit/table_skin.h"
+#include "kit/look/colour.h"
+#include "kit/look/table_skin.h"
 #include "platform/rich_text.h"
 
 namespace velloran {

@@ -1,8 +1,8 @@
 #include "screens/editor/rulebook_reader.h"
 
 #include "engine/glossary.h"
-#include "kit/playtest_log.h"
-#include "kit/touch.h"
+#include "kit/notes/playtest_log.h"
+#include "kit/services/touch.h"
 #include "platform/controls.h"
 #include "platform/tween.h"
 

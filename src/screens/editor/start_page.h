@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "kit/dress_style.h"
+#include "kit/dress/dress_style.h"
 
 class QKeyEvent;
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "kit/table_skin.h"
+#include "kit/look/table_skin.h"
 #include "platform/control.h"
 #include "records/collection.h"
 #include "records/game_file.h"

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "base/play_only.h"
-#include "kit/table_skin.h"
+#include "kit/look/table_skin.h"
 #include "platform/control.h"
 #include "records/game_library.h"
 #include "screens/shell/cafe_place.h"

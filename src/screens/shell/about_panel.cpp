@@ -13,12 +13,12 @@
 #include <sstream>
 
 #include "base/user_dir.h"
-#include "kit/app_icon.h"
-#include "kit/colour.h"
-#include "kit/dress_button.h"
-#include "kit/playtest_log.h"
-#include "kit/screen_size.h"
-#include "kit/touch.h"
+#include "kit/art/app_icon.h"
+#include "kit/look/colour.h"
+#include "kit/dress/dress_button.h"
+#include "kit/notes/playtest_log.h"
+#include "kit/services/screen_size.h"
+#include "kit/services/touch.h"
 #include "platform/containers.h"
 #include "platform/controls.h"
 #include "platform/system.h"

@@ -7,8 +7,8 @@
 #include <cmath>
 
 #include "base/play_only.h"
-#include "kit/dress_button.h"
-#include "kit/motion.h"
+#include "kit/dress/dress_button.h"
+#include "kit/services/motion.h"
 #include "screens/shell/cafe_view.h"
 #include "screens/table/table_screen.h"
 #include "screens/shell/escape_order.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "kit/table_skin.h"
+#include "kit/look/table_skin.h"
 #include "platform/control.h"
 #include "platform/scene_tree.h"
 

@@ -1,10 +1,10 @@
 #include "screens/shell/cafe_view.h"
 
-#include "kit/room_dressing.h"
-#include "kit/table_skin.h"
+#include "kit/look/room_dressing.h"
+#include "kit/look/table_skin.h"
 #include "platform/controls.h"
 #include "platform/tween.h"
-#include "kit/motion.h"
+#include "kit/services/motion.h"
 #include "screens/shell/shell_parts.h"
 
 namespace velloran {

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "kit/table_skin.h"
+#include "kit/look/table_skin.h"
 #include "platform/control.h"
 
 namespace velloran {

@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "kit/dress_button.h"
-#include "kit/playtest_log.h"
+#include "kit/dress/dress_button.h"
+#include "kit/notes/playtest_log.h"
 #include "platform/containers.h"
 #include "platform/controls.h"
 #include "screens/shell/shell_parts.h"

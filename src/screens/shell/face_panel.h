@@ -7,7 +7,7 @@
 #include <string>
 
 #include "base/rng.h"
-#include "kit/player_face.h"
+#include "kit/art/player_face.h"
 #include "screens/shell/settings_page.h"
 
 namespace velloran {

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "kit/table_skin.h"
+#include "kit/look/table_skin.h"
 #include "records/collection.h"
 
 namespace velloran {

@@ -5,11 +5,11 @@
 
 #include <algorithm>
 
-#include "kit/dress_button.h"
-#include "kit/dress_controls.h"
-#include "kit/motion.h"
-#include "kit/playtest_log.h"
-#include "kit/sound.h"
+#include "kit/dress/dress_button.h"
+#include "kit/dress/dress_controls.h"
+#include "kit/services/motion.h"
+#include "kit/notes/playtest_log.h"
+#include "kit/services/sound.h"
 #include "platform/containers.h"
 #include "platform/controls.h"
 #include "screens/shell/escape_order.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "kit/table_skin.h"
+#include "kit/look/table_skin.h"
 #include "platform/control.h"
 #include "platform/scene_tree.h"
 #include "screens/shell/menu_choice.h"

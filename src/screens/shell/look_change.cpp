@@ -3,8 +3,8 @@
 #include <QPixmap>
 
 #include "base/settings.h"
-#include "kit/motion.h"
-#include "kit/playtest_log.h"
+#include "kit/services/motion.h"
+#include "kit/notes/playtest_log.h"
 #include "platform/controls.h"
 #include "platform/game_window.h"
 #include "platform/scene_tree.h"

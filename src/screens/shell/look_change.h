@@ -12,7 +12,7 @@
 #include <functional>
 #include <memory>
 
-#include "kit/table_skin.h"
+#include "kit/look/table_skin.h"
 
 namespace velloran {
 

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "kit/colour.h"
-#include "kit/dress_button.h"
+#include "kit/look/colour.h"
+#include "kit/dress/dress_button.h"
 #include "platform/containers.h"
 #include "platform/controls.h"
 #include "screens/shell/shell_parts.h"

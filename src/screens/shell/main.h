@@ -17,7 +17,7 @@
 
 #include "engine/rule_block.h"
 #include "engine/ruleset.h"
-#include "kit/table_skin.h"
+#include "kit/look/table_skin.h"
 #include "platform/control.h"
 
 namespace velloran {

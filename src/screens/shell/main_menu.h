@@ -13,9 +13,9 @@
 #include <string>
 #include <utility>
 
-#include "kit/table_skin.h"
+#include "kit/look/table_skin.h"
 #include "platform/control.h"
-#include "screens/editor/vad_lines.h"
+#include "screens/mascot/vad_lines.h"
 
 namespace velloran {
 

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "kit/feed_line.h"
-#include "kit/motion.h"
+#include "kit/cafe/feed_line.h"
+#include "kit/services/motion.h"
 #include "platform/controls.h"
 #include "platform/rich_text.h"
 #include "platform/scene_tree.h"

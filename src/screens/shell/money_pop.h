@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "kit/table_skin.h"
+#include "kit/look/table_skin.h"
 #include "records/collection.h"
 
 namespace velloran {

@@ -1,6 +1,6 @@
 #include "screens/shell/program.h"
 
-#include "kit/screen_size.h"
+#include "kit/services/screen_size.h"
 #include "screens/shell/main.h"
 
 namespace velloran {

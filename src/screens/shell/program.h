@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "kit/program_window.h"
-#include "kit/table_skin.h"
+#include "kit/services/program_window.h"
+#include "kit/look/table_skin.h"
 
 namespace velloran {
 

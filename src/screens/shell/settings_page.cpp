@@ -1,7 +1,7 @@
 #include "screens/shell/settings_page.h"
 
-#include "kit/dress_button.h"
-#include "kit/screen_size.h"
+#include "kit/dress/dress_button.h"
+#include "kit/services/screen_size.h"
 #include "platform/containers.h"
 #include "platform/controls.h"
 #include "screens/shell/shell_parts.h"

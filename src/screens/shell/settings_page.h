@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "kit/dress_controls.h"
-#include "kit/table_skin.h"
+#include "kit/dress/dress_controls.h"
+#include "kit/look/table_skin.h"
 
 namespace velloran {
 

@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "kit/table_skin.h"
+#include "kit/look/table_skin.h"
 #include "platform/control.h"
 #include "platform/scene_tree.h"
 

@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "kit/dress_button.h"
-#include "kit/sound.h"
-#include "kit/table_skin.h"
+#include "kit/dress/dress_button.h"
+#include "kit/services/sound.h"
+#include "kit/look/table_skin.h"
 #include "platform/controls.h"
 #include "platform/scene_tree.h"
 

@@ -8,10 +8,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "kit/colour.h"
-#include "kit/dress_button.h"
-#include "kit/playtest_log.h"
-#include "kit/sound.h"
+#include "kit/look/colour.h"
+#include "kit/dress/dress_button.h"
+#include "kit/notes/playtest_log.h"
+#include "kit/services/sound.h"
 #include "platform/containers.h"
 #include "platform/controls.h"
 #include "screens/shell/shell_parts.h"

@@ -8,9 +8,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "kit/motion.h"
-#include "kit/table_skin.h"
-#include "kit/wordmark.h"
+#include "kit/services/motion.h"
+#include "kit/look/table_skin.h"
+#include "kit/art/wordmark.h"
 #include "platform/controls.h"
 #include "platform/scene_tree.h"
 #include "platform/tween.h"

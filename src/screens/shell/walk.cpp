@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "kit/dress_button.h"
-#include "kit/dress_controls.h"
-#include "kit/touch.h"
+#include "kit/dress/dress_button.h"
+#include "kit/dress/dress_controls.h"
+#include "kit/services/touch.h"
 #include "platform/controls.h"
 #include "platform/game_window.h"
 #include "platform/scene_tree.h"

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "kit/pixel_kit.h"
-#include "kit/table_skin.h"
+#include "kit/pixel/pixel_kit.h"
+#include "kit/look/table_skin.h"
 #include "platform/control.h"
 
 namespace velloran {

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "kit/money.h"
-#include "kit/motion.h"
-#include "kit/table_skin.h"
+#include "kit/cafe/money.h"
+#include "kit/services/motion.h"
+#include "kit/look/table_skin.h"
 #include "platform/containers.h"
 #include "platform/controls.h"
 #include "screens/shell/shell_parts.h"

@@ -5,7 +5,7 @@
 // sideways.
 #include <QColor>
 
-#include "kit/touch.h"
+#include "kit/services/touch.h"
 #include "platform/control.h"
 
 namespace velloran {

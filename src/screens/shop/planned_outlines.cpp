@@ -7,7 +7,7 @@
 
 #include "base/report.h"
 #include "base/user_dir.h"
-#include "kit/colour.h"
+#include "kit/look/colour.h"
 
 namespace velloran {
 

@@ -7,13 +7,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "kit/colour.h"
-#include "kit/dress_button.h"
-#include "kit/money.h"
-#include "kit/pixel_kit.h"
-#include "kit/screen_size.h"
-#include "kit/sound.h"
-#include "kit/table_skin.h"
+#include "kit/look/colour.h"
+#include "kit/dress/dress_button.h"
+#include "kit/cafe/money.h"
+#include "kit/pixel/pixel_kit.h"
+#include "kit/services/screen_size.h"
+#include "kit/services/sound.h"
+#include "kit/look/table_skin.h"
 #include "platform/containers.h"
 #include "platform/controls.h"
 #include "platform/rich_text.h"

@@ -23,9 +23,9 @@
 #include <string>
 #include <vector>
 
-#include "kit/dress_controls.h"
-#include "kit/dress_style.h"
-#include "kit/pixel_kit.h"
+#include "kit/dress/dress_controls.h"
+#include "kit/dress/dress_style.h"
+#include "kit/pixel/pixel_kit.h"
 #include "records/collection.h"
 #include "screens/desk/desk_items.h"
 #include "screens/shell/cafe_place.h"

@@ -7,14 +7,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "kit/colour.h"
-#include "kit/dress_button.h"
-#include "kit/money.h"
-#include "kit/motion.h"
-#include "kit/playtest_log.h"
-#include "kit/sound.h"
-#include "kit/table_skin.h"
-#include "kit/trophies.h"
+#include "kit/look/colour.h"
+#include "kit/dress/dress_button.h"
+#include "kit/cafe/money.h"
+#include "kit/services/motion.h"
+#include "kit/notes/playtest_log.h"
+#include "kit/services/sound.h"
+#include "kit/look/table_skin.h"
+#include "kit/cafe/trophies.h"
 #include "platform/containers.h"
 #include "platform/controls.h"
 #include "platform/rich_text.h"

@@ -8,14 +8,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "kit/colour.h"
-#include "kit/dress_button.h"
-#include "kit/motion.h"
-#include "kit/playtest_log.h"
-#include "kit/sound.h"
-#include "kit/stamp_sticker.h"
-#include "kit/table_skin.h"
-#include "kit/touch.h"
+#include "kit/look/colour.h"
+#include "kit/dress/dress_button.h"
+#include "kit/services/motion.h"
+#include "kit/notes/playtest_log.h"
+#include "kit/services/sound.h"
+#include "kit/cards/stamp_sticker.h"
+#include "kit/look/table_skin.h"
+#include "kit/services/touch.h"
 #include "platform/containers.h"
 #include "platform/controls.h"
 #include "platform/rich_text.h"

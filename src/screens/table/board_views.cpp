@@ -10,8 +10,8 @@
 #include "engine/ruleset.h"
 #include "engine/seats.h"
 #include "engine/trick_game.h"
-#include "kit/colour.h"
-#include "kit/table_skin.h"
+#include "kit/look/colour.h"
+#include "kit/look/table_skin.h"
 #include "platform/containers.h"
 #include "platform/controls.h"
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <utility>
 
-#include "kit/dress_controls.h"
+#include "kit/dress/dress_controls.h"
 
 namespace velloran {
 

@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "kit/card_view.h"
-#include "kit/colour.h"
+#include "kit/cards/card_view.h"
+#include "kit/look/colour.h"
 #include "platform/controls.h"
 
 namespace velloran {

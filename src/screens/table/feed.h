@@ -11,7 +11,7 @@
 
 #include <QPointer>
 
-#include "kit/feed_line.h"
+#include "kit/cafe/feed_line.h"
 #include "platform/control.h"
 
 namespace velloran {

@@ -8,10 +8,10 @@
 #include <cmath>
 
 #include "engine/card.h"
-#include "kit/card_art.h"
-#include "kit/colour.h"
-#include "kit/motion.h"
-#include "kit/table_skin.h"
+#include "kit/cards/card_art.h"
+#include "kit/look/colour.h"
+#include "kit/services/motion.h"
+#include "kit/look/table_skin.h"
 #include "platform/containers.h"
 #include "platform/controls.h"
 

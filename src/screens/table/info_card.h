@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "kit/dress_controls.h"
-#include "kit/pixel_kit.h"
+#include "kit/dress/dress_controls.h"
+#include "kit/pixel/pixel_kit.h"
 
 namespace velloran {
 

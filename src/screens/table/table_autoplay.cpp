@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "engine/ai_player.h"
-#include "kit/card_view.h"
-#include "kit/dress_button.h"
+#include "kit/cards/card_view.h"
+#include "kit/dress/dress_button.h"
 #include "screens/table/table_screen.h"
 
 namespace velloran {

@@ -5,9 +5,9 @@
 #include "engine/blocks/scoring_more_blocks.h"
 #include "engine/blocks/zone_blocks.h"
 #include "engine/text_util.h"
-#include "kit/colour.h"
-#include "kit/dress_button.h"
-#include "kit/table_skin.h"
+#include "kit/look/colour.h"
+#include "kit/dress/dress_button.h"
+#include "kit/look/table_skin.h"
 #include "platform/containers.h"
 #include "screens/table/table_screen.h"
 

@@ -6,11 +6,11 @@
 
 #include "engine/blocks/playing_more_blocks.h"
 #include "engine/text_util.h"
-#include "kit/card_view.h"
-#include "kit/playtest_log.h"
-#include "kit/stamp_sticker.h"
-#include "kit/table_skin.h"
-#include "kit/touch_words.h"
+#include "kit/cards/card_view.h"
+#include "kit/notes/playtest_log.h"
+#include "kit/cards/stamp_sticker.h"
+#include "kit/look/table_skin.h"
+#include "kit/text/touch_words.h"
 #include "screens/table/feed.h"
 #include "screens/table/table_screen.h"
 

@@ -6,8 +6,8 @@
 #include "engine/blocks/game_end_blocks.h"
 #include "engine/blocks/playing_blocks.h"
 #include "engine/text_util.h"
-#include "kit/colour.h"
-#include "kit/table_skin.h"
+#include "kit/look/colour.h"
+#include "kit/look/table_skin.h"
 #include "platform/containers.h"
 #include "screens/table/table_screen.h"
 

@@ -12,7 +12,7 @@
 
 #include <QColor>
 
-#include "kit/dress_controls.h"
+#include "kit/dress/dress_controls.h"
 #include "platform/controls.h"
 
 namespace velloran {

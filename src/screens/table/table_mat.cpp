@@ -7,11 +7,11 @@
 #include <cmath>
 #include <memory>
 
-#include "kit/dress_button.h"
-#include "kit/dress_controls.h"
-#include "kit/motion.h"
-#include "kit/pixel_kit.h"
-#include "kit/table_skin.h"
+#include "kit/dress/dress_button.h"
+#include "kit/dress/dress_controls.h"
+#include "kit/services/motion.h"
+#include "kit/pixel/pixel_kit.h"
+#include "kit/look/table_skin.h"
 #include "platform/controls.h"
 #include "platform/tween.h"
 #include "screens/table/table_screen.h"

@@ -9,11 +9,11 @@
 #include <cmath>
 #include <map>
 
-#include "kit/card_view.h"
-#include "kit/motion.h"
-#include "kit/sound.h"
-#include "kit/stamp_sticker.h"
-#include "kit/table_skin.h"
+#include "kit/cards/card_view.h"
+#include "kit/services/motion.h"
+#include "kit/services/sound.h"
+#include "kit/cards/stamp_sticker.h"
+#include "kit/look/table_skin.h"
 #include "platform/containers.h"
 #include "platform/controls.h"
 #include "platform/tween.h"

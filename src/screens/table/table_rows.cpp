@@ -8,12 +8,12 @@
 #include <cmath>
 
 #include "engine/seats.h"
-#include "kit/card_view.h"
-#include "kit/dress_controls.h"
-#include "kit/motion.h"
-#include "kit/player_face.h"
-#include "kit/stamp_sticker.h"
-#include "kit/table_skin.h"
+#include "kit/cards/card_view.h"
+#include "kit/dress/dress_controls.h"
+#include "kit/services/motion.h"
+#include "kit/art/player_face.h"
+#include "kit/cards/stamp_sticker.h"
+#include "kit/look/table_skin.h"
 #include "platform/containers.h"
 #include "platform/controls.h"
 #include "platform/tween.h"

@@ -2,11 +2,11 @@
 // dresses (the room, the café picture, the felt, the rows of cards, the
 // message panel, the seat panels, the button column, the info card and the
 // rulebook panel).
-#include "kit/cafe_backdrop.h"
-#include "kit/card_view.h"
-#include "kit/dress_button.h"
-#include "kit/dress_controls.h"
-#include "kit/room_dressing.h"
+#include "kit/look/cafe_backdrop.h"
+#include "kit/cards/card_view.h"
+#include "kit/dress/dress_button.h"
+#include "kit/dress/dress_controls.h"
+#include "kit/look/room_dressing.h"
 #include "platform/containers.h"
 #include "platform/controls.h"
 #include "platform/rich_text.h"

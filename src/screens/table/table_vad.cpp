@@ -1,7 +1,7 @@
 #include "screens/table/table_vad.h"
 
-#include "screens/editor/vad.h"
-#include "screens/editor/vad_lines.h"
+#include "screens/mascot/vad.h"
+#include "screens/mascot/vad_lines.h"
 
 namespace velloran {
 

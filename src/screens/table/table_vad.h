@@ -3,7 +3,7 @@
 // rule gap's lead-in and the learned rule's line.
 #include <QPointer>
 
-#include "screens/editor/vad.h"
+#include "screens/mascot/vad.h"
 #include "screens/table/table_helpers.h"
 
 namespace velloran {

@@ -10,9 +10,9 @@
 
 #include "base/report.h"
 #include "base/user_dir.h"
-#include "kit/colour.h"
-#include "kit/table_skin.h"
-#include "kit/trophies.h"
+#include "kit/look/colour.h"
+#include "kit/look/table_skin.h"
+#include "kit/cafe/trophies.h"
 #include "platform/controls.h"
 #include "screens/wall/trophy_art.h"
 

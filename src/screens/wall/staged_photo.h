@@ -14,8 +14,8 @@
 #include <optional>
 #include <string>
 
-#include "kit/pixel_kit.h"
-#include "kit/player_face.h"
+#include "kit/pixel/pixel_kit.h"
+#include "kit/art/player_face.h"
 #include "platform/control.h"
 #include "records/collection.h"
 

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "kit/colour.h"
-#include "kit/trophies.h"
+#include "kit/look/colour.h"
+#include "kit/cafe/trophies.h"
 #include "platform/controls.h"
 #include "screens/desk/cabinet_view.h"
 

@@ -14,7 +14,7 @@
 #include <map>
 #include <string>
 
-#include "kit/pixel_kit.h"
+#include "kit/pixel/pixel_kit.h"
 
 namespace velloran {
 

@@ -10,10 +10,10 @@
 #include <cmath>
 #include <memory>
 
-#include "kit/dress_button.h"
-#include "kit/playtest_log.h"
-#include "kit/room_dressing.h"
-#include "kit/sound.h"
+#include "kit/dress/dress_button.h"
+#include "kit/notes/playtest_log.h"
+#include "kit/look/room_dressing.h"
+#include "kit/services/sound.h"
 #include "platform/controls.h"
 #include "records/collection.h"
 #include "screens/desk/desk.h"

@@ -8,10 +8,10 @@
 #include <cmath>
 
 #include "base/play_only.h"
-#include "kit/dress_button.h"
-#include "kit/dress_controls.h"
-#include "kit/motion.h"
-#include "kit/trophies.h"
+#include "kit/dress/dress_button.h"
+#include "kit/dress/dress_controls.h"
+#include "kit/services/motion.h"
+#include "kit/cafe/trophies.h"
 #include "platform/controls.h"
 #include "platform/tween.h"
 #include "screens/desk/desk_items.h"

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "kit/dim_overlay.h"
-#include "kit/table_skin.h"
+#include "kit/dress/dim_overlay.h"
+#include "kit/look/table_skin.h"
 
 namespace velloran {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "kit/trophies.h"
+#include "kit/cafe/trophies.h"
 #include "platform/controls.h"
 #include "screens/desk/desk.h"
 #include "screens/desk/desk_items.h"

@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-#include "kit/table_skin.h"
+#include "kit/look/table_skin.h"
 #include "platform/control.h"
 
 namespace velloran {

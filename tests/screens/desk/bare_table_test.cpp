@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "base/config_file.h"
-#include "kit/room_dressing.h"
+#include "kit/look/room_dressing.h"
 #include "platform/controls.h"
 #include "screens/desk/bare_table.h"
 #include "screens/desk/cabinet.h"

@@ -12,9 +12,9 @@
 
 #include "engine/balance_report.h"
 #include "engine/ruleset.h"
-#include "kit/dress_button.h"
-#include "kit/table_skin.h"
-#include "kit/touch.h"
+#include "kit/dress/dress_button.h"
+#include "kit/look/table_skin.h"
+#include "kit/services/touch.h"
 #include "platform/controls.h"
 #include "platform/test_input.h"
 #include "records/game_library.h"

@@ -2,8 +2,8 @@
 #include "editor_fixture.h"
 
 #include "engine/blocks/winning_blocks.h"
-#include "kit/colour.h"
-#include "kit/tint.h"
+#include "kit/look/colour.h"
+#include "kit/look/tint.h"
 
 namespace velloran {
 namespace {

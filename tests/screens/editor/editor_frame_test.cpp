@@ -8,7 +8,7 @@
 
 #include "base/report.h"
 #include "engine/blocks/winning_blocks.h"
-#include "kit/tint.h"
+#include "kit/look/tint.h"
 
 namespace velloran {
 namespace {

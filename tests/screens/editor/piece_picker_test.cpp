@@ -2,7 +2,7 @@
 #include "editor_fixture.h"
 
 #include "engine/blocks/winning_blocks.h"
-#include "kit/card_view.h"
+#include "kit/cards/card_view.h"
 
 namespace velloran {
 namespace {

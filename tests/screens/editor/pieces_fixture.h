@@ -16,7 +16,7 @@
 #include "screens/editor/editor_pieces.h"
 #include "screens/editor/editor_start.h"
 #include "screens/editor/start_page.h"
-#include "screens/editor/vad.h"
+#include "screens/mascot/vad.h"
 
 namespace velloran::testing {
 

@@ -6,7 +6,7 @@
 
 #include "base/play_only.h"
 #include "engine/text_util.h"
-#include "kit/colour.h"
+#include "kit/look/colour.h"
 #include "my_games_fixture.h"
 #include "platform/controls.h"
 #include "platform/file_window.h"

@@ -9,11 +9,11 @@
 #include <string>
 
 #include "engine/ruleset.h"
-#include "kit/dress_button.h"
-#include "kit/dress_controls.h"
-#include "kit/tap_tip.h"
-#include "kit/touch.h"
-#include "kit/game_export.h"
+#include "kit/dress/dress_button.h"
+#include "kit/dress/dress_controls.h"
+#include "kit/services/tap_tip.h"
+#include "kit/services/touch.h"
+#include "kit/cafe/game_export.h"
 #include "platform/system.h"
 #include "platform/text_edit.h"
 #include "records/collection.h"

@@ -2,10 +2,10 @@
 #include <QGraphicsSceneHoverEvent>
 #include <QPointer>
 
-#include "kit/dress_button.h"
-#include "kit/dress_controls.h"
-#include "kit/room_dressing.h"
-#include "kit/touch.h"
+#include "kit/dress/dress_button.h"
+#include "kit/dress/dress_controls.h"
+#include "kit/look/room_dressing.h"
+#include "kit/services/touch.h"
 #include "platform/controls.h"
 #include "screens/desk/bare_table.h"
 #include "screens/shell/cafe_view.h"

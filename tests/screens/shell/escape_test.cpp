@@ -1,7 +1,7 @@
 // One meaning of Escape: the topmost thing open takes it, one step per press.
 #include <memory>
 
-#include "kit/sound.h"
+#include "kit/services/sound.h"
 #include "platform/audio/audio_engine.h"
 #include "screens/shell/game_menu.h"
 #include "screens/shell/main_menu.h"

@@ -1,6 +1,6 @@
 #include <QGraphicsScene>
 
-#include "kit/dress_button.h"
+#include "kit/dress/dress_button.h"
 #include "platform/controls.h"
 #include "screens/shell/game_menu.h"
 #include "screens/shell/shell_fixture.h"

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "kit/sound.h"
+#include "kit/services/sound.h"
 #include "platform/audio/audio_engine.h"
-#include "screens/editor/vad.h"
+#include "screens/mascot/vad.h"
 #include "screens/shell/main.h"
 #include "screens/shell/shell_fixture.h"
 #include "screens/shell/splash.h"

@@ -7,8 +7,8 @@
 
 #include "base/play_only.h"
 #include "engine/block_catalog.h"
-#include "kit/money.h"
-#include "kit/playtest_log.h"
+#include "kit/cafe/money.h"
+#include "kit/notes/playtest_log.h"
 #include "records/collection.h"
 #include "screens/desk/bare_table.h"
 #include "screens/editor/rules_editor.h"

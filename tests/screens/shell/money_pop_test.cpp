@@ -1,6 +1,6 @@
 #include <cmath>
 
-#include "kit/money.h"
+#include "kit/cafe/money.h"
 #include "platform/controls.h"
 #include "screens/shell/money_pop.h"
 #include "screens/shell/shell_fixture.h"

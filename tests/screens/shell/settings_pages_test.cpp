@@ -5,10 +5,10 @@
 #include <memory>
 
 #include "base/user_dir.h"
-#include "kit/dress_button.h"
-#include "kit/player_face.h"
-#include "kit/touch.h"
-#include "kit/sound.h"
+#include "kit/dress/dress_button.h"
+#include "kit/art/player_face.h"
+#include "kit/services/touch.h"
+#include "kit/services/sound.h"
 #include "platform/audio/audio_engine.h"
 #include "platform/containers.h"
 #include "platform/controls.h"

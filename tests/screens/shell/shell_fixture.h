@@ -12,9 +12,9 @@
 
 #include "base/settings.h"
 #include "common/test_env.h"
-#include "kit/motion.h"
-#include "kit/playtest_log.h"
-#include "kit/table_skin.h"
+#include "kit/services/motion.h"
+#include "kit/notes/playtest_log.h"
+#include "kit/look/table_skin.h"
 #include "platform/control.h"
 #include "platform/game_window.h"
 #include "platform/scene_tree.h"

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "base/config_file.h"
-#include "kit/touch.h"
+#include "kit/services/touch.h"
 #include "platform/containers.h"
-#include "kit/trophies.h"
+#include "kit/cafe/trophies.h"
 #include "platform/controls.h"
 #include "screens/desk/bare_table.h"
 #include "screens/desk/desk.h"

@@ -3,7 +3,7 @@
 
 #include <QImage>
 
-#include "kit/colour.h"
+#include "kit/look/colour.h"
 #include "screens/shop/planned_outlines.h"
 
 namespace velloran {

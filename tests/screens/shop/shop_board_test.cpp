@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "kit/colour.h"
-#include "kit/dress_button.h"
+#include "kit/look/colour.h"
+#include "kit/dress/dress_button.h"
 #include "platform/controls.h"
 #include "screens/shop/cafe_fixture.h"
 #include "screens/shop/menu_scroll.h"

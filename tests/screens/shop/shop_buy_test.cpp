@@ -5,8 +5,8 @@
 
 #include <algorithm>
 
-#include "kit/dress_button.h"
-#include "kit/motion.h"
+#include "kit/dress/dress_button.h"
+#include "kit/services/motion.h"
 #include "platform/containers.h"
 #include "platform/controls.h"
 #include "platform/rich_text.h"

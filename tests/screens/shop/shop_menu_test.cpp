@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "kit/dress_button.h"
+#include "kit/dress/dress_button.h"
 #include "platform/containers.h"
 #include "platform/controls.h"
 #include "platform/rich_text.h"

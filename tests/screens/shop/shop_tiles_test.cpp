@@ -2,7 +2,7 @@
 // when a press selects it, the foot line, the chips and the previews.
 #include <gtest/gtest.h>
 
-#include "kit/dress_button.h"
+#include "kit/dress/dress_button.h"
 #include "platform/containers.h"
 #include "platform/controls.h"
 #include "platform/rich_text.h"

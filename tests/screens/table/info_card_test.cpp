@@ -4,8 +4,8 @@
 
 #include <QFontMetricsF>
 
-#include "kit/motion.h"
-#include "kit/table_skin.h"
+#include "kit/services/motion.h"
+#include "kit/look/table_skin.h"
 #include "platform/controls.h"
 #include "platform/scene_tree.h"
 #include "screens/table/info_card.h"

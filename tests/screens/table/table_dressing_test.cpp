@@ -5,7 +5,7 @@
 
 #include "engine/block_catalog.h"
 #include "engine/text_util.h"
-#include "kit/dress_controls.h"
+#include "kit/dress/dress_controls.h"
 #include "platform/containers.h"
 #include "screens/table/board_views.h"
 

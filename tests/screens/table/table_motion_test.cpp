@@ -3,7 +3,7 @@
 // the pictures the flights show, shared and drawn ahead.
 #include "screens/table/table_harness.h"
 
-#include "kit/stamp_sticker.h"
+#include "kit/cards/stamp_sticker.h"
 #include "screens/table/card_picture.h"
 
 namespace velloran::testing {

@@ -5,7 +5,7 @@
 #include <map>
 
 #include "base/settings.h"
-#include "kit/motion.h"
+#include "kit/services/motion.h"
 #include "screens/desk/items/items_fixture.h"
 #include "screens/wall/pets/cat.h"
 #include "screens/wall/pets/dog.h"

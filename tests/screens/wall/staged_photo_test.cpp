@@ -3,9 +3,9 @@
 
 #include <QFontMetricsF>
 
-#include "kit/colour.h"
-#include "kit/player_face.h"
-#include "kit/trophies.h"
+#include "kit/look/colour.h"
+#include "kit/art/player_face.h"
+#include "kit/cafe/trophies.h"
 #include "platform/controls.h"
 #include "screens/shell/shell_fixture.h"
 #include "screens/wall/staged_photo.h"

@@ -3,9 +3,9 @@
 
 #include <QImage>
 
-#include "kit/colour.h"
-#include "kit/pixel_kit.h"
-#include "kit/trophies.h"
+#include "kit/look/colour.h"
+#include "kit/pixel/pixel_kit.h"
+#include "kit/cafe/trophies.h"
 #include "screens/wall/trophy_art.h"
 
 namespace velloran {

@@ -1,7 +1,7 @@
 // The board close-up and the trophy case, opened from the wall.
 #include <gtest/gtest.h>
 
-#include "kit/dress_button.h"
+#include "kit/dress/dress_button.h"
 #include "platform/controls.h"
 #include "screens/shop/cafe_fixture.h"
 #include "screens/wall/staged_photo.h"

@@ -2,7 +2,7 @@
 // and shelf, the clicks that open the close-ups, and what survives a restart.
 #include <gtest/gtest.h>
 
-#include "kit/dress_button.h"
+#include "kit/dress/dress_button.h"
 #include "platform/controls.h"
 #include "screens/shop/cafe_fixture.h"
 #include "screens/wall/air_in_the_light.h"

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "kit/table_skin.h"
+#include "kit/look/table_skin.h"
 #include "screens/desk/items/item_kinds.h"
 
 namespace velloran {

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "kit/motion.h"
-#include "kit/room_dressing.h"
-#include "kit/table_skin.h"
+#include "kit/services/motion.h"
+#include "kit/look/room_dressing.h"
+#include "kit/look/table_skin.h"
 #include "platform/scene_tree.h"
 #include "screens/desk/desk_items.h"
 #include "screens/desk/items/item_kinds.h"

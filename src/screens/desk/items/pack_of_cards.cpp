@@ -7,8 +7,8 @@
 #include <map>
 #include <numbers>
 
-#include "kit/card_art.h"
-#include "kit/pixel_kit.h"
+#include "kit/cards/card_art.h"
+#include "kit/pixel/pixel_kit.h"
 #include "screens/desk/desk_things.h"
 #include "screens/desk/items/item_kinds.h"
 

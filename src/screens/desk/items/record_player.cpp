@@ -6,9 +6,9 @@
 #include <cmath>
 #include <numbers>
 
-#include "kit/motion.h"
-#include "kit/sound.h"
-#include "kit/table_skin.h"
+#include "kit/services/motion.h"
+#include "kit/services/sound.h"
+#include "kit/look/table_skin.h"
 #include "screens/desk/items/item_kinds.h"
 
 namespace velloran {

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "kit/motion.h"
+#include "kit/services/motion.h"
 #include "screens/desk/desk_things.h"
 #include "screens/desk/items/item_kinds.h"
 

@@ -7,8 +7,8 @@
 #include <tuple>
 #include <numbers>
 
-#include "kit/motion.h"
-#include "kit/table_skin.h"
+#include "kit/services/motion.h"
+#include "kit/look/table_skin.h"
 #include "screens/desk/desk_things.h"
 #include "screens/desk/items/item_kinds.h"
 

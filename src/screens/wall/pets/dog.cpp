@@ -4,9 +4,9 @@
 #include <map>
 #include <numbers>
 
-#include "kit/motion.h"
-#include "kit/pixel_kit.h"
-#include "kit/table_skin.h"
+#include "kit/services/motion.h"
+#include "kit/pixel/pixel_kit.h"
+#include "kit/look/table_skin.h"
 #include "screens/desk/desk_things.h"
 #include "screens/desk/items/item_kinds.h"
 

@@ -9,8 +9,8 @@
 #include <set>
 
 #include "base/settings.h"
-#include "kit/motion.h"
-#include "kit/sound.h"
+#include "kit/services/motion.h"
+#include "kit/services/sound.h"
 #include "platform/audio/audio_engine.h"
 #include "screens/desk/items/candle.h"
 #include "screens/desk/items/goldfish.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "kit/room_dressing.h"
+#include "kit/look/room_dressing.h"
 #include "platform/controls.h"
 #include "screens/desk/desk.h"
 #include "screens/desk/desk_items.h"

@@ -1,0 +1,189 @@
+#include "kit/dress/dress_style.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+#include <list>
+#include <map>
+
+#include <QImage>
+#include <QString>
+
+namespace velloran {
+
+StyleBox StyleBox::flat(const QColor& fill, const QColor& edge, int edge_width, int corner_radius,
+                        bool anti_aliased) {
+    StyleBox b;
+    b._kind = Kind::FLAT;
+    b.fill = fill;
+    b.edge = edge;
+    int w = std::max(edge_width, 0);
+    b.border = {w, w, w, w};
+    b.corner_radius = std::max(corner_radius, 0);
+    b.anti_aliased = anti_aliased;
+    return b;
+}
+
+StyleBox StyleBox::pixel(const PixelBox& box) {
+    StyleBox b;
+    b._kind = Kind::PIXEL;
+    b.pixel_box = box;
+    b.pixel_box.set_expand_margins(0, 0, 0, 0);
+    for (int i = 0; i < 4; ++i) {
+        b.content_margin[i] = box.content_margin(PixelBox::Side(i));
+        b.expand_margin[i] = box.expand_margin[i];
+    }
+    return b;
+}
+
+QMarginsF StyleBox::content_margins() const {
+    return {content_margin[LEFT], content_margin[TOP], content_margin[RIGHT], content_margin[BOTTOM]};
+}
+
+void StyleBox::set_content_margins(double left, double top, double right, double bottom) {
+    content_margin = {left, top, right, bottom};
+}
+
+QRectF StyleBox::drawn_rect(const QRectF& r) const {
+    return r.adjusted(-expand_margin[LEFT], -expand_margin[TOP], expand_margin[RIGHT], expand_margin[BOTTOM]);
+}
+
+namespace {
+
+QPainterPath rounded(const QRectF& r, double radius) {
+    QPainterPath p;
+    double most = std::min(r.width(), r.height()) / 2;
+    double k = std::clamp(radius, 0.0, std::max(most, 0.0));
+    if (k <= 0)
+        p.addRect(r);
+    else
+        p.addRoundedRect(r, k, k);
+    return p;
+}
+
+}  // namespace
+
+namespace {
+
+// Flat boxes as drawn, by what they show and the size they show at; the
+// least recently used go first.
+struct FlatCache {
+    static constexpr size_t MOST = 512;
+    std::map<QString, std::pair<QImage, std::list<QString>::iterator>> map;
+    std::list<QString> order;
+};
+
+FlatCache& flat_cache() {
+    static FlatCache c;
+    return c;
+}
+
+}  // namespace
+
+void StyleBox::draw(QPainter& painter, const QRectF& rect) const {
+    QRectF r = drawn_rect(rect);
+    if (_kind == Kind::EMPTY || r.width() <= 0 || r.height() <= 0) return;
+    if (_kind == Kind::PIXEL) {
+        pixel_box.draw(painter, r);
+        return;
+    }
+    // Antialiased round boxes and their shadows are slow to fill: a box is
+    // drawn once at the scale it shows at and then shown as that picture.
+    QTransform world = painter.worldTransform();
+    if (world.m12() == 0 && world.m21() == 0) {
+        double sx = std::abs(world.m11()), sy = std::abs(world.m22());
+        int reach = shadow_size > 0 && shadow_color.alpha() > 0 ? shadow_size : 0;
+        QRectF whole = r.adjusted(-reach, -reach, reach, reach);
+        QSize pixels(int(std::ceil(whole.width() * sx)), int(std::ceil(whole.height() * sy)));
+        if (!pixels.isEmpty() && pixels.width() * pixels.height() <= 1600 * 900) {
+            QString key = QStringLiteral("%1/%2/%3,%4,%5,%6/%7/%8/%9/%10/%11x%12/%13,%14")
+                              .arg(fill.rgba(), 0, 16)
+                              .arg(edge.rgba(), 0, 16)
+                              .arg(border[LEFT])
+                              .arg(border[TOP])
+                              .arg(border[RIGHT])
+                              .arg(border[BOTTOM])
+                              .arg(corner_radius)
+                              .arg(int(anti_aliased))
+                              .arg(shadow_color.rgba(), 0, 16)
+                              .arg(shadow_size)
+                              .arg(r.width())
+                              .arg(r.height())
+                              .arg(sx)
+                              .arg(sy);
+            FlatCache& c = flat_cache();
+            auto it = c.map.find(key);
+            if (it == c.map.end()) {
+                QImage img(pixels, QImage::Format_ARGB32_Premultiplied);
+                img.fill(Qt::transparent);
+                QPainter p(&img);
+                p.scale(sx, sy);
+                p.translate(reach, reach);
+                _draw_flat(p, QRectF(QPointF(0, 0), r.size()));
+                p.end();
+                c.order.push_front(key);
+                it = c.map.emplace(key, std::make_pair(img, c.order.begin())).first;
+                while (c.map.size() > FlatCache::MOST) {
+                    c.map.erase(c.order.back());
+                    c.order.pop_back();
+                }
+            } else {
+                c.order.splice(c.order.begin(), c.order, it->second.second);
+            }
+            painter.save();
+            painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+            painter.drawImage(QRectF(whole.topLeft(), QSizeF(pixels.width() / sx, pixels.height() / sy)),
+                              it->second.first);
+            painter.restore();
+            return;
+        }
+    }
+    _draw_flat(painter, r);
+}
+
+void StyleBox::_draw_flat(QPainter& painter, const QRectF& r) const {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, anti_aliased);
+    painter.setPen(Qt::NoPen);
+    // A soft shadow: rings that fade outward, drawn under the box.
+    if (shadow_size > 0 && shadow_color.alpha() > 0) {
+        int steps = std::min(shadow_size, 12);
+        for (int i = steps; i >= 1; --i) {
+            double grow = double(shadow_size) * i / steps;
+            QColor c = shadow_color;
+            double t = 1.0 - double(i - 1) / steps;
+            c.setAlphaF(shadow_color.alphaF() * t * t / steps * 2.0);
+            painter.setBrush(c);
+            painter.drawPath(rounded(r.adjusted(-grow, -grow, grow, grow), corner_radius + grow));
+        }
+    }
+    QRectF inner = r.adjusted(border[LEFT], border[TOP], -border[RIGHT], -border[BOTTOM]);
+    bool has_border = border[LEFT] + border[TOP] + border[RIGHT] + border[BOTTOM] > 0 && edge.alpha() > 0;
+    int inner_radius = std::max(corner_radius - std::max({border[LEFT], border[TOP], border[RIGHT], border[BOTTOM]}) / 2, 0);
+    if (has_border) {
+        QPainterPath ring = rounded(r, corner_radius);
+        if (inner.width() > 0 && inner.height() > 0) ring = ring.subtracted(rounded(inner, inner_radius));
+        painter.setBrush(edge);
+        painter.drawPath(ring);
+    }
+    if (fill.alpha() > 0 && inner.width() > 0 && inner.height() > 0) {
+        painter.setBrush(fill);
+        painter.drawPath(has_border ? rounded(inner, inner_radius) : rounded(r, corner_radius));
+    }
+    painter.restore();
+}
+
+bool StyleBox::operator==(const StyleBox& o) const {
+    if (_kind != o._kind || content_margin != o.content_margin || expand_margin != o.expand_margin) return false;
+    if (_kind == Kind::PIXEL)
+        return pixel_box.texture.cacheKey() == o.pixel_box.texture.cacheKey() &&
+               pixel_box.texture_margin == o.pixel_box.texture_margin;
+    if (_kind == Kind::FLAT)
+        return fill == o.fill && edge == o.edge && border == o.border && corner_radius == o.corner_radius &&
+               anti_aliased == o.anti_aliased && shadow_color == o.shadow_color && shadow_size == o.shadow_size;
+    return true;
+}
+
+}  // namespace velloran
