@@ -53,6 +53,8 @@ double shown_opacity(const Control* c) {
 }
 
 bool is_pressable(const Control* c) {
+    // A control that lets every press through is never pressed.
+    if (c->pointer_filter() == PointerFilter::IGNORE) return false;
     if (c->meta("pressable").toBool()) return true;
     return dynamic_cast<const Button*>(c) || dynamic_cast<const TextEdit*>(c) || dynamic_cast<const TextField*>(c);
 }
@@ -133,6 +135,13 @@ struct Checker {
         return nullptr;
     }
 
+    // The nearest row above a control whose children overlap on purpose.
+    static const Control* overlapping_row(const Control* c) {
+        for (const Control* p = c->parent_control(); p; p = p->parent_control())
+            if (p->meta("overlapping").toBool()) return p;
+        return nullptr;
+    }
+
     void check_covered(const Control* c) {
         const Control* cutter = nullptr;
         QRectF seen = scene_rect(c).intersected(clip_of(c, &cutter));
@@ -155,6 +164,8 @@ struct Checker {
                 ++tried;
                 Control* r = receiver_at(at);
                 if (!r || within(r, c) || marked(r, "covers") || skipped(r)) continue;
+                // A neighbour in a fanned row lies over part of each card.
+                if (const Control* row = overlapping_row(c); row && within(r, row)) continue;
                 ++covered;
                 if (!by) by = r;
             }

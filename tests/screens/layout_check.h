@@ -10,7 +10,10 @@
 // Controls meant to cover what lies below (a dimming layer, a menu, the
 // mascot's spotlight) carry the mark COVERS: a press they take is not a fault.
 // A control marked MAY_LEAVE_BOX may poke out of its panel (a badge on a
-// corner, say). Hidden controls and ones faded below 5% are left out.
+// corner, say). The children of a row marked OVERLAPPING lie partly over one
+// another on purpose (a fanned hand): a press one of them takes from another
+// is no fault. A control that lets every press through is not pressable.
+// Hidden controls and ones faded below 5% are left out.
 #include <gtest/gtest.h>
 
 #include <string>

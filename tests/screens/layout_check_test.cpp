@@ -98,6 +98,28 @@ TEST_F(LayoutCheck, AButtonOverItsOwnChildOrBesideAnotherIsFine) {
     EXPECT_TRUE(faults().empty()) << ::testing::PrintToString(faults());
 }
 
+TEST_F(LayoutCheck, CardsOfAFanMayLieOnOneAnotherButNotOnAnythingElse) {
+    auto* row = new Control();
+    row->set_name("Fan");
+    screen->add_child(row);
+    button(row, {100, 100, 88, 124}, "7");
+    button(row, {140, 100, 88, 124}, "8");
+    auto found = faults();
+    ASSERT_EQ(found.size(), 1u) << "a row not marked: the left card is covered";
+    EXPECT_NE(found[0].find("covered by 'root/Screen/Fan/Button'"), std::string::npos) << found[0];
+    row->set_meta("overlapping", true);
+    EXPECT_TRUE(faults().empty()) << ::testing::PrintToString(faults());
+    // Something outside the row lying on a card is still a fault.
+    button(screen, {192, 200, 40, 40}, "Go");
+    EXPECT_EQ(faults().size(), 1u);
+    screen->children().back()->hide();
+    // A button that lets every press through is never pressed, so nothing covers it.
+    Button* through = button(screen, {400, 100, 88, 124}, "9");
+    through->set_pointer_filter(PointerFilter::IGNORE);
+    button(screen, {420, 120, 40, 40}, "Over");
+    EXPECT_TRUE(faults().empty()) << ::testing::PrintToString(faults());
+}
+
 TEST_F(LayoutCheck, WordsOutsideTheWindowOrTheirBoxAreFaults) {
     label(screen, {900, 20}, "A label far too long for the edge");
     auto found = faults();
