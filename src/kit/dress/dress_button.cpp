@@ -139,7 +139,7 @@ QFont StyledButton::font() const {
     QFont f = _font;
     if (_font_size > 0) f.setPixelSize(_font_size);
     else if (f.pixelSize() <= 0) f.setPixelSize(16);
-    return Fonts::fitted(f);
+    return Fonts::fitted(f, capitals() != nullptr);
 }
 
 QMarginsF StyledButton::content_margins() const {

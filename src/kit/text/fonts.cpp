@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 
 #include <algorithm>
@@ -32,7 +33,7 @@ QString Fonts::family_of(const std::string& path) {
             }
         }
     }
-    if (path == PIXEL_FONT && !family.isEmpty()) set_font_rule(&Fonts::fitted);
+    if (path == PIXEL_FONT && !family.isEmpty()) set_font_rule([](const QFont& f) { return Fonts::fitted(f); });
     return loaded.emplace(path, family).first->second;
 }
 
@@ -58,7 +59,7 @@ QString& stand_in() {
 
 void Fonts::set_pixel_stand_in(const QString& family) { stand_in() = family; }
 
-QFont Fonts::fitted(const QFont& font) {
+QFont Fonts::fitted(const QFont& font, bool capitals) {
     if (!is_pixel_font(font)) return font;
     int asked = font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
     int whole = whole_pixel_size(asked);
@@ -67,6 +68,14 @@ QFont Fonts::fitted(const QFont& font) {
         f.setFamilies({});
         f.setFamily(stand_in());
         f.setPixelSize(std::max(asked, 1));
+        if (capitals) {
+            QFont pixel = font;
+            pixel.setPixelSize(std::max(asked, 1));
+            const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ 0123456789");
+            double ours = QFontMetricsF(pixel).horizontalAdvance(letters);
+            double theirs = QFontMetricsF(f).horizontalAdvance(letters);
+            if (ours > 0 && theirs > ours) f.setPixelSize(std::max(1, int(std::floor(asked * ours / theirs))));
+        }
         return f;
     }
     f.setPixelSize(whole > 0 ? whole : PIXEL_LEAST_SQUARES * PIXEL_EM);

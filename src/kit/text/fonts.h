@@ -61,7 +61,10 @@ public:
     // The pixel font at its whole size nearest to the font's, or the stand-in
     // at the font's own size below the least whole size (the pixel font's
     // least whole size when there is no stand-in); any other font as given.
-    static QFont fitted(const QFont& font);
+    // Words lettered in capitals take the stand-in at the size whose capitals
+    // run no wider than the pixel font's would: a look's capital buttons were
+    // laid out for the pixel font's narrow capitals.
+    static QFont fitted(const QFont& font, bool capitals = false);
 };
 
 }  // namespace velloran

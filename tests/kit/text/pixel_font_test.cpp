@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QImage>
 #include <QPainter>
@@ -151,6 +152,24 @@ TEST(PixelFont, SizesAreWholeOrTheTextFontTakesOver) {
     lexend.setPixelSize(15);
     EXPECT_EQ(Fonts::fitted(lexend), lexend);
     EXPECT_EQ(ruled_font(lexend), lexend);
+}
+
+// A capital button of the neon look was laid out for the pixel font's narrow
+// capitals: where the text font stands in for it, its capitals run no wider
+// than the pixel font's would (a card's buttons once pushed it past its column).
+TEST(PixelFont, CapitalsStandingInRunNoWiderThanThePixelFonts) {
+    const QString caps = QStringLiteral("PLAY EDIT DELETE COPY LINK 0123456789");
+    ASSERT_FALSE(neon()->text_font.family.isEmpty());
+    for (int asked : {12, 13, 14, 15, 16}) {
+        QFont pixel(Fonts::family_of(Fonts::PIXEL_FONT));
+        pixel.setPixelSize(asked);
+        QFont plain = Fonts::fitted(pixel), capitals = Fonts::fitted(pixel, true);
+        EXPECT_EQ(capitals.family(), neon()->text_font.family) << asked;
+        EXPECT_LE(capitals.pixelSize(), plain.pixelSize()) << asked;
+        EXPECT_GE(capitals.pixelSize(), asked * 3 / 4) << asked;
+        EXPECT_LE(QFontMetricsF(capitals).horizontalAdvance(caps), QFontMetricsF(pixel).horizontalAdvance(caps) * 1.03)
+            << asked;
+    }
 }
 
 // At 12 to 15 pixels 5 read as S, 2 and 3 as 8, C as O and B as 8, and the
