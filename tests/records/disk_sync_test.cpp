@@ -1,4 +1,5 @@
-#include "records/disk_sync.h"
+#include "base/disk_sync.h"
+#include "base/file_write.h"
 
 #include <gtest/gtest.h>
 

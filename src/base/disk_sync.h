@@ -4,21 +4,11 @@
 // the rename returns: the operating system holds what was written. Only a
 // power cut can still lose it until the disk has it; the sync that guards
 // against that waits on the disk for milliseconds, so it runs on a thread of
-// its own while the program goes on.
+// its own while the program goes on (write_file_replacing_soon queues them).
 #include <atomic>
 #include <string>
-#include <string_view>
-
-#include "records/file_write.h"
 
 namespace velloran {
-
-// write_file_replacing without the waits on the disk: the temporary file is
-// written and renamed over path, and the file and its folder are then synced
-// by the background thread. Same result and fault steps (a FLUSH fault
-// fails the write before the rename, as a crash while flushing would).
-std::string write_file_replacing_soon(const std::string& path, std::string_view bytes,
-                                      WriteStep fail_at = WriteStep::NONE);
 
 // Queues a sync of the file at path and of its folder; a file already
 // waiting is synced once.

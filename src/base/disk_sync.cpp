@@ -1,10 +1,9 @@
-#include "records/disk_sync.h"
+#include "base/disk_sync.h"
 
 #include <cerrno>
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -13,26 +12,12 @@
 #include <pthread.h>
 #include <unistd.h>
 
+#include "base/file_write.h"
 #include "base/report.h"
-
-namespace fs = std::filesystem;
 
 namespace velloran {
 
 namespace {
-
-bool write_all(int fd, std::string_view bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
 
 // The file and the folder that holds it, on the disk; "" or what failed.
 std::string sync_file_and_folder(const std::string& path) {
@@ -143,48 +128,6 @@ bool finish_syncs() {
     std::unique_lock lock(s.mutex);
     s.idle.wait(lock, [&] { return s.waiting.empty() && !s.working; });
     return tell_failure(lock, s);
-}
-
-std::string write_file_replacing_soon(const std::string& path, std::string_view bytes, WriteStep fail_at) {
-    if (fail_at == WriteStep::NONE) fail_at = write_fault_for_checks;
-    std::error_code ec;
-    fs::path target(path);
-    if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
-    std::string temp;
-    int fd = -1;
-    if (fail_at != WriteStep::OPEN)
-        for (int tries = 0; tries < 100 && fd < 0; ++tries) {
-            temp = unique_temp_path(path);
-            // O_EXCL refuses a name taken, even by a file a crashed process left.
-            fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-            if (fd < 0 && errno != EEXIST) break;
-        }
-    if (fd < 0) {
-        std::string why = fail_at == WriteStep::OPEN ? "open failed" : std::strerror(errno);
-        return "couldn't write beside " + path + ": " + why;
-    }
-    std::string why;
-    if (fail_at == WriteStep::WRITE) {
-        // As a crash would: only part of the text reaches the file.
-        write_all(fd, bytes.substr(0, bytes.size() / 2));
-        why = "write failed";
-    } else if (!write_all(fd, bytes)) {
-        why = std::strerror(errno);
-    } else if (fail_at == WriteStep::FLUSH) {
-        why = "flush failed";
-    }
-    if (::close(fd) != 0 && why.empty()) why = std::strerror(errno);
-    if (why.empty() && fail_at == WriteStep::RENAME) why = "rename failed";
-    if (why.empty()) {
-        fs::rename(temp, target, ec);  // replaces the old file in one step
-        if (ec) why = ec.message();
-    }
-    if (!why.empty()) {
-        fs::remove(temp, ec);
-        return "couldn't write " + path + ": " + why;
-    }
-    sync_soon(path);
-    return "";
 }
 
 }  // namespace velloran
