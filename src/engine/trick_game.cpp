@@ -453,8 +453,29 @@ void TrickGame::_work_allowed(int seat, AllowedList& out) {
     }
     bool outer = _in_turn;
     _in_turn = true;
+    // The chain block by block over the whole turn: a block that decides a
+    // turn at once does so, any other is asked card by card, as allows_play
+    // would ask it (what a card is asked stops at the first reply).
+    ++_impure;
+    if (!_index_built) _build_index();
+    std::vector<uint8_t> nested;  // a turn worked out while another is (no block does that)
+    PlayableCards cards(*this, seat, forms, outer ? nested : _verdicts);
+    AskRecord a;
+    a.game = this;
+    a.seat = seat;
+    a.plays = &state.plays;
+    for (const auto& [b, at_once] : _play_chain) {
+        if (cards.open() == 0) break;
+        if (at_once && b->decide_can_play(cards)) continue;
+        for (size_t i = 0; i < forms.size(); ++i) {
+            if (!cards.is_open(i)) continue;
+            a.card = forms[i].get();
+            Reply r = b->decide(ASK_CAN_PLAY, a);
+            if (!r.is_none()) cards.say(i, r.as_bool());
+        }
+    }
     for (size_t i = 0; i < forms.size(); ++i)
-        if (allows_play(seat, *forms[i])) out.at.push_back(uint32_t(i));
+        if (cards.may_play(i)) out.at.push_back(uint32_t(i));
     _in_turn = outer;
 }
 
