@@ -279,7 +279,7 @@ namespace {
 // A condition on a block that may decide a turn at once: the same for every
 // card, with nothing below it that could stop it.
 bool condition_at_once(const Modifier& m) {
-    if (!m.same_for_every_card()) return false;
+    if (!m.is_same_for_every_card()) return false;
     for (const auto& below : m.modifiers)
         if (below && below->is_finished() && !below->is_change() && !below->is_filter()) return false;
     return true;
@@ -297,7 +297,6 @@ bool RuleBlock::decides_can_play_at_once() const {
 }
 
 bool RuleBlock::decide_can_play(PlayableCards& cards) const {
-    if (!decides_can_play_at_once()) return false;
     if (cards.open() == 0) return true;
     // As decide does for each open card: the first condition that stops the
     // block counts once per card, and the block says nothing.
@@ -308,7 +307,9 @@ bool RuleBlock::decide_can_play(PlayableCards& cards) const {
         a.card = cards.first_open();
         a.plays = &cards.game.state.plays;
         for (const auto& m : modifiers) {
-            if (!m || !m->is_finished() || m->is_change() || m->is_filter()) continue;
+            if (!m || !m->is_finished() || m->is_filter()) continue;
+            // Conditions that passed so far only read what they noted when asked again.
+            if (m->is_change() || !m->is_same_for_every_card()) return false;
             if (!m->allows(ASK_CAN_PLAY, a)) {
                 if (m->counting()) count_decisions(m.get(), cards.open());
                 return true;

@@ -240,9 +240,10 @@ public:
     std::string sentence_with(const NoteFn* note, const std::string& inherited = "") const;
     Reply decide(Question q, const AskRecord& ask) const;
     bool conditions_allow(Question q, const AskRecord& ask) const;
-    // The can-play question for every open card of a turn at once: says what
-    // decide would say of each and counts what it would count. False (and
-    // nothing done) when this block must be asked card by card.
+    // The can-play question for every open card of a turn at once, for a
+    // block that decides_can_play_at_once: says what decide would say of each
+    // and counts what it would count. False when a modifier made since needs
+    // the block asked card by card (what was asked so far counts as asked).
     bool decide_can_play(PlayableCards& cards) const;
     // Whether decide_can_play can be used: the kind answers a turn at once,
     // and its modifiers are filters and conditions the same for every card.
@@ -313,6 +314,11 @@ public:
     // A condition whose `allows` is the same for every card of a turn, and
     // asking it again before the state changes counts nothing more.
     virtual bool same_for_every_card() const { return false; }
+    // The same, asked once (it follows from the class).
+    bool is_same_for_every_card() const {
+        if (_known_same < 0) _known_same = same_for_every_card() ? 1 : 0;
+        return _known_same != 0;
+    }
     // A modifier's kind follows from its class alone, so it is asked once.
     bool is_change() const final { return _kind() == CHANGE; }
     bool is_filter() const final { return _kind() == FILTER; }
@@ -329,6 +335,7 @@ private:
         return Kind(_known_kind);
     }
     mutable int8_t _known_kind = -1;
+    mutable int8_t _known_same = -1;
 };
 
 // The card forms of a turn as the can-play chain goes through them: each is

@@ -84,7 +84,9 @@ public:
     const std::optional<Choice>& pending() {
         ++_impure;
         CountingCall call;
-        return _pending();
+        const std::optional<Choice>& c = _pending();
+        if (_offer.deferred) _make_offered(_choice.value->options);
+        return c;
     }
     bool answer_quietly(const Answer& answer);
     bool is_hand_over() const { return state.phase == Phase::OVER; }
@@ -573,6 +575,17 @@ private:
             return out;
         }
     };
+    // What a turn offers, as _turn_options works it out, without making the options.
+    struct TurnOffer {
+        bool deferred = false;                   // the kept choice's options are these, not made yet
+        const AllowedList* allowed = nullptr;    // the allowed cards, or (null) every form:
+        const CardList* forms = nullptr;
+        const std::vector<PlacementPtr>* placements = nullptr;
+    };
+    void _turn_offer(int seat, TurnOffer& offer);
+    void _make_offered(std::vector<Option>& out);
+    bool _offer_allows(const Answer& answer) const;
+    TurnOffer _offer;  // of the kept choice
     const AllowedList& _allowed(int seat);
     const std::vector<PlacementPtr>& _placements(int seat);
     void _work_allowed(int seat, AllowedList& out);
@@ -679,6 +692,8 @@ private:
         std::vector<uint8_t> widths;  // how many forms each card of `hand` gave
         CardList forms;
         int number_cards = 0;
+        // The hand zone as it was when `hand` was taken (its table and write stamp; 0: unknown).
+        uint64_t serial = 0, written = 0;
     };
     std::vector<SeatForms> _seat_forms;
     struct Keyed {
@@ -701,6 +716,7 @@ private:
             f.widths.clear();
             f.forms.clear();
             f.number_cards = 0;
+            f.serial = 0;
         }
     }
     std::unordered_map<const Card*, std::vector<std::pair<const RuleBlock*, PlacementPtr>>> _placements_made;
