@@ -54,7 +54,8 @@ function(velloran_tests layer)
   if(T_QT)
     target_link_libraries(test_${layer} PRIVATE Qt6::Widgets)
   endif()
-  target_compile_definitions(test_${layer} PRIVATE VELLORAN_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
+  # Where the layer's test files lie, as a whole path: the folder the tests run in is not the sources'.
+  target_compile_definitions(test_${layer} PRIVATE VELLORAN_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/${layer}/data")
   gtest_discover_tests(test_${layer}
     DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ALSOFT_DRIVERS=null"

@@ -240,9 +240,10 @@ TEST(Modifiers, PhraseOfCards) {
         {all_of_rank("18"), "an 18"},
         {all_of_rank("12"), "a 12"},
         {{"red 7", "blue 7", "yellow 7", "green 7"}, "a 7"},
-        {{"Q♠", "J♦", "10♥"}, "Q♠ or J♦ or 10♥"},
-        {{"Q♠", "J♦", "10♥", "9♣"}, "Q♠ or J♦ or 10♥ or 9♣"},
-        {six, "one of 6 cards"},
+        {{"Q♠", "J♦", "10♥"}, "the Q♠, J♦ or 10♥"},
+        {{"Q♠", "J♦", "10♥", "9♣"}, "the Q♠, J♦, 10♥ or 9♣"},
+        {six, "the 2♣, 3♣, 4♦, 5♦, 6♥ or 7♠"},
+        {{"2♣", "3♣", "4♦", "5♦", "6♥", "7♠", "8♠", "9♠", "10♠"}, "one of 9 cards"},
     };
     for (const auto& [names, words] : rows) EXPECT_EQ(CardCondition::phrase(names), words);
 }
@@ -263,7 +264,7 @@ TEST(Modifiers, ChipsShowTheirShortWords) {
         {"CardCondition", {{"role", 0}}, "role", "played", "card played"},
         {"CardCondition", {{"role", 1}}, "role", "beaten", "card it beats"},
         {"CardCondition", {{"cards", jacks_and_twos}}, "cards", "all Jacks and all 2s", "a Jack or a 2"},
-        {"CardCondition", {{"cards", Names{"Q♠", "J♦"}}}, "cards", "Q♠ J♦", "Q♠ or J♦"},
+        {"CardCondition", {{"cards", Names{"Q♠", "J♦"}}}, "cards", "Q♠ J♦", "the Q♠ or J♦"},
         {"OncePlayedCondition", {{"mode", 0}}, "mode", "only once", "only once"},
         {"OncePlayedCondition", {{"mode", 1}}, "mode", "until", "until"},
         {"TrickNumberCondition", {{"mode", 0}}, "mode", "only", "only"},
@@ -275,9 +276,9 @@ TEST(Modifiers, ChipsShowTheirShortWords) {
         {"SuitFilter", {{"suit", -2}}, "suit", "trump's color", "the same color as trump, but not trump"},
         {"SuitFilter", {{"suit", 3}}, "suit", "♠", "a ♠"},
         {"SuitFilter", {{"suit", 5}}, "suit", "blue", "blue"},
-        {"CardsFilter", {{"cards", Names{"2♥", "3♥", "4♥", "5♥", "6♥"}}}, "cards", "all ♥", "one of 5 cards"},
+        {"CardsFilter", {{"cards", Names{"2♥", "3♥", "4♥", "5♥", "6♥"}}}, "cards", "all ♥", "the 2♥, 3♥, 4♥, 5♥ or 6♥"},
         {"CardsFilter", {{"cards", Names{}}}, "cards", "(none)", "(no card)"},
-        {"BoostChange", {{"cards", Names{"Q♠"}}}, "cards", "Q♠", "Q♠"},
+        {"BoostChange", {{"cards", Names{"Q♠"}}}, "cards", "Q♠", "the Q♠"},
         {"BoostChange", {{"amount", 3}}, "amount", "+3", "3"},
     };
     for (const auto& r : rows) {

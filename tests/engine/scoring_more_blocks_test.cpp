@@ -158,9 +158,9 @@ TEST(ScoringMoreWords, BonusAsksForTheKindFirstThenThePoints) {
 TEST(ScoringMoreWords, TargetTemplateFollowsTheStoredWhoWhileUnfilled) {
     BlockPtr t = BlockCatalog::make("TargetBlock");
     ASSERT_TRUE(t);
-    EXPECT_EQ(t->sentence(), "____ needs at least ____ tricks. Making it scores ____; missing it gives everyone else ____.");
+    EXPECT_EQ(t->sentence(), "____ needs at least ____. Making it scores ____; missing it gives everyone else ____.");
     t->set("who", TargetBlock::TEAM);
-    EXPECT_EQ(t->sentence(), "____ needs at least ____ tricks. Making it scores ____; missing it gives the deck ____.");
+    EXPECT_EQ(t->sentence(), "____ needs at least ____. Making it scores ____; missing it gives the deck ____.");
     EXPECT_EQ(t->pending_blanks().size(), 4u);
 }
 

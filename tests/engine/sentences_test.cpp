@@ -108,14 +108,14 @@ TEST(Sentences, UnfilledBlanksAndChips) {
     ASSERT_TRUE(deck);
     EXPECT_EQ(deck->sentence(), "Use cards from ____ up to Ace.");
     deck->fill("lowest_rank", 14);
-    EXPECT_EQ(deck->sentence(), "Use cards from A up to Ace (4 cards).");
+    EXPECT_EQ(deck->sentence(), "Use cards from Ace up to Ace (4 cards).");
     EXPECT_EQ(deck->chip_text("lowest_rank"), "A to A");
     deck->fill("lowest_rank", 10);
     EXPECT_EQ(deck->sentence(), "Use cards from 10 up to Ace (20 cards).");
     BlockPtr deal = BlockCatalog::make("DealBlock");
     deal->fill("hand_size", 1);
-    EXPECT_EQ(deal->sentence(), "Deal 1 cards to each player.");
-    EXPECT_EQ(deal->chip_text("hand_size"), "1 cards");
+    EXPECT_EQ(deal->sentence(), "Deal 1 card to each player.");
+    EXPECT_EQ(deal->chip_text("hand_size"), "1 card");
 }
 
 // The fingerprint is kept hashed by the money ledger: its text must never change.

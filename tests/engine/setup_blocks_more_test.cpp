@@ -121,10 +121,10 @@ TEST(SetupBlocks, SentencesAndChips) {
         {"LeftoverBlock", {{"count", 1}}, "The hand ends when everyone has 1 card left.", {{"count", "1 left"}}},
         // The engine's own Setup kinds.
         {"DeckBlock", {}, "Use cards from ____ up to Ace.", {}},
-        {"DeckBlock", {{"lowest_rank", 14}}, "Use cards from A up to Ace (4 cards).", {{"lowest_rank", "A to A"}}},
+        {"DeckBlock", {{"lowest_rank", 14}}, "Use cards from Ace up to Ace (4 cards).", {{"lowest_rank", "A to A"}}},
         {"DeckBlock", {{"lowest_rank", 10}}, "Use cards from 10 up to Ace (20 cards).", {{"lowest_rank", "10 to A"}}},
         {"PlayersBlock", {{"players", 3}}, "Play with 3 players.", {{"players", "3 players"}}},
-        {"DealBlock", {{"hand_size", 1}}, "Deal 1 cards to each player.", {{"hand_size", "1 cards"}}},
+        {"DealBlock", {{"hand_size", 1}}, "Deal 1 card to each player.", {{"hand_size", "1 card"}}},
     };
     for (const auto& r : rows) {
         BlockPtr b = filled(r.kind, r.settings);

@@ -41,7 +41,7 @@ protected:
     void SetUp() override {
         dir = velloran::testing::fresh_dir("library");
         GameLibrary::folder_override = dir + "/games";
-        GameLibrary::template_folder_override = (fs::path(__FILE__).parent_path() / "data" / "rulesets").string();
+        GameLibrary::template_folder_override = std::string(VELLORAN_TEST_DATA_DIR) + "/rulesets";
     }
     void TearDown() override {
         GameLibrary::folder_override.clear();

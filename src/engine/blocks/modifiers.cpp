@@ -91,7 +91,11 @@ std::string CardCondition::phrase(const std::vector<std::string>& names) {
         for (const auto& [rank, n] : ranks) parts.push_back(with_article(rank));
         return text::join(parts, " or ");
     }
-    if (names.size() <= 4) return text::join(names, " or ");
+    if (names.size() <= CardsBlock::MOST_NAMED) {
+        std::string listed = "the " + names.front();
+        for (size_t i = 1; i < names.size(); ++i) listed += (i + 1 == names.size() ? " or " : ", ") + names[i];
+        return listed;
+    }
     return text::format("one of %d cards", int(names.size()));
 }
 
@@ -284,7 +288,7 @@ const KindInfo& BoostChange::info() {
 }
 
 std::string BoostChange::blank_text(const std::string& blank) const {
-    return blank == "cards" ? CardsBlock::describe(cards) : RuleBlock::blank_text(blank);
+    return blank == "cards" ? CardsBlock::subject(cards) : RuleBlock::blank_text(blank);
 }
 
 std::string BoostChange::chip_text(const std::string& blank) const {

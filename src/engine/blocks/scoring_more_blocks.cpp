@@ -219,7 +219,7 @@ const KindInfo& TargetBlock::info() {
             .icon("◉")
             .tip("Says what the player on their own has to do. Take enough tricks and they score; fall short and "
                  "everyone else does. Set the number of tricks to make it easy or hard.")
-            .sentence("{who} needs at least {tricks} tricks. Making it scores {made}; missing it gives everyone else "
+            .sentence("{who} needs at least {tricks}. Making it scores {made}; missing it gives everyone else "
                       "{missed}.")
             .setting("who", &TargetBlock::who, enumeration({"ALONE", "TEAM"}))
             .setting("tricks", &TargetBlock::tricks, range(1, 26))
@@ -228,6 +228,8 @@ const KindInfo& TargetBlock::info() {
             .choice_blank("who", {{ALONE, "The player playing alone", "the player alone"},
                                   {TEAM, "Your team", "your team"}})
             .number_blank("tricks")
+            .shown([](int n) { return text::counted(n, "trick"); })
+            .chip([](int n) { return std::to_string(n); })
             .number_blank("made")
             .number_blank("missed")
             .answers({ASK_TARGET})
@@ -238,7 +240,7 @@ const KindInfo& TargetBlock::info() {
 std::string TargetBlock::sentence_template() const {
     // The stored `who` decides, also while its blank is unfilled.
     if (who == TEAM)
-        return "{who} needs at least {tricks} tricks. Making it scores {made}; missing it gives the deck {missed}.";
+        return "{who} needs at least {tricks}. Making it scores {made}; missing it gives the deck {missed}.";
     return kind_info().sentence_template;
 }
 

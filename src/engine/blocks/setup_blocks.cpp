@@ -16,6 +16,16 @@ const KindInfo& DeckBlock::info() {
             .sentence("Use cards from {lowest_rank} up to Ace.")
             .setting("lowest_rank", &DeckBlock::lowest_rank, range(2, 14))
             .rank_blank("lowest_rank")
+            // The sentence reads the rank as a word ("from Jack up to Ace"); the chip keeps the face letter.
+            .shown([](int r) {
+                switch (r) {
+                    case 11: return std::string("Jack");
+                    case 12: return std::string("Queen");
+                    case 13: return std::string("King");
+                    case 14: return std::string("Ace");
+                    default: return std::to_string(r);
+                }
+            })
             .chip([](int r) {
                 const char* f = Card::face_name(r);
                 return (f ? std::string(f) : std::to_string(r)) + " to A";
@@ -75,10 +85,10 @@ const KindInfo& DealBlock::info() {
             .title("Deal")
             .icon("⇶")
             .tip("With two players, an odd number of cards means a hand can never end in a tie.")
-            .sentence("Deal {hand_size} cards to each player.")
+            .sentence("Deal {hand_size} to each player.")
             .setting("hand_size", &DealBlock::hand_size, range(1, 26))
             .number_blank("hand_size")
-            .chip([](int n) { return text::format("%d cards", n); })
+            .shown([](int n) { return text::counted(n, "card"); })
             .answers({ASK_HAND_SIZE})
             .build();
     return k;

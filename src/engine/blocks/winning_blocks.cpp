@@ -18,7 +18,7 @@ const KindInfo& CardsBlock::info() {
             .tip("Gives the cards you pick a power over every rule below this one. Can't be beaten by: they hold "
                  "the trick once they're winning. Beat: they take the trick when played, even off-suit. Outrank: "
                  "both.")
-            .sentence("Cards {cards} {power} anything below.")
+            .sentence("{cards} {power} anything below.")
             .setting("cards", &CardsBlock::_cards)
             .setting("power", &CardsBlock::power, enumeration({"HOLD", "TAKE", "OUTRANK"}))
             .setting("stamp", &CardsBlock::stamp,
@@ -83,8 +83,50 @@ std::string CardsBlock::describe(const std::vector<std::string>& names) {
     return text::format("%d cards", int(names.size()));
 }
 
+std::string CardsBlock::sentence_template() const {
+    // Until the cards are picked the sentence says what the blank is for.
+    if (is_unfilled("cards")) return "Cards {cards} {power} anything below.";
+    return kind_info().sentence_template;
+}
+
+std::string CardsBlock::subject(const std::vector<std::string>& names) {
+    if (names.empty()) return "no cards";
+    std::vector<std::string> rank_order;
+    std::map<std::string, int> by_rank, by_suit;
+    for (const auto& n : names) {
+        auto [rank, suit] = Card::name_parts(n);
+        if (by_rank[rank]++ == 0) rank_order.push_back(rank);
+        by_suit[suit]++;
+    }
+    std::vector<std::string> parts, single;
+    for (const auto& r : rank_order) {
+        if (by_rank[r] != 4) continue;
+        std::string plural = r == "A" ? "Aces" : r == "K" ? "Kings" : r == "Q" ? "Queens" : r == "J" ? "Jacks" : r + "s";
+        parts.push_back("all " + plural);
+    }
+    for (const auto& n : names)
+        if (by_rank[Card::name_parts(n).first] != 4) single.push_back(n);
+    if (single.size() > MOST_NAMED) {
+        // Too many to name: say how many, and of which suit when they share one.
+        if (parts.empty() && by_suit.size() == 1)
+            return text::format("%d %s cards", int(names.size()), by_suit.begin()->first.c_str());
+        return text::format("%d special cards", int(names.size()));
+    }
+    if (!single.empty()) {
+        std::string listed = "the " + single.front();
+        for (size_t i = 1; i < single.size(); ++i) listed += (i + 1 == single.size() ? " and " : ", ") + single[i];
+        parts.push_back(listed);
+    }
+    return text::join(parts, " and ");
+}
+
 std::string CardsBlock::blank_text(const std::string& blank) const {
-    if (blank == "cards") return describe(_cards);
+    if (blank == "cards") return subject(_cards);
+    // One card beats; several beat.
+    if (blank == "power" && _cards.size() == 1 && !is_unfilled("power")) {
+        if (power == TAKE) return "beats";
+        if (power == OUTRANK) return "outranks";
+    }
     return RuleBlock::blank_text(blank);
 }
 

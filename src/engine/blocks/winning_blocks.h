@@ -24,7 +24,12 @@ public:
     bool is_picked(const Card& card) const;
     // The short text of a list of card names: "(none)", "all Jacks and all 2s", "all ♥", "Q♠ J♦", "5 cards".
     static std::string describe(const std::vector<std::string>& names);
+    // The cards as the sentence's subject: "no cards", "the 9♠", "all Jacks and the Q♠",
+    // "the 9♠, 10♠ and J♠"; more than MOST_NAMED loose cards are counted ("12 special cards").
+    static std::string subject(const std::vector<std::string>& names);
+    static constexpr size_t MOST_NAMED = 8;
 
+    std::string sentence_template() const override;
     std::string blank_text(const std::string& blank) const override;
     std::string chip_text(const std::string& blank) const override;
     Reply answer(Question q, const AskRecord& ask) const override;

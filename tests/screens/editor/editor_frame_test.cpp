@@ -162,13 +162,13 @@ TEST_F(EditorFrame, TextsFromAGameFileShowLiterally) {
     ASSERT_TRUE(chip);
     EXPECT_EQ(chip->Button::text(), "[b] <img src=x> &amp;");
     std::string book = editor->rulebook_text();
-    EXPECT_NE(book.find("Cards [b] <img src=x> &amp; can't be beaten"), std::string::npos) << book;
+    EXPECT_NE(book.find("The [b], <img src=x> and &amp; can't be beaten"), std::string::npos) << book;
     EXPECT_EQ(book.find("[lb]"), std::string::npos);
     // Its sentence in the log and in the leave prompt keep the characters too.
     editor->rename(hostile->game_name + "!");
     click(editor->my_games_button);
     EXPECT_EQ(editor->confirm_question->text(), "Save your changes to \"[b]<img src=x>&amp;!\" before going back?");
-    EXPECT_NE(log_tail().find("Cards [b] <img src=x> &amp;"), std::string::npos);
+    EXPECT_NE(log_tail().find("The [b], <img src=x> and &amp;"), std::string::npos);
     EXPECT_EQ(rules().description.size(), 5000u);
 }
 

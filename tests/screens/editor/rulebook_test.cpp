@@ -172,7 +172,7 @@ TEST(Rulebook, TextFromAGameFileShowsLiterally) {
     std::string text = Rulebook::bbcode(*rules, look());
     EXPECT_EQ(text.find("[b]<"), std::string::npos);
     std::string seen = shown(text);
-    EXPECT_NE(seen.find("[b] <img src=x> &amp;"), std::string::npos) << seen;
+    EXPECT_NE(seen.find("[b], <img src=x> and &amp;"), std::string::npos) << seen;
     EXPECT_EQ(Rulebook::escaped("a[b]c[/url]"), "a[lb]b[rb]c[lb]/url[rb]");
 }
 

@@ -1,0 +1,47 @@
+#pragma once
+// The layout check any screen test can run over what a window shows now:
+//  - a pressable control (a button, a text field, or a control marked
+//    "pressable") that another control covers, so a press on the covered part
+//    lands elsewhere: the press is followed as the scene delivers it, the
+//    topmost item that takes the left button first;
+//  - a control that shows text and lies partly outside the window, is cut by
+//    a box that clips it without scrolling, or leaves the panel it sits in;
+//  - a text wider or taller than its own control.
+// Controls meant to cover what lies below (a dimming layer, a menu, the
+// mascot's spotlight) carry the mark COVERS: a press they take is not a fault.
+// A control marked MAY_LEAVE_BOX may poke out of its panel (a badge on a
+// corner, say). The children of a row marked OVERLAPPING lie partly over one
+// another on purpose (a fanned hand): a press one of them takes from another
+// is no fault. A control that lets every press through is not pressable.
+// Hidden controls and ones faded below 5% are left out.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+class QGraphicsView;
+
+namespace velloran {
+class Control;
+class SceneTree;
+}  // namespace velloran
+
+namespace velloran::testing {
+
+struct LayoutOptions {
+    // Controls (with their subtrees) the check leaves out.
+    std::vector<const Control*> skip;
+    // Pixels of slack for edges that meet.
+    double slack = 1.0;
+};
+
+// Every fault found, one sentence each naming the controls by their path.
+std::vector<std::string> layout_problems(QGraphicsView& view, const LayoutOptions& options = {});
+
+// A control's path of names from the tree's top, for messages.
+std::string control_path(const Control* control);
+
+// For EXPECT_TRUE(layout_clean(view)) << ...: the faults as one message.
+::testing::AssertionResult layout_clean(QGraphicsView& view, const LayoutOptions& options = {});
+
+}  // namespace velloran::testing
