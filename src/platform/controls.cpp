@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/font_rule.h"
+
 namespace velloran {
 
 // ---- ColorBox ----
@@ -84,7 +86,7 @@ QSizeF text_extent(const QFont& font, const QString& text, double wrap_width) {
     Measured key{font, text, wrap_width};
     auto it = kept.constFind(key);
     if (it != kept.constEnd()) return *it;
-    QFontMetricsF fm(font);
+    QFontMetricsF fm(ruled_font(font));
     QSizeF size;
     if (wrap_width > 0) {
         size = fm.boundingRect(QRectF(0, 0, wrap_width, 1e6), Qt::TextWordWrap, text).size();
@@ -113,7 +115,7 @@ void TextLabel::set_text(const std::string& text) {
 }
 
 void TextLabel::set_font(const QFont& font) {
-    _font = font;
+    _font = ruled_font(font);
     _forget();
     _grow();
     update();

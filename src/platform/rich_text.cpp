@@ -13,6 +13,8 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/font_rule.h"
+
 namespace velloran {
 
 namespace {
@@ -207,7 +209,7 @@ void RichText::clear() { set_bbcode(QString()); }
 QString RichText::plain_text() const { return _doc->toPlainText(); }
 
 void RichText::set_font(const QFont& font) {
-    _font = font;
+    _font = ruled_font(font);
     _rebuild();
 }
 

@@ -13,6 +13,8 @@
 
 #include <algorithm>
 
+#include "platform/font_rule.h"
+
 namespace velloran {
 
 namespace {
@@ -69,7 +71,8 @@ void TextEdit::set_placeholder(const std::string& text) {
     update();
 }
 
-void TextEdit::set_font(const QFont& font) {
+void TextEdit::set_font(const QFont& given) {
+    QFont font = ruled_font(given);
     _font = font;
     _editor->setFont(font);
     update();

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+#include "platform/font_rule.h"
+
 namespace velloran {
 
 // The editable text inside the field: Enter submits instead of breaking the line.
@@ -51,7 +53,7 @@ void TextField::set_text(const std::string& text) {
 }
 
 void TextField::set_font(const QFont& font) {
-    _item->setFont(font);
+    _item->setFont(ruled_font(font));
     _place();
 }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -250,6 +252,34 @@ TEST(PackagedChangelog, OpensWithThisBuildAndItsPartsInOrder) {
         EXPECT_EQ(titles(build), titles(Changelog::merged({build})[0])) << build.version;
         EXPECT_NE(Changelog::summary(build), "") << build.version;
     }
+}
+
+// The about page shows each line as it is written, so the shipped list speaks
+// to players: no Markdown code marks, and nothing a player would read as code
+// (command-line flags, file or program names, words joined by underscores or
+// calls, source file names).
+TEST(PackagedChangelog, SpeaksToPlayersWithoutCode) {
+    std::string text = velloran::testing::read_bytes(Changelog::file_path());
+    ASSERT_FALSE(text.empty()) << Changelog::file_path();
+    const std::vector<std::regex> code{
+        std::regex(R"(`)"),                                  // code marks
+        std::regex(R"(^(    |\t))"),                         // an indented code block
+        std::regex(R"((^|\s)--?[a-z])"),                     // a command-line flag
+        std::regex(R"([A-Za-z0-9]_[A-Za-z0-9])"),            // snake_case names
+        std::regex(R"([a-z][A-Z][a-z]+[A-Z])"),              // CamelCase names
+        std::regex(R"(::|\(\)|->|[{}<>]|#include)"),         // calls and code punctuation
+        std::regex(R"(\.(cpp|h|md|json|vlres|ogg|ttf|py|sh)\b)"),  // source and data file names
+        std::regex(R"(\b(compiler|thread|terminal|headless|seed|stdout|CMake|Qt)s?\b)", std::regex::icase),
+    };
+    std::istringstream lines(text);
+    std::string line;
+    int shown = 0;
+    while (std::getline(lines, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.rfind("- ", 0) == 0 || line.rfind("### ", 0) == 0) ++shown;
+        for (const std::regex& r : code) EXPECT_FALSE(std::regex_search(line, r)) << line;
+    }
+    EXPECT_GT(shown, 0);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "kit/dress/dress_button.h"
+#include "kit/text/fonts.h"
 #include "kit/text/text_drawing.h"
 
 #include <QFontMetricsF>
@@ -138,7 +139,7 @@ QFont StyledButton::font() const {
     QFont f = _font;
     if (_font_size > 0) f.setPixelSize(_font_size);
     else if (f.pixelSize() <= 0) f.setPixelSize(16);
-    return f;
+    return Fonts::fitted(f, capitals() != nullptr);
 }
 
 QMarginsF StyledButton::content_margins() const {

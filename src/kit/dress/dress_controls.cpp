@@ -25,23 +25,31 @@ void StyledPanel::set_fits_children(bool on) {
 QRectF StyledPanel::content_rect() const { return rect().marginsRemoved(_panel.content_margins()); }
 
 void StyledPanel::fit_children() {
-    if (_fitting) return;
+    if (_fitting) {
+        _changed_while_fitting = true;
+        return;
+    }
     _fitting = true;
-    QMarginsF m = _panel.content_margins();
-    QSizeF least(0, 0);
-    if (_fits)
-        for (Control* kid : children())
-            if (kid->isVisibleTo(this)) least = least.expandedTo(kid->least_size());
-    QSizeF need(least.width() + m.left() + m.right(), least.height() + m.top() + m.bottom());
-    set_least_size(need);
-    if (size().width() < need.width() || size().height() < need.height()) resize(size().expandedTo(need));
-    if (_fits) {
-        // Placing a widget costs even when nothing moves.
-        QRectF inner = content_rect();
-        for (Control* kid : children()) {
-            if (kid->position() != inner.topLeft()) kid->set_position(inner.topLeft());
-            if (kid->size() != inner.size()) kid->set_size(inner.size());
+    // A few rounds at most: a text that wraps at its new width settles in one.
+    for (int round = 0; round < 4; ++round) {
+        _changed_while_fitting = false;
+        QMarginsF m = _panel.content_margins();
+        QSizeF least(0, 0);
+        if (_fits)
+            for (Control* kid : children())
+                if (kid->isVisibleTo(this)) least = least.expandedTo(kid->least_size());
+        QSizeF need(least.width() + m.left() + m.right(), least.height() + m.top() + m.bottom());
+        set_least_size(need);
+        if (size().width() < need.width() || size().height() < need.height()) resize(size().expandedTo(need));
+        if (_fits) {
+            // Placing a widget costs even when nothing moves.
+            QRectF inner = content_rect();
+            for (Control* kid : children()) {
+                if (kid->position() != inner.topLeft()) kid->set_position(inner.topLeft());
+                if (kid->size() != inner.size()) kid->set_size(inner.size());
+            }
         }
+        if (!_changed_while_fitting) break;
     }
     _fitting = false;
 }

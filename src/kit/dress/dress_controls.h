@@ -35,6 +35,9 @@ private:
     StyleBox _panel;
     bool _fits = true;
     bool _fitting = false;
+    // A child's least size changed while the panel placed it (a wrapped
+    // text took the width it was given): the panel fits again.
+    bool _changed_while_fitting = false;
 };
 
 // A texture repeated over the whole control from its top-left corner,

@@ -23,7 +23,7 @@ QFont LookFont::at(int pixel_size) const {
     QFont f = QGuiApplication::font();
     if (!family.isEmpty()) f.setFamily(family);
     if (pixel_size > 0) f.setPixelSize(pixel_size);
-    return f;
+    return Fonts::fitted(f);
 }
 
 const std::vector<std::pair<std::string, QColor>>& TableSkin::MATS() {
@@ -352,6 +352,8 @@ TableSkin TableSkin::from_record(const ResourceValue& rec, std::vector<std::stri
     if (!file.empty()) s.picture_files["preview"] = file;
     read_font(r, rec, "font", s.font);
     read_font(r, rec, "text_font", s.text_font);
+    // Where the pixel font would be too small, this look's text font draws its words.
+    if (s.font.file == Fonts::PIXEL_FONT && !s.text_font.is_none()) Fonts::set_pixel_stand_in(s.text_font.family);
     file = read_picture(r, rec, "background", s.background);
     if (!file.empty()) s.picture_files["background"] = file;
     {

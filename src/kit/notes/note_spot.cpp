@@ -12,6 +12,7 @@
 #include "engine/text_util.h"
 #include "kit/cards/card_view.h"
 #include "kit/text/control_words.h"
+#include "kit/text/fonts.h"
 #include "records/utf8.h"
 
 namespace velloran {
@@ -221,6 +222,7 @@ void NoteSpot::_draw_lines(QPainter* painter) const {
 
     QFont f = _font;
     f.setPixelSize(LABEL_SIZE);
+    f = Fonts::fitted(f);
     painter->setFont(f);
     painter->setPen(QColor(255, 255, 255, 204));
     QFontMetricsF metrics(f);

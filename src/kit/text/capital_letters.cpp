@@ -1,4 +1,5 @@
 #include "kit/text/capital_letters.h"
+#include "kit/text/fonts.h"
 #include "kit/text/text_drawing.h"
 #include "platform/controls.h"
 
@@ -60,6 +61,7 @@ double CapitalLabel::ink_top(const QString& character, const QFont& font) {
 int CapitalLabel::ink_drop(const QString& symbol, const QFont& font, int size) {
     QFont f = font;
     if (size > 0) f.setPixelSize(size);
+    f = Fonts::fitted(f);
     double drop = std::ceil((ink_top(symbol, f) - ink_top(QStringLiteral("H"), f)) / 2);
     return int(std::clamp(drop, 0.0, 2.0));
 }

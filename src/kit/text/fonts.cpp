@@ -2,12 +2,17 @@
 
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 
 #include "base/play_only.h"
 #include "base/user_dir.h"
+#include "platform/font_rule.h"
 
 namespace velloran {
 
@@ -28,7 +33,55 @@ QString Fonts::family_of(const std::string& path) {
             }
         }
     }
+    if (path == PIXEL_FONT && !family.isEmpty()) set_font_rule([](const QFont& f) { return Fonts::fitted(f); });
     return loaded.emplace(path, family).first->second;
+}
+
+bool Fonts::is_pixel_font(const QFont& font) {
+    QString pixel = family_of(PIXEL_FONT);
+    if (pixel.isEmpty()) return false;
+    for (const QString& family : font.families())
+        if (family.compare(pixel, Qt::CaseInsensitive) == 0) return true;
+    return font.family().compare(pixel, Qt::CaseInsensitive) == 0;
+}
+
+int Fonts::whole_pixel_size(int asked) {
+    int squares = int(std::lround(double(asked) / PIXEL_EM));
+    return squares >= PIXEL_LEAST_SQUARES ? squares * PIXEL_EM : 0;
+}
+
+namespace {
+QString& stand_in() {
+    static QString family;
+    return family;
+}
+}  // namespace
+
+void Fonts::set_pixel_stand_in(const QString& family) { stand_in() = family; }
+
+QFont Fonts::fitted(const QFont& font, bool capitals) {
+    if (!is_pixel_font(font)) return font;
+    int asked = font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
+    int whole = whole_pixel_size(asked);
+    QFont f = font;
+    if (whole == 0 && !stand_in().isEmpty()) {
+        f.setFamilies({});
+        f.setFamily(stand_in());
+        f.setPixelSize(std::max(asked, 1));
+        if (capitals) {
+            QFont pixel = font;
+            pixel.setPixelSize(std::max(asked, 1));
+            const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ 0123456789");
+            double ours = QFontMetricsF(pixel).horizontalAdvance(letters);
+            double theirs = QFontMetricsF(f).horizontalAdvance(letters);
+            if (ours > 0 && theirs > ours) f.setPixelSize(std::max(1, int(std::floor(asked * ours / theirs))));
+        }
+        return f;
+    }
+    f.setPixelSize(whole > 0 ? whole : PIXEL_LEAST_SQUARES * PIXEL_EM);
+    f.setStyleStrategy(QFont::StyleStrategy(f.styleStrategy() | QFont::NoAntialias));
+    f.setHintingPreference(QFont::PreferNoHinting);
+    return f;
 }
 
 std::vector<QString> Fonts::treated() {

@@ -273,12 +273,17 @@ void InfoCard::_rebuild() {
     title->set_name("Title");
     title->set_font(_heading_font(look.pixel_art ? TITLE_PIXEL_SIZE : TITLE_SIZE));
     title->set_color(dark);
+    // The width the band gives it, known now: a wrapped name takes its real
+    // height at once, not the height of the width it happens to have.
+    double title_width = width - 2 * inset - 2 * SIDE;
     if (_one_line) {
         title->set_clips(true);
         QFontMetricsF tm(title->label_font());
         title->set_least_size(QSizeF(0, tm.height()));
     } else {
         title->set_wrap(true);
+        title->set_custom_minimum(QSizeF(title_width, 0));
+        title->set_size(QSizeF(title_width, title->size().height()));
     }
     band->add_child(title);
     _title = title;

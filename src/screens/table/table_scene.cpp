@@ -72,6 +72,8 @@ void TableScreen::_build_scene() {
     _player_hand = new BoxContainer(false);
     _player_hand->set_name("PlayerHand");
     _player_hand->set_pointer_filter(PointerFilter::PASS);
+    // A fanned hand: each card lies partly over its neighbour on purpose.
+    _player_hand->set_meta("overlapping", true);
     Container::set_place(_player_hand, Place::CENTER, Place::END);
     _layout->add_child(_player_hand);
     connect(_layout, &Container::sorted, this, [this] { _place_hand_row(); });

@@ -419,9 +419,11 @@ Task<void> TableScreen::_take_turns() {
             co_return;
         }
         if (kind != Choice::PLAY_CARD) {
-            auto events = _game->answer(AIPlayer::choose(*_game, *choice));
-            if (events.empty()) {
-                // A computer answer the engine refused would loop for ever.
+            Answer answer = AIPlayer::choose(*_game, *choice);
+            // A computer answer the engine refused would loop for ever. (A
+            // taken answer may tell nothing yet: passes are told once every
+            // seat has passed.)
+            if (!choice->allows(answer)) {
                 if (++refused > 3) {
                     report_error("The engine refused a computer seat's answer to " + kind + ".");
                     co_return;
@@ -429,6 +431,7 @@ Task<void> TableScreen::_take_turns() {
                 continue;
             }
             refused = 0;
+            auto events = _game->answer(answer);
             if (!co_await _show_events(std::move(events))) co_return;
             continue;
         }

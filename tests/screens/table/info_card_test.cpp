@@ -6,6 +6,7 @@
 
 #include "kit/services/motion.h"
 #include "kit/look/table_skin.h"
+#include "kit/dress/dress_controls.h"
 #include "platform/controls.h"
 #include "platform/scene_tree.h"
 #include "screens/table/info_card.h"
@@ -125,6 +126,42 @@ TEST(InfoCardArt, TheTrumpIconOfEachKindOfSuit) {
     EXPECT_EQ(inked(none), 0);
     // Every icon of the table is drawn in one ink, two screen pixels per art pixel.
     for (const auto& [id, rows] : InfoCard::ICONS()) EXPECT_EQ(InfoCard::art(rows, Qt::white).height(), int(rows.size()) * 2) << id;
+}
+
+
+// The band holds its name's wrapped lines and no more, at once and after the
+// name changes, in both looks: grown from the text's height at too narrow a
+// width it stood ~320 px tall for a three-line name.
+TEST_F(InfoCardTest, TheBandIsAsTallAsItsNamesWrappedLines) {
+    // Lines of each name in the neon look's heading font, then the classic's.
+    struct Case {
+        const char* name;
+        int neon, classic;
+    };
+    const Case cases[] = {{"Hearts", 1, 1},
+                          {"Hearts Of The Night", 2, 2},
+                          {"Six At The Table With A Long Name", 3, 2},
+                          {"A Very Long Name For A Game Of Many Tricks", 4, 3},
+                          {"Whist", 1, 1}};
+    for (const char* look : {"neon_cafe", "classic"}) {
+        card->set_skin(TableSkin::load_look(look));
+        for (const Case& c : cases) {
+            show(c.name, {Row("none", "No trump")}, {}, "Hand 1 · trick 1 of 13");
+            auto* band = dynamic_cast<StyledPanel*>(card->find_child("Band", true));
+            auto* title = dynamic_cast<TextLabel*>(card->find_child("Title", true));
+            ASSERT_TRUE(band && title);
+            SCOPED_TRACE(std::string(look) + ": " + c.name);
+            QFontMetricsF fm(title->label_font());
+            int lines = std::string(look) == "neon_cafe" ? c.neon : c.classic;
+            EXPECT_NEAR(title->size().height(), lines * fm.height(), 0.5 * fm.height());
+            QMarginsF m = band->panel().content_margins();
+            EXPECT_NEAR(band->size().height(), title->size().height() + m.top() + m.bottom(), 1.0);
+            // The rows start below the band, not under the title.
+            Control* rows = card->find_child("Rows", true);
+            ASSERT_TRUE(rows);
+            EXPECT_GE(rows->mapToItem(card, QPointF(0, 0)).y(), band->mapToItem(card, QPointF(0, band->size().height())).y());
+        }
+    }
 }
 
 }  // namespace

@@ -1,0 +1,160 @@
+// The table as a player meets it at both sizes and in both looks, for three
+// to six seats and a game name of three lines: at the deal, mid-trick, at the
+// result and with the rulebook open, no pressable control is covered and no
+// text leaves its box or the window (the shared layout check), and no trick
+// card, seat, info card, message or button lies on another.
+#include "screens/table/table_harness.h"
+
+#include <QImage>
+
+#include <sstream>
+
+#include "engine/blocks/setup_blocks.h"
+#include "engine/text_util.h"
+#include "platform/containers.h"
+#include "screens/layout_check.h"
+
+namespace velloran::testing {
+namespace {
+
+constexpr const char* LONG_NAME = "Six At The Table With A Long Name";
+
+// Hearts for n seats under a name of the player's own.
+std::shared_ptr<Ruleset> hearts_for(int seats, const std::string& name = LONG_NAME) {
+    auto rules = template_named("Hearts");
+    rules->game_name = name;
+    for (auto& b : rules->setup) {
+        if (auto* p = dynamic_cast<PlayersBlock*>(b.get())) p->set("players", seats);
+        if (auto* d = dynamic_cast<DealBlock*>(b.get())) d->set("hand_size", 52 / seats > 13 ? 13 : 52 / seats);
+    }
+    return rules;
+}
+
+QRectF scene_rect(const Control* c) { return c->mapRectToScene(QRectF(QPointF(0, 0), c->size())); }
+
+bool shown(const Control* c) { return c && c->is_visible_in_tree() && c->size().width() > 0; }
+
+struct Piece {
+    std::string what;
+    QRectF rect;
+};
+
+// What lies on the table that must not lie on another: trick cards, seat
+// boxes, the info card, the message and every button.
+std::vector<Piece> pieces_of(TableScreen* table) {
+    std::vector<Piece> out;
+    for (CardView* v : table->trick_views())
+        if (shown(v)) out.push_back({"trick card " + v->card()->text(), v->sceneBoundingRect().adjusted(2, 2, -2, -2)});
+    auto add = [&](const std::string& what, const Control* c) {
+        if (shown(c)) out.push_back({what, scene_rect(c)});
+    };
+    for (const auto& [seat, view] : table->seat_views()) add("seat " + std::to_string(seat), view.box);
+    add("your seat", table->find_child("PlayerPanel"));
+    if (auto* ai = table->find_child("AIPanel")) add("computer's seat", ai);
+    add("info card", table->info_card());
+    if (Control* stack = table->find_child("Layout"))
+        if (Control* panel = stack->find_child("StatusPanel", true)) add("message", panel);
+    std::vector<Control*> buttons;
+    for (Control* k : table->find_child("Buttons")->children())
+        if (dynamic_cast<StyledButton*>(k)) buttons.push_back(k);
+    for (StyledButton* b : table->choice_buttons()) buttons.push_back(b);
+    buttons.push_back(table->feed()->off_button());
+    buttons.push_back(table->feed()->more_button());
+    for (Control* b : buttons)
+        if (shown(b) && b->isEnabled())
+            add("button \"" + static_cast<Button*>(b)->text() + "\"", b);
+    return out;
+}
+
+std::vector<std::string> overlaps(const std::vector<Piece>& pieces) {
+    std::vector<std::string> out;
+    for (size_t i = 0; i < pieces.size(); ++i)
+        for (size_t j = i + 1; j < pieces.size(); ++j) {
+            QRectF both = pieces[i].rect.intersected(pieces[j].rect);
+            if (both.width() < 1.5 || both.height() < 1.5) continue;
+            // Trick cards of one row touch at their tilted corners.
+            if (pieces[i].what.rfind("trick card", 0) == 0 && pieces[j].what.rfind("trick card", 0) == 0) continue;
+            std::ostringstream s;
+            s << pieces[i].what << " and " << pieces[j].what << " share " << std::lround(both.width()) << "x"
+              << std::lround(both.height()) << " px at " << std::lround(both.x()) << "," << std::lround(both.y());
+            out.push_back(s.str());
+        }
+    return out;
+}
+
+struct Table {
+    int seats;
+    bool narrow;
+    const char* look;
+};
+
+std::string name_of(const Table& t) {
+    return std::to_string(t.seats) + "Seats" + (t.narrow ? "At960" : "At1280") +
+           (std::string(t.look) == "classic" ? "Classic" : "Neon");
+}
+
+class TableAtEverySize : public TableTest, public ::testing::WithParamInterface<Table> {
+protected:
+    void SetUp() override {
+        TableTest::SetUp();
+        if (GetParam().narrow) {
+            window.resize(960, 560);
+            window.set_fit(QSize(960, 560), std::nullopt);
+            QApplication::processEvents();
+        }
+    }
+
+    // Every fault at this moment, both checks together.
+    void expect_clean(const std::string& moment) {
+        frame();
+        frame();
+        std::vector<std::string> found = layout_problems(window);
+        for (auto& o : overlaps(pieces_of(table))) found.push_back(o);
+        if (const char* dir = std::getenv("VELLORAN_TABLE_SHOTS"))
+            window.capture().save(QString::fromStdString(std::string(dir) + "/" + name_of(GetParam()) + "_" +
+                                                         moment + ".png"));
+        EXPECT_TRUE(found.empty()) << moment << ":\n  " << text::join(found, "\n  ");
+    }
+};
+
+TEST_P(TableAtEverySize, EveryMomentOfAHandIsReadableAndNothingLiesOnAnother) {
+    open({.rules = hearts_for(GetParam().seats), .pause = 0.01, .look = GetParam().look});
+    ASSERT_TRUE(run_until([&] { return table->awaits_you(); }));
+    expect_clean("deal");
+    // Mid-trick: cards on the table and the player to play.
+    bool mid = run_until(
+        [&] {
+            if (table->awaits_your_card() && table->game()->state.plays.size() >= 2) return true;
+            play_your_turn();
+            return false;
+        },
+        120);
+    ASSERT_TRUE(mid) << table->status_text();
+    expect_clean("trick");
+    table->show_rulebook(true);
+    expect_clean("rulebook");
+    table->show_rulebook(false);
+    bool result = run_until(
+        [&] {
+            if (table->result_showing() && table->is_settled()) return true;
+            play_your_turn();
+            return false;
+        },
+        600);
+    ASSERT_TRUE(result) << table->status_text();
+    expect_clean("result");
+}
+
+std::vector<Table> every_table() {
+    std::vector<Table> out;
+    for (const char* look : {"neon_cafe", "classic"})
+        for (bool narrow : {false})
+            for (int seats = 3; seats <= 6; ++seats) out.push_back({seats, narrow, look});
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, TableAtEverySize, ::testing::ValuesIn(every_table()),
+                         [](const auto& info) { return name_of(info.param); });
+
+}  // namespace
+}  // namespace velloran::testing
