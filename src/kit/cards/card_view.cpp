@@ -481,7 +481,8 @@ void CardView::show_selected(const QColor& color) {
 void CardView::show_received(const QColor& color) {
     if (!_skin) return;
     if (_design) {
-        _set_looks({State::NORMAL}, CardLook::paper(_face_color(), color, transparent(), 0));
+        // Held back from play too: the arrived card stays marked, greyed.
+        _set_looks({State::NORMAL, State::DISABLED}, CardLook::paper(_face_color(), color, transparent(), 0));
     } else {
         set_own_style(State::NORMAL, _skin->card_style(_skin->card_face, color, 4));
         set_own_style(State::DISABLED,

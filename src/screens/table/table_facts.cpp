@@ -107,7 +107,9 @@ std::string TableScreen::_where_in_the_game() const {
     if (g.state.phase != "tricks" && finished == 0 && g.state.plays.empty()) return hand;
     bool played = false;
     for (const Play& p : g.state.plays) played |= p.seat == YOU;
-    int of = std::max(finished + int(g.hand_of(YOU).size()) + (played ? 1 : 0), 1);
+    // A hand ended early (a seat stuck) has the tricks it had, whatever is still held.
+    int of = g.stuck_seat() != -1 ? std::max(finished, 1)
+                                  : std::max(finished + int(g.hand_of(YOU).size()) + (played ? 1 : 0), 1);
     int now = std::min(finished + 1, of);
     return text::format("%s · trick %d of %d", hand.c_str(), now, of);
 }

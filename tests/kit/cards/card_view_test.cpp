@@ -272,14 +272,18 @@ TEST_F(Table, GhostLosesItsStickerAtOnce) {
     EXPECT_EQ(v->find_child(StampSticker::CHILD), nullptr);
 }
 
-TEST_F(Table, ReceivedPixelCardChangesOnlyItsNormalFrame) {
+// A received card is marked whether the rules let it be played or not; its
+// lifted frames stay the hover look.
+TEST_F(Table, ReceivedPixelCardMarksItsNormalAndHeldBackFrames) {
     CardView* v = make(pixel_look(), Card::make(Card::DIAMONDS, 6));
     const StyleBox disabled = *v->own_style(State::DISABLED);
     const StyleBox normal = *v->own_style(State::NORMAL);
+    const StyleBox hover = *v->own_style(State::HOVER);
     v->show_received(QColor(0x4f, 0xd1, 0x6a));
     EXPECT_FALSE(*v->own_style(State::NORMAL) == normal);
     v->set_playable(false);
-    EXPECT_TRUE(*v->own_style(State::DISABLED) == disabled);
+    EXPECT_FALSE(*v->own_style(State::DISABLED) == disabled);
+    EXPECT_TRUE(*v->own_style(State::HOVER) == hover);
 }
 
 TEST_F(Table, FlightRestylesRememberedLooksOnlyInPixelLooks) {

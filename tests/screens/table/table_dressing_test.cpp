@@ -3,6 +3,8 @@
 // Escape, and what the info card says while trump is chosen.
 #include "screens/table/table_harness.h"
 
+#include <QPainter>
+
 #include "engine/block_catalog.h"
 #include "engine/text_util.h"
 #include "kit/dress/dress_controls.h"
@@ -186,6 +188,52 @@ TEST_F(TableTest, WithMotionOffNothingRollsAndTheFirstHandIsDealtAtOnce) {
     frame();
     EXPECT_FALSE(table->laying_mat());
     EXPECT_EQ(table->hands_dealt(), 1);
+}
+
+
+// After a Hearts pass the cards that arrived carry the setup colour on their
+// edge in both looks, whether they can be played now or not (the neon look's
+// designed cards lost the mark on every card the rules kept from play).
+TEST_F(TableTest, ReceivedCardsAreMarkedInBothLooksPlayableOrNot) {
+    auto edge = [](CardView* v) {
+        QImage img(v->size().toSize(), QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::transparent);
+        QPainter p(&img);
+        v->paint(&p, nullptr, nullptr);
+        p.end();
+        // The left rim, a few pixels in from the outline.
+        std::vector<QRgb> rim;
+        for (int x = 0; x < 10; ++x) rim.push_back(img.pixel(x, img.height() / 2));
+        return rim;
+    };
+    for (const char* look : {"neon_cafe", "classic"}) {
+        SCOPED_TRACE(look);
+        delete table;
+        table = nullptr;
+        open({.rules = template_named("Hearts"), .look = look});
+        ASSERT_TRUE(run_until([&] {
+            if (table->game()->state.phase == "tricks" && !table->game()->received(0).empty()) return true;
+            play_your_turn();
+            return false;
+        }));
+        frame();
+        const CardList& got = table->game()->received(0);
+        std::map<bool, std::vector<CardView*>> fresh, plain;  // by playable
+        for (CardView* v : table->hand_views()) {
+            bool arrived = std::any_of(got.begin(), got.end(), [&](const CardPtr& c) { return c == v->card(); });
+            (arrived ? fresh : plain)[!v->is_disabled()].push_back(v);
+        }
+        ASSERT_EQ(fresh[true].size() + fresh[false].size(), got.size());
+        int compared = 0;
+        for (bool playable : {true, false}) {
+            if (fresh[playable].empty() || plain[playable].empty()) continue;
+            ++compared;
+            EXPECT_NE(edge(fresh[playable][0]), edge(plain[playable][0])) << (playable ? "playable" : "held back");
+        }
+        EXPECT_GT(compared, 0);
+        // The first trick of Hearts holds some cards back: an arrived card among them is marked too.
+        EXPECT_FALSE(fresh[false].empty() && plain[false].empty());
+    }
 }
 
 }  // namespace

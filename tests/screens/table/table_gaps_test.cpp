@@ -97,6 +97,11 @@ TEST_F(TableGaps, AStuckPlayerIsAskedAndTheHandCanEndAtOnce) {
     EXPECT_EQ(second.substr(0, second.find('\n')), name + " couldn't play any card, so the hand ended early.");
     EXPECT_GE(learned, 1);
     EXPECT_EQ(size_t(learned), table->game()->rules->all_blocks().size() - rules->all_blocks().size());
+    // The info card counts the tricks the hand had, not the cards still held.
+    frame();
+    std::string info = table->info_card()->text();
+    std::string tricks = std::to_string(table->game()->state.tricks.size());
+    EXPECT_TRUE(text::contains(info, "Hand 1 · trick " + tricks + " of " + tricks)) << info;
 }
 
 TEST_F(TableGaps, AHushedMascotStaysAwayWhileTheQuestionStillShows) {
