@@ -280,7 +280,8 @@ void Vad::set_skin(std::shared_ptr<const TableSkin> skin) {
         b->set_font_size(TEXT_SIZE);
         b->set_size(b->least_size());
     }
-    if (_glow) _set_glow(true);
+    // The glow is the new look's: on while he speaks where the look glows.
+    _set_glow(_bubble->isVisibleTo(this) && _skin->card_glow > 0);
     _place();
 }
 

@@ -169,6 +169,8 @@ public:
     StyledPanel* note() const { return _note; }
     ColorBox* scrim() const { return _scrim; }
     StyledButton* hush_button() const { return _hush; }
+    // Whether his glow shows now.
+    bool glows() const { return _glow; }
     // The bubble holds a description rather than speech.
     bool holds_note() const { return _holds_note; }
 

@@ -8,6 +8,7 @@
 #include "base/settings.h"
 #include "common/test_env.h"
 #include "kit/notes/playtest_log.h"
+#include "kit/services/program_window.h"
 #include "kit/services/screen_size.h"
 #include "platform/controls.h"
 #include "platform/game_window.h"
@@ -47,6 +48,26 @@ TEST(ScreenSizeRules, TheLayoutSizeForEachChoiceAndDevice) {
     EXPECT_TRUE(ScreenSize::is_bigger({1600, 560}));
     EXPECT_TRUE(ScreenSize::is_short({1280, 639}));
     EXPECT_FALSE(ScreenSize::is_short({1280, 640}));
+}
+
+// The program's window opens no larger than the screen's free area, in the
+// shape it asked for: on a small screen it shrinks to fit, on a big one it
+// opens at its own size.
+TEST(ScreenSizeRules, TheWindowOpensInsideTheScreensFreeArea) {
+    struct Case {
+        QSize room, opens;
+    };
+    const QSize asked(1280, 720);
+    for (const Case& c : {Case{{1920, 1050}, {1280, 720}}, Case{{1280, 720}, {1280, 720}}, Case{{960, 560}, {960, 540}},
+                          Case{{960, 520}, {924, 520}}, Case{{800, 1200}, {800, 450}}, Case{{}, {1280, 720}}}) {
+        SCOPED_TRACE(std::to_string(c.room.width()) + "x" + std::to_string(c.room.height()));
+        QSize opens = ProgramWindow::opening_size(asked, c.room);
+        EXPECT_EQ(opens, c.opens);
+        if (!c.room.isEmpty()) {
+            EXPECT_LE(opens.width(), c.room.width());
+            EXPECT_LE(opens.height(), c.room.height());
+        }
+    }
 }
 
 TEST(ScreenSizeRules, TheTurnPutsTheLayoutsTopLeftAtTheWindowsTopRight) {

@@ -506,6 +506,47 @@ TEST_F(VadTest, OnTheBiggerLayoutHushIsAGreyButtonWithRoomForAFinger) {
     EXPECT_TRUE(vad->hushed());
 }
 
+// After a look change he is dressed by the new look as if he had been made in
+// it: his glow follows the new look, and his bubble and Hush button stand as
+// a mascot of that look would have them, on both layouts.
+TEST_F(VadTest, ALookChangeDressesHimAsIfMadeInTheNewLook) {
+    struct Case {
+        const char* from;
+        const char* to;
+        bool bigger;
+    };
+    for (const Case& c : {Case{"neon_cafe", "classic", false}, Case{"classic", "neon_cafe", false},
+                          Case{"neon_cafe", "classic", true}, Case{"classic", "neon_cafe", true}}) {
+        SCOPED_TRACE(std::string(c.from) + " to " + c.to + (c.bigger ? ", bigger" : ""));
+        window.set_fit(c.bigger ? QSize(960, 560) : QSize(1280, 720), std::nullopt);
+        QApplication::processEvents();
+        Vad* changed = add_vad(add_host(), c.from);
+        Vad* made = add_vad(add_host(), c.to);
+        for (Vad* v : {changed, made}) v->mention(VadLines::REPORT_OFFER, {{"Okay", [] {}}});
+        run(0.5);
+        ASSERT_EQ(changed->glows(), TableSkin::load_look(c.from)->card_glow > 0);
+        changed->set_skin(TableSkin::load_look(c.to));
+        run(0.5);
+        EXPECT_EQ(changed->glows(), made->glows());
+        EXPECT_EQ(changed->glows(), TableSkin::load_look(c.to)->card_glow > 0);
+        EXPECT_EQ(changed->bubble()->rect_in_parent(), made->bubble()->rect_in_parent());
+        EXPECT_EQ(changed->bubble()->scale2(), QPointF(1, 1));
+        EXPECT_EQ(changed->bubble()->own_opacity(), 1.0);
+        StyledButton* hush = changed->hush_button();
+        EXPECT_EQ(hush->rect_in_parent(), made->hush_button()->rect_in_parent());
+        EXPECT_TRUE(changed->bubble()->rect().contains(hush->rect_in_parent())) << "Hush stays inside the bubble";
+        EXPECT_EQ(hush->style(StyledButton::State::NORMAL).kind(),
+                  made->hush_button()->style(StyledButton::State::NORMAL).kind());
+        for (Vad* v : {changed, made}) {
+            Control* host = v->parent_control();
+            host->remove_child(v);
+            delete v;
+            tree.root()->remove_child(host);
+            delete host;
+        }
+    }
+}
+
 TEST_F(VadTest, SpeechGoesToThePlaytestLogButHushesAndNotesDoNot) {
     PlaytestLog::stop();
     PlaytestLog::folder = velloran::testing::fresh_dir("log");
