@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QScreen>
 
 #include <string>
 #include <vector>
@@ -68,6 +69,25 @@ TEST(ScreenSizeRules, TheWindowOpensInsideTheScreensFreeArea) {
             EXPECT_LE(opens.height(), c.room.height());
         }
     }
+}
+
+// The program's own window, shown on a screen smaller than it asks for (the
+// test screen), lies whole inside that screen's free area.
+TEST(ScreenSizeRules, TheProgramsWindowShowsWholeOnASmallScreen) {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_NE(screen, nullptr);
+    const QRect free = screen->availableGeometry();
+    const QSize asked(free.width() * 3 / 2, free.width() * 27 / 32);  // 16:9, half again as wide
+    ProgramWindow program;
+    program.show(asked);
+    QApplication::processEvents();
+    const QRect outer = program.window().frameGeometry();
+    EXPECT_TRUE(free.contains(outer)) << outer.width() << "x" << outer.height() << " on " << free.width() << "x"
+                                      << free.height();
+    EXPECT_NEAR(double(program.window().width()) / program.window().height(),
+                double(asked.width()) / asked.height(), 0.01)
+        << "the shape it asked for";
+    program.window().close();
 }
 
 TEST(ScreenSizeRules, TheTurnPutsTheLayoutsTopLeftAtTheWindowsTopRight) {
