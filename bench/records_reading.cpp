@@ -1,7 +1,8 @@
 // How long the records' readers take on the worst inputs within their size
 // limits: game files of a megabyte built to be slow, a link that inflates to
 // a megabyte, a saved game at the 4 MB limit, a gigabyte file among the saved
-// games, and a large ledger. Goal: every game file of 1 MB well under 100 ms.
+// games, a large ledger, and the config form (settings, the ledger) with
+// many distinct keys in a section and in a record. Goal: every game file of 1 MB well under 100 ms.
 //
 //   build/bench/bench_records_reading
 #include <algorithm>
@@ -16,6 +17,7 @@
 
 #include <unistd.h>
 
+#include "base/config_file.h"
 #include "records/collection.h"
 #include "records/game_file.h"
 #include "records/game_library.h"
@@ -29,16 +31,16 @@ namespace {
 constexpr size_t MEGABYTE = 1000000;
 constexpr int RUNS = 5;
 
-// The middle of RUNS timings, in milliseconds.
-double median_ms(const std::function<void()>& work) {
+// The middle of `runs` timings, in milliseconds.
+double median_ms(const std::function<void()>& work, int runs = RUNS) {
     std::vector<double> ms;
-    for (int i = 0; i < RUNS; ++i) {
+    for (int i = 0; i < runs; ++i) {
         auto start = std::chrono::steady_clock::now();
         work();
         ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     std::sort(ms.begin(), ms.end());
-    return ms[RUNS / 2];
+    return ms[ms.size() / 2];
 }
 
 void row(const char* what, size_t bytes, double ms, const std::string& outcome) {
@@ -74,7 +76,7 @@ int main() {
     char tmpl[] = "/tmp/velloran-bench-XXXXXX";
     if (!::mkdtemp(tmpl)) return 1;
     std::string dir = tmpl;
-    std::printf("Records readers, the median of %d runs each\n", RUNS);
+    std::printf("Records readers, the median of %d runs each (the config form's largest: one)\n", RUNS);
 
     struct FileCase {
         const char* what;
@@ -175,6 +177,31 @@ int main() {
         row("ledger: 10,000 item counts made by hand", slow.size(), ms, "points " + std::to_string(points));
         Collection::path.clear();
         Collection::command_line.clear();
+    }
+
+    // The config form: n distinct keys in one section, and in one record,
+    // read (duplicates refused, as the ledger reads) and written back.
+    for (int n : {10000, 40000, 100000}) {
+        std::string section = "[velloran]\n";
+        std::string record = "[collection]\ncounts={";
+        for (int i = 0; i < n; ++i) {
+            section += "key_" + std::to_string(i) + "=" + std::to_string(i) + "\n";
+            record += std::string(i ? ", " : "") + "\"item-" + std::to_string(i) + "\": 1";
+        }
+        record += "}\n";
+        for (const auto& [what, text] : {std::pair{"keys in a section", section}, std::pair{"keys in a record", record}}) {
+            ConfigFile cfg;
+            ConfigFile::LoadResult r;
+            // A slow reader would take minutes at 100,000 keys: timed once there.
+            int runs = n >= 100000 ? 1 : 3;
+            double ms = median_ms([&] { r = cfg.parse(text, true); }, runs);
+            std::string label = "config form: read " + std::to_string(n) + " " + what;
+            row(label.c_str(), text.size(), ms, r.status == ConfigFile::LoadStatus::OK ? "read" : r.message);
+            std::string back;
+            ms = median_ms([&] { back = cfg.to_text(); }, runs);
+            label = "config form: write " + std::to_string(n) + " " + what;
+            row(label.c_str(), back.size(), ms, "written");
+        }
     }
 
     std::error_code ec;

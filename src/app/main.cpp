@@ -6,7 +6,7 @@
 
 #include "base/play_only.h"
 #include "base/report.h"
-#include "records/file_write.h"
+#include "base/file_write.h"
 
 int run_headless_scaffold(int argc, char** argv);
 namespace velloran {

@@ -7,11 +7,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 
-#include <fcntl.h>
-#include <unistd.h>
-
+#include "base/file_write.h"
 #include "base/report.h"
 #include "base/utf8.h"
 
@@ -23,16 +20,33 @@ ConfigRecord::ConfigRecord(std::initializer_list<Entry> entries) {
     for (const auto& e : entries) set(e.first, e.second);
 }
 
+long ConfigRecord::_place(const ConfigValue& key) const {
+    if (_index.empty()) {
+        for (std::size_t i = 0; i < _entries.size(); ++i)
+            if (_entries[i].first == key) return static_cast<long>(i);
+        return -1;
+    }
+    auto [from, to] = _index.equal_range(key.hash());
+    for (auto it = from; it != to; ++it)
+        if (_entries[it->second].first == key) return static_cast<long>(it->second);
+    return -1;
+}
+
+void ConfigRecord::_reindex() {
+    _index.clear();
+    if (_entries.size() <= INDEX_FROM) return;
+    _index.reserve(_entries.size());
+    for (std::size_t i = 0; i < _entries.size(); ++i) _index.emplace(_entries[i].first.hash(), i);
+}
+
 const ConfigValue* ConfigRecord::find(const ConfigValue& key) const {
-    for (const auto& e : _entries)
-        if (e.first == key) return &e.second;
-    return nullptr;
+    long at = _place(key);
+    return at < 0 ? nullptr : &_entries[static_cast<std::size_t>(at)].second;
 }
 
 ConfigValue* ConfigRecord::find(const ConfigValue& key) {
-    for (auto& e : _entries)
-        if (e.first == key) return &e.second;
-    return nullptr;
+    long at = _place(key);
+    return at < 0 ? nullptr : &_entries[static_cast<std::size_t>(at)].second;
 }
 
 ConfigValue ConfigRecord::get(const ConfigValue& key, const ConfigValue& fallback) const {
@@ -48,12 +62,17 @@ void ConfigRecord::set(ConfigValue key, ConfigValue value) {
         return;
     }
     _entries.emplace_back(std::move(key), std::move(value));
+    if (!_index.empty())
+        _index.emplace(_entries.back().first.hash(), _entries.size() - 1);
+    else if (_entries.size() > INDEX_FROM)
+        _reindex();
 }
 
 bool ConfigRecord::erase(const ConfigValue& key) {
-    auto it = std::find_if(_entries.begin(), _entries.end(), [&](const Entry& e) { return e.first == key; });
-    if (it == _entries.end()) return false;
-    _entries.erase(it);
+    long at = _place(key);
+    if (at < 0) return false;
+    _entries.erase(_entries.begin() + at);
+    _reindex();
     return true;
 }
 
@@ -107,6 +126,49 @@ const ConfigRecord& ConfigValue::as_record() const {
     static const ConfigRecord empty;
     const ConfigRecord* r = record();
     return r ? *r : empty;
+}
+
+namespace {
+
+std::size_t mixed(std::size_t h) {
+    // A 64-bit finaliser, so sums and sequences of hashes stay spread.
+    std::uint64_t x = h;
+    x ^= x >> 33;
+    x *= 0xff51afd7ed558ccdULL;
+    x ^= x >> 33;
+    x *= 0xc4ceb9fe1a85ec53ULL;
+    x ^= x >> 33;
+    return static_cast<std::size_t>(x);
+}
+
+std::size_t real_hash(double r) {
+    if (r == 0.0) r = 0.0;  // -0.0 equals 0.0
+    if (std::isnan(r)) return 0x7ff8;
+    return std::hash<double>{}(r);
+}
+
+}  // namespace
+
+std::size_t ConfigValue::hash() const {
+    std::size_t h = mixed(_v.index() + 1);
+    switch (kind()) {
+    case Kind::NONE: return h;
+    case Kind::FLAG: return h ^ mixed(as_flag() ? 2 : 1);
+    case Kind::WHOLE: return h ^ mixed(static_cast<std::size_t>(as_whole()));
+    case Kind::REAL: return h ^ mixed(real_hash(as_real()));
+    case Kind::TEXT: return h ^ std::hash<std::string>{}(*text());
+    case Kind::POINT: return h ^ mixed(real_hash(as_point().x) * 31 + real_hash(as_point().y));
+    case Kind::LIST:
+        for (const auto& item : *list()) h = mixed(h * 31 + item.hash());
+        return h;
+    case Kind::RECORD: {
+        // Order-free, as records compare.
+        std::size_t sum = 0;
+        for (const auto& [k, v] : *record()) sum += mixed(k.hash() * 31 + v.hash());
+        return h ^ mixed(sum);
+    }
+    }
+    return h;
 }
 
 int ConfigValue::depth() const {
@@ -207,7 +269,8 @@ struct Writer {
 };
 
 bool bare_safe(std::string_view name) {
-    if (name.empty()) return false;
+    // A byte-order mark first in the file would be taken for the file's own.
+    if (name.empty() || name.substr(0, 3) == "\xEF\xBB\xBF") return false;
     for (unsigned char c : name) {
         bool ok = std::isalnum(c) || c == '_' || c == '-' || c == '.' || c == '/' || c == '+' || c == '@' ||
                   c >= 0x80;
@@ -318,8 +381,10 @@ struct Parser {
         }
     }
 
-    // A whole number or a real (inf, -inf and nan included).
-    bool number(ConfigValue& out) {
+    // A whole number or a real (inf, -inf and nan included); with as_real,
+    // digits alone read as a real too (a point's parts are reals, however
+    // large, and "-0" keeps its sign there).
+    bool number(ConfigValue& out, bool as_real = false) {
         std::size_t start = i;
         bool negative = false;
         if (peek() == '+' || peek() == '-') {
@@ -360,6 +425,7 @@ struct Parser {
             i = start;
             return fail("expected a value");
         }
+        real = real || as_real;
         // from_chars takes a minus sign but no plus sign.
         const char* first = s.data() + (negative ? start : digits);
         const char* last = s.data() + i;
@@ -483,10 +549,10 @@ struct Parser {
                 ConfigValue x, y;
                 if (!expect('(', "( after Vector2")) return false;
                 skip_space();
-                if (!number(x)) return false;
+                if (!number(x, true)) return false;
                 if (!expect(',', ", between a point's numbers")) return false;
                 skip_space();
-                if (!number(y)) return false;
+                if (!number(y, true)) return false;
                 if (!expect(')', ") after a point")) return false;
                 out = Vector2(x.as_real(), y.as_real());
                 return true;
@@ -522,7 +588,6 @@ struct Parser {
     }
 };
 
-std::string os_reason(int err) { return std::strerror(err); }
 
 }  // namespace
 
@@ -551,16 +616,14 @@ std::optional<ConfigValue> ConfigValue::from_text(std::string_view text, std::st
 // ---- ConfigFile -------------------------------------------------------------
 
 const ConfigFile::Section* ConfigFile::_section(const std::string& name) const {
-    for (const auto& s : _sections)
-        if (s.name == name) return &s;
-    return nullptr;
+    auto it = _section_places.find(name);
+    return it == _section_places.end() ? nullptr : &_sections[it->second];
 }
 
 ConfigFile::Section& ConfigFile::_section_made(const std::string& name) {
-    for (auto& s : _sections)
-        if (s.name == name) return s;
-    _sections.push_back(Section{name, {}});
-    return _sections.back();
+    auto [it, made] = _section_places.try_emplace(name, _sections.size());
+    if (made) _sections.push_back(Section{name, {}, {}});
+    return _sections[it->second];
 }
 
 std::vector<std::string> ConfigFile::sections() const {
@@ -583,10 +646,10 @@ bool ConfigFile::has_key(const std::string& section, const std::string& key) con
 }
 
 const ConfigValue* ConfigFile::find(const std::string& section, const std::string& key) const {
-    if (const Section* s = _section(section))
-        for (const auto& kv : s->keys)
-            if (kv.first == key) return &kv.second;
-    return nullptr;
+    const Section* s = _section(section);
+    if (!s) return nullptr;
+    auto it = s->places.find(key);
+    return it == s->places.end() ? nullptr : &s->keys[it->second].second;
 }
 
 ConfigValue ConfigFile::get_value(const std::string& section, const std::string& key,
@@ -597,29 +660,31 @@ ConfigValue ConfigFile::get_value(const std::string& section, const std::string&
 
 void ConfigFile::set_value(const std::string& section, const std::string& key, ConfigValue value) {
     Section& s = _section_made(section);
-    for (auto& kv : s.keys)
-        if (kv.first == key) {
-            kv.second = std::move(value);
-            return;
-        }
-    s.keys.emplace_back(key, std::move(value));
+    auto [it, made] = s.places.try_emplace(key, s.keys.size());
+    if (made)
+        s.keys.emplace_back(key, std::move(value));
+    else
+        s.keys[it->second].second = std::move(value);
 }
 
 bool ConfigFile::erase_key(const std::string& section, const std::string& key) {
-    for (auto& s : _sections) {
-        if (s.name != section) continue;
-        auto it = std::find_if(s.keys.begin(), s.keys.end(), [&](const auto& kv) { return kv.first == key; });
-        if (it == s.keys.end()) return false;
-        s.keys.erase(it);
-        return true;
-    }
-    return false;
+    auto at = _section_places.find(section);
+    if (at == _section_places.end()) return false;
+    Section& s = _sections[at->second];
+    auto it = s.places.find(key);
+    if (it == s.places.end()) return false;
+    s.keys.erase(s.keys.begin() + static_cast<long>(it->second));
+    s.places.clear();
+    for (std::size_t i = 0; i < s.keys.size(); ++i) s.places.emplace(s.keys[i].first, i);
+    return true;
 }
 
 bool ConfigFile::erase_section(const std::string& section) {
-    auto it = std::find_if(_sections.begin(), _sections.end(), [&](const Section& s) { return s.name == section; });
-    if (it == _sections.end()) return false;
-    _sections.erase(it);
+    auto at = _section_places.find(section);
+    if (at == _section_places.end()) return false;
+    _sections.erase(_sections.begin() + static_cast<long>(at->second));
+    _section_places.clear();
+    for (std::size_t i = 0; i < _sections.size(); ++i) _section_places.emplace(_sections[i].name, i);
     return true;
 }
 
@@ -689,22 +754,18 @@ ConfigFile::LoadResult ConfigFile::parse(std::string_view text, bool refuse_dupl
     return {};
 }
 
-ConfigFile::LoadResult ConfigFile::load(const std::string& path) {
+ConfigFile::LoadResult ConfigFile::load(const std::string& path, std::size_t max_bytes) {
     clear();
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) {
-        int err = errno;
-        if (err == ENOENT) return {LoadStatus::MISSING, {}, 0};
-        return {LoadStatus::CANT_READ, os_reason(err), err};
+    std::string data, why;
+    switch (read_regular_file(path, max_bytes, data, &why)) {
+    case ReadStatus::OK: return parse(data);
+    case ReadStatus::MISSING: return {LoadStatus::MISSING, {}, ENOENT};
+    case ReadStatus::TOO_BIG:
+        return {LoadStatus::CANT_READ, "too big: over " + std::to_string(max_bytes) + " bytes", EFBIG};
+    case ReadStatus::NOT_A_FILE: return {LoadStatus::CANT_READ, why, 0};
+    case ReadStatus::CANT_READ: break;
     }
-    std::string data;
-    char buf[8192];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) data.append(buf, n);
-    int err = std::ferror(f) ? errno : 0;
-    std::fclose(f);
-    if (err != 0) return {LoadStatus::CANT_READ, os_reason(err), err};
-    return parse(data);
+    return {LoadStatus::CANT_READ, why, 0};
 }
 
 std::string ConfigFile::to_text() const {
@@ -731,8 +792,19 @@ std::string ConfigFile::to_text() const {
     return out;
 }
 
-bool ConfigFile::save(const std::string& path, std::string* why, const std::string& temp_path) const {
-    const std::string temp = temp_path.empty() ? path + ".new" : temp_path;
+std::optional<std::string> ConfigFile::checked_text(std::string* why) const {
+    for (const auto& s : _sections)
+        for (const auto& kv : s.keys)
+            if (kv.second.depth() > MAX_DEPTH) {
+                if (why)
+                    *why = "the value of " + kv.first + " is nested deeper than " + std::to_string(MAX_DEPTH) +
+                           " levels";
+                return std::nullopt;
+            }
+    return to_text();
+}
+
+bool ConfigFile::save(const std::string& path, std::string* why) const {
     auto failed = [&](const std::string& reason) {
         std::string message = "Couldn't save " + path + ": " + reason;
         if (why)
@@ -741,52 +813,15 @@ bool ConfigFile::save(const std::string& path, std::string* why, const std::stri
             report_error(message);
         return false;
     };
-
-    for (const auto& s : _sections)
-        for (const auto& kv : s.keys)
-            if (kv.second.depth() > MAX_DEPTH)
-                return failed("the value of " + kv.first + " is nested deeper than " +
-                              std::to_string(MAX_DEPTH) + " levels");
-
-    const std::string text = to_text();
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return failed("can't create " + temp + " (" + os_reason(errno) + ")");
-    auto abandon = [&](const std::string& step) {
-        std::string reason = step + " " + temp + " (" + os_reason(errno) + ")";
-        ::close(fd);
-        ::unlink(temp.c_str());
-        return failed(reason);
-    };
-    const char* p = text.data();
-    std::size_t left = text.size();
-    while (left > 0) {
-        ssize_t w = ::write(fd, p, left);
-        if (w < 0) {
-            if (errno == EINTR) continue;
-            return abandon("can't write");
-        }
-        p += w;
-        left -= static_cast<std::size_t>(w);
-    }
-    if (::fsync(fd) != 0) return abandon("can't flush");
-    if (::close(fd) != 0) {
-        std::string reason = "can't close " + temp + " (" + os_reason(errno) + ")";
-        ::unlink(temp.c_str());
-        return failed(reason);
-    }
-    if (std::rename(temp.c_str(), path.c_str()) != 0) {
-        std::string reason = "can't replace it with " + temp + " (" + os_reason(errno) + ")";
-        ::unlink(temp.c_str());
-        return failed(reason);
-    }
-    // Make the rename itself durable; a folder that can't be synced is no failure.
-    std::string dir = std::filesystem::path(path).parent_path().string();
-    int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-    }
-    return true;
+    std::string reason;
+    std::optional<std::string> text = checked_text(&reason);
+    if (!text) return failed(reason);
+    std::string written = write_file_replacing(path, *text);
+    if (written.empty()) return true;
+    // The writer names the file already: keep only its reason.
+    for (const std::string& head : {"couldn't write beside " + path + ": ", "couldn't write " + path + ": "})
+        if (written.rfind(head, 0) == 0) return failed(written.substr(head.size()));
+    return failed(written);
 }
 
 }  // namespace velloran

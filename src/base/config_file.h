@@ -27,9 +27,13 @@
 // Loading tells three failures apart, because callers treat them differently:
 // MISSING (no file: an empty configuration, and fine to write), CANT_READ (the
 // file is there but can't be opened or read just now: leave it alone) and
-// DAMAGED (read, but not in this form). Saving writes a temporary file in the
-// same folder, flushes it to disk and renames it over the old file, so a
-// crash never leaves half a file behind.
+// DAMAGED (read, but not in this form). Anything but a regular file of at
+// most the reader's limit counts as CANT_READ and is never read, so a FIFO or
+// a device can't block or fill the program. Saving goes through
+// write_file_replacing (base/file_write.h): a temporary file of its own in
+// the same folder, flushed and renamed over the old file, so a crash never
+// leaves half a file behind and two programs never share one. Whatever the
+// writer writes reads back to the same value.
 
 #include <concepts>
 #include <cstdint>
@@ -37,6 +41,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -76,7 +81,15 @@ public:
     bool operator==(const ConfigRecord& other) const;
 
 private:
+    // Beyond this many entries keys are found through an index by hash, so
+    // reading or filling a record of n keys takes time in proportion to n.
+    static constexpr std::size_t INDEX_FROM = 8;
+    // The entry's place, or -1.
+    long _place(const ConfigValue& key) const;
+    void _reindex();
+
     std::vector<Entry> _entries;
+    std::unordered_multimap<std::size_t, std::size_t> _index;  // a key's hash -> its entry's place
 };
 
 // One value of a configuration file: none, flag, whole number, real, text,
@@ -137,6 +150,8 @@ public:
 
     // Levels of nesting: 1 for a plain value, one more per list or record.
     int depth() const;
+    // Equal values hash alike (a record's in any order, 0.0 as -0.0).
+    std::size_t hash() const;
 
     // Kinds must match: the whole number 2 is not the real 2.0.
     bool operator==(const ConfigValue& other) const { return _v == other._v; }
@@ -169,9 +184,12 @@ public:
         bool usable() const { return status == LoadStatus::OK || status == LoadStatus::MISSING; }
     };
 
+    // The most bytes load reads unless told otherwise.
+    static constexpr std::size_t MAX_FILE_BYTES = 16 * 1024 * 1024;
+
     // Replaces the contents with the file's. On any failure the contents are
-    // left empty.
-    LoadResult load(const std::string& path);
+    // left empty. A file over max_bytes is CANT_READ ("too big").
+    LoadResult load(const std::string& path, std::size_t max_bytes = MAX_FILE_BYTES);
     // Replaces the contents with the parsed text (OK or DAMAGED). With
     // refuse_duplicates, a key set twice in a section (its header may
     // appear twice) or in a record is DAMAGED rather than the last one winning.
@@ -179,14 +197,19 @@ public:
 
     // The whole file as text.
     std::string to_text() const;
-    // Writes to temp_path (default: path + ".new"), flushes it to disk and
-    // renames it over path. On failure returns false, removes the temporary
-    // file and leaves the old file as it was; the reason goes to *why when
-    // given, else to the error output.
-    bool save(const std::string& path, std::string* why = nullptr, const std::string& temp_path = {}) const;
+    // The same, or nothing when a value is nested deeper than the reader
+    // takes (the reason goes to *why).
+    std::optional<std::string> checked_text(std::string* why = nullptr) const;
+    // Writes the file through write_file_replacing. On failure returns false
+    // and leaves the old file as it was; the reason goes to *why when given,
+    // else to the error output.
+    bool save(const std::string& path, std::string* why = nullptr) const;
 
     bool empty() const { return _sections.empty(); }
-    void clear() { _sections.clear(); }
+    void clear() {
+        _sections.clear();
+        _section_places.clear();
+    }
 
     std::vector<std::string> sections() const;
     std::vector<std::string> keys(const std::string& section) const;
@@ -204,11 +227,13 @@ private:
     struct Section {
         std::string name;
         std::vector<std::pair<std::string, ConfigValue>> keys;
+        std::unordered_map<std::string, std::size_t> places;  // a key -> its place in keys
     };
     const Section* _section(const std::string& name) const;
     Section& _section_made(const std::string& name);
 
     std::vector<Section> _sections;
+    std::unordered_map<std::string, std::size_t> _section_places;
 };
 
 }  // namespace velloran

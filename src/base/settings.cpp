@@ -1,5 +1,6 @@
 #include "base/settings.h"
 
+#include "base/file_write.h"
 #include "base/report.h"
 #include "base/user_dir.h"
 
@@ -65,7 +66,7 @@ ConfigValue VelloranSettings::default_for(const std::string& key) {
 }
 
 ConfigFile::LoadResult VelloranSettings::_load(ConfigFile& into, const std::string& file) {
-    ConfigFile::LoadResult r = into.load(file);
+    ConfigFile::LoadResult r = into.load(file, MAX_FILE_BYTES);
     if (r.usable())
         g_reported.clear();
     else
@@ -83,6 +84,14 @@ ConfigValue VelloranSettings::get_setting(const std::string& key) { return get_s
 
 bool VelloranSettings::set_setting(const std::string& key, const ConfigValue& value) {
     const std::string file = file_path();
+    // Another copy of the program may change the file meanwhile: its change
+    // and this one must both land, so the read, the change and the write
+    // hold the file's lock.
+    FileLock lock(FileLock::beside(file));
+    if (!lock.held()) {
+        report_error("Your settings weren't saved: " + lock.why() + ".");
+        return false;
+    }
     ConfigFile cfg;
     // Writing over a file we couldn't read would lose every other setting.
     if (!_load(cfg, file).usable()) return false;

@@ -3,12 +3,15 @@
 // in the user data folder (one section, "velloran"). Nothing is cached: every
 // read loads the file anew and every change loads it, sets one key and writes
 // the whole file back, so what one part writes is what every other reads next.
+// A change holds the lock settings.cfg.lock from its read to its write, so
+// two copies of the program changing settings at once both keep their change.
 //
 // Only a missing file counts as empty. A file that exists but can't be read
-// or isn't in the settings form is never overwritten: reads give defaults,
-// changes are refused (set_setting returns false), and the problem is written
-// once to the error output. Writes go to a temporary file renamed over the
-// old one; a failed write is reported there too.
+// (a folder, a FIFO, a device, over MAX_FILE_BYTES) or isn't in the settings
+// form is never overwritten: reads give defaults, changes are refused
+// (set_setting returns false), and the problem is written once to the error
+// output. Writes go to a temporary file of their own renamed over the old
+// one; a failed write, or a lock that can't be had, is reported there too.
 
 #include <string>
 #include <vector>
@@ -21,6 +24,8 @@ class VelloranSettings {
 public:
     static constexpr const char* SECTION = "velloran";
     static constexpr const char* FILE_NAME = "settings.cfg";
+    // Far more than every look's desk records: a larger file is not read.
+    static constexpr size_t MAX_FILE_BYTES = 1024 * 1024;
 
     // The file's location. Empty means settings.cfg in the user data folder,
     // looked up at each call; a tool may point it elsewhere before the first read.

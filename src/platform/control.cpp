@@ -155,6 +155,11 @@ void Control::set_scale2(const QPointF& s) {
     _update_transform();
 }
 
+void Control::set_effect_scale(qreal s) {
+    _effect_scale = s;
+    _update_transform();
+}
+
 void Control::set_rotation_degrees(qreal degrees) {
     _rotation = degrees;
     _update_transform();
@@ -164,7 +169,7 @@ void Control::_update_transform() {
     QTransform t;
     t.translate(_pivot.x(), _pivot.y());
     t.rotate(_rotation);
-    t.scale(_scale.x(), _scale.y());
+    t.scale(_scale.x() * _effect_scale, _scale.y() * _effect_scale);
     t.translate(-_pivot.x(), -_pivot.y());
     setTransform(t);
 }

@@ -45,6 +45,7 @@ class Control : public QGraphicsWidget {
     Q_PROPERTY(QPointF position READ position WRITE set_position)
     Q_PROPERTY(QSizeF size READ size WRITE set_size)
     Q_PROPERTY(QPointF scale2 READ scale2 WRITE set_scale2)
+    Q_PROPERTY(qreal effect_scale READ effect_scale WRITE set_effect_scale)
     Q_PROPERTY(qreal rotation_degrees READ rotation_degrees WRITE set_rotation_degrees)
     Q_PROPERTY(qreal opacity READ own_opacity WRITE set_opacity)
     Q_PROPERTY(QColor modulate READ modulate WRITE set_modulate)
@@ -96,6 +97,10 @@ public:
     QPointF scale2() const { return _scale; }
     void set_scale2(const QPointF& s);
     void set_uniform_scale(qreal s) { set_scale2({s, s}); }
+    // A passing effect's factor (a hover bounce) on top of the own scale, so
+    // the effect never overrides a scale the control's layout gave it.
+    qreal effect_scale() const { return _effect_scale; }
+    void set_effect_scale(qreal s);
     qreal rotation_degrees() const { return _rotation; }
     void set_rotation_degrees(qreal degrees);
 
@@ -211,6 +216,7 @@ private:
     SceneTree* _tree = nullptr;
     QPointF _pivot;
     QPointF _scale{1, 1};
+    qreal _effect_scale = 1;
     qreal _rotation = 0;
     qreal _opacity = 1;
     QColor _modulate{255, 255, 255, 255};

@@ -461,6 +461,23 @@ void Button::hoverLeaveEvent(QGraphicsSceneHoverEvent* event) {
     Control::hoverLeaveEvent(event);
 }
 
+QVariant Button::itemChange(GraphicsItemChange change, const QVariant& value) {
+    QVariant out = Control::itemChange(change, value);
+    // A button that hides (itself or with its parent) gets no leave and no
+    // release, as the pointer can't reach it: it forgets both at once, so it
+    // shows again at rest.
+    if (change == ItemVisibleHasChanged && !value.toBool() && (_hovered || _down)) {
+        bool was_down = _down, was_hovered = _hovered;
+        _down = false;
+        _inside = false;
+        _hovered = false;
+        update();
+        if (was_down) emit button_up();
+        if (was_hovered) emit mouse_exited();
+    }
+    return out;
+}
+
 void Button::keyPressEvent(QKeyEvent* event) {
     if (isEnabled() && !event->isAutoRepeat() &&
         (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {

@@ -4,7 +4,9 @@
 #include <QGraphicsScene>
 #include <QKeyEvent>
 #include <QResizeEvent>
+#include <QMouseEvent>
 #include <QScrollBar>
+#include <QWheelEvent>
 
 #include <algorithm>
 
@@ -96,6 +98,19 @@ void GameWindow::keyPressEvent(QKeyEvent* event) {
 void GameWindow::keyReleaseEvent(QKeyEvent* event) {
     event->ignore();
     QCoreApplication::sendEvent(scene(), event);
+}
+
+void GameWindow::wheelEvent(QWheelEvent* event) {
+    QGraphicsView::wheelEvent(event);
+    // A list the wheel scrolled slid under a pointer that stood still: the
+    // pointer is moved to where it stands, so the hover leaves what slid away
+    // and lights what lies under it now (with no button held; a drag follows
+    // its own moves).
+    if (event->buttons() != Qt::NoButton) return;
+    const QPointF at = event->position();
+    QMouseEvent still(QEvent::MouseMove, at, event->globalPosition(), Qt::NoButton, Qt::NoButton,
+                      event->modifiers());
+    QCoreApplication::sendEvent(viewport(), &still);
 }
 
 void GameWindow::changeEvent(QEvent* event) {

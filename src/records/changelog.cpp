@@ -1,10 +1,8 @@
 #include "records/changelog.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <filesystem>
-#include <system_error>
 
+#include "base/file_write.h"
 #include "base/user_dir.h"
 #include "engine/text_util.h"
 #include "records/utf8.h"
@@ -61,23 +59,25 @@ using text::trim;
 
 std::string Changelog::file_path() { return path.empty() ? data_path(FILE_NAME) : path; }
 
-std::string Changelog::text() {
-    // A folder in the file's place would open and then fail on reading.
-    std::error_code ec;
+std::string Changelog::text(std::string* why) {
     std::string file = file_path();
-    if (!std::filesystem::is_regular_file(file, ec)) return {};
-    std::FILE* in = std::fopen(file.c_str(), "rb");
-    if (!in) return {};
-    std::string bytes;
-    char chunk[8192];
-    size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, in)) > 0) bytes.append(chunk, got);
-    bool failed = std::ferror(in) != 0;
-    std::fclose(in);
-    if (failed) return {};
+    auto refused = [&](const std::string& sentence) {
+        if (why) *why = sentence;
+        return std::string();
+    };
+    if (why) why->clear();
+    std::string bytes, reason;
+    switch (read_regular_file(file, MAX_FILE_BYTES, bytes, &reason)) {
+    case ReadStatus::OK: break;
+    case ReadStatus::MISSING: return refused("There's no changelog at " + file + ".");
+    case ReadStatus::TOO_BIG: return refused("The changelog " + file + " is too big to be one.");
+    case ReadStatus::NOT_A_FILE:
+    case ReadStatus::CANT_READ: return refused("Couldn't read the changelog " + file + " (" + reason + ").");
+    }
     std::string_view view(bytes);
     if (view.starts_with(BOM)) view.remove_prefix(BOM.size());
-    if (!is_valid_utf8(view) || view.find('\0') != std::string_view::npos) return {};
+    if (!is_valid_utf8(view) || view.find('\0') != std::string_view::npos)
+        return refused("The changelog " + file + " is damaged: it isn't UTF-8 text.");
     return std::string(view);
 }
 

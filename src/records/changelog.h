@@ -40,8 +40,13 @@ public:
     static inline std::string path;
     static std::string file_path();
 
-    // The file's text; "" when it is missing, can't be read or isn't UTF-8 text.
-    static std::string text();
+    // Far beyond any list of changes: a larger file is not read.
+    static constexpr size_t MAX_FILE_BYTES = 1024 * 1024;
+
+    // The file's text; "" when it is missing, can't be read (not a regular
+    // file, over MAX_FILE_BYTES) or isn't UTF-8 text. why, when given, gets
+    // the sentence for that ("" when the text was read).
+    static std::string text(std::string* why = nullptr);
     // The build records of the file, in its order (newest first).
     static std::vector<ChangelogVersion> versions();
     static std::vector<ChangelogVersion> parse(std::string_view text);

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "base/config_file.h"
-#include "records/file_write.h"
+#include "base/file_write.h"
 #include "records/shop_items.h"
 
 namespace velloran {
@@ -78,6 +78,9 @@ public:
 
     static inline const std::string SECTION = "collection";
     static inline const std::string PAID_FOR_BUILDING = "paid_for_building";
+    // Far beyond a lifetime of play (10,000 games from links take 1.7 MB):
+    // a larger ledger was not written by the ledger, and is not read.
+    static constexpr size_t MAX_FILE_BYTES = 64 * 1024 * 1024;
 
     // collection.cfg in the user data folder.
     static std::string DEFAULT_PATH();
@@ -195,6 +198,8 @@ private:
     static bool _script_guard();
     static std::optional<std::string> _move_aside(const std::string& file, std::string* why);
     static void _warn(const std::string& text);
+    // The missing lock last told, so it is told once and not at every read.
+    static inline std::string _told_lock;
     static void _log(const std::string& channel, const std::string& text);
     static void _log_rows(const Ledger& ledger, const std::vector<PaidRow>& rows);
     static void _set_points(Ledger& ledger, int64_t points);

@@ -13,11 +13,9 @@
 #include <thread>
 
 #include "records/collection.h"
-#include "records/file_write.h"
+#include "base/file_write.h"
 
 #ifndef _WIN32
-#include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 #endif
 
@@ -67,7 +65,6 @@ std::string not_as_written(const Collection::Ledger& ledger) {
     return "";
 }
 
-#ifndef _WIN32
 // The advisory lock beside the ledger (the ledger itself is replaced by each
 // write, so it can't carry the lock). Held by the outermost operation of this
 // process and shared by the ones it calls; other threads wait on the mutex.
@@ -77,46 +74,28 @@ public:
     // one gives up and pays nothing, as for a ledger in use.
     static constexpr auto PATIENCE = std::chrono::seconds(10);
 
+    // None when another copy kept the ledger past the patience (*why says
+    // so). A lock file that can't be had otherwise (a folder of that name,
+    // a read-only folder) leaves the ledger readable but not writable:
+    // writing without the lock would let two copies lose each other's coins.
     static std::shared_ptr<LedgerLock> take(const std::string& ledger, std::string* why) {
         auto lock = std::shared_ptr<LedgerLock>(new LedgerLock());
         if (_depth++ > 0) return lock;
-        _held = false;
-        std::string file = ledger + ".lock";
-        _fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-        // Without a lock file (a folder not made yet, or read-only) there
-        // is nothing to guard: no write can happen there either.
-        if (_fd < 0) return lock;
-        auto give_up = std::chrono::steady_clock::now() + PATIENCE;
-        auto pause = std::chrono::microseconds(200);
-        for (;;) {
-            if (::flock(_fd, LOCK_EX | LOCK_NB) == 0) {
-                _held = true;
-                return lock;
-            }
-            if (errno != EWOULDBLOCK && errno != EINTR) return lock;  // no locks on this file system
-            if (std::chrono::steady_clock::now() >= give_up) {
-                *why = "another copy of Velloran is using it";
-                return nullptr;  // the destructor of `lock` lets go
-            }
-            std::this_thread::sleep_for(pause);
-            pause = std::min<std::chrono::microseconds>(pause * 2, std::chrono::milliseconds(20));
+        _file = FileLock(FileLock::beside(ledger), PATIENCE);
+        if (_file.busy()) {
+            *why = _file.why();
+            return nullptr;  // the destructor of `lock` lets go
         }
+        return lock;
     }
 
     // True while this process holds the lock file.
-    static bool held() { return _depth > 0 && _held; }
+    static bool held() { return _depth > 0 && _file.held(); }
+    // Why the lock file isn't held ("" when it is).
+    static std::string missing() { return held() ? "" : _file.why(); }
 
     ~LedgerLock() {
-        if (--_depth > 0) {
-            _mutex.unlock();
-            return;
-        }
-        if (_fd >= 0) {
-            if (_held) ::flock(_fd, LOCK_UN);
-            ::close(_fd);
-        }
-        _fd = -1;
-        _held = false;
+        if (--_depth == 0) _file.release();
         _mutex.unlock();
     }
 
@@ -125,26 +104,8 @@ private:
 
     static inline std::recursive_mutex _mutex;
     static inline int _depth = 0;
-    static inline int _fd = -1;
-    static inline bool _held = false;
+    static inline FileLock _file;
 };
-#endif
-
-// Temporary files that crashed writes left beside the ledger. Only called
-// while the lock is held, when no other write of the ledger is under way.
-void remove_leftovers(const std::string& file) {
-    fs::path p(file);
-    std::string prefix = p.filename().string() + ".new";
-    std::error_code ec;
-    fs::path folder = p.has_parent_path() ? p.parent_path() : fs::path(".");
-    for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
-        std::string name = it->path().filename().string();
-        if (name.rfind(prefix, 0) == 0 && (name.size() == prefix.size() || name[prefix.size()] == '.')) {
-            std::error_code ignored;
-            fs::remove(it->path(), ignored);
-        }
-    }
-}
 
 }  // namespace
 
@@ -193,7 +154,6 @@ std::optional<Collection::Ledger> Collection::_read() {
     }
     Ledger ledger;
     // A script run never writes the real ledger, so it takes no lock there either.
-#ifndef _WIN32
     if (!_script_guard()) {
         std::string why;
         ledger.hold = LedgerLock::take(file, &why);
@@ -201,10 +161,13 @@ std::optional<Collection::Ledger> Collection::_read() {
             _warn("Couldn't read your money just now (" + why + ").");
             return std::nullopt;
         }
+        if (!LedgerLock::held() && _told_lock != LedgerLock::missing()) {
+            _told_lock = LedgerLock::missing();
+            _warn("Your money can't be saved just now: " + _told_lock + ".");
+        }
     }
-#endif
     std::string text, why;
-    switch (read_regular_file(file, SIZE_MAX, text, &why)) {
+    switch (read_regular_file(file, MAX_FILE_BYTES, text, &why)) {
     case ReadStatus::OK: break;
     case ReadStatus::MISSING: return ledger;
     case ReadStatus::NOT_A_FILE:
@@ -241,15 +204,23 @@ bool Collection::_write(const Ledger& ledger) {
         return false;
     }
     std::string file = ledger_path();
-    std::string why = write_file_replacing(file, ledger.file.to_text(), fail_write_for_checks);
+    // Without the lock another copy could be writing too, and one of the two
+    // payments would be lost.
+    if (!LedgerLock::held()) {
+        _warn("Couldn't save your money.");
+        _warn("(" + LedgerLock::missing() + ")");
+        return false;
+    }
+    std::string why;
+    std::optional<std::string> text = ledger.file.checked_text(&why);
+    if (text) why = write_file_replacing(file, *text, fail_write_for_checks);
     if (!why.empty()) {
         _warn("Couldn't save your money.");
         _warn("(" + why + ")");
         return false;
     }
-#ifndef _WIN32
-    if (LedgerLock::held()) remove_leftovers(file);
-#endif
+    _told_lock.clear();
+    remove_stale_temporaries(file, true);
     return true;
 }
 

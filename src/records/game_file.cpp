@@ -11,7 +11,7 @@
 #include "engine/block_catalog.h"
 #include "engine/text_util.h"
 #include "records/game_upgrades.h"
-#include "records/file_write.h"
+#include "base/file_write.h"
 #include "records/utf8.h"
 
 namespace fs = std::filesystem;

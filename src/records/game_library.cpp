@@ -13,7 +13,7 @@
 #include "records/collection.h"
 #include "records/game_file.h"
 #include "records/game_upgrades.h"
-#include "records/file_write.h"
+#include "base/file_write.h"
 #include "records/resource_text.h"
 #include "records/ruleset_resource.h"
 #include "records/utf8.h"
@@ -156,10 +156,17 @@ std::string GameLibrary::back_up(const std::string& path, int old_version) {
     if (read_saved(path, bytes) != ReadStatus::OK) return "";
     std::string stem = p.stem().string() + " (version " + std::to_string(old_version) + ")";
     std::string ext = p.extension().string();
-    fs::path target = dir / (stem + ext);
-    for (int n = 2; fs::exists(target, ec); ++n) target = dir / (stem + " " + std::to_string(n) + ext);
-    if (!write_file_replacing(target.string(), bytes).empty()) return "";
-    return target.string();
+    // A name no other copy is kept under: never one another copy of the
+    // program has just taken.
+    for (int n = 1; n < 10000; ++n) {
+        fs::path target = dir / (n == 1 ? stem + ext : stem + " " + std::to_string(n) + ext);
+        if (fs::exists(fs::symlink_status(target, ec))) continue;
+        bool taken = false;
+        std::string why = write_file_new(target.string(), bytes, &taken);
+        if (why.empty()) return target.string();
+        if (!taken) return "";
+    }
+    return "";
 }
 
 std::string GameLibrary::save(const Ruleset& rules, const std::string& path, std::string* why) {
@@ -169,19 +176,6 @@ std::string GameLibrary::save(const Ruleset& rules, const std::string& path, std
     };
     std::error_code ec;
     fs::create_directories(folder(), ec);
-    std::string target = path;
-    if (target.empty()) {
-        auto now = std::chrono::duration_cast<std::chrono::seconds>(
-                       std::chrono::system_clock::now().time_since_epoch())
-                       .count();
-        for (int64_t t = now;; ++t) {
-            fs::path p = fs::path(folder()) / ("game_" + std::to_string(t) + extension());
-            if (!fs::exists(p, ec)) {
-                target = p.string();
-                break;
-            }
-        }
-    }
     auto copy = rules.copy();
     keep_listing(*copy, rules);
     copy->format_version = GameUpgrades::newest();
@@ -189,7 +183,29 @@ std::string GameLibrary::save(const Ruleset& rules, const std::string& path, std
     // What the library would refuse to open is never written: it would only
     // show up as an unreadable game.
     if (std::string refused = outside_limits(*copy, copy->format_version); !refused.empty()) return failed(refused);
-    if (std::string error = RulesetResource::save(*copy, target); !error.empty()) return failed(error);
+    std::string target = path;
+    if (!target.empty()) {
+        if (std::string error = RulesetResource::save(*copy, target); !error.empty()) return failed(error);
+    } else {
+        // A new game takes the first free name from now on. The name is
+        // claimed by the write itself, which never replaces a file: another
+        // copy of the program saving a new game in the same second gets the
+        // next name, and both games are kept.
+        auto now = std::chrono::duration_cast<std::chrono::seconds>(
+                       std::chrono::system_clock::now().time_since_epoch())
+                       .count();
+        for (int64_t t = now;; ++t) {
+            if (t - now > 1000000) return failed("no free name for a new game in " + folder());
+            fs::path p = fs::path(folder()) / ("game_" + std::to_string(t) + extension());
+            if (fs::exists(fs::symlink_status(p, ec))) continue;
+            bool taken = false;
+            std::string error = RulesetResource::save_new(*copy, p.string(), &taken);
+            if (taken) continue;
+            if (!error.empty()) return failed(error);
+            target = p.string();
+            break;
+        }
+    }
     if (why) why->clear();
     Collection::remember_saved(&rules, target);
     return target;
@@ -264,6 +280,8 @@ std::shared_ptr<Ruleset> GameLibrary::load_game(const std::string& path) { retur
 std::vector<GameLibrary::GameRecord> GameLibrary::games() {
     std::error_code ec;
     fs::create_directories(folder(), ec);
+    // What saves cut short by a crash left behind (never a save under way).
+    remove_stale_temporaries_in(folder());
     too_new.clear();
     unreadable.clear();
     std::vector<fs::path> files;

@@ -3,12 +3,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <mutex>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
@@ -17,9 +14,11 @@
 #include <unistd.h>
 #endif
 
+#include "base/file_write.h"
 #include "base/rng.h"
 #include "base/user_dir.h"
 #include "engine/text_util.h"
+#include "records/game_file.h"
 #include "records/utf8.h"
 
 namespace velloran {
@@ -43,11 +42,8 @@ std::string NotesAppKey::file_path() { return data_path(FILE_NAME); }
 bool NotesAppKey::is_key(std::string_view text) { return is_lower_hex(text, 32); }
 
 std::string NotesAppKey::file_text(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return "";
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    std::string t = ss.str();
+    std::string t;
+    if (read_regular_file(path, MAX_FILE_BYTES, t) != ReadStatus::OK) return "";
     const char* blanks = " \t\r\n\v\f";
     size_t a = t.find_first_not_of(blanks);
     if (a == std::string::npos) return "";
@@ -115,19 +111,6 @@ bool NoteOutbox::make_folder(const std::string& id) const {
 
 namespace {
 
-// Writes the bytes, flushed to the disk; false on any failure.
-bool write_whole(const std::string& path, std::string_view bytes) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    ok = std::fflush(f) == 0 && ok;
-#ifndef _WIN32
-    ok = ::fsync(::fileno(f)) == 0 && ok;
-#endif
-    ok = std::fclose(f) == 0 && ok;
-    return ok;
-}
-
 void sync_folder(const std::string& folder) {
 #ifndef _WIN32
     int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
@@ -136,6 +119,14 @@ void sync_folder(const std::string& folder) {
         ::close(fd);
     }
 #endif
+}
+
+// The most a note's file may hold: anything larger was not written by the
+// outbox, and is not read.
+size_t max_bytes_of(const std::string& file) {
+    if (file == NoteOutbox::SCREENSHOT_FILE) return NoteOutbox::MAX_SCREENSHOT_BYTES;
+    if (file == NoteOutbox::RULES_FILE) return GameFile::MAX_FILE_BYTES;
+    return NoteOutbox::MAX_RECORD_BYTES;
 }
 
 std::vector<std::string> folder_names(const std::string& folder) {
@@ -174,15 +165,14 @@ void forget_summary(const std::string& record_file) {
 }  // namespace
 
 bool NoteOutbox::write_file(const std::string& id, const char* file, std::string_view bytes) const {
-    return write_whole((fs::path(note_folder(id)) / file).string(), bytes);
+    return write_file_replacing((fs::path(note_folder(id)) / file).string(), bytes).empty();
 }
 
 std::string NoteOutbox::read_file(const std::string& id, const char* file) const {
-    std::ifstream in(fs::path(note_folder(id)) / file, std::ios::binary);
-    if (!in) return "";
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
+    std::string bytes;
+    if (read_regular_file((fs::path(note_folder(id)) / file).string(), max_bytes_of(file), bytes) != ReadStatus::OK)
+        return "";
+    return bytes;
 }
 
 bool NoteOutbox::has_record(const std::string& id) const {
@@ -191,22 +181,16 @@ bool NoteOutbox::has_record(const std::string& id) const {
 }
 
 bool NoteOutbox::write_record(const std::string& id, const NoteRecord& record) const {
-    fs::path dir = note_folder(id);
-    fs::path temp = dir / (std::string(RECORD_FILE) + ".new");
-    if (!write_whole(temp.string(), to_json(record))) {
-        std::error_code ec;
-        fs::remove(temp, ec);
-        return false;
-    }
-    std::error_code ec;
-    forget_summary((dir / RECORD_FILE).string());
-    fs::rename(temp, dir / RECORD_FILE, ec);
-    if (ec) {
-        fs::remove(temp, ec);
-        return false;
-    }
-    sync_folder(dir.string());
-    return true;
+    std::string file = (fs::path(note_folder(id)) / RECORD_FILE).string();
+    forget_summary(file);
+    bool written = write_file_replacing(file, to_json(record)).empty();
+    forget_summary(file);
+    remove_stale_temporaries(file);
+    return written;
+}
+
+FileLock NoteOutbox::lock_sending() const {
+    return FileLock((fs::path(_folder) / SENDING_LOCK).string(), std::chrono::milliseconds(0));
 }
 
 std::optional<NoteRecord> NoteOutbox::load(const std::string& id) const {

@@ -6,16 +6,21 @@
 // network: the form fields, the multipart body, the retry waits and the
 // reading of Retry-After. The sender itself lives in the kit (NoteSender).
 //
-// note.json is rewritten through a temporary file and a rename, so a crash
-// leaves the old record or the new one, never half of one. A note is marked
-// done in its record before its folder is deleted or moved, so a delete or
-// move that fails (or a crash between the two) never posts it again.
+// Every file is written through a temporary file of its own and a rename, so
+// a crash leaves the old record or the new one, never half of one. A note is
+// marked done in its record before its folder is deleted or moved, so a
+// delete or move that fails (or a crash between the two) never posts it
+// again. Two copies of the program may share the outbox: the one that holds
+// its sending lock (sending.lock) is the only one sending, so no note is
+// posted twice at once.
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "base/file_write.h"
 
 namespace velloran {
 
@@ -29,6 +34,8 @@ class Rng;
 class NotesAppKey {
 public:
     static constexpr const char* FILE_NAME = "notes_app_key.txt";
+    // A key is 32 characters: a larger file holds none, and is not read.
+    static constexpr size_t MAX_FILE_BYTES = 4096;
     // The packaged key file.
     static std::string file_path();
     static bool is_key(std::string_view text);
@@ -60,6 +67,7 @@ public:
     static constexpr const char* SCREENSHOT_FILE = "screenshot.png";
     static constexpr const char* RULES_FILE = "rules.json";
     static constexpr const char* FAILED_FOLDER = "failed";
+    static constexpr const char* SENDING_LOCK = "sending.lock";
     static constexpr const char* SENT = "sent";
     static constexpr const char* GIVEN_UP = "given_up";
     static constexpr size_t ID_LENGTH = 32;
@@ -68,6 +76,8 @@ public:
     static constexpr size_t MAX_LOG_BYTES = 64 * 1024;
     static constexpr size_t MAX_TEXT = 4000;
     static constexpr size_t MAX_SCREENSHOT_BYTES = 5 * 1024 * 1024;
+    // A record holds at most the log's end and the note's text.
+    static constexpr size_t MAX_RECORD_BYTES = 1024 * 1024;
     static constexpr std::int64_t GIVE_UP_CODES[] = {400, 401, 405, 413, 415};
     // The longest an endpoint's Retry-After may hold a note back: a day.
     static constexpr double MAX_RETRY_AFTER = 24 * 60 * 60;
@@ -88,11 +98,15 @@ public:
     bool make_folder(const std::string& id) const;
     // Writes a file of the note; false when it can't.
     bool write_file(const std::string& id, const char* file, std::string_view bytes) const;
-    // A file of the note ("" when missing or unreadable).
+    // A file of the note ("" when missing, unreadable or larger than that
+    // file ever is).
     std::string read_file(const std::string& id, const char* file) const;
     bool has_record(const std::string& id) const;
     // Writes note.json through a temporary file and a rename.
     bool write_record(const std::string& id, const NoteRecord& record) const;
+    // The outbox's sending lock, taken at once or not at all (held() says):
+    // held from choosing a note until its answer is written down.
+    FileLock lock_sending() const;
     // None when note.json is missing or isn't a record.
     std::optional<NoteRecord> load(const std::string& id) const;
     // Removes the note's folder and everything in it.

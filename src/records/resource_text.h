@@ -55,7 +55,7 @@
 #include <utility>
 #include <vector>
 
-#include "records/file_write.h"
+#include "base/file_write.h"
 
 namespace velloran {
 
@@ -152,7 +152,7 @@ public:
     // for one larger than max_bytes, and for anything that is not a regular
     // file (never read: a FIFO could block forever).
     static Parsed load(const std::string& path, size_t max_bytes = SIZE_MAX);
-    // Writes through write_file_replacing (records/file_write.h), so a
+    // Writes through write_file_replacing (base/file_write.h), so a
     // crash or a full disk never leaves half a file. Makes missing folders.
     // Returns "" on success, else what went wrong.
     static std::string save(const std::string& path, const ResourceValue& object);

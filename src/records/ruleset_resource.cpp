@@ -177,15 +177,39 @@ RulesetResource::Loaded RulesetResource::from_text(std::string_view text) {
     return from_resource(parsed.object);
 }
 
-std::string RulesetResource::save(const Ruleset& rules, const std::string& path) {
-    std::string text = to_text(rules);
-    Loaded back = from_text(text);
-    if (!back.rules) return "the rules wouldn't read back: " + back.error;
+namespace {
+
+// The text of the rules, or "" with *error when it wouldn't read back into
+// the same rules.
+std::string checked_text(const Ruleset& rules, std::string& error) {
+    std::string text = RulesetResource::to_text(rules);
+    RulesetResource::Loaded back = RulesetResource::from_text(text);
+    if (!back.rules) {
+        error = "the rules wouldn't read back: " + back.error;
+        return "";
+    }
     // The fingerprint leaves the template listing out; the file must keep it all the same.
     if (back.rules->fingerprint() != rules.fingerprint() ||
-        back.rules->listed_as_template != rules.listed_as_template)
-        return "the rules wouldn't read back the same";
-    return write_file_replacing(path, text);
+        back.rules->listed_as_template != rules.listed_as_template) {
+        error = "the rules wouldn't read back the same";
+        return "";
+    }
+    return text;
+}
+
+}  // namespace
+
+std::string RulesetResource::save(const Ruleset& rules, const std::string& path) {
+    std::string error;
+    std::string text = checked_text(rules, error);
+    return error.empty() ? write_file_replacing(path, text) : error;
+}
+
+std::string RulesetResource::save_new(const Ruleset& rules, const std::string& path, bool* taken) {
+    if (taken) *taken = false;
+    std::string error;
+    std::string text = checked_text(rules, error);
+    return error.empty() ? write_file_new(path, text, taken) : error;
 }
 
 RulesetResource::Loaded RulesetResource::load(const std::string& path) {

@@ -39,6 +39,10 @@ public:
     // Writes only a text that reads back into the same rules, and never
     // leaves half a file. Returns "" on success, else what went wrong.
     static std::string save(const Ruleset& rules, const std::string& path);
+    // The same for a name meant to be new: nothing is replaced; *taken is
+    // true when a file of that name is there (another copy of the program
+    // may have just made it).
+    static std::string save_new(const Ruleset& rules, const std::string& path, bool* taken);
     static Loaded load(const std::string& path);
 };
 

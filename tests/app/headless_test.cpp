@@ -100,3 +100,58 @@ TEST(StartCommand, HelpAndAMissingDisplayAreToldInWords) {
     EXPECT_EQ(bare.out.rfind("Velloran (headless)", 0), 0u) << bare.out;
 #endif
 }
+
+#if defined(VELLORAN_PROGRAM_HAS_WINDOW)
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+// What a hostile user folder may hold in place of the files the program
+// reads at start (settings, the mascot's memory, the ledger): each is
+// refused unread, and the program starts, shows its window and quits when
+// asked, in its time and memory.
+TEST(StartCommand, FilesThatAreNoPlainFilesNeitherHangNorStopTheProgram) {
+    namespace fs = std::filesystem;
+    const std::vector<std::string> files = {"settings.cfg", "vad.cfg", "collection.cfg"};
+    struct Case {
+        const char* what;
+        void (*make)(const std::string& path);
+    };
+    const Case cases[] = {
+        {"FIFOs", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }},
+        {"links to /dev/zero", [](const std::string& p) { fs::create_symlink("/dev/zero", p); }},
+        {"sparse files of 100 GB",
+         [](const std::string& p) {
+             std::ofstream(p) << "[velloran]\n";
+             fs::resize_file(p, 100ull << 30);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string user = (fs::temp_directory_path() / ("velloran-hostile-" + std::to_string(::getpid()))).string();
+        fs::remove_all(user);
+        fs::create_directories(user);
+        for (const std::string& f : files) c.make(user + "/" + f);
+        std::string shot = user + "/shot.png";
+        Output r = run_program("--capture '" + shot + "' --capture-after 1",
+                               "ulimit -v 4194304; VELLORAN_USER_DIR='" + user +
+                                   "' QT_QPA_PLATFORM=offscreen ALSOFT_DRIVERS=null timeout 120");
+        EXPECT_EQ(r.code, 0) << r.out;
+        EXPECT_TRUE(fs::exists(shot)) << r.out;
+        EXPECT_NE(r.out.find("Couldn't read your settings file " + user + "/settings.cfg"), std::string::npos) << r.out;
+        // Nothing was written over them.
+        for (const std::string& f : files) {
+            auto type = fs::symlink_status(user + "/" + f).type();
+            EXPECT_TRUE(type == fs::file_type::fifo || type == fs::file_type::symlink ||
+                        (type == fs::file_type::regular && fs::file_size(user + "/" + f) == (100ull << 30)))
+                << f;
+        }
+        fs::remove_all(user);
+    }
+}
+
+}  // namespace
+#endif

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "base/config_file.h"
+#include "base/file_write.h"
 #include "common/caught_reports.h"
 #include "common/test_env.h"
 
@@ -147,35 +148,43 @@ TEST(ConfigFile, LoadTellsMissingFromUnreadable) {
 TEST(ConfigFile, SaveReplacesThroughATemporaryFile) {
     std::string dir = velloran::testing::fresh_dir("save");
     std::string file = dir + "/a.cfg";
+    auto listing = [&] {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+        return names;
+    };
     ConfigFile cfg;
     cfg.set_value("s", "k", "one");
     ASSERT_TRUE(cfg.save(file));
     cfg.set_value("s", "k", "two");
     ASSERT_TRUE(cfg.save(file));
-    EXPECT_FALSE(fs::exists(file + ".new"));
+    EXPECT_EQ(listing(), std::vector<std::string>{"a.cfg"});
     EXPECT_EQ(read_bytes(file), "[s]\nk=\"two\"\n");
 
-    // The temporary file can't be made: the old file stays as it was.
-    fs::create_directory(file + ".new");
+    // A write that fails at any step leaves the old file as it was, and no
+    // temporary file.
     cfg.set_value("s", "k", "three");
-    std::string why;
-    EXPECT_FALSE(cfg.save(file, &why));
-    EXPECT_NE(why.find(file), std::string::npos) << why;
-    EXPECT_EQ(read_bytes(file), "[s]\nk=\"two\"\n");
+    using velloran::WriteStep;
+    for (WriteStep step : {WriteStep::OPEN, WriteStep::WRITE, WriteStep::FLUSH, WriteStep::RENAME}) {
+        velloran::write_fault_for_checks = step;
+        std::string why;
+        EXPECT_FALSE(cfg.save(file, &why));
+        EXPECT_NE(why.find("Couldn't save " + file), std::string::npos) << why;
+        EXPECT_EQ(read_bytes(file), "[s]\nk=\"two\"\n");
+        EXPECT_EQ(listing(), std::vector<std::string>{"a.cfg"});
+    }
+    velloran::write_fault_for_checks = WriteStep::NONE;
 
     // Without a place for the reason, it is reported as an error.
     {
         velloran::testing::CaughtReports reports;
-        EXPECT_FALSE(cfg.save(dir + "/no/such/folder/b.cfg"));
-        EXPECT_NE(reports.errors().find("Couldn't save " + dir + "/no/such/folder/b.cfg"), std::string::npos)
+        EXPECT_FALSE(cfg.save(file + "/under/b.cfg"));
+        EXPECT_NE(reports.errors().find("Couldn't save " + file + "/under/b.cfg: Not a directory"), std::string::npos)
             << reports.errors();
     }
-
-    // A temporary name of the caller's own (the ledger's ".new").
-    ASSERT_TRUE(cfg.save(dir + "/c.cfg", nullptr, dir + "/c.tmp"));
-    EXPECT_FALSE(fs::exists(dir + "/c.tmp"));
+    ASSERT_TRUE(cfg.save(file));
     ConfigFile back;
-    ASSERT_EQ(back.load(dir + "/c.cfg").status, Status::OK);
+    ASSERT_EQ(back.load(file).status, Status::OK);
     EXPECT_EQ(back.get_value("s", "k"), ConfigValue("three"));
 }
 

@@ -7,9 +7,15 @@
 #include <limits>
 #include <sstream>
 
+#include <functional>
+
+#include <sys/stat.h>
+
+#include "base/file_write.h"
 #include "base/settings.h"
 #include "base/user_dir.h"
 #include "common/caught_reports.h"
+#include "common/child_process.h"
 #include "common/test_env.h"
 
 namespace fs = std::filesystem;
@@ -23,6 +29,8 @@ using velloran::VelloranSettings;
 namespace {
 
 using velloran::testing::CaughtReports;
+using velloran::testing::outcome;
+using velloran::testing::spawn;
 using velloran::testing::read_bytes;
 using velloran::testing::write_bytes;
 
@@ -237,24 +245,125 @@ TEST_F(Settings, UnreadableFileIsLeftInPlace) {
 TEST_F(Settings, FailedWriteIsReportedAndKeepsTheOldFile) {
     ASSERT_TRUE(VelloranSettings::set_setting("look", "classic"));
     const std::string before = read_bytes(file);
-    // The temporary file can't be made where it must go.
-    fs::create_directory(file + ".new");
+    // A write that fails at any step: reported, and the old file stays.
+    using velloran::WriteStep;
+    for (WriteStep step : {WriteStep::OPEN, WriteStep::WRITE, WriteStep::FLUSH, WriteStep::RENAME}) {
+        velloran::write_fault_for_checks = step;
+        CaughtReports reports;
+        EXPECT_FALSE(VelloranSettings::set_setting("look", "neon_cafe"));
+        EXPECT_NE(reports.errors().find("Your settings weren't saved."), std::string::npos) << reports.errors();
+        velloran::write_fault_for_checks = WriteStep::NONE;
+        EXPECT_EQ(read_bytes(file), before);
+        EXPECT_EQ(VelloranSettings::get_setting("look"), ConfigValue("classic"));
+    }
+
+    // A write the system refuses (a file size limit): its own reason is told.
+    pid_t child = spawn([&] {
+        velloran::keep_writes_reportable();
+        rlimit limit{8, 8};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 4;
+        CaughtReports reports;
+        if (VelloranSettings::set_setting("look", "neon_cafe")) return 5;
+        if (reports.errors().find("Your settings weren't saved.") == std::string::npos) return 6;
+        if (reports.errors().find("File too large") == std::string::npos) return 7;
+        return 0;
+    });
+    EXPECT_EQ(outcome(child), "");
+    EXPECT_EQ(read_bytes(file), before);
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(dir))
+        if (e.path().filename() != "settings.cfg.lock") left.push_back(e.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"settings.cfg"});
+}
+
+// What a hostile user folder may hold in place of settings.cfg: each is
+// refused unread with the unreadable file's sentence, reads give defaults,
+// nothing overwrites it, and nothing hangs or fills the memory.
+TEST_F(Settings, AFifoADeviceOrAHugeFileIsNeverReadNorReplaced) {
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        std::function<bool()> still_there;
+    };
+    std::vector<Case> cases = {
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0); },
+         [&] { return fs::is_fifo(file); }},
+        {"a link to /dev/zero", [&] { fs::create_symlink("/dev/zero", file); },
+         [&] { return fs::is_symlink(file) && fs::read_symlink(file) == "/dev/zero"; }},
+        {"a sparse file of 100 GB",
+         [&] {
+             write_bytes(file, "[velloran]\nlook=\"classic\"\n");
+             fs::resize_file(file, 100ull << 30);
+         },
+         [&] { return fs::file_size(file) == 100ull << 30; }},
+        {"a file just over the limit",
+         [&] {
+             write_bytes(file, "[velloran]\nlook=\"classic\"\n; " +
+                                   std::string(VelloranSettings::MAX_FILE_BYTES, 'x') + "\n");
+         },
+         [&] { return fs::file_size(file) > VelloranSettings::MAX_FILE_BYTES; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(file);
+        c.make();
+        pid_t child = spawn(
+            [&] {
+                CaughtReports reports;
+                if (!(VelloranSettings::get_setting("look") == ConfigValue("neon_cafe"))) return 2;
+                if (VelloranSettings::set_setting("look", "classic")) return 3;
+                if (reports.warnings().find("Couldn't read your settings file " + file) == std::string::npos) return 4;
+                return 0;
+            },
+            {20, 2ul << 30});
+        EXPECT_EQ(outcome(child), "");
+        EXPECT_TRUE(c.still_there());
+    }
+}
+
+// Two copies of the program changing settings at once: every change of
+// each lands, and the file is never left damaged.
+TEST_F(Settings, TwoProgramsChangingSettingsAtOnceLoseNothing) {
+    constexpr int CHANGES = 150;
+    auto changer = [&](const std::string& prefix) {
+        return spawn([&, prefix] {
+            int failed = 0;
+            for (int i = 0; i < CHANGES; ++i) {
+                if (!VelloranSettings::set_setting(prefix + std::to_string(i), i)) ++failed;
+                if (!VelloranSettings::set_setting("shared", prefix)) ++failed;
+            }
+            return failed ? 1 : 0;
+        });
+    };
+    pid_t a = changer("a");
+    pid_t b = changer("b");
+    EXPECT_EQ(outcome(a), "");
+    EXPECT_EQ(outcome(b), "");
+    ConfigFile cfg;
+    auto r = cfg.load(file);
+    ASSERT_EQ(r.status, ConfigFile::LoadStatus::OK) << r.message;
+    for (const char* prefix : {"a", "b"})
+        for (int i = 0; i < CHANGES; ++i)
+            EXPECT_EQ(cfg.get_value(VelloranSettings::SECTION, prefix + std::to_string(i)), ConfigValue(i))
+                << prefix << i;
+    ConfigValue shared = cfg.get_value(VelloranSettings::SECTION, "shared");
+    EXPECT_TRUE(shared == ConfigValue("a") || shared == ConfigValue("b"));
+    for (const auto& e : fs::directory_iterator(dir))
+        EXPECT_EQ(e.path().filename().string().find(".new"), std::string::npos) << e.path();
+}
+
+// The lock can't be had (a folder stands where the lock file goes): the
+// change is refused and told, the file kept.
+TEST_F(Settings, AChangeWithoutItsLockIsRefusedAndTold) {
+    ASSERT_TRUE(VelloranSettings::set_setting("look", "classic"));
+    const std::string before = read_bytes(file);
+    fs::remove(file + ".lock");
+    fs::create_directory(file + ".lock");
     CaughtReports reports;
     EXPECT_FALSE(VelloranSettings::set_setting("look", "neon_cafe"));
-    EXPECT_NE(reports.errors().find("Your settings weren't saved."), std::string::npos) << reports.errors();
-    EXPECT_EQ(read_bytes(file), before);
-    EXPECT_EQ(VelloranSettings::get_setting("look"), ConfigValue("classic"));
-    fs::remove(file + ".new");
-
-    // The temporary file is made but can't be written: the system's reason is
-    // told and the old file stays. (/dev/full refuses every write, root's too.)
-    ASSERT_TRUE(fs::exists("/dev/full"));
-    fs::create_symlink("/dev/full", file + ".new");
-    reports.clear();
-    EXPECT_FALSE(VelloranSettings::set_setting("look", "neon_cafe"));
-    std::string told = reports.errors();
-    EXPECT_NE(told.find("Your settings weren't saved."), std::string::npos) << told;
-    EXPECT_NE(told.find("No space left on device"), std::string::npos) << told;
+    EXPECT_NE(reports.errors().find("Your settings weren't saved: couldn't open the lock file " + file + ".lock"),
+              std::string::npos)
+        << reports.errors();
     EXPECT_EQ(read_bytes(file), before);
     EXPECT_EQ(VelloranSettings::get_setting("look"), ConfigValue("classic"));
 }

@@ -9,7 +9,7 @@
 #include "captured_reports.h"
 #include "common/test_env.h"
 #include "engine/block_catalog.h"
-#include "records/file_write.h"
+#include "base/file_write.h"
 #include "records/game_file.h"
 #include "records/game_library.h"
 #include "records/game_upgrades.h"

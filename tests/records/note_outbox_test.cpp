@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <map>
 #include <string>
@@ -201,14 +204,19 @@ TEST_F(NoteOutboxFolder, WaitingListsProperNotesOldestFirst) {
 
 TEST_F(NoteOutboxFolder, RecordIsReplacedWholeAndALeftoverTemporaryFileIsHarmless) {
     queue(id('a'), 10);
-    // What a crash in the middle of a rewrite leaves: the new text half written beside the record.
-    write_bytes(box.note_folder(id('a')) + "/note.json.new", "{\"attempts\": 3, \"fie");
+    // What a crash in the middle of a rewrite leaves: the new text half
+    // written beside the record, under the name of a program that is gone.
+    pid_t gone = ::fork();
+    if (gone == 0) ::_exit(0);
+    ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+    std::string leftover = box.note_folder(id('a')) + "/note.json.new." + std::to_string(gone) + ".1";
+    write_bytes(leftover, "{\"attempts\": 3, \"fie");
     EXPECT_EQ(box.load(id('a'))->queued_at, 10);
     NoteRecord r = *box.load(id('a'));
     r.attempts = 1;
     ASSERT_TRUE(box.write_record(id('a'), r));
     EXPECT_EQ(box.load(id('a'))->attempts, 1);
-    EXPECT_FALSE(fs::exists(box.note_folder(id('a')) + "/note.json.new"));
+    EXPECT_FALSE(fs::exists(leftover));
 }
 
 TEST_F(NoteOutboxFolder, ALookSeesEveryChangeOfARecord) {

@@ -6,14 +6,19 @@
 #include <filesystem>
 #include <functional>
 
+#include <set>
+
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "common/caught_reports.h"
+#include "common/child_process.h"
 #include "common/test_env.h"
 #include "engine/block_catalog.h"
+#include "base/file_write.h"
 #include "records/collection.h"
-#include "records/file_write.h"
 #include "records/game_file.h"
 #include "records/game_library.h"
 
@@ -22,21 +27,8 @@ namespace fs = std::filesystem;
 namespace velloran {
 namespace {
 
-// Runs body in a child process; its result is the child's exit code.
-pid_t spawn(const std::function<int()>& body) {
-    pid_t pid = ::fork();
-    if (pid == 0) ::_exit(body());
-    return pid;
-}
-
-// 0 when the child exited with 0; otherwise what happened to it.
-std::string outcome(pid_t pid) {
-    int status = 0;
-    if (::waitpid(pid, &status, 0) != pid) return "lost";
-    if (WIFEXITED(status)) return WEXITSTATUS(status) == 0 ? "" : "failed " + std::to_string(WEXITSTATUS(status));
-    if (WIFSIGNALED(status)) return "killed by signal " + std::to_string(WTERMSIG(status));
-    return "stopped";
-}
+using velloran::testing::outcome;
+using velloran::testing::spawn;
 
 std::shared_ptr<Ruleset> game(const std::string& name, int hand) {
     auto r = std::make_shared<Ruleset>();
@@ -118,6 +110,147 @@ TEST(TwoPrograms, NoPaymentIsLostAndTheLedgerIsNeverSeenDamaged) {
         EXPECT_EQ(e.path().filename().string().find(".new"), std::string::npos) << e.path();
     Collection::path.clear();
     Collection::command_line.clear();
+}
+
+// Two copies saving new games in the same seconds: every game is kept, each
+// under a name of its own, and both are told where.
+TEST(TwoPrograms, NewGamesSavedAtOnceAreAllKept) {
+    std::string dir = velloran::testing::fresh_dir("race-new-games");
+    GameLibrary::folder_override = dir + "/games";
+    constexpr int SAVES = 150;
+    int pipes[2][2];
+    auto saver = [&](const std::string& name, int out) {
+        return spawn([&, name, out] {
+            for (int i = 0; i < SAVES; ++i) {
+                std::string path = GameLibrary::save(*game(name + " " + std::to_string(i), 5));
+                if (path.empty()) return 1;
+                path += "\n";
+                if (::write(out, path.data(), path.size()) != ssize_t(path.size())) return 2;
+            }
+            return 0;
+        });
+    };
+    ASSERT_EQ(::pipe(pipes[0]), 0);
+    ASSERT_EQ(::pipe(pipes[1]), 0);
+    pid_t a = saver("Alpha", pipes[0][1]);
+    pid_t b = saver("Beta", pipes[1][1]);
+    ::close(pipes[0][1]);
+    ::close(pipes[1][1]);
+    std::set<std::string> told;
+    for (auto& p : pipes) {
+        std::string got;
+        char buf[4096];
+        for (ssize_t n; (n = ::read(p[0], buf, sizeof buf)) > 0;) got.append(buf, size_t(n));
+        ::close(p[0]);
+        for (size_t at = 0, nl; (nl = got.find('\n', at)) != std::string::npos; at = nl + 1)
+            told.insert(got.substr(at, nl - at));
+    }
+    EXPECT_EQ(outcome(a), "");
+    EXPECT_EQ(outcome(b), "");
+    EXPECT_EQ(told.size(), size_t(2 * SAVES)) << "two saves were told the same name";
+    std::set<std::string> names;
+    for (const auto& g : GameLibrary::games()) names.insert(g.name);
+    EXPECT_EQ(names.size(), size_t(2 * SAVES));
+    for (const std::string& path : told) {
+        auto back = GameLibrary::load_game(path);
+        ASSERT_TRUE(back) << path;
+        EXPECT_TRUE(names.count(back->game_name)) << path;
+    }
+    GameLibrary::folder_override.clear();
+}
+
+// Two copies changing the ledger while its lock file can't be opened (a
+// folder stands there): nothing is written without the lock, and it is told.
+TEST(TwoPrograms, ALedgerWithoutItsLockIsNeverWritten) {
+    std::string dir = velloran::testing::fresh_dir("ledger-no-lock");
+    Collection::path = dir + "/collection.cfg";
+    Collection::command_line = {"test_records"};
+    velloran::testing::write_bytes(Collection::path, "[collection]\npoints=30\n");
+    fs::create_directory(Collection::path + ".lock");
+    {
+        velloran::testing::CaughtReports reports;
+        EXPECT_FALSE(Collection::earn_trick());
+        EXPECT_FALSE(Collection::add_points(5));
+        EXPECT_EQ(Collection::points(), 30);
+        std::string told = reports.warnings();
+        EXPECT_NE(told.find("Your money can't be saved just now: couldn't open the lock file " + Collection::path +
+                            ".lock (Is a directory)."),
+                  std::string::npos)
+            << told;
+        EXPECT_NE(told.find("Couldn't save your money."), std::string::npos) << told;
+    }
+    EXPECT_EQ(velloran::testing::read_bytes(Collection::path), "[collection]\npoints=30\n");
+    fs::remove(Collection::path + ".lock");
+    EXPECT_TRUE(Collection::earn_trick());
+    EXPECT_EQ(Collection::points(), 31);
+    Collection::path.clear();
+    Collection::command_line.clear();
+}
+
+// A FIFO, a link to /dev/zero or a huge sparse file in the ledger's place:
+// the money can't be read just now (0, nothing paid), the file stays, and
+// nothing hangs or fills the memory.
+TEST(TwoPrograms, ALedgerThatIsNoPlainFileIsNeverReadNorReplaced) {
+    std::string dir = velloran::testing::fresh_dir("ledger-hostile");
+    Collection::path = dir + "/collection.cfg";
+    Collection::command_line = {"test_records"};
+    const std::string& file = Collection::path;
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+    };
+    std::vector<Case> cases = {
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0); }},
+        {"a link to /dev/zero", [&] { fs::create_symlink("/dev/zero", file); }},
+        {"a sparse file of 100 GB",
+         [&] {
+             velloran::testing::write_bytes(file, "[collection]\npoints=30\n");
+             fs::resize_file(file, 100ull << 30);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(file);
+        c.make();
+        auto before = fs::symlink_status(file).type();
+        pid_t child = spawn(
+            [&] {
+                velloran::testing::CaughtReports reports;
+                if (Collection::points() != 0) return 2;
+                if (Collection::earn_trick()) return 3;
+                if (reports.warnings().find("Couldn't read your money just now") == std::string::npos) return 4;
+                return 0;
+            },
+            {20, 2ul << 30});
+        EXPECT_EQ(outcome(child), "");
+        EXPECT_EQ(fs::symlink_status(file).type(), before);
+        EXPECT_FALSE(fs::exists(file + ".damaged"));
+    }
+    Collection::path.clear();
+    Collection::command_line.clear();
+}
+
+// Saves cut short by a kill leave their temporary files; the listing of saved
+// games takes away those whose program is gone, never one still writing.
+TEST(TwoPrograms, TheListingTakesAwayTemporaryFilesOfProgramsThatAreGone) {
+    std::string dir = velloran::testing::fresh_dir("library-leftovers");
+    GameLibrary::folder_override = dir + "/games";
+    std::string path = GameLibrary::save(*game("Kept", 5));
+    ASSERT_NE(path, "");
+    pid_t gone = spawn([] { return 0; });
+    ASSERT_EQ(outcome(gone), "");
+    std::string stale = path + ".new." + std::to_string(gone) + ".3";
+    std::string live = path + ".new." + std::to_string(::getppid()) + ".1";  // the test runner is alive
+    std::string own = path + ".new." + std::to_string(::getpid()) + ".99";
+    std::string other = GameLibrary::folder() + "/notes.txt.new." + std::to_string(gone) + ".1";
+    for (const std::string& f : {stale, live, own, other}) velloran::testing::write_bytes(f, "half a gam");
+    EXPECT_EQ(GameLibrary::games().size(), 1u);
+    EXPECT_FALSE(fs::exists(stale));
+    EXPECT_FALSE(fs::exists(other));
+    EXPECT_TRUE(fs::exists(live));
+    EXPECT_TRUE(fs::exists(own));
+    EXPECT_TRUE(GameLibrary::unreadable.empty());
+    GameLibrary::folder_override.clear();
 }
 
 // A file size limit (ulimit -f) makes the kernel stop a write with SIGXFSZ,

@@ -1,6 +1,7 @@
 // The parts the live desk items and the cat draw over or with: the lamp's
 // lit picture, the goldfish's glass, the notebook's hidden drawing, the pack's
 // card back and paper, and the cat's poses, heads and ear.
+#include <algorithm>
 #include <cmath>
 
 #include "pieces.h"
@@ -153,7 +154,7 @@ QImage finish_cat(Canvas& c) {
     return c.enlarged(4, 384, 401);
 }
 
-QImage cat_pose(const std::string& pose) {
+Canvas cat_pose_art(const std::string& pose) {
     Canvas c = cat_canvas();
     if (pose == "body") {
         loaf(c);
@@ -203,6 +204,11 @@ QImage cat_pose(const std::string& pose) {
         c.rect(74 + swing, 58, 5, 13, FUR);
         head_on(c, 30, 42, true);
     }
+    return c;
+}
+
+QImage cat_pose(const std::string& pose) {
+    Canvas c = cat_pose_art(pose);
     return finish_cat(c);
 }
 
@@ -253,6 +259,25 @@ QImage cat_ear() {
 }
 
 }  // namespace
+
+QImage cat_for_sale() {
+    // The wall's cat asleep, cut to its outline: the shop sells the very cat
+    // the wall then shows, in its colours and at its art-pixel size.
+    Canvas pose = cat_pose_art("asleep");
+    pose.outline(CAT_LINE);
+    int left = pose.w(), top = pose.h(), right = -1, bottom = -1;
+    for (int y = 0; y < pose.h(); ++y)
+        for (int x = 0; x < pose.w(); ++x)
+            if (pose.get(x, y).alpha() > 0) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    Canvas cut(right - left + 1, bottom - top + 1);
+    cut.paste(pose, -left, -top);
+    return cut.enlarged(4);
+}
 
 std::map<std::string, QImage> live_parts() {
     std::map<std::string, QImage> out;

@@ -450,27 +450,6 @@ QImage cat_tree() {
     return c.enlarged(PX, 460, 616);
 }
 
-QImage cat() {
-    Canvas c = art_for(224, 161);
-    QColor fur = hex("e8944a"), fur_light = hex("f8c080"), fur_dark = hex("b0602a");
-    // A cat curled up asleep, tail round its front.
-    c.ellipse(22, 30, 20, 1.6, hex("000000", 90));
-    c.ellipse(24, 21, 19, 10, fur);
-    c.ellipse(22, 18, 14, 6, fur_light);
-    for (int k = 0; k < 4; ++k) c.line(16 + k * 6, 13, 19 + k * 6, 20, fur_dark);
-    c.ellipse(9, 21, 8, 7, fur);
-    c.polygon(QPolygonF({{3, 16}, {4, 9}, {8, 14}}), fur);
-    c.polygon(QPolygonF({{10, 14}, {14, 9}, {15, 16}}), fur);
-    c.put(5, 12, hex("ff9fb0"));
-    c.hline(5, 7, 21, hex("3a2014"));
-    c.hline(10, 12, 21, hex("3a2014"));
-    c.put(8, 24, hex("ff7a90"));
-    c.ellipse(28, 28.5, 16, 2.2, fur_dark);
-    c.ellipse(14, 28.5, 3.5, 2, fur_light);
-    c.outline(hex("3a1c0c"));
-    return c.enlarged(PX, 224, 161);
-}
-
 QImage dog() {
     Canvas c(42, 16);
     QColor fur = hex("a8744a"), fur_light = hex("d8a878"), fur_dark = hex("6a4428");
@@ -657,7 +636,7 @@ std::map<std::string, QImage> props() {
     out["snow-globe"] = snow_globe();
     out["goldfish"] = goldfish();
     out["cat-tree"] = cat_tree();
-    out["cat"] = cat();
+    out["cat"] = cat_for_sale();
     out["dog"] = dog();
     out["dog-bed"] = dog_bed();
 

@@ -24,5 +24,7 @@ std::map<std::string, QImage> props();
 std::map<std::string, QImage> parts();
 // The parts the live desk items and the cat are drawn with, by part name.
 std::map<std::string, QImage> live_parts();
+// The shop's picture of the cat: the wall's cat asleep.
+QImage cat_for_sale();
 
 }  // namespace cafe_art

@@ -26,6 +26,7 @@ int main(int argc, char** argv) {
         std::filesystem::path dir = std::filesystem::path(out) / def.folder;
         std::error_code ec;
         std::filesystem::create_directories(dir, ec);
+        RATE = def.rate;
         Rng rng(def.seed);
         Buf b = def.make(rng);
         std::string why;

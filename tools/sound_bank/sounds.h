@@ -15,6 +15,7 @@ struct SoundDef {
     bool loops;
     std::function<Buf(Rng&)> make;
     double quality = 0.2;  // the Vorbis encoder's quality, 0 to 1
+    int rate = 22050;      // samples a second
 };
 
 std::vector<SoundDef> all_sounds();

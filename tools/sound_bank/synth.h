@@ -11,7 +11,9 @@
 
 namespace velloran::sound_bank {
 
-constexpr int RATE = 22050;
+// The rate of the sound being made: the effects are made at 22,050 Hz, the
+// music at 44,100 Hz (the generator sets it before each sound).
+inline int RATE = 22050;
 constexpr double PI = 3.14159265358979323846;
 
 using Buf = std::vector<float>;

@@ -8,7 +8,7 @@
 #include "base/report.h"
 #include "platform/file_window.h"
 #include "platform/page_bridge.h"
-#include "records/file_write.h"
+#include "base/file_write.h"
 
 namespace velloran {
 
@@ -112,6 +112,8 @@ void GameExport::export_game(Control* parent, const Ruleset& rules, Exported don
     std::string text = std::move(file.text);
     QObject::connect(window, &FileWindow::chosen, [text, done](const QString& chosen) {
         std::string path = save_path(chosen.toStdString());
+        // What an export cut short by a crash left beside this file.
+        remove_stale_temporaries(path);
         if (std::string why = write_file_replacing(path, text); !why.empty()) {
             report_warning("Couldn't export to " + path + ": " + why);
             if (done) done("", CANT_SAVE);

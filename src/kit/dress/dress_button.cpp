@@ -290,8 +290,11 @@ void StyledButton::resizeEvent(QGraphicsSceneResizeEvent* event) {
 }
 
 QVariant StyledButton::itemChange(GraphicsItemChange change, const QVariant& value) {
+    const bool hiding = change == ItemVisibleHasChanged && !value.toBool();
+    const State was = hiding ? state() : State::NORMAL;
     QVariant out = RoomyButton::itemChange(change, value);
-    if (change == ItemEnabledHasChanged) _changed();
+    // A hidden button forgets its hover and press (its base does that).
+    if (change == ItemEnabledHasChanged || (hiding && state() != was)) _changed();
     return out;
 }
 

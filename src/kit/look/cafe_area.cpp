@@ -72,7 +72,7 @@ QRectF CafeProp::box() const {
 const std::map<std::string, QRect>& PropEdges::USED() {
     static const std::map<std::string, QRect> table{
         {"boxes", {0, 0, 280, 329}},         {"candle", {0, 0, 100, 103}},
-        {"cat", {0, 0, 224, 161}},           {"cat-tree", {0, 0, 460, 616}},
+        {"cat", {0, 0, 232, 104}},           {"cat-tree", {0, 0, 460, 616}},
         {"dice", {0, 0, 132, 138}},          {"dog", {0, 0, 126, 48}},
         {"dog-bed", {0, 4, 150, 42}},        {"goldfish", {0, 0, 200, 199}},
         {"little-lamp", {0, 0, 175, 269}},   {"mug", {0, 130, 170, 173}},

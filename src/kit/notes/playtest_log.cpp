@@ -11,6 +11,7 @@
 #include <sstream>
 #include <vector>
 
+#include "base/file_write.h"
 #include "base/report.h"
 #include "base/user_dir.h"
 #include "engine/game_event.h"
@@ -267,17 +268,22 @@ std::string PlaytestLog::note(const std::string& kind, const std::string& text, 
     return stem;
 }
 
+namespace {
+// The most of the log's end a tail reads: far more lines than a note takes.
+constexpr size_t TAIL_BYTES = 1024 * 1024;
+}  // namespace
+
 std::string PlaytestLog::tail(int count) {
     std::string all;
     {
         std::lock_guard lock(g_mutex);
         if (!g_file) return "";
         std::fflush(g_file);
-        std::ifstream in(g_path, std::ios::binary);
-        std::ostringstream ss;
-        ss << in.rdbuf();
-        all = ss.str();
+        // Only the log's end is wanted: a long run's log is never read whole.
+        read_regular_file_end(g_path, TAIL_BYTES, all);
     }
+    // Cut at the limit: the first line may be a part of one.
+    if (all.size() == TAIL_BYTES) all.erase(0, all.find('\n') + 1);
     auto end = all.find_last_not_of(" \t\r\n");
     all = end == std::string::npos ? "" : all.substr(0, end + 1);
     std::vector<std::string> lines = split_lines(all);

@@ -27,7 +27,9 @@ namespace {
 
 void scale_to(Button* b, double to, double secs, Trans trans) {
     if (!b->is_inside_tree()) return;
-    b->tween("scale_tween")->property(b, "scale2", QPointF(to, to), secs).trans(trans).ease(Ease::OUT);
+    // The bounce is a factor on the button's own scale: a button a board draws
+    // at 0.6 grows to 0.6 x 1.04 and goes back to 0.6.
+    b->tween("scale_tween")->property(b, "effect_scale", to, secs).trans(trans).ease(Ease::OUT);
 }
 
 void centre_pivot(Control* c) { c->set_pivot(QPointF(c->size().width() / 2, c->size().height() / 2)); }

@@ -23,8 +23,11 @@ public:
     SceneTree& tree() { return _tree; }
     GameWindow& window() { return _window; }
 
-    // Sizes the window and shows it.
+    // Sizes the window and shows it, no larger than the screen's free area.
     void show(QSize size);
+    // The size a window that asks for `wanted` opens at on a screen whose free
+    // area (less the window's frame) is `room`: the same shape, shrunk to fit.
+    static QSize opening_size(QSize wanted, QSize room);
     // Saves the window's picture to path and closes the window; false, with
     // a report, when the picture couldn't be saved.
     bool capture_and_close(const std::string& path);

@@ -345,14 +345,23 @@ void DeskEffect::_paint_plant(QPainter* p, const QRectF& at, double fit) const {
     double t = _t;
     double fade = 1 - std::clamp(t / SHIVER, 0.0, 1.0);
     double bend = std::sin(2 * M_PI * BEND_SPEED * t) * BEND * fade * fade;
-    // The leaves sway row by row above the pot's top, more the higher they
-    // stand; the pot stays still.
+    // The leaves sway above the pot's top, more the higher they stand; the pot
+    // stays still. The sway is a shear, so the leaves are drawn as one sheared
+    // picture: drawn row by row into rows less than a pixel high, rows would
+    // be dropped or doubled.
     if (!_image.isNull()) {
-        int h = _image.height();
-        for (int y = 0; y < h; ++y) {
-            double shift = y < POT_TOP ? bend * (POT_TOP - y) : 0;
-            QRectF target(at.left() + shift * fit, at.top() + y * fit, at.width(), fit);
-            p->drawImage(target, _image, QRectF(0, y, _image.width(), 1));
+        const int w = _image.width(), h = _image.height(), top = std::clamp(POT_TOP, 0, h);
+        const double across = at.width() / w, down = at.height() / h;
+        if (h > top)
+            p->drawImage(QRectF(at.left(), at.top() + top * down, at.width(), (h - top) * down), _image,
+                         QRectF(0, top, w, h - top));
+        if (top > 0) {
+            p->save();
+            // x' = x + bend * (top - y), in the picture's own pixels.
+            p->setTransform(QTransform(across, 0, -bend * across, down, at.left() + bend * top * across, at.top()),
+                            true);
+            p->drawImage(QRectF(0, 0, w, top), _image, QRectF(0, 0, w, top));
+            p->restore();
         }
     }
     for (const Drop& d : _drops) {

@@ -166,7 +166,13 @@ void DeskPanel::_open(CafePicture* cafe) {
             _sheet->add_child(t.view);
             t.movable_outline = outline_on(t.view, MOVABLE_ITEM_OUTLINE);
             t.movable_outline->set_name("MovableOutline");
-            real->setVisible(false);
+            // A drag on the bare table moves one thing: the others stay as
+            // they are, live (a lit lamp's room, a flame), and only give the
+            // held one their spots to keep clear of.
+            if (_holding_only)
+                t.view->setVisible(false);
+            else
+                real->setVisible(false);
             _items.push_back(t);
         }
     }
@@ -459,6 +465,8 @@ bool DeskPanel::open_holding(CafePicture* cafe, PictureBox* real, QPointF point)
     _open(cafe);
     for (int i = 0; i < int(_items.size()); ++i)
         if (_items[size_t(i)].real == real) {
+            real->setVisible(false);
+            _items[size_t(i)].view->setVisible(true);
             _hold(i, point);
             return true;
         }

@@ -12,6 +12,7 @@
 #include <map>
 
 #include "base/config_file.h"
+#include "base/file_write.h"
 #include "base/report.h"
 #include "base/play_only.h"
 #include "base/user_dir.h"
@@ -280,7 +281,8 @@ void Vad::set_skin(std::shared_ptr<const TableSkin> skin) {
         b->set_font_size(TEXT_SIZE);
         b->set_size(b->least_size());
     }
-    if (_glow) _set_glow(true);
+    // The glow is the new look's: on while he speaks where the look glows.
+    _set_glow(_bubble->isVisibleTo(this) && _skin->card_glow > 0);
     _place();
 }
 
@@ -731,15 +733,20 @@ ConfigValue list_of(const std::vector<std::string>& texts) {
 
 void Vad::_load_memory() {
     ConfigFile file;
-    if (file.load(memory_file()).status != ConfigFile::LoadStatus::OK) return;
+    if (file.load(memory_file(), MAX_MEMORY_BYTES).status != ConfigFile::LoadStatus::OK) return;
     _met = file.get_value(SECTION, "met").as_flag(false);
     _hushed = file.get_value(SECTION, "hushed").as_flag(false);
     _told = texts_of(file.get_value(SECTION, "told"));
 }
 
 void Vad::_save_memory() {
+    // Another widget, or another copy of the program, may remember a tip at
+    // the same moment: the read, the merge and the write hold the lock, so
+    // neither loses what the other told.
+    FileLock lock(FileLock::beside(memory_file()));
+    if (!lock.held()) return;  // the mascot's memory is not worth a warning
     ConfigFile file;
-    auto loaded = file.load(memory_file());
+    auto loaded = file.load(memory_file(), MAX_MEMORY_BYTES);
     // A file that can't be read just now may hold tips another widget gave:
     // better to save nothing this time than to write over them.
     if (loaded.status == ConfigFile::LoadStatus::CANT_READ) return;
@@ -751,23 +758,25 @@ void Vad::_save_memory() {
     file.set_value(SECTION, "met", _met);
     file.set_value(SECTION, "hushed", _hushed);
     file.set_value(SECTION, "told", list_of(_told));
-    std::string why;  // the mascot's memory is not worth a warning
+    std::string why;
     file.save(memory_file(), &why);
 }
 
 bool Vad::remembers_hushed() {
     ConfigFile file;
-    if (file.load(memory_file()).status != ConfigFile::LoadStatus::OK) return false;
+    if (file.load(memory_file(), MAX_MEMORY_BYTES).status != ConfigFile::LoadStatus::OK) return false;
     return file.get_value(SECTION, "hushed").as_flag(false);
 }
 
 void Vad::hush_everywhere(bool on, SceneTree* tree) {
-    ConfigFile file;
-    auto loaded = file.load(memory_file());
-    if (loaded.status != ConfigFile::LoadStatus::CANT_READ) {
-        file.set_value(SECTION, "hushed", on);
-        std::string why;
-        file.save(memory_file(), &why);
+    {
+        FileLock lock(FileLock::beside(memory_file()));
+        ConfigFile file;
+        if (lock.held() && file.load(memory_file(), MAX_MEMORY_BYTES).status != ConfigFile::LoadStatus::CANT_READ) {
+            file.set_value(SECTION, "hushed", on);
+            std::string why;
+            file.save(memory_file(), &why);
+        }
     }
     if (!tree) return;
     tree->call_group(GROUP, [on](Control* c) {

@@ -52,6 +52,8 @@ public:
     static constexpr const char* PICTURE_FOLDER = "assets/vad/";
     static constexpr const char* GROUP = "vad";
     static constexpr const char* MEMORY_FILE = "vad.cfg";
+    // Far more than every tip told: a larger memory is not read.
+    static constexpr size_t MAX_MEMORY_BYTES = 256 * 1024;
     static constexpr const char* SECTION = "vad";
     static constexpr const char* LOG_CHANNEL = "vad";
 
@@ -169,6 +171,8 @@ public:
     StyledPanel* note() const { return _note; }
     ColorBox* scrim() const { return _scrim; }
     StyledButton* hush_button() const { return _hush; }
+    // Whether his glow shows now.
+    bool glows() const { return _glow; }
     // The bubble holds a description rather than speech.
     bool holds_note() const { return _holds_note; }
 

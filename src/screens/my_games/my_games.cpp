@@ -170,6 +170,16 @@ void MyGames::_ready() {
     connect(_scroll, &Control::resized, this, [this] { fit_shelf(); });
 }
 
+QVariant MyGames::itemChange(GraphicsItemChange change, const QVariant& value) {
+    QVariant out = Control::itemChange(change, value);
+    // Leaving My Games closes the import box, so the next visit starts without
+    // an old line in it (a screen hidden with its parent has not been left).
+    if (change == ItemVisibleHasChanged && !value.toBool() && _link_box && _link_box->isVisibleTo(this) &&
+        (!parentItem() || !isVisibleTo(parentItem())))
+        _link_box->close();
+    return out;
+}
+
 void MyGames::set_skin(std::shared_ptr<const TableSkin> skin) {
     _skin = shell::or_default(std::move(skin));
     if (_ready_done) _dress();

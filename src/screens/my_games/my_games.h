@@ -114,6 +114,7 @@ signals:
 
 protected:
     void _ready() override;
+    QVariant itemChange(GraphicsItemChange change, const QVariant& value) override;
     bool unhandled_key(QKeyEvent* event) override;
 
 private:

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "base/file_write.h"
 #include "base/user_dir.h"
 #include "kit/art/app_icon.h"
 #include "kit/look/colour.h"
@@ -66,12 +67,12 @@ private:
 
 namespace {
 
+// A packaged text ("" when it can't be read). Credits and licence texts are
+// far smaller than the limit; anything else in their place is not read.
 std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return "";
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
+    std::string text;
+    read_regular_file(path, 4 * 1024 * 1024, text);
+    return text;
 }
 
 std::string trimmed(const std::string& s) {

@@ -270,7 +270,9 @@ void MainMenu::say_hello() {
     VelloranSettings::set_setting(VelloranSettings::SEEN_VERSION, version);
     if (!_vad->hushed()) _vad->voice_once = Vad::VOICE_HELLO;
     bool play_only = PlayOnly::on();
-    if (!_vad->met()) {
+    // A player with saved games has made one: he no longer asks for a first
+    // game, even when the meeting in the editor was never answered.
+    if (!_vad->met() && (play_only || GameLibrary::games().empty())) {
         _vad->mention(play_only ? VadLines::FIRST_HELLO_PLAY : VadLines::FIRST_HELLO);
         if (play_only) _vad->mark_met();
     } else if (seen != version) {

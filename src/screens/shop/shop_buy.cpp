@@ -20,6 +20,7 @@
 #include "platform/rich_text.h"
 #include "platform/scene_tree.h"
 #include "platform/tween.h"
+#include "records/shop_items.h"
 #include "screens/desk/poker_chips.h"
 #include "screens/shell/shell_parts.h"
 #include "screens/shop/damage_number.h"
@@ -245,6 +246,10 @@ bool Shop::buy(std::string id) {
             _show_tile(t);
             if (skin()->moves() && t->chips) PokerChips::flip_on(t->chips, int(owned), t->is_stamp ? STAMP_CHIP_PX : CHIP_PX);
         }
+        // An item that waited on this one (a cat on its tree) may wait no more.
+        for (const auto& [other, t] : _tiles)
+            if (other != id && !t->coming)
+                if (const ItemRow* row = ShopItems::item(other); row && row->needs == id) _show_tile(t);
         show_ask();
     } else {
         if (_asking == id) close_ask(true);

@@ -226,12 +226,7 @@ ShopTile* Shop::_make_tile(const std::string& id, QSizeF size, const StampProp::
     auto lay_footing = [this, held] {
         if (!held) return;
         ShopTile* tile = held;
-        QSizeF room = tile->footing->size();
         Container::sort_pending();
-        QSizeF row = tile->price_row->content_minimum();
-        tile->price_row->set_size(row);
-        tile->price_row->set_position(
-            QPointF(std::round((room.width() - row.width()) / 2), std::round((room.height() - row.height()) / 2)));
         _place_chips(tile);
     };
     connect(t->footing, &Control::resized, t, lay_footing);
@@ -323,6 +318,19 @@ void Shop::_place_chips(ShopTile* t) {
     QSizeF room = t->footing->size();
     t->buy->set_position(QPointF(inset, 0));
     t->buy->set_size(QSizeF(std::max(0.0, room.width() - 2 * inset), room.height()));
+    // The price stands centred unless the stack would touch it (on a narrow
+    // stamp tile): then it moves left, CHIP_GAP clear of the stack.
+    QSizeF row = t->price_row->content_minimum();
+    t->price_row->set_size(row);
+    double x = (room.width() - row.width()) / 2;
+    if (t->chips) {
+        QRectF drawn;
+        for (const char* part : {"Stack", "Number"})
+            if (Control* c = t->chips->find_child(part)) drawn |= c->rect_in_parent();
+        double stack_left = t->chips->mapRectToItem(t->footing, drawn).left();
+        x = std::max(0.0, std::min(x, stack_left - CHIP_GAP - row.width()));
+    }
+    t->price_row->set_position(QPointF(std::round(x), std::round((room.height() - row.height()) / 2)));
 }
 
 void Shop::_lay_picture(ShopTile* t) {

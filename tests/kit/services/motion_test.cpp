@@ -123,22 +123,37 @@ TEST_F(MotionTest, HoverBounceGrowsOnlyWithMotionOnAndAlwaysShrinksBack) {
 
     emit b->mouse_entered();
     tree.clock().run_for(Motion::seconds(0.12));
-    EXPECT_NEAR(b->scale2().x(), Motion::HOVER_SCALE, 1e-9);
+    EXPECT_NEAR(b->effect_scale(), Motion::HOVER_SCALE, 1e-9);
 
     Motion::enabled = false;
     emit b->mouse_exited();
     tree.clock().run_for(Motion::seconds(0.12));
-    EXPECT_NEAR(b->scale2().x(), 1.0, 1e-9);
+    EXPECT_NEAR(b->effect_scale(), 1.0, 1e-9);
     emit b->mouse_entered();
     tree.clock().run_for(Motion::seconds(0.12));
-    EXPECT_NEAR(b->scale2().x(), 1.0, 1e-9);
+    EXPECT_NEAR(b->effect_scale(), 1.0, 1e-9);
 
     // A disabled button never grows.
     Motion::enabled = true;
     b->set_disabled(true);
     emit b->mouse_entered();
     tree.clock().run_for(0.5);
-    EXPECT_NEAR(b->scale2().x(), 1.0, 1e-9);
+    EXPECT_NEAR(b->effect_scale(), 1.0, 1e-9);
+
+    // The bounce is a factor on the button's own scale, which it never touches.
+    b->set_disabled(false);
+    b->set_uniform_scale(0.6);
+    emit b->mouse_entered();
+    tree.clock().run_for(Motion::seconds(0.12));
+    EXPECT_EQ(b->scale2(), QPointF(0.6, 0.6));
+    EXPECT_NEAR(b->sceneTransform().m11(), 0.6 * Motion::HOVER_SCALE, 1e-9);
+    emit b->button_down();
+    tree.clock().run_for(Motion::seconds(0.05));
+    EXPECT_NEAR(b->sceneTransform().m11(), 0.6, 1e-9);
+    emit b->mouse_exited();
+    emit b->button_up();
+    tree.clock().run_for(Motion::seconds(0.35));
+    EXPECT_NEAR(b->sceneTransform().m11(), 0.6, 1e-9);
 }
 
 }  // namespace

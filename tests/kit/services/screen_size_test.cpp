@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QScreen>
 
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "base/settings.h"
 #include "common/test_env.h"
 #include "kit/notes/playtest_log.h"
+#include "kit/services/program_window.h"
 #include "kit/services/screen_size.h"
 #include "platform/controls.h"
 #include "platform/game_window.h"
@@ -47,6 +49,45 @@ TEST(ScreenSizeRules, TheLayoutSizeForEachChoiceAndDevice) {
     EXPECT_TRUE(ScreenSize::is_bigger({1600, 560}));
     EXPECT_TRUE(ScreenSize::is_short({1280, 639}));
     EXPECT_FALSE(ScreenSize::is_short({1280, 640}));
+}
+
+// The program's window opens no larger than the screen's free area, in the
+// shape it asked for: on a small screen it shrinks to fit, on a big one it
+// opens at its own size.
+TEST(ScreenSizeRules, TheWindowOpensInsideTheScreensFreeArea) {
+    struct Case {
+        QSize room, opens;
+    };
+    const QSize asked(1280, 720);
+    for (const Case& c : {Case{{1920, 1050}, {1280, 720}}, Case{{1280, 720}, {1280, 720}}, Case{{960, 560}, {960, 540}},
+                          Case{{960, 520}, {924, 520}}, Case{{800, 1200}, {800, 450}}, Case{{}, {1280, 720}}}) {
+        SCOPED_TRACE(std::to_string(c.room.width()) + "x" + std::to_string(c.room.height()));
+        QSize opens = ProgramWindow::opening_size(asked, c.room);
+        EXPECT_EQ(opens, c.opens);
+        if (!c.room.isEmpty()) {
+            EXPECT_LE(opens.width(), c.room.width());
+            EXPECT_LE(opens.height(), c.room.height());
+        }
+    }
+}
+
+// The program's own window, shown on a screen smaller than it asks for (the
+// test screen), lies whole inside that screen's free area.
+TEST(ScreenSizeRules, TheProgramsWindowShowsWholeOnASmallScreen) {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_NE(screen, nullptr);
+    const QRect free = screen->availableGeometry();
+    const QSize asked(free.width() * 3 / 2, free.width() * 27 / 32);  // 16:9, half again as wide
+    ProgramWindow program;
+    program.show(asked);
+    QApplication::processEvents();
+    const QRect outer = program.window().frameGeometry();
+    EXPECT_TRUE(free.contains(outer)) << outer.width() << "x" << outer.height() << " on " << free.width() << "x"
+                                      << free.height();
+    EXPECT_NEAR(double(program.window().width()) / program.window().height(),
+                double(asked.width()) / asked.height(), 0.01)
+        << "the shape it asked for";
+    program.window().close();
 }
 
 TEST(ScreenSizeRules, TheTurnPutsTheLayoutsTopLeftAtTheWindowsTopRight) {

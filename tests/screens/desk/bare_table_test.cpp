@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QPainter>
 
 #include <algorithm>
 #include <memory>
@@ -21,6 +22,7 @@
 #include "screens/desk/desk_panel.h"
 #include "screens/desk/desk_services.h"
 #include "screens/desk/desk_things.h"
+#include "screens/desk/items/lamp_room.h"
 #include "screens/shell/cafe_view.h"
 #include "screens/shell/shell_fixture.h"
 
@@ -168,6 +170,103 @@ TEST_F(BareTableTest, EachBuiltInPropPlaysItsEffectAndSoundWhenClicked) {
     EXPECT_NE(DeskThings::order_of("neon_cafe"), DeskThings::FIRST_ORDER);
     EXPECT_EQ(picture_of("boxes")->pixmap().toImage(),
               QPixmap::fromImage(DeskThings::stack_picture(DeskThings::order_of("neon_cafe"))).toImage());
+}
+
+// The plant's sway draws every row of the plant at any scale: as it starts
+// (no lean yet) it looks like the still plant, and while it leans no row of
+// the plant goes missing.
+TEST_F(BareTableTest, ThePlantsSwayDrawsEveryRow) {
+    make(neon());
+    PictureBox* plant = picture_of("plant");
+    ASSERT_TRUE(plant);
+    ASSERT_NE(plant->size().height(), double(plant->pixmap().height()))
+        << "a plant drawn at its picture's own size hides the fault";
+    const QRectF box = plant->sceneBoundingRect().adjusted(-16, -4, 16, 4);
+    // The window draws the scene at 1 (1280 x 720) or smaller (a smaller window).
+    for (double scale : {1.0, 0.75}) {
+        SCOPED_TRACE(scale);
+        auto shot = [&] {
+            QImage image((box.size() * scale).toSize(), QImage::Format_ARGB32);
+            image.fill(Qt::transparent);
+            QPainter painter(&image);
+            tree.scene()->render(&painter, QRectF(image.rect()), box);
+            return image;
+        };
+        // The rows of the box where the plant shows: those that differ from
+        // the same row with the plant hidden.
+        plant->setVisible(false);
+        const QImage bare = shot();
+        plant->setVisible(true);
+        const QImage still = shot();
+        auto rows_drawn = [&](const QImage& image) {
+            std::vector<bool> drawn(size_t(image.height()), false);
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width() && !drawn[size_t(y)]; ++x)
+                    if (image.pixel(x, y) != bare.pixel(x, y)) drawn[size_t(y)] = true;
+            return drawn;
+        };
+        const std::vector<bool> still_rows = rows_drawn(still);
+        ASSERT_GT(std::count(still_rows.begin(), still_rows.end(), true), 40);
+
+        click(window, at(middle_of_thing(plant)));
+        ASSERT_EQ(effects().size(), 1u);
+        ASSERT_FALSE(plant->isVisible());
+        const QImage starting = shot();
+        int differ = 0;
+        for (int y = 0; y < still.height(); ++y)
+            for (int x = 0; x < still.width(); ++x) differ += starting.pixel(x, y) != still.pixel(x, y);
+        EXPECT_LT(differ, 40) << "the sway starts from the still plant (a few drops aside)";
+        for (double t : {0.03, 0.05, 0.12, 0.3}) {
+            SCOPED_TRACE(t);
+            run(t - effects().front()->time());
+            const std::vector<bool> rows = rows_drawn(shot());
+            int missing = 0;
+            for (int y = 0; y < int(rows.size()); ++y) missing += still_rows[size_t(y)] && !rows[size_t(y)];
+            EXPECT_EQ(missing, 0) << "rows of the plant missing";
+        }
+        run(3);
+        ASSERT_TRUE(effects().empty());
+        plant = picture_of("plant");
+        ASSERT_TRUE(plant);
+    }
+}
+
+// A drag on the bare table moves only the thing held: a lit lamp keeps its
+// room dark and the candle keeps its place while the mug is carried.
+TEST_F(BareTableTest, ADragMovesOnlyTheThingHeld) {
+    VelloranSettings::set_setting(VelloranSettings::desk_items_key("neon_cafe"), ConfigRecord{{"little-lamp", true}});
+    DeskItems::test_items = {"little-lamp", "candle"};
+    make(neon());
+    PictureBox* mug = picture_of("mug");
+    PictureBox* lamp = picture_of("little-lamp");
+    PictureBox* candle = picture_of("candle");
+    ASSERT_TRUE(mug && lamp && candle);
+    auto* room = qobject_cast<LampRoom*>(view->picture()->find_child(LampRoom::NAME));
+    ASSERT_NE(room, nullptr);
+    ASSERT_DOUBLE_EQ(room->level, 1.0);
+    ASSERT_TRUE(room->isVisible());
+    const QPointF from = middle_of_thing(mug);
+    press_at(from);
+    move_to(from + QPointF(14, 4));
+    move_to(from + QPointF(-60, -20));
+    frames(2);
+    DeskPanel* layer = nullptr;
+    if (Control* l = tree.layer(DeskPanel::DEPTH))
+        for (Control* c : l->children())
+            if (auto* p = qobject_cast<DeskPanel*>(c)) layer = p;
+    ASSERT_NE(layer, nullptr);
+    ASSERT_TRUE(layer->is_open()) << "the mug is held";
+    EXPECT_FALSE(mug->isVisible()) << "the mug left its place";
+    EXPECT_TRUE(lamp->isVisible());
+    EXPECT_TRUE(candle->isVisible());
+    EXPECT_TRUE(room->isVisible()) << "the lit lamp's room stays dark";
+    EXPECT_DOUBLE_EQ(room->level, 1.0);
+    release_at(from + QPointF(-60, -20));
+    run(0.6);
+    EXPECT_FALSE(layer->is_open());
+    EXPECT_TRUE(picture_of("little-lamp")->isVisible());
+    EXPECT_TRUE(picture_of("mug")->isVisible());
+    DeskItems::test_items.clear();
 }
 
 TEST_F(BareTableTest, WithMotionOffClicksDoNothingButThingsStillLift) {

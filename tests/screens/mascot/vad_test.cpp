@@ -3,8 +3,14 @@
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
+#include <QProcess>
+
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -506,6 +512,47 @@ TEST_F(VadTest, OnTheBiggerLayoutHushIsAGreyButtonWithRoomForAFinger) {
     EXPECT_TRUE(vad->hushed());
 }
 
+// After a look change he is dressed by the new look as if he had been made in
+// it: his glow follows the new look, and his bubble and Hush button stand as
+// a mascot of that look would have them, on both layouts.
+TEST_F(VadTest, ALookChangeDressesHimAsIfMadeInTheNewLook) {
+    struct Case {
+        const char* from;
+        const char* to;
+        bool bigger;
+    };
+    for (const Case& c : {Case{"neon_cafe", "classic", false}, Case{"classic", "neon_cafe", false},
+                          Case{"neon_cafe", "classic", true}, Case{"classic", "neon_cafe", true}}) {
+        SCOPED_TRACE(std::string(c.from) + " to " + c.to + (c.bigger ? ", bigger" : ""));
+        window.set_fit(c.bigger ? QSize(960, 560) : QSize(1280, 720), std::nullopt);
+        QApplication::processEvents();
+        Vad* changed = add_vad(add_host(), c.from);
+        Vad* made = add_vad(add_host(), c.to);
+        for (Vad* v : {changed, made}) v->mention(VadLines::REPORT_OFFER, {{"Okay", [] {}}});
+        run(0.5);
+        ASSERT_EQ(changed->glows(), TableSkin::load_look(c.from)->card_glow > 0);
+        changed->set_skin(TableSkin::load_look(c.to));
+        run(0.5);
+        EXPECT_EQ(changed->glows(), made->glows());
+        EXPECT_EQ(changed->glows(), TableSkin::load_look(c.to)->card_glow > 0);
+        EXPECT_EQ(changed->bubble()->rect_in_parent(), made->bubble()->rect_in_parent());
+        EXPECT_EQ(changed->bubble()->scale2(), QPointF(1, 1));
+        EXPECT_EQ(changed->bubble()->own_opacity(), 1.0);
+        StyledButton* hush = changed->hush_button();
+        EXPECT_EQ(hush->rect_in_parent(), made->hush_button()->rect_in_parent());
+        EXPECT_TRUE(changed->bubble()->rect().contains(hush->rect_in_parent())) << "Hush stays inside the bubble";
+        EXPECT_EQ(hush->style(StyledButton::State::NORMAL).kind(),
+                  made->hush_button()->style(StyledButton::State::NORMAL).kind());
+        for (Vad* v : {changed, made}) {
+            Control* host = v->parent_control();
+            host->remove_child(v);
+            delete v;
+            tree.root()->remove_child(host);
+            delete host;
+        }
+    }
+}
+
 TEST_F(VadTest, SpeechGoesToThePlaytestLogButHushesAndNotesDoNot) {
     PlaytestLog::stop();
     PlaytestLog::folder = velloran::testing::fresh_dir("log");
@@ -557,6 +604,102 @@ TEST(VadPictures, EveryPoseIsASquarePictureOnATransparentGround) {
         for (int y = 0; y < img.height(); ++y)
             for (int x = 0; x < img.width(); ++x) solid += qAlpha(img.pixel(x, y)) == 255;
         EXPECT_GT(solid, img.width() * img.height() / 10) << pose;
+    }
+}
+
+}  // namespace
+}  // namespace velloran
+
+namespace velloran {
+namespace {
+
+// The mascot's memory as a second copy of the program uses it: run by the
+// checks below as a program of its own, told what to do through its
+// environment.
+TEST(VadMemoryChild, DISABLED_Remembers) {
+    const char* file = std::getenv("VAD_CHILD_MEMORY");
+    const char* prefix = std::getenv("VAD_CHILD_PREFIX");
+    ASSERT_TRUE(file && prefix);
+    Vad::memory_path = file;
+    SceneTree tree;
+    auto* vad = new Vad();
+    tree.root()->add_child(vad);  // reads the memory
+    const int topics = std::atoi(std::getenv("VAD_CHILD_TOPICS") ? std::getenv("VAD_CHILD_TOPICS") : "0");
+    for (int i = 0; i < topics; ++i) vad->mark_told(std::string(prefix) + std::to_string(i));
+    vad->mark_met();
+    EXPECT_FALSE(Vad::remembers_hushed());
+    Vad::memory_path.clear();
+}
+
+struct ChildRun {
+    QProcess process;
+    explicit ChildRun(const std::vector<std::pair<std::string, std::string>>& env) {
+        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        for (const auto& [k, v] : env) e.insert(QString::fromStdString(k), QString::fromStdString(v));
+        process.setProcessEnvironment(e);
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(QCoreApplication::applicationFilePath(),
+                      {"--gtest_filter=VadMemoryChild.DISABLED_Remembers", "--gtest_also_run_disabled_tests"});
+    }
+    // "" when it passed in time; else what it printed.
+    std::string outcome() {
+        if (!process.waitForFinished(60000)) {
+            process.kill();
+            process.waitForFinished();
+            return "hung";
+        }
+        QString out = QString::fromUtf8(process.readAll());
+        bool passed = process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0 &&
+                      out.contains("[  PASSED  ] 1 test");
+        return passed ? "" : out.toStdString();
+    }
+};
+
+// Two copies of the program telling tips at once: every tip of each is
+// remembered, and the memory is never left damaged.
+TEST(VadMemory, TwoProgramsRememberingAtOnceLoseNothing) {
+    std::string file = velloran::testing::fresh_dir("vad-two") + "/vad.cfg";
+    const int topics = 60;
+    ChildRun a({{"VAD_CHILD_MEMORY", file}, {"VAD_CHILD_PREFIX", "a"}, {"VAD_CHILD_TOPICS", std::to_string(topics)}});
+    ChildRun b({{"VAD_CHILD_MEMORY", file}, {"VAD_CHILD_PREFIX", "b"}, {"VAD_CHILD_TOPICS", std::to_string(topics)}});
+    EXPECT_EQ(a.outcome(), "");
+    EXPECT_EQ(b.outcome(), "");
+    ConfigFile f;
+    auto r = f.load(file);
+    ASSERT_EQ(r.status, ConfigFile::LoadStatus::OK) << r.message;
+    std::set<std::string> told;
+    ConfigValue list = f.get_value("vad", "told");
+    for (const auto& t : list.as_list()) told.insert(t.as_text());
+    for (const char* prefix : {"a", "b"})
+        for (int i = 0; i < topics; ++i) EXPECT_TRUE(told.count(prefix + std::to_string(i))) << prefix << i;
+    EXPECT_TRUE(f.get_value("vad", "met").as_flag(false));
+}
+
+// A FIFO, a link to /dev/zero or a huge sparse file in the memory's place:
+// the mascot starts with his defaults, nothing hangs, and it stays.
+TEST(VadMemory, AMemoryThatIsNoPlainFileIsNeitherReadNorReplaced) {
+    std::string file = velloran::testing::fresh_dir("vad-hostile") + "/vad.cfg";
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+    };
+    std::vector<Case> cases = {
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0); }},
+        {"a link to /dev/zero", [&] { std::filesystem::create_symlink("/dev/zero", file); }},
+        {"a sparse file of 100 GB",
+         [&] {
+             velloran::testing::write_bytes(file, "[vad]\nmet=true\n");
+             std::filesystem::resize_file(file, 100ull << 30);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(file);
+        c.make();
+        auto before = std::filesystem::symlink_status(file).type();
+        ChildRun child({{"VAD_CHILD_MEMORY", file}, {"VAD_CHILD_PREFIX", "a"}, {"VAD_CHILD_TOPICS", "2"}});
+        EXPECT_EQ(child.outcome(), "");
+        EXPECT_EQ(std::filesystem::symlink_status(file).type(), before);
     }
 }
 

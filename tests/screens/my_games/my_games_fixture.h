@@ -17,7 +17,7 @@
 #include "platform/system.h"
 #include "platform/text_edit.h"
 #include "records/collection.h"
-#include "records/file_write.h"
+#include "base/file_write.h"
 #include "records/game_library.h"
 #include "records/share_link.h"
 #include "screens/my_games/link_box.h"

@@ -331,6 +331,43 @@ TEST_F(WalkTest, HoverLightsAnArrowAndShowsItsNameWithTheMouse) {
     EXPECT_FALSE(walk->right_name()->isVisibleTo(walk));
 }
 
+// An arrow that hides while the pointer is on it (or held down on it) forgets
+// both, whether it hides itself or the whole walk hides: shown again, it is at
+// rest and its name is gone.
+TEST_F(WalkTest, AnArrowThatHidesForgetsItsHoverAndPress) {
+    struct Case {
+        const char* name;
+        bool held;
+        bool whole_walk;
+    };
+    for (const Case& c : {Case{"hovered, arrow hides", false, false}, Case{"held, arrow hides", true, false},
+                          Case{"hovered, walk hides", false, true}, Case{"held, walk hides", true, true}}) {
+        SCOPED_TRACE(c.name);
+        walk->show_place("table");
+        StyledButton* right = walk->right();
+        hover_at(middle_of(right));
+        if (c.held) testing::send_mouse(window, QEvent::MouseButtonPress, middle_of(right));
+        ASSERT_DOUBLE_EQ(right->own_opacity(), Walk::LIT_ALPHA);
+        ASSERT_TRUE(walk->right_name()->isVisibleTo(walk));
+        if (c.whole_walk) {
+            walk->setVisible(false);
+            walk->setVisible(true);
+        } else {
+            walk->show_place("wall");  // nothing lies right of the wall
+            ASSERT_FALSE(right->isVisibleTo(walk));
+            walk->show_place("table");
+        }
+        ASSERT_TRUE(right->isVisibleTo(walk));
+        EXPECT_FALSE(right->is_hovered());
+        EXPECT_FALSE(right->is_down());
+        EXPECT_EQ(right->state(), StyledButton::State::NORMAL);
+        EXPECT_DOUBLE_EQ(right->own_opacity(), Walk::REST_ALPHA);
+        EXPECT_FALSE(walk->right_name()->isVisibleTo(walk));
+        if (c.held) testing::send_mouse(window, QEvent::MouseButtonRelease, middle_of(right));
+        hover_at({640, 100});
+    }
+}
+
 TEST_F(WalkTest, WithTouchOnlyAHeldArrowLightsAndItReachesFurther) {
     Touch::set_by_touch(true);
     walk->set_skin(neon());

@@ -12,7 +12,7 @@
 #include "platform/controls.h"
 #include "platform/file_window.h"
 #include "platform/system.h"
-#include "records/file_write.h"
+#include "base/file_write.h"
 #include "records/game_file.h"
 #include "records/share_link.h"
 #include "screens/my_games/link_box.h"

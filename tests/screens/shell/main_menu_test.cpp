@@ -1,6 +1,8 @@
 // The main menu and the splash over it.
 #include <QGraphicsSceneMouseEvent>
 
+#include <filesystem>
+
 #include "base/play_only.h"
 #include "engine/ruleset.h"
 #include "kit/dress/dress_button.h"
@@ -170,17 +172,23 @@ TEST_F(MainMenuTest, TheHelloFitsTheRun) {
         std::string seen;
         std::string line;  // "first", "whats new", "hello" or "" for nothing said
         bool marks_met;
+        bool has_games = false;
     };
     std::string version = GameUpgrades::app_version();
     for (const Case& c : {Case{"first run", false, false, false, "", "first", false},
                           Case{"first run, play-only", true, false, false, "", "first", true},
                           Case{"after an update", false, true, false, "0.0.1", "whats new", true},
                           Case{"an ordinary run", false, true, false, version, "hello", true},
-                          Case{"hushed", false, true, true, version, "", true}}) {
+                          Case{"hushed", false, true, true, version, "", true},
+                          // He never met the player in the editor, but a game was made and saved.
+                          Case{"a saved game, never met", false, false, false, version, "hello", false, true},
+                          Case{"a saved game, never met, updated", false, false, false, "0.0.1", "whats new", false,
+                               true}}) {
         SCOPED_TRACE(c.why);
         PlayOnly::ForChecks build(PlayOnly::Build{c.play_only, false, c.play_only ? "Web" : "Linux"});
         ASSERT_TRUE(VelloranSettings::set_setting(VelloranSettings::SEEN_VERSION, c.seen));
         remember(c.met, c.hushed);
+        if (c.has_games) save_game("Mine");
         Sound::start(*engine);  // a fresh player: nothing voiced yet
         make(neon());
         menu->say_hello();
@@ -213,6 +221,7 @@ TEST_F(MainMenuTest, TheHelloFitsTheRun) {
         EXPECT_EQ(VelloranSettings::get_setting(VelloranSettings::SEEN_VERSION, "").as_text(""), version);
         tree.root()->remove_child(menu);
         delete menu;
+        for (const auto& game : GameLibrary::games()) std::filesystem::remove(game.path);
     }
 }
 

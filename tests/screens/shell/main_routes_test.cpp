@@ -406,6 +406,31 @@ TEST_F(MainRoutes, MyGamesLeadsToTheEditorTheTableAndTheCafe) {
     EXPECT_EQ(main->rules->game_name, "New Game");
 }
 
+// The import box, left open through the menu's "Main menu", is closed when
+// the player leaves My Games: the next visit finds the shelf without it.
+TEST_F(MainRoutes, LeavingMyGamesClosesTheImportBox) {
+    start();
+    MyGames* shelf = main->my_games();
+    ASSERT_TRUE(press(main->main_menu()->button("MyGames")));
+    frame();
+    shelf->link_box()->open_paste("not a link");
+    frame();
+    ASSERT_TRUE(shelf->link_box()->isVisibleTo(shelf));
+    ASSERT_FALSE(main->walk()->isVisible());
+    press_key(Qt::Key_Escape);
+    step(0.3);
+    ASSERT_TRUE(press(menu_entry("◀ Main menu")));
+    EXPECT_TRUE(main->main_menu()->isVisible());
+    EXPECT_FALSE(shelf->link_box()->isVisibleTo(shelf));
+    ASSERT_TRUE(press(main->main_menu()->button("MyGames")));
+    frame();
+    EXPECT_FALSE(shelf->link_box()->isVisibleTo(shelf)) << "the next visit starts without the box";
+    EXPECT_TRUE(main->walk()->isVisible());
+    // A box opened on a visit still shows on it.
+    shelf->open_import();
+    EXPECT_TRUE(shelf->link_box()->isVisible());
+}
+
 TEST_F(MainRoutes, AGameThatNoLongerOpensSaysSoOnTheShelf) {
     std::string path = save_game(two_card_rules());
     start();

@@ -284,3 +284,74 @@ TEST_F(ShopBuyTest, ALedgerThatCannotBeReadBuysNothingAndSaysNothing) {
 
 }  // namespace
 }  // namespace velloran
+
+namespace velloran {
+namespace {
+
+// The "Buy?" button is drawn at the board's scale; hovering, pressing and
+// leaving it only bounce it about that scale, so it never grows over the tiles.
+TEST_F(ShopBuyTest, TheBuyButtonBouncesAboutTheBoardsScaleAndComesBackToIt) {
+    ledger({}, 1000);
+    make(neon());
+    ShopTile* t = shown_tile("candle");
+    click_at(middle_in_scene(t->stage));
+    click_on(t->buy);
+    run(0.6);
+    StyledButton* ask = shop->ask_button();
+    ASSERT_EQ(shop->asking(), "candle");
+    const double s = shop->board_scale();
+    ASSERT_LT(s, 1.0) << "the board hangs on its painted spot, smaller than its full size";
+    const double rest = Shop::ASK_BUTTON.width() * s;
+    auto width = [&] { return ask->sceneBoundingRect().width(); };
+    EXPECT_NEAR(width(), rest, 0.5);
+
+    const QPointF middle = middle_in_scene(ask);
+    hover_at(at(middle));
+    run(0.3);
+    EXPECT_GT(width(), rest + 1) << "the hover bounce shows";
+    EXPECT_LE(width(), rest * 1.05 + 0.5) << "and stays a bounce";
+    press_at(middle);
+    run(0.1);
+    EXPECT_NEAR(width(), rest, 0.5) << "pressed";
+    release_at(middle);
+    run(0.6);
+    EXPECT_LE(width(), rest * 1.05 + 0.5) << "released under the pointer";
+    hover_at(at(middle + QPointF(0, 400)));
+    run(0.3);
+    EXPECT_NEAR(width(), rest, 0.5) << "left";
+    // It never reached past the board.
+    EXPECT_LE(ask->sceneBoundingRect().width(), shop->board()->sceneBoundingRect().width() / 3);
+}
+
+
+// Buying the cat tree lets the cat be bought: its tile shows that at once,
+// without a click on it.
+TEST_F(ShopBuyTest, BuyingAHomeShowsItsPetReadyAtOnce) {
+    ledger({}, 5000);
+    make(neon());
+    ShopTile* cat = shop->tile("cat");
+    ASSERT_NE(cat, nullptr);
+    auto dimmed = [&] { return cat->shown->modulate() != QColor(Qt::white) || cat->name_label->own_opacity() < 1; };
+    ASSERT_TRUE(dimmed()) << "the cat waits on its tree";
+    ask_for("cat-tree");
+    press_buy();
+    ASSERT_EQ(Collection::count("cat-tree"), 1);
+    EXPECT_FALSE(dimmed()) << "the cat waits no more";
+    EXPECT_EQ(cat->price_words->color(), shop->headline());
+    // A second cat waits on a second tree, and shows it once the first cat is bought.
+    ShopTile* tree_tile = shop->tile("cat-tree");
+    press(Qt::Key_Escape);
+    run(0.4);
+    ask_for("cat");
+    press_buy();
+    ASSERT_EQ(Collection::count("cat"), 1);
+    EXPECT_TRUE(dimmed());
+    press(Qt::Key_Escape);
+    run(0.4);
+    ask_for("cat-tree");
+    press_buy();
+    EXPECT_EQ(tree_tile, shop->tile("cat-tree"));
+    EXPECT_FALSE(dimmed());
+}
+}  // namespace
+}  // namespace velloran

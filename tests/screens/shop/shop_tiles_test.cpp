@@ -2,6 +2,8 @@
 // when a press selects it, the foot line, the chips and the previews.
 #include <gtest/gtest.h>
 
+#include <QWheelEvent>
+
 #include "kit/dress/dress_button.h"
 #include "platform/containers.h"
 #include "platform/controls.h"
@@ -212,6 +214,67 @@ TEST_F(ShopTilesTest, OnATouchScreenTheFootLineSaysTap) {
     Touch::set_by_touch(true);
     tap_tile("cat");
     EXPECT_EQ(foot(), "It sleeps on its tree, and looks up when you tap.");
+}
+
+// A chip stack never touches the price beside it, on the narrow stamp tiles
+// as on the item tiles, in both looks and with one copy or many.
+TEST_F(ShopTilesTest, ChipStacksStandClearOfThePrice) {
+    for (bool classic_look : {false, true}) {
+        SCOPED_TRACE(classic_look ? "classic" : "neon_cafe");
+        ledger({{"dice", 3}, {"heart-stamp", 12}, {"moon-stamp", 1}}, 5000);
+        make(classic_look ? classic() : neon());
+        // The header scrolled into view, as the player would.
+        shop->menu()->set_scroll_value(
+            shop->stamps_header()->mapToItem(shop->menu()->list(), QPointF(0, 0)).y() - 40);
+        click_at(middle_in_scene(shop->stamps_header()));
+        run(1.0);
+        ASSERT_TRUE(shop->stamps_open());
+        int checked = 0;
+        for (const auto& [id, t] : shop->tiles()) {
+            if (!t->chips || !t->price_row->isVisible()) continue;
+            SCOPED_TRACE(id);
+            QRectF price = t->price_row->mapRectToScene(t->price_row->rect());
+            for (const char* part : {"Stack", "Number"}) {
+                Control* c = t->chips->find_child(part);
+                ASSERT_NE(c, nullptr);
+                QRectF drawn = c->mapRectToScene(c->rect());
+                EXPECT_FALSE(drawn.intersects(price)) << part << " " << drawn.x() << " vs price to "
+                                                      << price.right();
+            }
+            EXPECT_TRUE(t->mapRectToScene(t->rect()).contains(price));
+            ++checked;
+        }
+        EXPECT_GE(checked, 6) << "dice, three starter stamps, the heart and the moon";
+        unmake();
+    }
+}
+
+// The wheel slides the menu under a pointer that stands still: the tile that
+// slid away rests and the one under the pointer now lights up.
+TEST_F(ShopTilesTest, AfterAWheelTurnTheTileUnderThePointerIsTheLitOne) {
+    ledger({}, 5000);
+    make(neon());
+    ShopTile* first = shop->tile("dice");
+    ASSERT_NE(first, nullptr);
+    const StyleBox rest = first->panel();
+    const QPointF spot = at(middle_in_scene(first->stage));
+    hover_at(spot);
+    frames(1);
+    const StyleBox lit = first->panel();
+    ASSERT_FALSE(lit == rest) << "the tile under the pointer is lit";
+
+    QWheelEvent e(spot, window.viewport()->mapToGlobal(spot), QPoint(), QPoint(0, -120 * 8), Qt::NoButton,
+                  Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(window.viewport(), &e);
+    frames(1);
+    ASSERT_GT(shop->menu()->scroll_value(), first->size().height()) << "the wheel slid the first tile away";
+    ShopTile* under = nullptr;
+    for (const auto& [id, t] : shop->tiles())
+        if (t->isVisible() && t->mapRectToScene(t->rect()).contains(window.mapToScene(spot.toPoint()))) under = t;
+    ASSERT_NE(under, nullptr);
+    ASSERT_NE(under, first);
+    EXPECT_TRUE(first->panel() == rest) << "the tile that slid away rests";
+    EXPECT_TRUE(under->panel() == lit) << under->id << " under the pointer is lit";
 }
 
 }  // namespace

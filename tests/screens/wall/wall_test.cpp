@@ -2,6 +2,10 @@
 // and shelf, the clicks that open the close-ups, and what survives a restart.
 #include <gtest/gtest.h>
 
+#include <QPainter>
+
+#include <map>
+
 #include "kit/dress/dress_button.h"
 #include "platform/controls.h"
 #include "screens/shop/cafe_fixture.h"
@@ -68,6 +72,47 @@ TEST_F(WallTest, HomesLineUpLeftwardsAndTheBoardAndShelfHangWhereThePaintingHasR
         EXPECT_EQ(prop->key(), std::string(c.painted ? "cat" : "dog") + "#2");
         unmake();
     }
+}
+
+// The cat the shop sells is the cat that sits on the wall: the shop tile's
+// picture and the wall's cat, as drawn, share their fur colour.
+TEST_F(WallTest, TheShopsCatIsTheWallsCat) {
+    ledger({{"cat-tree", 1}, {"cat", 1}});
+    // The colour most pixels of a picture have, among its opaque ones.
+    auto fur_of = [](const QImage& picture) {
+        std::map<QRgb, int> seen;
+        QImage image = picture.convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qAlpha(image.pixel(x, y)) == 255) ++seen[image.pixel(x, y)];
+        QRgb most = 0;
+        int count = 0;
+        for (const auto& [c, n] : seen)
+            if (n > count) most = c, count = n;
+        return QColor(most);
+    };
+    make(neon(), "shop");
+    ShopTile* tile = shop->tile("cat");
+    ASSERT_NE(tile, nullptr);
+    ASSERT_NE(tile->shown, nullptr);
+    const QColor sold = fur_of(tile->shown->pixmap().toImage());
+    go("wall");
+    run(0.5);
+    ASSERT_EQ(wall->pets().size(), 1u);
+    auto* cat = qobject_cast<Cat*>(wall->pets()[0]);
+    ASSERT_NE(cat, nullptr);
+    QRectF body = cat->mapRectToScene(cat->hit_box());
+    QImage drawn(body.size().toSize(), QImage::Format_ARGB32);
+    drawn.fill(Qt::transparent);
+    {
+        QPainter painter(&drawn);
+        tree.scene()->render(&painter, QRectF(drawn.rect()), body);
+    }
+    const QColor sitting = fur_of(drawn);
+    EXPECT_LT(std::abs(sold.red() - sitting.red()) + std::abs(sold.green() - sitting.green()) +
+                  std::abs(sold.blue() - sitting.blue()),
+              48)
+        << "the shop's cat " << sold.name().toStdString() << ", the wall's " << sitting.name().toStdString();
 }
 
 TEST_F(WallTest, PetsNeedAHomeAndEachCopyKeepsItsOwnClock) {

@@ -189,8 +189,12 @@ void PackOfCards::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWid
                 for (QPointF c : PAPER_CORNERS) paper_corners << c;
                 map_onto(painter, paper, corners, paper_corners);
                 if (turned) {
+                    // The face's fine print on a slanted quad: smoothed like
+                    // every turned card, where nearest pixels go jagged.
                     const QImage& face = face_of(*turned);
+                    painter->setRenderHint(QPainter::SmoothPixmapTransform, true);
                     map_onto(painter, face, corners, whole(face));
+                    painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
                 }
             }
         }

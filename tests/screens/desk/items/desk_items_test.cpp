@@ -14,6 +14,7 @@
 #include "platform/audio/audio_engine.h"
 #include "screens/desk/items/candle.h"
 #include "screens/desk/items/goldfish.h"
+#include "screens/desk/items/item_kinds.h"
 #include "screens/desk/items/items_fixture.h"
 #include "screens/desk/items/lamp_room.h"
 #include "screens/desk/items/little_lamp.h"
@@ -538,6 +539,41 @@ TEST_F(ItemsTest, PackSoundsLandOnTheirMomentsAndTheHeldCardRisesAboveTheBox) {
     EXPECT_EQ(pack->fired, (std::vector<std::string>{"desk_cards_shuffle", "desk_cards_flip", "desk_cards_flip",
                                                      "desk_cards_land"}));
     EXPECT_EQ(pack->since, -1);
+}
+
+// The held card's face is turned and slanted: it is drawn smooth, as every
+// turned card is, so its print shows blends between ink and paper instead of
+// nearest pixels' jagged steps.
+TEST_F(ItemsTest, TheHeldCardsFaceIsDrawnSmooth) {
+    lay({"pack-of-cards"});
+    auto* pack = item<PackOfCards>("pack-of-cards");
+    ASSERT_TRUE(click_item(pack));
+    run(1.5 / Motion::speed);
+    ASSERT_TRUE(pack->turned);
+    // Every colour the pack's own pictures hold: nearest pixels lay only these.
+    std::set<QRgb> own;
+    auto add = [&](const QImage& picture) {
+        QImage image = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qAlpha(image.pixel(x, y)) == 255) own.insert(image.pixel(x, y));
+    };
+    add(PackOfCards::face_of(*pack->turned));
+    add(PackOfCards::lit_paper());
+    add(DeskItemKinds::part("pack_back"));
+    QRectF area = pack->boundingRect();
+    QImage shot(area.size().toSize(), QImage::Format_ARGB32_Premultiplied);
+    shot.fill(Qt::transparent);
+    {
+        QPainter p(&shot);
+        p.translate(-area.topLeft());
+        pack->paint(&p, nullptr, nullptr);
+    }
+    int blended = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            if (qAlpha(shot.pixel(x, y)) == 255 && !own.count(shot.pixel(x, y))) ++blended;
+    EXPECT_GT(blended, 50) << "the face's print is smoothed where it is turned";
 }
 
 TEST_F(ItemsTest, PrintedFacesFollowTheirSuitAndRank) {
