@@ -6,9 +6,44 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
+#include <cstring>
+
 #include "platform/scene_tree.h"
 
 namespace velloran {
+
+namespace {
+
+// The body to post, read once from start to end and never again: Qt's HTTP
+// layer posts a request anew by itself when a connection breaks, unless the
+// body can't be read a second time. A note posted twice is a note received
+// twice, so a broken connection must come back as an answer of its own.
+class OnceBody : public QIODevice {
+public:
+    OnceBody(QByteArray bytes, QObject* parent) : QIODevice(parent), _bytes(std::move(bytes)) {
+        open(QIODevice::ReadOnly);
+    }
+    bool isSequential() const override { return true; }
+    bool reset() override { return false; }
+    qint64 bytesAvailable() const override { return _bytes.size() - _at + QIODevice::bytesAvailable(); }
+    bool atEnd() const override { return _at >= _bytes.size() && QIODevice::bytesAvailable() == 0; }
+
+protected:
+    qint64 readData(char* data, qint64 most) override {
+        qint64 n = std::min<qint64>(most, _bytes.size() - _at);
+        std::memcpy(data, _bytes.constData() + _at, size_t(n));
+        _at += n;
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray _bytes;
+    qint64 _at = 0;
+};
+
+}  // namespace
 
 HttpClient::HttpClient(SceneTree* tree, QObject* parent)
     : QObject(parent), _tree(tree), _manager(new QNetworkAccessManager(this)) {
@@ -36,16 +71,37 @@ bool HttpClient::post(const std::string& url, const std::string& body,
     if (!request.hasRawHeader("Content-Type"))
         request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/octet-stream"));
 
+    // Streamed, not kept by Qt, so it can't be posted again underneath us;
+    // HTTP/1.1 only, whose breaks then come back as answers.
+    request.setHeader(QNetworkRequest::ContentLengthHeader, qint64(body.size()));
+    request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+
     _timed_out_flag = false;
     _too_large = false;
-    _reply = _manager->post(request, QByteArray::fromStdString(body));
-    if (!_reply) return false;
+    _kept = HttpAnswer{};
+    auto* once = new OnceBody(QByteArray::fromStdString(body), this);
+    _reply = _manager->post(request, once);
+    if (!_reply) {
+        delete once;
+        return false;
+    }
+    once->setParent(_reply);
     connect(_reply, &QNetworkReply::finished, this, &HttpClient::_finished);
     connect(_reply, &QIODevice::readyRead, this, [this] {
-        if (_reply && _reply->bytesAvailable() > MAX_BODY) {
-            _too_large = true;
-            _reply->abort();
+        if (!_reply || _reply->bytesAvailable() <= MAX_BODY) return;
+        // An answer is an answer however long its body: its status and the
+        // body's start are kept, the rest is never read.
+        _too_large = true;
+        QVariant status = _reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        if (status.isValid()) {
+            _kept.result = HttpAnswer::Result::SUCCESS;
+            _kept.code = status.toInt();
+            for (const auto& [name, value] : _reply->rawHeaderPairs())
+                _kept.headers.emplace_back(name.toStdString(), value.toStdString());
+            _kept.body = _reply->read(MAX_BODY).toStdString();
         }
+        _reply->abort();
     });
     if (_tree) {
         _timer = _tree->after(timeout_seconds, this, [this] { _timed_out(); }, TimerPause::RUNS_ALWAYS);
@@ -94,7 +150,10 @@ void HttpClient::_finished() {
     if (_timed_out_flag) {
         answer.result = HttpAnswer::Result::TIMEOUT;
     } else if (_too_large) {
-        answer.result = HttpAnswer::Result::BODY_TOO_LARGE;
+        if (_kept.code > 0)
+            answer = _kept;
+        else
+            answer.result = HttpAnswer::Result::BODY_TOO_LARGE;
     } else if (status.isValid()) {
         answer.result = HttpAnswer::Result::SUCCESS;
         answer.code = status.toInt();

@@ -2,7 +2,10 @@
 // An HTTP client for one request at a time: posts a raw body with headers and
 // reports the answer (status, headers, body) or why none came, as a signal on
 // the main thread. Redirects are never followed: a 3xx is an answer like any
-// other, and the request's headers never travel to another address.
+// other, and the request's headers never travel to another address. A
+// request is posted once: a connection that breaks is an answer
+// (CONNECTION_BROKEN), never a second post made underneath the caller. An
+// answer whose body is over MAX_BODY keeps its status and the body's start.
 //
 // The time-out counts on the scene tree's frame clock when a tree is given
 // (running while the tree is paused), else in real time.
@@ -73,6 +76,7 @@ private:
     std::uint64_t _timer = 0;
     bool _timed_out_flag = false;
     bool _too_large = false;
+    HttpAnswer _kept;  // an answer cut off for its length
 };
 
 }  // namespace velloran

@@ -37,6 +37,9 @@ public:
         std::vector<std::pair<std::string, std::string>> headers;
         std::string body;
         bool silent = false;  // keep the connection open and never answer
+        // Send only the answer's first cut_at bytes, then close the
+        // connection (0: close before answering at all).
+        long cut_at = -1;
     };
     using Answerer = std::function<Reply(const Request&)>;
 
@@ -114,6 +117,14 @@ private:
         std::string out = "HTTP/1.1 " + std::to_string(reply.code) + " Answer\r\n";
         for (const auto& [k, v] : reply.headers) out += k + ": " + v + "\r\n";
         out += "Content-Length: " + std::to_string(reply.body.size()) + "\r\nConnection: close\r\n\r\n" + reply.body;
+        if (reply.cut_at >= 0 && size_t(reply.cut_at) < out.size()) {
+            out.resize(size_t(reply.cut_at));
+            s->write(out.data(), qint64(out.size()));
+            s->flush();
+            s->waitForBytesWritten(1000);
+            s->abort();
+            return;
+        }
         s->write(out.data(), qint64(out.size()));
         s->flush();
         s->disconnectFromHost();

@@ -70,6 +70,59 @@ TEST_F(HttpClientTest, RedirectsAreAnswersAndAreNotFollowed) {
     EXPECT_EQ(server.requests().size(), 1u);
 }
 
+// An endpoint that breaks its answer off, anywhere: the request was posted
+// once, and nothing posts it again. Before the status and headers are whole
+// the caller hears of a break; after them, the status is the answer (a 200
+// is a 200 whatever its body).
+TEST_F(HttpClientTest, AnAnswerBrokenOffIsToldAndTheRequestIsNeverPostedAgain) {
+    const std::string whole = "HTTP/1.1 200 Answer\r\nContent-Length: 11\r\n";
+    struct Case {
+        const char* what;
+        long cut_at;
+        bool status_whole;
+    };
+    for (Case c : {Case{"closed before any answer", 0, false}, Case{"cut in the status line", 6, false},
+                   Case{"cut in the headers", long(whole.size()) - 4, false}, Case{"cut in the body", 80, true}}) {
+        SCOPED_TRACE(c.what);
+        LocalHttpServer fresh;
+        ASSERT_TRUE(fresh.listening());
+        fresh.answer_with([&](const LocalHttpServer::Request&) {
+            LocalHttpServer::Reply cut{200, {}, std::string(200, 'x')};
+            cut.cut_at = c.cut_at;
+            return cut;
+        });
+        answer.reset();
+        ASSERT_TRUE(client.post(fresh.url(), "the note", {}));
+        ASSERT_TRUE(wait_answer());
+        if (c.status_whole) {
+            EXPECT_EQ(answer->result, HttpAnswer::Result::SUCCESS);
+            EXPECT_EQ(answer->code, 200);
+        } else {
+            EXPECT_NE(answer->result, HttpAnswer::Result::SUCCESS);
+        }
+        // Time for any post made anew underneath to arrive.
+        LocalHttpServer::pump_until([] { return false; }, 400);
+        EXPECT_EQ(fresh.requests().size(), 1u);
+        EXPECT_FALSE(client.busy());
+    }
+}
+
+// An answer is an answer however long its body: a 200 with more than the
+// client reads is still a 200, its body's start kept.
+TEST_F(HttpClientTest, AnAnswerWithAHugeBodyKeepsItsStatus) {
+    std::string body;
+    for (int i = 0; body.size() < 3 * HttpClient::MAX_BODY; ++i) body += std::to_string(i) + ",";
+    server.answer_with([&](const LocalHttpServer::Request&) { return LocalHttpServer::Reply{200, {}, body}; });
+    ASSERT_TRUE(client.post(server.url(), "note", {}));
+    ASSERT_TRUE(wait_answer());
+    EXPECT_EQ(answer->result, HttpAnswer::Result::SUCCESS);
+    EXPECT_EQ(answer->code, 200);
+    EXPECT_LE(answer->body.size(), size_t(HttpClient::MAX_BODY));
+    EXPECT_EQ(body.compare(0, answer->body.size(), answer->body), 0);
+    LocalHttpServer::pump_until([] { return false; }, 200);
+    EXPECT_EQ(server.requests().size(), 1u);
+}
+
 TEST_F(HttpClientTest, TimeOutCountsOnTheFrameClock) {
     server.answer_with([](const LocalHttpServer::Request&) {
         LocalHttpServer::Reply silent;

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <fcntl.h>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,19 +14,28 @@
 namespace velloran::testing {
 
 struct ToolRun {
-    int code = -1;
+    int code = -1;  // -1 when it didn't exit by itself (killed by a signal)
     std::string out;
+    std::string err;  // what it wrote to the error output
 };
 
+// cwd, when given, is the folder the tool starts in.
 inline ToolRun run_tool(const std::string& exe, const std::vector<std::string>& args,
                         const std::vector<std::pair<std::string, std::string>>& env = {},
-                        const std::string& input = "") {
+                        const std::string& input = "", const std::string& cwd = "") {
     int to_child[2], from_child[2];
     if (pipe(to_child) != 0 || pipe(from_child) != 0) return {};
+    // The error output goes to a file, so neither pipe can fill while the other is read.
+    char err_name[] = "/tmp/velloran-tool-err-XXXXXX";
+    int err_fd = mkstemp(err_name);
+    if (err_fd < 0) return {};
+    unlink(err_name);
     pid_t pid = fork();
     if (pid == 0) {
+        if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(126);
         dup2(to_child[0], 0);
         dup2(from_child[1], 1);
+        dup2(err_fd, 2);
         close(to_child[1]);
         close(from_child[0]);
         for (const auto& [k, v] : env) {
@@ -51,6 +61,9 @@ inline ToolRun run_tool(const std::string& exe, const std::vector<std::string>& 
     int status = 0;
     waitpid(pid, &status, 0);
     run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    lseek(err_fd, 0, SEEK_SET);
+    for (ssize_t n; (n = read(err_fd, buffer, sizeof buffer)) > 0;) run.err.append(buffer, size_t(n));
+    close(err_fd);
     return run;
 }
 

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+
+#include <sys/stat.h>
 #include <string>
 #include <vector>
 
@@ -46,12 +49,31 @@ protected:
     }
 };
 
-TEST_F(ToolTest, EveryToolExplainsItselfAndTakesTheScriptFlag) {
-    for (const char* exe : {BALANCE_TOOL, GAME_FILE_TOOL, NOTES_KEY_TOOL, WHATS_NEW_TOOL, ICON_TOOL, LOOK_PREVIEWS_TOOL}) {
-        ToolRun help = run(exe, {"--help"});
-        EXPECT_EQ(help.code, 0) << exe;
-        EXPECT_EQ(help.out.rfind("Usage: ", 0), 0u) << exe;
+// Every program under tools/: "--help" gives its usage and does nothing
+// else; a switch it doesn't know is refused with a sentence, never taken for
+// a folder to write into. Each runs in an empty folder of its own, which
+// must stay empty.
+TEST_F(ToolTest, EveryToolExplainsItselfAndRefusesASwitchItDoesntKnow) {
+    for (const char* exe : {BALANCE_TOOL, GAME_FILE_TOOL, NOTES_KEY_TOOL, WHATS_NEW_TOOL, ICON_TOOL, LOOK_PREVIEWS_TOOL,
+                            CAFE_ART, CARD_SHEET, COURT_ART, DESK_SHOTS, EDITOR_SHOTS, ENGINE_RECORD, FUZZ_RECORDS,
+                            ITEM_SHOTS, LOOK_SHEET, MAKE_TEMPLATES, MY_GAMES_SHOTS, NOTES_SHOTS, PAGE_SHOTS,
+                            SHELL_SHOTS, SHOP_WALL_SHOTS, SOUND_BANK, VAD_ART}) {
+        std::string name = fs::path(exe).filename().string();
+        SCOPED_TRACE(name);
+        std::string cwd = fresh_dir("cwd-" + name);
+        ToolRun help = run_tool(exe, {"--help"}, env(), "", cwd);
+        EXPECT_EQ(help.code, 0);
+        EXPECT_EQ(help.out.rfind("Usage: " + name, 0), 0u) << help.out;
+        for (const std::string& odd : {std::string("--bogus"), std::string("-x")}) {
+            ToolRun refused = run_tool(exe, {odd}, env(), "", cwd);
+            EXPECT_EQ(refused.code, 2);
+            EXPECT_TRUE(holds(refused.err, "Unknown switch " + odd + ". (" + name + " --help tells how it is used)"))
+                << refused.err;
+            EXPECT_EQ(refused.out, "");
+        }
+        EXPECT_TRUE(fs::is_empty(cwd)) << "wrote into the folder it started in";
     }
+    write_bytes(data + "/CHANGELOG.md", "# Velloran changelog\n");
     ToolRun scripted = run(WHATS_NEW_TOOL, {"--script"});
     EXPECT_EQ(scripted.code, 0);
     EXPECT_FALSE(holds(scripted.out, "--script"));
@@ -83,11 +105,12 @@ TEST_F(ToolTest, BalanceToolReadsGameFilesLinksAndSavedGamesAndSaysWhatItCantOpe
     write_bytes(dir + "/broken.txt", "vl1.AAAA");
     ToolRun r = run(BALANCE_TOOL, {"--games", "4", "--seed", "9", dir + "/filed.json", dir + "/broken.txt",
                                    dir + "/missing.vlres", dir + "/linked.txt"});
-    EXPECT_EQ(r.code, 0);
+    // Two games were tested, two couldn't be: not a success.
+    EXPECT_EQ(r.code, 1);
     // Without a game end each hand counts as a game of its own.
     EXPECT_TRUE(holds(r.out, "Balance test: Linked\n4 hands by the computer, 2 seats, dice 9"));
     EXPECT_TRUE(holds(r.out, "Can't open " + dir + "/broken.txt: " + std::string(ShareLink::BROKEN)));
-    EXPECT_TRUE(holds(r.out, "Can't open " + dir + "/missing.vlres: "));
+    EXPECT_TRUE(holds(r.out, "Can't open " + dir + "/missing.vlres: there's no such file."));
     EXPECT_TRUE(fs::exists(user + "/balance_reports/filed.txt"));
     EXPECT_TRUE(fs::exists(user + "/balance_reports/linked.txt"));
     // The same seed plays the same games.
@@ -96,8 +119,15 @@ TEST_F(ToolTest, BalanceToolReadsGameFilesLinksAndSavedGamesAndSaysWhatItCantOpe
     for (const std::vector<std::string>& bad : std::vector<std::vector<std::string>>{{"--games"}, {"--seed", "x"}, {"--games", "0"}}) {
         ToolRun refused = run(BALANCE_TOOL, bad);
         EXPECT_EQ(refused.code, 2) << bad[0];
-        EXPECT_TRUE(holds(refused.out, bad[0] + " needs a whole number"));
+        EXPECT_TRUE(holds(refused.out + refused.err, bad[0] + (bad.size() == 1 ? " needs a value" : " needs a whole number")))
+            << refused.out << refused.err;
     }
+
+    // Every path failed: said for each, and not a success.
+    ToolRun none = run(BALANCE_TOOL, {dir + "/gone.json", dir + "/gone.vlres"});
+    EXPECT_EQ(none.code, 1);
+    EXPECT_TRUE(holds(none.out, "Can't open " + dir + "/gone.json: there's no such file."));
+    EXPECT_TRUE(holds(none.out, "Can't open " + dir + "/gone.vlres: there's no such file."));
 }
 
 TEST_F(ToolTest, GameFileToolWritesAGameFileAndALinkForARuleset) {
@@ -130,8 +160,26 @@ TEST_F(ToolTest, GameFileToolWritesAGameFileAndALinkForARuleset) {
     EXPECT_TRUE(fs::exists(user + "/game_files/big.json"));
     EXPECT_FALSE(fs::exists(user + "/game_files/big.link.txt"));
 
+    // What isn't a ruleset, or isn't there, is told as such, and is a failure.
     write_bytes(dir + "/notes.md", "not a game");
-    EXPECT_EQ(run(GAME_FILE_TOOL, {dir + "/notes.md"}).out, "Not a ruleset: " + dir + "/notes.md\n");
+    ToolRun notes = run(GAME_FILE_TOOL, {dir + "/notes.md"});
+    EXPECT_EQ(notes.code, 1);
+    EXPECT_EQ(notes.out.rfind("Can't open " + dir + "/notes.md: ", 0), 0u) << notes.out;
+    for (const std::string& gone : {dir + "/gone.vlres", dir + "/gone.json", dir + "/gone.txt"}) {
+        ToolRun missing = run(GAME_FILE_TOOL, {gone});
+        EXPECT_EQ(missing.code, 1) << gone;
+        EXPECT_EQ(missing.out.rfind("Can't open " + gone + ":", 0), 0u) << missing.out;
+        EXPECT_TRUE(holds(missing.out, "no file") || holds(missing.out, "no such file")) << missing.out;
+    }
+
+    // A file size limit: the write fails with its reason, the tool says so
+    // and fails, and no temporary file is left.
+    ToolRun limited = run_tool("/bin/sh", {"-c", "ulimit -f 1; exec \"$0\" \"$@\"", GAME_FILE_TOOL, euchre}, env());
+    EXPECT_EQ(limited.code, 1) << limited.out << limited.err;
+    EXPECT_TRUE(holds(limited.out, "Couldn't save " + game + ": ")) << limited.out;
+    EXPECT_TRUE(holds(limited.out, "File too large")) << limited.out;
+    for (const auto& e : fs::directory_iterator(user + "/game_files"))
+        EXPECT_FALSE(holds(e.path().filename().string(), ".new")) << e.path();
 }
 
 TEST_F(ToolTest, GameFileToolShowsAGameFileWithItsWarningsOrItsRefusal) {
@@ -166,7 +214,7 @@ TEST_F(ToolTest, GameFileToolShowsAGameFileWithItsWarningsOrItsRefusal) {
     GameFile::Read refused = GameFile::open(dir + "/bad.json");
     ASSERT_FALSE(refused.errors.empty());
     EXPECT_EQ(bad.out, "Can't open " + dir + "/bad.json:\n  - " + refused.errors[0] + "\n");
-    EXPECT_EQ(bad.code, 0);
+    EXPECT_EQ(bad.code, 1);
 }
 
 TEST_F(ToolTest, GameFileToolChecksAnyLinkOrFileFromItsStandardInput) {
@@ -262,9 +310,36 @@ TEST_F(ToolTest, WhatsNewToolPrintsThePlainChangelog) {
               "\n"
               "- Mended.\n");
     std::string dir = fresh_dir("news");
-    ToolRun written = run(WHATS_NEW_TOOL, {dir + "/news.txt", dir + "/no/such/folder/news.txt"});
-    EXPECT_EQ(written.out, "Wrote " + dir + "/news.txt\nCouldn't write " + dir + "/no/such/folder/news.txt\n");
+    write_bytes(dir + "/file", "");
+    ToolRun written = run(WHATS_NEW_TOOL, {dir + "/news.txt", dir + "/file/news.txt"});
+    EXPECT_EQ(written.code, 1);
+    EXPECT_EQ(written.out.rfind("Wrote " + dir + "/news.txt\nCouldn't write " + dir + "/file/news.txt: ", 0), 0u)
+        << written.out;
+    EXPECT_TRUE(holds(written.out, "Not a directory")) << written.out;
     EXPECT_EQ(read_bytes(dir + "/news.txt"), r.out);
+
+    // A changelog missing, damaged or not a file: the sentence, and a failure.
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        std::string told;
+    };
+    std::string file = data + "/CHANGELOG.md";
+    for (const Case& c : {Case{"missing", [&] { fs::remove(file); }, "There's no changelog at " + file + "."},
+                          Case{"not UTF-8", [&] { write_bytes(file, "## 1.0\n\xff\xfe\n"); },
+                               "The changelog " + file + " is damaged"},
+                          Case{"a folder", [&] { fs::create_directory(file); }, "Couldn't read the changelog " + file},
+                          Case{"a FIFO", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0); },
+                               "Couldn't read the changelog " + file}}) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(file);
+        c.make();
+        ToolRun refused = run(WHATS_NEW_TOOL, {});
+        EXPECT_EQ(refused.code, 1);
+        EXPECT_EQ(refused.out, "");
+        EXPECT_TRUE(holds(refused.err, c.told)) << refused.err;
+    }
+    fs::remove_all(file);
 }
 
 // The width and height a PNG file's header gives (0, 0 when it isn't one).
@@ -286,8 +361,11 @@ TEST_F(ToolTest, LookPreviewsToolPicturesTheTableInTheLooksNamedTheSameOnEveryRu
         if (e.path().extension() == ".png") fs::remove(e.path());
     std::string picture = data + "/skins/classic.png";
 
-    ToolRun first = run(LOOK_PREVIEWS_TOOL, {"classic", "no_such_look"});
-    EXPECT_EQ(first.code, 0) << first.out;
+    // No display at all: it draws offscreen, and a look it doesn't know fails the run.
+    auto no_display = env();
+    for (const char* v : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) no_display.emplace_back(v, "");
+    ToolRun first = run_tool(LOOK_PREVIEWS_TOOL, {"classic", "no_such_look"}, no_display);
+    EXPECT_EQ(first.code, 1) << first.out << first.err;
     EXPECT_EQ(first.out, "No look named no_such_look in " + data + "/skins\nSaved " + picture + "\n");
     std::string bytes = read_bytes(picture);
     EXPECT_EQ(png_size(bytes), std::make_pair(472u, 266u));

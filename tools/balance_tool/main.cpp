@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "../tool_common/tool_args.h"
+#include "base/file_write.h"
 #include "base/user_dir.h"
 #include "engine/balance_report.h"
 #include "engine/text_util.h"
@@ -32,13 +33,15 @@ const char* USAGE =
     "(default 1) and prints the balance report, also written to\n"
     "balance_reports in the user data folder. Paths: game files (.json), share\n"
     "links in text files (.txt), saved games or packaged rulesets. Without\n"
-    "paths every packaged template is tested.";
+    "paths every packaged template is tested. Exits with 1 when any game\n"
+    "couldn't be opened or its report couldn't be written.";
 
+// A link file's text ("" when it can't be read: the link reader then says
+// so). A link file holds one link: a larger one is not read.
 std::string file_text(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
+    std::string text;
+    read_regular_file(path, ShareLink::MAX_READ * 4, text);
+    return text;
 }
 
 bool ends_with(const std::string& s, const std::string& tail) {
@@ -61,6 +64,11 @@ std::vector<std::string> template_paths() {
 
 // The ruleset at a path, or the sentences why there is none.
 std::shared_ptr<Ruleset> open_rules(const std::string& path, std::string& why) {
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(path, ec))) {
+        why = "there's no such file.";
+        return nullptr;
+    }
     if (ends_with(path, ".json") || ends_with(path, ".txt")) {
         GameFile::Read read = ends_with(path, ".json") ? GameFile::open(path) : ShareLink::decode(file_text(path));
         why = text::join(read.errors, " ");
@@ -71,10 +79,8 @@ std::shared_ptr<Ruleset> open_rules(const std::string& path, std::string& why) {
     return opened.rules;
 }
 
-// A whole number of at least 1 after a flag, or none.
-bool number_after(const std::vector<std::string>& args, size_t& i, int& out) {
-    if (i + 1 >= args.size()) return false;
-    const std::string& v = args[++i];
+// A whole number of at least 1, or none.
+bool number_of(const std::string& v, int& out) {
     char* end = nullptr;
     long n = std::strtol(v.c_str(), &end, 10);
     if (v.empty() || *end != '\0' || n < 1 || n > 1000000) return false;
@@ -85,27 +91,23 @@ bool number_after(const std::vector<std::string>& args, size_t& i, int& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    tools::ToolArgs a = tools::read_args(argc, argv);
-    if (a.help) {
-        say(USAGE);
-        return 0;
-    }
+    tools::CommandLine a = tools::read_args(argc, argv, USAGE, {"--games N", "--seed N"});
+    keep_writes_reportable();
     int games = BalanceTest::GAMES, seed = 1;
-    std::vector<std::string> paths;
-    for (size_t i = 0; i < a.args.size(); ++i) {
-        const std::string& arg = a.args[i];
-        if (arg == "--games" || arg == "--seed") {
-            int& target = arg == "--games" ? games : seed;
-            if (!number_after(a.args, i, target)) {
-                say(arg + " needs a whole number of at least 1 after it.");
-                say(USAGE);
-                return 2;
-            }
-            continue;
+    for (const auto& [name, value] : a.values) {
+        if (!number_of(value, name == "--games" ? games : seed)) {
+            say(name + " needs a whole number of at least 1 after it, not \"" + value + "\".");
+            say(USAGE);
+            return 2;
         }
-        paths.push_back(arg);
     }
+    std::vector<std::string> paths = a.args;
     if (paths.empty()) paths = template_paths();
+    if (paths.empty()) {
+        say("No packaged template to test in " + GameLibrary::template_folder() + ".");
+        return 1;
+    }
+    int code = 0;
 
     std::string folder = user_path("balance_reports");
     std::error_code ec;
@@ -116,20 +118,19 @@ int main(int argc, char** argv) {
         std::shared_ptr<Ruleset> rules = open_rules(path, why);
         if (!rules) {
             say("Can't open " + path + ": " + why);
+            code = 1;
             continue;
         }
         std::string report = BalanceTest::text(BalanceTest::run(*rules, games, seed));
         say(report);
         say("");
         fs::path out = fs::absolute(fs::path(folder) / (fs::path(path).stem().string() + ".txt"), ec);
-        std::ofstream file(out, std::ios::binary | std::ios::trunc);
-        file << report << "\n";
-        file.close();
-        if (!file) {
-            say("Couldn't write " + out.string());
+        if (std::string failed = write_file_replacing(out.string(), report + "\n"); !failed.empty()) {
+            say("Couldn't write the report: " + failed);
+            code = 1;
             continue;
         }
         say("   -> " + out.string() + "\n");
     }
-    return 0;
+    return code;
 }

@@ -12,15 +12,23 @@
 #include <utility>
 #include <vector>
 
+#include "../tool_common/tool_line.h"
 #include "base/report.h"
 #include "canvas.h"
 #include "rooms.h"
 
 using namespace cafe_art;
 
+const char* USAGE =
+    "Usage: cafe_art [data folder]    (default: the source tree's data folder)\n"
+    "Draws the café pictures (the Neon Café's paintings, the classic card room,\n"
+    "the props and their parts) into assets/cafe in the data folder; the same\n"
+    "files on every run.";
+
 int main(int argc, char** argv) {
+    velloran::tools::CommandLine line = velloran::tools::command_line(argc, argv, USAGE, {}, 1);
     QCoreApplication app(argc, argv);
-    std::string data = argc > 1 ? argv[1] : CAFE_ART_DATA_DIR;
+    std::string data = line.arg(0, CAFE_ART_DATA_DIR);
     std::string cafe = data + "/assets/cafe/";
     int failed = 0;
     auto write = [&](const QImage& image, const std::string& path) {

@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "../tool_common/tool_line.h"
 #include "base/report.h"
 #include "base/settings.h"
 #include "base/user_dir.h"
@@ -238,9 +239,16 @@ double bursts(Control* root, const std::shared_ptr<const TableSkin>& pixel, cons
 
 }  // namespace
 
+const char* USAGE =
+    "Usage: card_sheet [file]    (default /tmp/card_sheet.png)\n"
+    "Renders a contact sheet of the card art (each look's deck, backs, states,\n"
+    "stickers and bursts) into one PNG. Without a display it draws offscreen.";
+
 int main(int argc, char** argv) {
+    velloran::tools::CommandLine line = velloran::tools::command_line(argc, argv, USAGE, {}, 1);
+    std::string out = line.arg(0, "/tmp/card_sheet.png");
+    velloran::tools::draw_offscreen_without_display();
     QApplication app(argc, argv);
-    std::string out = argc > 1 ? argv[1] : "/tmp/card_sheet.png";
     QTemporaryDir settings_dir;
     VelloranSettings::path = (settings_dir.path() + "/settings.cfg").toStdString();
     Fonts::add_plain_symbols();

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <string>
 
+#include "../tool_common/tool_line.h"
 #include "base/report.h"
 #include "base/rng.h"
 #include "base/user_dir.h"
@@ -312,8 +313,14 @@ QImage paint(const Figure& f) {
 
 }  // namespace
 
+const char* USAGE =
+    "Usage: court_art [folder]    (default: the packaged courts folder, design neon_cafe)\n"
+    "Paints the twelve court portraits of a deck design (J, Q and K of each suit)\n"
+    "as PNG files into the folder; the same pictures on every run.";
+
 int main(int argc, char** argv) {
-    std::string folder = argc > 1 ? argv[1] : data_path("assets/cards/courts/neon_cafe");
+    velloran::tools::CommandLine line = velloran::tools::command_line(argc, argv, USAGE, {}, 1);
+    std::string folder = line.arg(0, data_path("assets/cards/courts/neon_cafe"));
     if (!QDir().mkpath(QString::fromStdString(folder))) {
         velloran::report_error("court_art: can't make " + folder);
         return 1;

@@ -136,11 +136,19 @@ void shots(const std::string& key) {
 
 }  // namespace
 
+const char* USAGE =
+    "Usage: desk_shots [folder]    (default /tmp/desk_shots)\n"
+    "Lays the bare table in each packaged look and saves pictures of it, a drag,\n"
+    "the \"Your desk\" overlay and each click effect midway into the folder.\n"
+    "Settings and the ledger go to a folder of its own inside it. Without a\n"
+    "display it draws offscreen.";
+
 int main(int argc, char** argv) {
-    tools::ShotFolder folder = tools::shot_folder(argc, argv, "/tmp/desk_shots");
+    tools::CommandLine line = tools::command_line(argc, argv, USAGE, {}, 1);
+    tools::ShotFolder folder = tools::shot_folder(line.arg(0, "/tmp/desk_shots"));
     QApplication app(argc, argv);
     tools::use_home(folder.home);
     DeskRoomServices::use_stamp_stickers();
     for (const std::string& key : TableSkin::looks()) shots(key);
-    return 0;
+    return tools::shots_exit_code();
 }

@@ -66,14 +66,21 @@ struct Shot : tools::ShotStage {
 
 }  // namespace
 
+const char* USAGE =
+    "Usage: editor_shots OUT_FOLDER\n"
+    "Opens the rules editor in a 1280 x 720 window and saves its picture as\n"
+    "OUT_FOLDER/<scene>-<look>.png for each scene (start, interview-number,\n"
+    "interview, gate, running, report, edited) in each packaged look. Settings,\n"
+    "the ledger and the mascot's memory go to a folder of its own. Without a\n"
+    "display it draws offscreen.";
+
 int main(int argc, char** argv) {
+    tools::CommandLine line = tools::command_line(argc, argv, USAGE, {}, 1, 1);
+    tools::ShotStage::out = line.args[0];
+    if (!QDir().mkpath(QString::fromStdString(tools::ShotStage::out)))
+        return tools::failed("Couldn't make the folder " + tools::ShotStage::out + ".");
+    tools::draw_offscreen_without_display();
     QApplication app(argc, argv);
-    if (argc < 2) {
-        report_error("usage: editor_shots OUT_FOLDER");
-        return 2;
-    }
-    tools::ShotStage::out = argv[1];
-    QDir().mkpath(QString::fromStdString(tools::ShotStage::out));
     QTemporaryDir own;
     tools::use_home(own.path().toStdString());
     Vad::memory_path = own.filePath("vad.cfg").toStdString();

@@ -322,22 +322,23 @@ std::vector<Named> balance_games() {
 int main(int argc, char** argv) {
     int seeds = 8, interview_seeds = 1, games = 24;
     std::string only;
-    const tools::ToolArgs line = tools::read_args(argc, argv);
-    if (line.help) {
-        std::fputs("Usage: engine_record [--seeds N] [--interview-seeds N] [--games N] [--only NAME]\n"
-                   "Plays every template, the computer-player families, the interview's answers and the\n"
-                   "benchmark games over many seeds (default 8, 1 and 24 games per balance report) and\n"
-                   "prints every choice, answer, event, score, decision count and balance report.\n",
-                   stdout);
-        return 0;
-    }
-    const std::vector<std::string>& args = line.args;
-    for (size_t i = 0; i + 1 < args.size(); i += 2) {
-        const std::string& k = args[i];
-        if (k == "--seeds") seeds = std::atoi(args[i + 1].c_str());
-        else if (k == "--interview-seeds") interview_seeds = std::atoi(args[i + 1].c_str());
-        else if (k == "--games") games = std::atoi(args[i + 1].c_str());
-        else if (k == "--only") only = args[i + 1];
+    const tools::CommandLine line = tools::read_args(
+        argc, argv,
+        "Usage: engine_record [--seeds N] [--interview-seeds N] [--games N] [--only NAME]\n"
+        "Plays every template, the computer-player families, the interview's answers and the\n"
+        "benchmark games over many seeds (default 8, 1 and 24 games per balance report) and\n"
+        "prints every choice, answer, event, score, decision count and balance report.",
+        {"--seeds N", "--interview-seeds N", "--games N", "--only NAME"}, 0);
+    for (const auto& [k, v] : line.values) {
+        if (k == "--only") {
+            only = v;
+            continue;
+        }
+        char* end = nullptr;
+        long n = std::strtol(v.c_str(), &end, 10);
+        if (v.empty() || *end != '\0' || n < 1 || n > 1000000)
+            return tools::failed(k + " needs a whole number of at least 1 after it, not \"" + v + "\".");
+        (k == "--seeds" ? seeds : k == "--games" ? games : interview_seeds) = int(n);
     }
     static char buffer[1 << 20];
     std::setvbuf(out, buffer, _IOFBF, sizeof buffer);
@@ -368,5 +369,6 @@ int main(int argc, char** argv) {
     }
     std::fprintf(out, "%ld games played\n", played);
     std::fflush(out);
+    if (!only.empty() && played == 0) return tools::failed("No game is named \"" + only + "\".");
     return 0;
 }

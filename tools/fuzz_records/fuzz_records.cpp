@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 
+#include "../tool_common/tool_line.h"
 #include "base/report.h"
 #include "records/game_file.h"
 #include "records/game_library.h"
@@ -36,23 +37,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
 #ifndef VELLORAN_LIBFUZZER
 int main(int argc, char** argv) {
+    velloran::tools::CommandLine line = velloran::tools::command_line(
+        argc, argv,
+        "Usage: fuzz_records [file...]\n"
+        "Feeds each file (or the standard input) to the records readers as a game\n"
+        "file, a share link and a text resource; a fault stops it.");
     auto run = [](std::istream& in) {
         std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
     };
-    if (argc < 2) {
+    if (line.args.empty()) {
         run(std::cin);
         return 0;
     }
-    for (int i = 1; i < argc; ++i) {
-        std::ifstream in(argv[i], std::ios::binary);
-        if (!in) {
-            velloran::report_error(std::string("fuzz_records: can't read ") + argv[i]);
-            return 1;
-        }
+    for (const std::string& file : line.args) {
+        std::ifstream in(file, std::ios::binary);
+        if (!in) return velloran::tools::failed("fuzz_records: can't read " + file + ".");
         run(in);
     }
-    std::cout << "fuzz_records: " << (argc - 1) << " inputs read without a fault\n";
+    std::cout << "fuzz_records: " << line.args.size() << " inputs read without a fault\n";
     return 0;
 }
 #endif

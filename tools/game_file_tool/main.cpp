@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "../tool_common/tool_args.h"
+#include "base/file_write.h"
 #include "base/user_dir.h"
 #include "engine/text_util.h"
 #include "records/game_file.h"
@@ -35,18 +36,23 @@ const char* USAGE =
     "a share link; each is printed as the game it holds, or with the sentences\n"
     "that refuse it. Any other path (a saved game or a packaged ruleset) is\n"
     "written as a game file and a link file into game_files in the user data\n"
-    "folder. \"-\" reads a game file or a link from the standard input and exits\n"
-    "with 1 when it is refused. Without paths every packaged ruleset is written.";
+    "folder. \"-\" reads a game file or a link from the standard input. Without\n"
+    "paths every packaged ruleset is written. Exits with 1 when any path was\n"
+    "refused or couldn't be written, after telling which and why.";
 
 bool ends_with(const std::string& s, const std::string& tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-std::string file_text(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
+// A link file's text; false (and why) when it can't be read. A link file
+// holds one link: a larger one is not read.
+bool link_text(const std::string& path, std::string& text, std::string& why) {
+    switch (read_regular_file(path, ShareLink::MAX_READ * 4, text, &why)) {
+    case ReadStatus::OK: return true;
+    case ReadStatus::MISSING: why = "there's no such file"; return false;
+    case ReadStatus::TOO_BIG: why = "it is far too big to hold a link"; return false;
+    default: return false;
+    }
 }
 
 std::vector<std::string> packaged_rulesets() {
@@ -90,11 +96,17 @@ bool show(const std::string& path, const GameFile::Read& read) {
     return true;
 }
 
-void convert(const std::string& path) {
+// Writes the game file and the link file; false when either wasn't written.
+bool convert(const std::string& path) {
+    std::error_code missing;
+    if (!fs::exists(fs::symlink_status(path, missing))) {
+        say("Can't open " + path + ": there's no such file.");
+        return false;
+    }
     GameLibrary::OpenResult opened = GameLibrary::open_game(path, false);
     if (!opened.rules) {
-        say("Not a ruleset: " + path);
-        return;
+        say("Can't open " + path + ": " + (opened.error.empty() ? "it isn't a ruleset" : opened.error));
+        return false;
     }
     const Ruleset& rules = *opened.rules;
     std::error_code ec;
@@ -103,7 +115,8 @@ void convert(const std::string& path) {
     std::string stem = fs::path(path).stem().string();
     fs::path game = folder / (stem + ".json");
     std::string error = GameFile::save(rules, game.string());
-    if (!error.empty()) {
+    bool ok = error.empty();
+    if (!ok) {
         say("Couldn't save " + game.string() + ": " + error);
     } else {
         say("Saved " + rules.game_name + "\n   -> " + game.string());
@@ -111,47 +124,48 @@ void convert(const std::string& path) {
     ShareLink::Encoded link = ShareLink::encode(rules);
     if (!link.error.empty()) {
         say("   No link: " + link.error);
-        return;
+        return false;
     }
     fs::path link_file = folder / (stem + ".link.txt");
-    std::ofstream out(link_file, std::ios::binary | std::ios::trunc);
-    if (!out) {
-        say("Couldn't save " + link_file.string() + ": " + std::strerror(errno));
-        return;
-    }
-    out << link.link << "\n";
-    out.close();
-    if (!out) {
-        say("Couldn't save " + link_file.string() + ": " + std::strerror(errno));
-        return;
+    if (std::string why = write_file_replacing(link_file.string(), link.link + "\n"); !why.empty()) {
+        say("Couldn't save " + link_file.string() + ": " + why);
+        return false;
     }
     say(text::format("   -> %s (a link of %zu characters)", link_file.string().c_str(), link.link.size()));
+    return ok;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    tools::ToolArgs a = tools::read_args(argc, argv);
-    if (a.help) {
-        say(USAGE);
-        return 0;
-    }
+    tools::CommandLine a = tools::read_args(argc, argv, USAGE);
+    // A file size limit fails a write with its reason instead of killing the tool.
+    keep_writes_reportable();
     std::vector<std::string> paths = a.args.empty() ? packaged_rulesets() : a.args;
     int code = 0;
     for (const std::string& path : paths) {
         if (path == "-") {
-            std::string input((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
+            // Never more than a game file may hold, whatever is piped in.
+            std::string input(GameFile::MAX_FILE_BYTES + 1, '\0');
+            std::cin.read(input.data(), std::streamsize(input.size()));
+            input.resize(size_t(std::cin.gcount()));
             // A game file is a JSON object; anything else is taken for a link.
             size_t bom = input.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
             std::string start = text::trim(input.substr(bom, 64));
             GameFile::Read read = !start.empty() && start[0] == '{' ? GameFile::from_text(input) : ShareLink::decode(input);
             if (!show("the standard input", read)) code = 1;
         } else if (ends_with(path, ".json")) {
-            show(path, GameFile::open(path));
+            if (!show(path, GameFile::open(path))) code = 1;
         } else if (ends_with(path, ".txt")) {
-            show(path, ShareLink::decode(file_text(path)));
-        } else {
-            convert(path);
+            std::string link, why;
+            if (!link_text(path, link, why)) {
+                say("Can't open " + path + ": " + why);
+                code = 1;
+            } else if (!show(path, ShareLink::decode(link))) {
+                code = 1;
+            }
+        } else if (!convert(path)) {
+            code = 1;
         }
     }
     return code;

@@ -28,11 +28,7 @@ const char* USAGE =
 }  // namespace
 
 int main(int argc, char** argv) {
-    velloran::tools::ToolArgs a = velloran::tools::read_args(argc, argv);
-    if (a.help) {
-        velloran::tools::say(USAGE);
-        return 0;
-    }
+    velloran::tools::CommandLine a = velloran::tools::read_args(argc, argv, USAGE);
     QCoreApplication app(argc, argv);
 
     const std::vector<std::string> problems = AppIcon::write_files();

@@ -188,8 +188,17 @@ void pet_shots(const std::string& key) {
 
 }  // namespace
 
+const char* USAGE =
+    "Usage: item_shots [folder]    (default /tmp/item_shots)\n"
+    "Lays every live desk item on the café table of each packaged look and saves\n"
+    "pictures of them at rest, midway through their effects and the pets\n"
+    "acting into the folder.\n"
+    "Settings and the ledger go to a folder of its own inside it. Without a\n"
+    "display it draws offscreen.";
+
 int main(int argc, char** argv) {
-    tools::ShotFolder folder = tools::shot_folder(argc, argv, "/tmp/item_shots");
+    tools::CommandLine line = tools::command_line(argc, argv, USAGE, {}, 1);
+    tools::ShotFolder folder = tools::shot_folder(line.arg(0, "/tmp/item_shots"));
     QApplication app(argc, argv);
     tools::use_home(folder.home);
     double now = 1000;
@@ -198,5 +207,5 @@ int main(int argc, char** argv) {
         table_shots(key);
         pet_shots(key);
     }
-    return 0;
+    return tools::shots_exit_code();
 }

@@ -51,7 +51,7 @@ const char* USAGE =
     "Deals the Euchre template at the café table in each packaged look (or the\n"
     "looks named) and saves a 472 x 266 picture of it as the look's preview,\n"
     "skins/<key>.png in the packaged data. The deal is the same on every run.\n"
-    "Run it under xvfb-run, or with QT_QPA_PLATFORM=offscreen.";
+    "Without a display it draws offscreen.";
 
 constexpr double SHOT_AFTER = 4.0;  // seconds of the table's life before the picture
 constexpr double BETWEEN = 0.3;     // seconds between two looks
@@ -72,11 +72,8 @@ void run_frames(SceneTree& tree, double seconds) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    tools::ToolArgs a = tools::read_args(argc, argv);
-    if (a.help) {
-        say(USAGE);
-        return 0;
-    }
+    tools::CommandLine a = tools::read_args(argc, argv, USAGE);
+    tools::draw_offscreen_without_display();
     QApplication app(argc, argv);
     Fonts::add_plain_symbols();
     Fonts::add_symbol_font();
@@ -104,9 +101,12 @@ int main(int argc, char** argv) {
     }
 
     const std::vector<std::string> looks = TableSkin::looks();
+    int code = 0;
     for (const std::string& asked : std::set<std::string>(a.args.begin(), a.args.end()))
-        if (std::find(looks.begin(), looks.end(), asked) == looks.end())
+        if (std::find(looks.begin(), looks.end(), asked) == looks.end()) {
             say("No look named " + asked + " in " + fs::path(looks_folder).parent_path().string());
+            code = 1;
+        }
 
     SceneTree tree;
     GameWindow window(&tree);
@@ -132,9 +132,10 @@ int main(int argc, char** argv) {
         QImage shot = lanczos_scaled(window.capture(), PREVIEW);
 
         const std::string path = (fs::path(looks_folder) / (key + ".png")).string();
-        if (shot.isNull() || !shot.save(QString::fromStdString(path), "PNG"))
+        if (shot.isNull() || !shot.save(QString::fromStdString(path), "PNG")) {
             say("Couldn't write " + path);
-        else
+            code = 1;
+        } else
             say("Saved " + path);
 
         table->queue_free();
@@ -142,5 +143,5 @@ int main(int argc, char** argv) {
         GameState::dice_for_checks.reset();
     }
     std::fflush(stdout);
-    return 0;
+    return code;
 }

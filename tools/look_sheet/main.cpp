@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "../tool_common/tool_line.h"
 #include "base/report.h"
 #include "engine/rule_block.h"
 #include "kit/dress/dress_button.h"
@@ -152,6 +153,8 @@ void build(Control* root, const TableSkin& look) {
     }
 }
 
+int g_failed = 0;
+
 void save(const TableSkin& look, const std::string& path) {
     SceneTree tree;
     GameWindow window(&tree);
@@ -161,18 +164,29 @@ void save(const TableSkin& look, const std::string& path) {
     build(tree.root(), look);
     QApplication::processEvents();
     QImage shot = window.capture();
-    if (!shot.save(QString::fromStdString(path)))
+    if (!shot.save(QString::fromStdString(path))) {
         velloran::report_error("look_sheet: can't write " + path);
-    else
+        ++g_failed;
+    } else
         std::printf("%s\n", path.c_str());
 }
 
 }  // namespace
 
+const char* USAGE =
+    "Usage: look_sheet [folder]    (default /tmp)\n"
+    "Draws a sample screen in each packaged look, flat and in pixel art, and\n"
+    "saves each as look_<key>_<flat|pixel>.png in the folder, with\n"
+    "look_code_flat.png for the look made in code. Without a display it draws\n"
+    "offscreen.";
+
 int main(int argc, char** argv) {
+    velloran::tools::CommandLine line = velloran::tools::command_line(argc, argv, USAGE, {}, 1);
+    std::string folder = line.arg(0, "/tmp");
+    if (!QDir().mkpath(QString::fromStdString(folder)))
+        return velloran::tools::failed("Couldn't make the folder " + folder + ".");
+    velloran::tools::draw_offscreen_without_display();
     QApplication app(argc, argv);
-    std::string folder = argc > 1 ? argv[1] : "/tmp";
-    QDir().mkpath(QString::fromStdString(folder));
     Fonts::add_plain_symbols();
     for (const std::string& key : TableSkin::looks()) {
         auto look = TableSkin::load_look(key);
@@ -183,5 +197,5 @@ int main(int argc, char** argv) {
         }
     }
     save(*TableSkin::made_in_code(), folder + "/look_code_flat.png");
-    return 0;
+    return g_failed ? 1 : 0;
 }

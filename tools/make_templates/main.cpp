@@ -8,6 +8,7 @@
 #include <iostream>
 #include <string>
 
+#include "../tool_common/tool_line.h"
 #include "base/report.h"
 #include "base/user_dir.h"
 #include "records/ruleset_resource.h"
@@ -15,8 +16,16 @@
 
 using namespace velloran;
 
+const char* USAGE =
+    "Usage: make_templates [folder]    (default: the packaged rulesets folder)\n"
+    "       make_templates --show\n"
+    "Writes each template game into the folder as a ruleset file; a game the\n"
+    "blocks refuse, or one with problems, is not written and the tool fails.\n"
+    "--show prints each game's rules as sentences instead.";
+
 int main(int argc, char** argv) {
-    if (argc > 1 && std::string(argv[1]) == "--show") {
+    tools::CommandLine line = tools::command_line(argc, argv, USAGE, {"--show"}, 1);
+    if (line.has("--show")) {
         for (const auto& game : templates::template_games()) {
             std::cout << "== " << game.rules->game_name << "\n";
             for (const auto* list : game.rules->lists())
@@ -24,7 +33,7 @@ int main(int argc, char** argv) {
         }
         return 0;
     }
-    std::string folder = argc > 1 ? argv[1] : data_path("rulesets");
+    std::string folder = line.arg(0, data_path("rulesets"));
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     int failures = 0;

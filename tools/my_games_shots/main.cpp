@@ -105,11 +105,19 @@ void shots(const std::string& key) {
 
 }  // namespace
 
+const char* USAGE =
+    "Usage: my_games_shots [folder]    (default /tmp/my_games_shots)\n"
+    "Fills a library of its own and saves pictures of My Games in each packaged\n"
+    "look (the shelf, the import box, the details page) into the folder.\n"
+    "Settings and the ledger go to a folder of its own inside it. Without a\n"
+    "display it draws offscreen.";
+
 int main(int argc, char** argv) {
-    tools::ShotFolder folder = tools::shot_folder(argc, argv, "/tmp/my_games_shots", true);
+    tools::CommandLine line = tools::command_line(argc, argv, USAGE, {}, 1);
+    tools::ShotFolder folder = tools::shot_folder(line.arg(0, "/tmp/my_games_shots"), true);
     QApplication app(argc, argv);
     tools::use_home(folder.home, true);
     fill_library();
     for (const std::string& key : TableSkin::looks()) shots(key);
-    return 0;
+    return tools::shots_exit_code();
 }

@@ -36,11 +36,7 @@ std::string default_source() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    tools::ToolArgs a = tools::read_args(argc, argv);
-    if (a.help) {
-        say(USAGE);
-        return 0;
-    }
+    tools::CommandLine a = tools::read_args(argc, argv, USAGE, {}, 1);
     std::string source = a.args.empty() ? default_source() : a.args[0];
     std::string key = NotesAppKey::file_text(source);
     bool proper = NotesAppKey::is_key(key);

@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "../tool_common/tool_line.h"
 #include "base/settings.h"
 #include "engine/ruleset.h"
 #include "kit/dress/dress_button.h"
@@ -31,12 +32,22 @@
 
 using namespace velloran;
 
+const char* USAGE =
+    "Usage: notes_shots [folder]    (default /tmp/notes_shots)\n"
+    "Shows the playtest note overlay in each packaged look and saves a picture\n"
+    "of each state into the folder; its log and outbox lie in that folder too.\n"
+    "Without a display it draws offscreen.";
+
 int main(int argc, char** argv) {
+    tools::CommandLine line = tools::command_line(argc, argv, USAGE, {}, 1);
+    std::string folder = line.arg(0, "/tmp/notes_shots");
+    if (!QDir().mkpath(QString::fromStdString(folder)))
+        return tools::failed("Couldn't make the folder " + folder + ".");
+    tools::draw_offscreen_without_display();
     QApplication app(argc, argv);
     Fonts::add_plain_symbols();
     Fonts::add_symbol_font();
-    std::string folder = argc > 1 ? argv[1] : "/tmp/notes_shots";
-    QDir().mkpath(QString::fromStdString(folder));
+    int failed = 0;
     VelloranSettings::path = folder + "/settings.cfg";
     PlaytestLog::folder = folder + "/logs";
     NoteSender::outbox_folder = folder + "/outbox";
@@ -68,7 +79,11 @@ int main(int argc, char** argv) {
         auto shot = [&](const std::string& name) {
             QApplication::processEvents();
             std::string path = folder + "/" + key + "_" + name + ".png";
-            window.capture().save(QString::fromStdString(path));
+            if (!window.capture().save(QString::fromStdString(path))) {
+                report_error("Couldn't save the picture " + path);
+                ++failed;
+                return;
+            }
             std::printf("Saved %s\n", path.c_str());
         };
         shot("tab");
@@ -90,5 +105,5 @@ int main(int argc, char** argv) {
         shot("not_saved");
         NoteSender::allowed = true;
     }
-    return 0;
+    return failed ? 1 : 0;
 }

@@ -67,15 +67,28 @@ Vad* mascot(Control* screen, const std::shared_ptr<const TableSkin>& look, doubl
 
 }  // namespace
 
+const char* USAGE =
+    "Usage: page_shots OUT_FOLDER [GAMES]\n"
+    "Saves pictures of the mascot's pages and of balance reports of Whist (GAMES\n"
+    "games, default 200) in each packaged look as OUT_FOLDER/<page>-<look>.png.\n"
+    "Settings, the ledger and the mascot's memory go to a folder of its own.\n"
+    "Without a display it draws offscreen.";
+
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    if (argc < 2) {
-        report_error("usage: page_shots OUT_FOLDER [GAMES]");
-        return 2;
+    tools::CommandLine line = tools::command_line(argc, argv, USAGE, {}, 2, 1);
+    int games = BalanceTest::GAMES;
+    if (line.args.size() > 1) {
+        char* end = nullptr;
+        long n = std::strtol(line.args[1].c_str(), &end, 10);
+        if (*end != '\0' || n < 1 || n > 1000000)
+            return tools::failed("GAMES must be a whole number of at least 1, not \"" + line.args[1] + "\".");
+        games = int(n);
     }
-    tools::ShotStage::out = argv[1];
-    int games = argc > 2 ? std::atoi(argv[2]) : BalanceTest::GAMES;
-    QDir().mkpath(QString::fromStdString(tools::ShotStage::out));
+    tools::ShotStage::out = line.args[0];
+    if (!QDir().mkpath(QString::fromStdString(tools::ShotStage::out)))
+        return tools::failed("Couldn't make the folder " + tools::ShotStage::out + ".");
+    tools::draw_offscreen_without_display();
+    QApplication app(argc, argv);
     QTemporaryDir own;
     tools::use_home(own.path().toStdString());
     Vad::memory_path = own.filePath("vad.cfg").toStdString();

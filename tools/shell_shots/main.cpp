@@ -257,17 +257,26 @@ void program_shots(const std::string& key) {
 
 }  // namespace
 
+const char* USAGE =
+    "Usage: shell_shots [folder] [--music | --program]    (default /tmp/shell_shots)\n"
+    "Saves a picture of each of the shell's screens, overlays and café places in\n"
+    "each packaged look into the folder. --music draws a spectrogram of each\n"
+    "music track instead; --program starts the whole main scene as the program\n"
+    "does and pictures it. Settings, the ledger and the saved games go to a\n"
+    "folder of its own inside it. Without a display it draws offscreen.";
+
 int main(int argc, char** argv) {
-    tools::ShotFolder folder = tools::shot_folder(argc, argv, "/tmp/shell_shots");
+    tools::CommandLine line = tools::command_line(argc, argv, USAGE, {"--music", "--program"}, 1);
+    tools::ShotFolder folder = tools::shot_folder(line.arg(0, "/tmp/shell_shots"));
     QApplication app(argc, argv);
     tools::use_home(folder.home, true);
-    if (argc > 2 && std::string(argv[2]) == "--music") {
+    if (line.has("--music")) {
         music_shots();
-        return 0;
+        return tools::shots_exit_code();
     }
-    if (argc > 2 && std::string(argv[2]) == "--program") {
+    if (line.has("--program")) {
         for (const std::string& key : TableSkin::looks()) program_shots(key);
-        return 0;
+        return tools::shots_exit_code();
     }
     for (const std::string& key : TableSkin::looks()) {
         main_menu_shots(key);
@@ -275,5 +284,5 @@ int main(int argc, char** argv) {
         game_menu_shot(key);
         settings_shots(key);
     }
-    return 0;
+    return tools::shots_exit_code();
 }

@@ -129,8 +129,16 @@ void shop_shots(const std::string& key) {
 
 }  // namespace
 
+const char* USAGE =
+    "Usage: shop_wall_shots [folder]    (default /tmp/shop_wall_shots)\n"
+    "Saves pictures of the shop and the trophy wall in each packaged look into\n"
+    "the folder.\n"
+    "Settings and the ledger go to a folder of its own inside it. Without a\n"
+    "display it draws offscreen.";
+
 int main(int argc, char** argv) {
-    tools::ShotFolder folder = tools::shot_folder(argc, argv, "/tmp/shop_wall_shots");
+    tools::CommandLine line = tools::command_line(argc, argv, USAGE, {}, 1);
+    tools::ShotFolder folder = tools::shot_folder(line.arg(0, "/tmp/shop_wall_shots"));
     QApplication app(argc, argv);
     tools::use_home(folder.home);
     DeskRoomServices::use_stamp_stickers();
@@ -138,5 +146,5 @@ int main(int argc, char** argv) {
         shop_shots(key);
         wall_shots(key);
     }
-    return 0;
+    return tools::shots_exit_code();
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "../tool_common/tool_line.h"
 #include "base/report.h"
 #include "music.h"
 #include "ogg_writer.h"
@@ -16,8 +17,15 @@
 using namespace velloran;
 using namespace velloran::sound_bank;
 
+const char* USAGE =
+    "Usage: sound_bank [audio folder]    (default: the source tree's data/assets/audio)\n"
+    "Synthesises every effect, the mascot's voice, the café bed and thunder and\n"
+    "the music tracks from seeded noise and tones, and writes them as Ogg files\n"
+    "into the folder; the same files on every run.";
+
 int main(int argc, char** argv) {
-    std::string out = argc > 1 ? argv[1] : std::string(VELLORAN_SOURCE_DATA_DIR) + "/assets/audio";
+    tools::CommandLine line = tools::command_line(argc, argv, USAGE, {}, 1);
+    std::string out = line.arg(0, std::string(VELLORAN_SOURCE_DATA_DIR) + "/assets/audio");
     int failed = 0;
     uintmax_t total = 0;
     std::vector<SoundDef> defs = all_sounds();

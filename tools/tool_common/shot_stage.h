@@ -24,14 +24,20 @@
 #include "records/game_library.h"
 #include "screens/desk/desk_services.h"
 #include "screens/shell/cafe_view.h"
+#include "tool_line.h"
 
 namespace velloran::tools {
+
+// Pictures that couldn't be saved in this run: the tool then ends with 1.
+inline int failed_shots = 0;
+inline int shots_exit_code() { return failed_shots == 0 ? 0 : 1; }
 
 // Saves the window's picture as a PNG at path; false, with a report, when it
 // can't.
 inline bool save_capture(GameWindow& window, const std::string& path) {
     if (window.capture().save(QString::fromStdString(path), "PNG")) return true;
     report_error("Couldn't save the picture " + path);
+    ++failed_shots;
     return false;
 }
 
@@ -100,15 +106,18 @@ struct ShotFolder {
 };
 
 // Makes both folders (the user folder emptied first when fresh), points the
-// program's user folder there and has the stages save into the first. Call
-// it before the application starts.
-inline ShotFolder shot_folder(int argc, char** argv, const std::string& fallback, bool fresh = false) {
+// program's user folder there and has the stages save into the first; a
+// folder that can't be made ends the run with 1. Call it before the
+// application starts (it draws offscreen when there is no display).
+inline ShotFolder shot_folder(const std::string& out, bool fresh = false) {
     ShotFolder f;
-    f.out = argc > 1 ? argv[1] : fallback;
-    QDir().mkpath(QString::fromStdString(f.out));
+    f.out = out;
     f.home = f.out + "/data";
-    if (fresh) std::filesystem::remove_all(f.home);
-    QDir().mkpath(QString::fromStdString(f.home));
+    std::error_code ec;
+    if (fresh) std::filesystem::remove_all(f.home, ec);
+    std::filesystem::create_directories(f.home, ec);
+    if (!std::filesystem::is_directory(f.home, ec)) std::exit(failed("Couldn't make the folder " + f.home + "."));
+    draw_offscreen_without_display();
     setenv("VELLORAN_USER_DIR", f.home.c_str(), 1);
     ShotStage::out = f.out;
     return f;

@@ -7,13 +7,21 @@
 #include <cstdio>
 #include <string>
 
+#include "../tool_common/tool_line.h"
 #include "base/report.h"
 #include "canvas.h"
 #include "poses.h"
 
+const char* USAGE =
+    "Usage: vad_art [data folder]    (default: the source tree's data folder)\n"
+    "Draws the mascot's pose pictures into assets/vad in the data folder; the\n"
+    "same files on every run. Without a display it draws offscreen.";
+
 int main(int argc, char** argv) {
+    velloran::tools::CommandLine line = velloran::tools::command_line(argc, argv, USAGE, {}, 1);
+    velloran::tools::draw_offscreen_without_display();
     QGuiApplication app(argc, argv);
-    std::string data = argc > 1 ? argv[1] : VAD_ART_DATA_DIR;
+    std::string data = line.arg(0, VAD_ART_DATA_DIR);
     int failed = 0;
     for (const auto& [name, image] : vad_art::poses()) {
         std::string path = data + "/assets/vad/" + name + ".png";

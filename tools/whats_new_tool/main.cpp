@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "../tool_common/tool_args.h"
+#include "base/file_write.h"
 #include "records/changelog.h"
 #include "records/utf8.h"
 
@@ -94,21 +95,24 @@ std::string plain_text(const std::string& markdown) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    tools::ToolArgs a = tools::read_args(argc, argv);
-    if (a.help) {
-        say(USAGE);
-        return 0;
-    }
-    std::string text = plain_text(Changelog::merged_markdown(Changelog::text()));
+    tools::CommandLine a = tools::read_args(argc, argv, USAGE);
+    keep_writes_reportable();
+    std::string why;
+    std::string markdown = Changelog::text(&why);
+    if (!why.empty()) return tools::failed(why);
+    std::string text = plain_text(Changelog::merged_markdown(markdown));
     if (a.args.empty()) {
         std::fwrite(text.data(), 1, text.size(), stdout);
         return 0;
     }
+    int code = 0;
     for (const std::string& path : a.args) {
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out << text;
-        out.close();
-        say((out ? "Wrote " : "Couldn't write ") + path);
+        if (std::string failed = write_file_replacing(path, text); !failed.empty()) {
+            say("Couldn't write " + path + ": " + failed);
+            code = 1;
+        } else {
+            say("Wrote " + path);
+        }
     }
-    return 0;
+    return code;
 }

@@ -196,6 +196,7 @@ void NoteSender::_exit_tree() {
     // look (or a later run) sends it.
     if (_http) _http->cancel();
     _sending.clear();
+    _outbox_lock.release();
 }
 
 void NoteSender::_process(double dt) {
@@ -216,6 +217,9 @@ void NoteSender::_finish_done(const NoteOutbox& box, const std::string& id, cons
 std::string NoteSender::send_next() {
     if (!_sending.empty() || !will_send() || !_http) return "";
     NoteOutbox box = outbox();
+    // One copy of the program sends at a time; the other looks again later.
+    _outbox_lock = box.lock_sending();
+    if (!_outbox_lock.held()) return "";
     // Notes answered before (in this run or an earlier one) whose folders
     // couldn't be taken away yet.
     for (const std::string& id : box.finished())
@@ -238,8 +242,10 @@ std::string NoteSender::send_next() {
         }
         if (record->next_try > t) continue;
         _send(id, *record);
+        if (_sending.empty()) _outbox_lock.release();
         return id;
     }
+    _outbox_lock.release();
     return "";
 }
 
@@ -262,6 +268,11 @@ void NoteSender::_on_reply(const HttpAnswer& answer) {
     std::string id = _sending;
     _sending.clear();
     if (id.empty()) return;
+    // Let go once the answer is written down, whichever way this returns.
+    struct Release {
+        FileLock& lock;
+        ~Release() { lock.release(); }
+    } release{_outbox_lock};
 
     std::string error;
     auto reply = nlohmann::json::parse(answer.body, nullptr, false);

@@ -94,7 +94,8 @@ public:
     static std::vector<std::string> waiting();
     static std::vector<std::string> given_up();
 
-    // Starts sending the first due note; its id, or "".
+    // Starts sending the first due note; its id, or "" (none due, or
+    // another copy of the program is sending from the same outbox).
     std::string send_next();
     // The note whose request is under way ("" when none).
     const std::string& sending() const { return _sending; }
@@ -119,6 +120,10 @@ private:
 
     HttpClient* _http = nullptr;
     std::string _sending;
+    // The outbox's sending lock, held from choosing a note until its answer
+    // is written down: another copy of the program on the same user folder
+    // never posts the same note meanwhile.
+    FileLock _outbox_lock;
     double _since_look = 0;
     // Answered in this run: never posted again, even when their files stay.
     std::set<std::string> _answered;

@@ -2,10 +2,13 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QProcess>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +19,7 @@
 #include "engine/ruleset.h"
 #include "kit/notes/note_sender.h"
 #include "kit/notes/playtest_log.h"
+#include "platform/http_client.h"
 #include "platform/scene_tree.h"
 #include "records/game_file.h"
 
@@ -211,6 +215,56 @@ TEST_F(NoteSenderTest, EachAnswerHasItsOutcomeWaitAndLine) {
         }
     }
     EXPECT_EQ(NoteSender::given_up().size(), 2u);
+}
+
+// An endpoint that breaks its answer off or answers at great length: each
+// try of the outbox posts the note once, and a 200 or 201 whose status
+// came whole is a sent note whatever its body.
+TEST_F(NoteSenderTest, AnEndpointThatMisbehavesGetsEachNoteOncePerTry) {
+    const std::string huge(3 * HttpClient::MAX_BODY, 'x');
+    struct Case {
+        const char* what;
+        int code;
+        std::string body;
+        long cut_at;
+        std::string outcome;
+    };
+    const std::vector<Case> cases{
+        {"closed before any answer", 200, "{\"ok\": true}", 0, "later"},
+        {"cut in its status line", 200, "{\"ok\": true}", 7, "later"},
+        {"cut in its body", 200, std::string(4000, ' '), 200, "sent"},
+        {"a 200 over a mebibyte", 200, huge, -1, "sent"},
+        {"a 201 over a mebibyte", 201, huge, -1, "sent"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        finished.clear();
+        int posts = 0;
+        server.answer_with([&](const LocalHttpServer::Request&) {
+            ++posts;
+            LocalHttpServer::Reply reply{c.code, {}, c.body};
+            reply.cut_at = c.cut_at;
+            return reply;
+        });
+        std::string id = queue();
+        ASSERT_FALSE(id.empty());
+        pass(1);
+        // Time for a post made anew underneath the outbox to arrive.
+        LocalHttpServer::pump_until([] { return false; }, 400);
+        EXPECT_EQ(posts, 1);
+        ASSERT_EQ(finished.size(), 1u);
+        EXPECT_EQ(finished[0], std::make_pair(id, c.outcome));
+        // Before the retry is due nothing more goes; a sent note never again.
+        pass(20);
+        EXPECT_EQ(posts, 1);
+        if (c.outcome == "sent") {
+            EXPECT_FALSE(fs::exists(box().note_folder(id)));
+        } else {
+            EXPECT_EQ(box().load(id)->attempts, 1);
+            box().remove(id);  // out of the way of the next case
+        }
+    }
+    answer(200);
 }
 
 TEST_F(NoteSenderTest, FailedTriesFollowTheScheduleWithoutEnd) {
@@ -468,6 +522,84 @@ TEST(NoteSenderPicture, APictureTooLargeGoesAtHalfSizeOrNotAtAll) {
     QImage half = huge.scaled(2000, 1200, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     ASSERT_GT(png_bytes(half).size(), most) << "the check needs a half still over 5 MiB";
     EXPECT_TRUE(NoteSender::screenshot_png(huge).empty());
+}
+
+}  // namespace
+}  // namespace velloran
+
+namespace velloran {
+namespace {
+
+// A second copy of the program sending from a shared outbox: run by the
+// check below as a program of its own, told where through its environment.
+// It sends until the outbox is empty.
+TEST(NoteSenderCopy, DISABLED_SendsTheSharedOutbox) {
+    const char* outbox = std::getenv("NOTE_COPY_OUTBOX");
+    const char* endpoint = std::getenv("NOTE_COPY_ENDPOINT");
+    ASSERT_TRUE(outbox && endpoint);
+    NoteSender::outbox_folder = outbox;
+    NoteSender::endpoint = endpoint;
+    NoteSender::allowed = true;
+    NoteSender::set_app_key_for_checks(KEY);
+    NoteSender::check_every = 0.01;
+    SceneTree tree;
+    auto* sender = new NoteSender();
+    tree.root()->add_child(sender);
+    EXPECT_TRUE(LocalHttpServer::pump_until(
+        [&] {
+            tree.clock().step(0.01);
+            return NoteSender::waiting().empty() && sender->sending().empty();
+        },
+        60000));
+    NoteSender::check_every = 1.0;
+}
+
+// Two copies of the program on one user folder, sending its notes at once:
+// each note reaches the endpoint exactly once.
+TEST(NoteSenderTwoCopies, EachNoteArrivesExactlyOnce) {
+    std::string outbox = fresh_dir("shared-outbox");
+    LocalHttpServer server;
+    ASSERT_TRUE(server.listening());
+    std::map<std::string, int> arrived;
+    server.answer_with([&](const LocalHttpServer::Request& r) {
+        ++arrived[form_of(r)["note_id"]];
+        return LocalHttpServer::Reply{200, {}, "{\"ok\": true}"};
+    });
+    NoteSender::outbox_folder = outbox;
+    NoteSender::allowed = true;
+    NoteSender::set_app_key_for_checks(KEY);
+    std::vector<std::string> ids;
+    for (int i = 0; i < 30; ++i) ids.push_back(NoteSender::queue("Bug", "note " + std::to_string(i)));
+    for (const std::string& id : ids) ASSERT_NE(id, "");
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("NOTE_COPY_OUTBOX", QString::fromStdString(outbox));
+    env.insert("NOTE_COPY_ENDPOINT", QString::fromStdString(server.url()));
+    std::vector<std::unique_ptr<QProcess>> copies;
+    for (int i = 0; i < 2; ++i) {
+        auto& p = copies.emplace_back(std::make_unique<QProcess>());
+        p->setProcessEnvironment(env);
+        p->setProcessChannelMode(QProcess::MergedChannels);
+        p->start(QCoreApplication::applicationFilePath(),
+                 {"--gtest_filter=NoteSenderCopy.DISABLED_SendsTheSharedOutbox", "--gtest_also_run_disabled_tests"});
+    }
+    ASSERT_TRUE(LocalHttpServer::pump_until(
+        [&] {
+            for (auto& p : copies)
+                if (p->state() != QProcess::NotRunning) return false;
+            return true;
+        },
+        90000));
+    for (auto& p : copies) {
+        QString out = QString::fromUtf8(p->readAll());
+        EXPECT_TRUE(p->exitCode() == 0 && out.contains("[  PASSED  ] 1 test")) << out.toStdString();
+    }
+    for (const std::string& id : ids) EXPECT_EQ(arrived[id], 1) << id;
+    EXPECT_EQ(arrived.size(), ids.size());
+    EXPECT_TRUE(NoteSender::waiting().empty());
+    NoteSender::outbox_folder.clear();
+    NoteSender::allowed = VELLORAN_SEND_NOTES != 0;
+    NoteSender::set_app_key_for_checks(NoteSender::read_app_key());
 }
 
 }  // namespace
