@@ -397,7 +397,7 @@ void Vad::_show_page(size_t index, bool silent) {
     }
     _text->set_bbcode(_formatted(TouchWords::say(joined)));
     _rebuild_buttons(index + 1 == _pages.size());
-    bool was_hidden = !_bubble->isVisible();
+    bool was_hidden = !_bubble->isVisibleTo(this);
     _bubble->show();
     _place();
     if (was_hidden && _skin && _skin->moves()) Motion::pop_in(_bubble, POP_FROM, POP_SECONDS, {0.8, 1.0}, false);
@@ -574,6 +574,10 @@ void Vad::_place() {
     double head = _head_y();
 
     // The bubble: its text over a row of buttons with Hush at the right end.
+    // What the bubble holds counts whether or not the screen shows yet: a
+    // host may speak before its screen is shown.
+    bool row_shows = _row->isVisibleTo(_bubble);
+    bool hush_shows = _hush->isVisibleTo(_bubble);
     QMarginsF m = _bubble->panel().content_margins();
     double row_w = 0, row_h = 0;
     for (auto* b : _choice_buttons) {
@@ -583,9 +587,9 @@ void Vad::_place() {
         row_h = std::max(row_h, b->size().height());
     }
     _row->set_size({row_w, row_h});
-    double hush_w = _hush->isVisible() ? _hush->size().width() : 0;
-    double bar_h = std::max(_row->isVisible() ? row_h : 0.0, _hush->isVisible() ? _hush->size().height() : 0.0);
-    double least = m.left() + m.right() + (_row->isVisible() ? row_w : 0) + (hush_w > 0 ? ROW_GAP + hush_w : 0);
+    double hush_w = hush_shows ? _hush->size().width() : 0;
+    double bar_h = std::max(row_shows ? row_h : 0.0, hush_shows ? _hush->size().height() : 0.0);
+    double least = m.left() + m.right() + (row_shows ? row_w : 0) + (hush_shows ? ROW_GAP + hush_w : 0);
     double width = std::max(bubble_width, least);
     double text_w = width - TEXT_INSET;
     _text->set_size({text_w, _text->size().height()});
@@ -611,7 +615,8 @@ void Vad::_place() {
 }
 
 void Vad::_place_hush_room() {
-    if (!is_inside_tree() || !ScreenSize::laid_out_bigger(this) || !_bubble->isVisible() || !_hush->isVisible()) {
+    if (!is_inside_tree() || !ScreenSize::laid_out_bigger(this) || !_bubble->isVisibleTo(this) ||
+        !_hush->isVisibleTo(_bubble)) {
         _hush->set_room({});
         return;
     }
@@ -619,7 +624,7 @@ void Vad::_place_hush_room() {
     QRectF own = _hush->rect_in_parent();
     QRectF box = _bubble->rect();
     double left = std::min(own.left(), own.right() - HUSH_ROOM.width());
-    if (_row->isVisible() && !_choice_buttons.empty()) left = std::max(left, _row->rect_in_parent().right() + 4);
+    if (_row->isVisibleTo(_bubble) && !_choice_buttons.empty()) left = std::max(left, _row->rect_in_parent().right() + 4);
     double top = std::min(own.top(), std::max(box.top(), box.bottom() - HUSH_ROOM.height()));
     QRectF room(QPointF(left, top), QPointF(box.right(), box.bottom()));
     _hush->set_room(room.translated(-own.topLeft()));
@@ -682,7 +687,10 @@ void Vad::hush(const VadLine& line) {
 void Vad::unhush() {
     _hushed = false;
     _save_memory();
-    if (_built && _bubble->isVisible()) _hush->show();
+    if (_built && _bubble->isVisibleTo(this)) {
+        _hush->show();
+        _place();
+    }
     _apply_hushed_look(true);
 }
 
@@ -690,7 +698,10 @@ void Vad::set_hushed(bool on) {
     if (on == _hushed) return;
     if (on) quiet();
     _hushed = on;
-    if (_built) _hush->setVisible(!on && _bubble->isVisible());
+    if (_built) {
+        _hush->setVisible(!on && _bubble->isVisibleTo(this));
+        _place();
+    }
     _apply_hushed_look(true);
 }
 

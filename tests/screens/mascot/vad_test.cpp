@@ -31,6 +31,8 @@
 #include "platform/controls.h"
 #include "platform/rich_text.h"
 #include "platform/test_input.h"
+#include "engine/kind_info.h"
+#include "engine/ruleset.h"
 #include "records/utf8.h"
 #include "screens/mascot/vad.h"
 
@@ -590,6 +592,152 @@ TEST_F(VadTest, TheSoundPlayerHearsHimTalking) {
     vad->set_aside(false);
     vad->quiet();
     EXPECT_FALSE(talking());
+}
+
+// Every line he says, with the buttons its host gives it, shows whole: the
+// wrapped text ends above the row of buttons, every button (Hush too) lies in
+// the bubble, and the bubble in the window. Each host's settings, both looks,
+// both layouts, and a speech begun while the host screen was hidden (as the
+// editor's start page speaks before the screen shows).
+TEST_F(VadTest, EveryLineShowsWholeAboveItsButtonsInsideTheBubble) {
+    struct Said {
+        std::string what;
+        std::vector<VadLine> lines;
+        std::vector<std::string> choices;
+        bool hush = false;
+    };
+    std::vector<Said> said{
+        {"meeting", VadLines::MEETING, {VadLines::MEETING_SURE, VadLines::MEETING_NOT_NOW}},
+        {"not now", {VadLines::NOT_NOW}, {}, true},
+        {"hush", {VadLines::HUSH}, {}, true},
+        {"unhush", {VadLines::UNHUSH}},
+        {"first hello", {VadLines::FIRST_HELLO}},
+        {"first hello, play only", {VadLines::FIRST_HELLO_PLAY}},
+        {"start page", {VadLines::START_PAGE}},
+        {"end", VadLines::END},
+        {"what's new", {VadLines::whats_new("1.12.0", 12, 11)}, {VadLines::WHATS_NEW_SHOW, VadLines::WHATS_NEW_LATER}},
+        {"what's new, updated", {VadLines::whats_new("1.12.0-dev", 0, 0)},
+         {VadLines::WHATS_NEW_SHOW, VadLines::WHATS_NEW_LATER}},
+        {"learned", {VadLines::filled(VadLines::LEARNED, "Winning the trick")}},
+        {"learned, editor", {VadLines::filled(VadLines::LEARNED_EDITOR, "Winning the trick")}},
+        {"learned, editor, many", {VadLines::filled(VadLines::LEARNED_EDITOR_MANY, 12)}},
+        {"can't play yet",
+         {VadLines::CANT_PLAY_YET, VadLine{"Setup needs a block that deals cards, like \"Deal 10 cards to each player.\""}},
+         {VadLines::FIX_IT}},
+        {"before playtest, one",
+         {VadLines::BEFORE_PLAYTEST_ONE, VadLine{"\"Trump is hearts\" never does anything: no card is ever trump."}},
+         {VadLines::PLAYTEST_ANYWAY, VadLines::FIX_IT}},
+        {"before playtest, many",
+         {VadLines::filled(VadLines::BEFORE_PLAYTEST_MANY, 2), VadLine{"\"Pass 3 cards left\" never does anything."},
+          VadLine{"\"Hearts can't be led until broken\" never does anything."}},
+         {VadLines::PLAYTEST_ANYWAY, VadLines::FIX_IT}},
+        {"report running", {VadLines::REPORT_RUNNING}},
+        {"report done", {VadLines::REPORT_DONE}},
+        {"report offer", {VadLines::REPORT_OFFER}},
+        {"report short, one", {VadLines::REPORT_SHORT_ONE}},
+        {"report short, many", {VadLines::filled(VadLines::REPORT_SHORT_MANY, 3)}},
+        {"report nothing", {VadLines::REPORT_NOTHING}},
+        {"report missing rule", {VadLines::filled(VadLines::REPORT_MISSING_RULE, "Scoring")}},
+        {"report finding",
+         {VadLine{"The first seat wins 61% of games: going first is worth more than a good hand in this game."}},
+         {VadLines::BACK_TO_REPORT}},
+    };
+    auto each = [&](const std::string& what, const VadLines::Lines& lines) {
+        for (size_t i = 0; i < lines.size(); ++i) said.push_back({what + " " + std::to_string(i), {lines[i]}});
+    };
+    each("hello", VadLines::HELLOS);
+    each("hello, play only", VadLines::HELLOS_PLAY);
+    each("click", VadLines::CLICKS);
+    each("editor click", VadLines::EDITOR_CLICKS);
+    for (const auto& [kind, line] : VadLines::GAP_LEAD_INS) said.push_back({"gap " + kind, {line}});
+    for (const auto& [setting, line] : VadLines::LEAD_INS) said.push_back({"lead-in " + setting, {line}});
+    struct Answer {
+        const char* setting;
+        SettingValue value;
+    };
+    for (const Answer& a : {Answer{"players", 2}, Answer{"players", 6}, Answer{"lowest_rank", 7},
+                            Answer{"hand_size", 1}, Answer{"hand_size", 13}, Answer{"passing", 3},
+                            Answer{"must_follow_suit", true}, Answer{"must_follow_suit", false},
+                            Answer{"trump_mode", int(Ruleset::TURN_UP_CARD)}, Answer{"low_cards_win", true},
+                            Answer{"goal", int(Ruleset::FEWEST_TRICKS)}}) {
+        VadLine r = VadLines::reaction(a.setting, a.value);
+        ASSERT_FALSE(r.empty()) << a.setting;
+        said.push_back({std::string("reaction ") + a.setting, {r}});
+    }
+    for (const KindInfo* kind : BlockRegistry::all())
+        if (!kind->tip.empty())
+            said.push_back({"tip " + kind->title, {VadLines::filled(VadLines::TIP, {kind->title, kind->tip})},
+                            {VadLines::GOT_IT}});
+
+    struct Host {
+        const char* name;
+        double scale;
+        QPointF corner;
+        double bubble;
+    };
+    const Host hosts[] = {{"main menu", 1.0, {24, 4}, Vad::BUBBLE_WIDTH},
+                          {"editor", 1.0, {24, 4}, 304},
+                          {"table", 0.6, {16, 149}, 320}};
+    int checked = 0;
+    for (const char* look : {"neon_cafe", "classic"})
+        for (QSize screen : {QSize(1280, 720), QSize(960, 560)}) {
+            window.set_fit(screen, std::nullopt);
+            QApplication::processEvents();
+            for (const Host& h : hosts) {
+                Control* screen_host = add_host();
+                auto* v = new Vad();
+                v->set_skin(TableSkin::load_look(look));
+                v->size_scale = h.scale;
+                v->corner = h.corner;
+                v->bubble_width = h.bubble;
+                screen_host->add_child(v);
+                for (bool hidden : {false, true})
+                    for (const Said& s : said) {
+                        std::string where = std::string(look) + " " + std::to_string(screen.width()) + " " +
+                                            h.name + (hidden ? ", said while hidden" : "") + ": " + s.what;
+                        SCOPED_TRACE(where);
+                        std::vector<VadChoice> choices;
+                        for (const auto& label : s.choices) choices.push_back({label, [] {}});
+                        if (hidden) screen_host->hide();
+                        if (s.hush)
+                            v->hush(s.lines.front());
+                        else
+                            v->say(s.lines, choices);
+                        if (hidden) screen_host->show();
+                        run(0.5);
+                        auto check = [&](size_t buttons_expected) {
+                            ASSERT_TRUE(v->is_talking());
+                            QRectF bubble = v->bubble()->mapRectToItem(v, v->bubble()->rect());
+                            Control* text = v->bubble()->find_child("Text");
+                            QRectF words = text->mapRectToItem(v, text->rect());
+                            EXPECT_TRUE(QRectF(QPointF(0, 0), v->size()).contains(bubble)) << "the bubble stays in the window";
+                            EXPECT_TRUE(bubble.contains(words)) << "the text lies in the bubble";
+                            std::vector<StyledButton*> buttons = v->bubble_buttons();
+                            EXPECT_EQ(buttons.size(), buttons_expected);
+                            for (StyledButton* b : buttons) {
+                                QRectF r = b->mapRectToItem(v, b->rect());
+                                std::string label = b->Button::text();
+                                EXPECT_TRUE(bubble.contains(r)) << label << " lies in the bubble";
+                                EXPECT_FALSE(words.intersects(r)) << label << " stays below the text";
+                            }
+                            ++checked;
+                        };
+                        for (bool more = true; more;) {
+                            more = v->has_next_page();
+                            // "Next" on a page before the last, the choices on the last; Hush unless hushing.
+                            check((more ? 1 : s.choices.size()) + (s.hush ? 0 : 1));
+                            if (more) v->next_page();
+                        }
+                        // Woken while the hush line still shows: Hush comes back into the bubble.
+                        if (s.hush) {
+                            v->unhush();
+                            check(1);
+                        }
+                        v->quiet();
+                    }
+            }
+        }
+    EXPECT_GT(checked, 0);
 }
 
 TEST(VadPictures, EveryPoseIsASquarePictureOnATransparentGround) {

@@ -1,0 +1,98 @@
+// The mascot's bubble as a new player meets it: the main menu's first hello
+// and, after a click on New game, the start page's meeting, in both looks at
+// the normal and the "Bigger" size. His whole text lies above his buttons,
+// every button (Hush too) lies in the bubble, the bubble in the window, and
+// the layout check finds nothing wrong with any of his parts.
+#include <QApplication>
+
+#include "kit/dress/dress_button.h"
+#include "kit/dress/dress_controls.h"
+#include "platform/controls.h"
+#include "screens/editor/rules_editor.h"
+#include "screens/layout_check.h"
+#include "screens/shell/main_fixture.h"
+#include "screens/shell/main_menu.h"
+
+namespace velloran {
+namespace {
+
+using testing::MainTest;
+
+class VadBubble : public MainTest {
+protected:
+    // The faults of the bubble that shows now, each with where.
+    std::vector<std::string> faults(Vad* vad, const std::string& where) {
+        std::vector<std::string> out;
+        auto fault = [&](const std::string& f) { out.push_back(where + ": " + f); };
+        if (!vad || !vad->is_talking()) {
+            fault("he is not talking");
+            return out;
+        }
+        QRectF window_area = vad->mapRectFromScene(QRectF(QPointF(0, 0), tree.visible_area()));
+        QRectF bubble = vad->bubble()->mapRectToItem(vad, vad->bubble()->rect());
+        Control* text = vad->bubble()->find_child("Text");
+        QRectF words = text->mapRectToItem(vad, text->rect());
+        if (!window_area.contains(bubble)) fault("the bubble leaves the window");
+        if (!bubble.contains(words)) fault("the text leaves the bubble");
+        for (StyledButton* b : vad->bubble_buttons()) {
+            QRectF r = b->mapRectToItem(vad, b->rect());
+            if (!bubble.contains(r)) fault(b->Button::text() + " leaves the bubble");
+            if (words.intersects(r)) fault(b->Button::text() + " covers the text");
+        }
+        // The layout check's findings about the bubble's own parts (the first
+        // control a finding names); where the host lets him stand over its
+        // controls is the host's to arrange.
+        std::string own = "'" + testing::control_path(vad->bubble());
+        for (const std::string& f : testing::layout_problems(window)) {
+            size_t first = f.find('\'');
+            if (first != std::string::npos && f.compare(first, own.size(), own) == 0) fault(f);
+        }
+        return out;
+    }
+};
+
+TEST_F(VadBubble, TheFirstHelloAndTheMeetingShowWholeInBothLooksAndSizes) {
+    struct Size {
+        const char* choice;
+        QSize window;
+    };
+    std::vector<std::string> all;
+    for (const char* look : {"neon_cafe", "classic"})
+        for (const Size& size : {Size{"normal", {1280, 720}}, Size{"bigger", {960, 560}}}) {
+            std::string where = std::string(look) + " " + size.choice;
+            VelloranSettings::set_setting(VelloranSettings::SCREEN_SIZE, size.choice);
+            window.resize(size.window);
+            QApplication::processEvents();
+            Vad::memory_path = testing::fresh_dir("vad") + "/vad.cfg";  // a new player
+            start(TableSkin::load_look(look));
+            past_the_splash();
+            run(1.0);
+            Vad* greeter = main->main_menu()->vad();
+            for (auto& f : faults(greeter, where + ", main menu")) all.push_back(f);
+            ASSERT_NE(greeter, nullptr);
+            EXPECT_EQ(greeter->bubble_text(), "¡Oye! Over here! Pick New game and we'll make a card game together.");
+
+            Control* new_game = main->main_menu()->find_child("NewGame", true);
+            ASSERT_NE(new_game, nullptr);
+            click_on(new_game);
+            run(1.0);
+            ASSERT_NE(main->editor(), nullptr);
+            ASSERT_TRUE(main->editor()->isVisible());
+            auto* vad = dynamic_cast<Vad*>(main->editor()->find_child("Vad"));
+            ASSERT_NE(vad, nullptr);
+            EXPECT_EQ(vad->bubble_text(), VadLines::MEETING[0].text + "\n\n" +
+                                              "Will you teach me trick-taking games? I'll take notes.");
+            for (auto& f : faults(vad, where + ", start page")) all.push_back(f);
+
+            tree.root()->remove_child(main);
+            delete main;
+            main = nullptr;
+            tree.clock().step();
+        }
+    std::string text;
+    for (const auto& f : all) text += f + "\n";
+    EXPECT_TRUE(all.empty()) << text;
+}
+
+}  // namespace
+}  // namespace velloran
