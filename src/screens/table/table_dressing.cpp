@@ -319,6 +319,20 @@ void TableScreen::_fit_rulebook() {
     if (!_rulebook_panel) return;
     bool bigger = size().width() > 0 && ScreenSize::is_bigger(size());
     auto place = TableLayout::rulebook(size(), bigger);
+    // It ends above the player's hand and the feed's buttons, so the player can read and play.
+    double floor = size().height();
+    auto keep_above = [&](const Control* c) {
+        if (!c || !c->isVisible() || c->size().width() <= 0) return;
+        QRectF r = mapRectFromItem(c, QRectF(QPointF(0, 0), c->size()));
+        if (r.right() > place.box.left() && r.left() < place.box.right()) floor = std::min(floor, r.top());
+    };
+    keep_above(_player_hand);
+    if (_feed) {
+        keep_above(_feed->off_button());
+        keep_above(_feed->more_button());
+    }
+    if (place.box.bottom() > floor - TableLayout::RULEBOOK_CLEARANCE)
+        place.box.setBottom(std::max(floor - TableLayout::RULEBOOK_CLEARANCE, place.box.top() + 160));
     _rulebook_panel->set_position(place.box.topLeft());
     _rulebook_panel->set_least_size(QSizeF(0, 0));
     _rulebook_panel->set_size(place.box.size());

@@ -53,6 +53,7 @@ public:
     static constexpr double RULEBOOK_PHONE_MIN = 400;
     static constexpr double RULEBOOK_PHONE_MAX = 560;
     static constexpr double RULEBOOK_PHONE_EDGE = 12.0;
+    static constexpr double RULEBOOK_CLEARANCE = 8.0;
 
     struct Packing {
         double top = 20.0;

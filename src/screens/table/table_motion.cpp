@@ -163,7 +163,7 @@ void TableScreen::_refresh(const std::vector<Play>* shown_plays) {
                 auto* empty = new Control();
                 empty->set_name("EmptyPlace");
                 empty->set_pointer_filter(PointerFilter::IGNORE);
-                empty->set_least_size(CardView::CARD_SIZE + QSizeF(0, 20));
+                empty->set_least_size(CardView::CARD_SIZE * _trick_scale + QSizeF(0, 20));
                 _trick_area->add_child(empty);
                 continue;
             }

@@ -142,7 +142,8 @@ int TableScreen::_hand_spacing(int count) const {
     double fitting = (_hand_width(count) - count * w) / (count - 1);
     bool fanned = _skin && _skin->hand_fan > 0;
     double most = fanned ? -FAN_OVERLAP * w : 8.0;
-    return int(std::trunc(std::min(fitting, most)));
+    // A squeezed hand rounds its overlap down, so it never outgrows its room.
+    return int(fitting < most ? std::floor(fitting) : std::trunc(most));
 }
 
 double TableScreen::_hand_row_width(int count) const {
@@ -247,6 +248,8 @@ void TableScreen::_place_hand_row() {
     int count = 0;
     for (Control* k : _player_hand->children())
         if (k->isVisible() && !k->is_queued_for_deletion()) ++count;
+    // Spaced for a room that has changed since (the buttons found their width): spaced again.
+    if (count > 1 && _player_hand->separation() != _hand_spacing(count)) _refresh_queued = true;
     double width = _hand_row_width(count) + 2 * _hand_lean(count);
     double middle = _player_hand->position().x() + _player_hand->size().width() / 2;
     double goal = TableLayout::hand_middle(middle, width, _hand_span());
@@ -286,7 +289,7 @@ Control* TableScreen::_make_trick_slot(const CardPtr& card, int played_by, bool 
     auto* holder = new Control();
     holder->set_name("Holder");
     holder->set_pointer_filter(PointerFilter::IGNORE);
-    holder->set_least_size(CardView::CARD_SIZE);
+    holder->set_least_size(CardView::CARD_SIZE * _trick_scale);
     column->add_child(holder);
     CardView* view = _make_card_view(card, true);
     view->set_pointer_filter(PointerFilter::IGNORE);
@@ -296,8 +299,11 @@ Control* TableScreen::_make_trick_slot(const CardPtr& card, int played_by, bool 
     view->set_meta(PLAYED_BY, played_by);
     view->set_pivot(QPointF(CARD_W / 2, CARD_H / 2));
     view->set_rotation_degrees(_tilt_of(*card, 1));
+    if (_trick_scale != 1) view->set_uniform_scale(_trick_scale);
     double shift = _skin->card_tilt;
-    view->set_position({(_card_noise(*card, 2) * 2 - 1) * shift, (_card_noise(*card, 3) * 2 - 1) * shift});
+    // Scaled about its middle, the card is drawn over its smaller holder.
+    QPointF in = QPointF(CARD_W, CARD_H) * (_trick_scale - 1) / 2;
+    view->set_position(in + QPointF((_card_noise(*card, 2) * 2 - 1) * shift, (_card_noise(*card, 3) * 2 - 1) * shift));
     holder->add_child(view);
     std::string caption;
     if (played_by < 0)
@@ -385,7 +391,8 @@ std::vector<TableScreen::Spot> TableScreen::_card_spots() const {
                 if (s.card) out.push_back(s);
             }
     }
-    for (CardView* v : trick_views()) add(v, "trick", v->meta(PLAYED_BY, -1).toInt(), 1, v->rotation_degrees());
+    for (CardView* v : trick_views())
+        add(v, "trick", v->meta(PLAYED_BY, -1).toInt(), v->scale2().x(), v->rotation_degrees());
     return out;
 }
 

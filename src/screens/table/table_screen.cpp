@@ -78,9 +78,9 @@ Task<void> TableScreen::_setup_and_deal() {
     connect(tree(), &SceneTree::frame_ending, this, [this] {
         if (_status_log_queued) _log_status_later();
         if (_layout_queued) _lay_out_table();
-        if (_refresh_queued) {
+        if (_refresh_queued && !_busy) {
             _refresh_queued = false;
-            if (!_busy && !hand_views().empty()) _refresh();
+            if (!hand_views().empty()) _refresh();
         }
         _draw_pictures_ahead();
         Container::sort_pending();
@@ -177,11 +177,12 @@ bool TableScreen::result_showing() const { return _result_stack && _result_stack
 
 void TableScreen::_say(const std::string& words) {
     _status->set_text(words);
-    _fit_message();
     _status_log_queued = true;
     bool result = !_result_words.empty() && words == _result_words;
+    if (_result_stack && _result_stack->isVisible() != result) _queue_layout();
     if (_result_stack) _result_stack->setVisible(result);
     _status->setVisible(!result);
+    _fit_message();
     if (_status_panel) _status_panel->fit_children();
 }
 

@@ -75,6 +75,7 @@ public:
     static constexpr double SEAT_MAX_WIDTH = 256.0;
     static constexpr double SEAT_FAN_WIDTH = 200.0;
     static constexpr double MESSAGE_CLEARANCE = 10.0;
+    static constexpr double MESSAGE_LEAST_ROOM = 240.0;
     // Hand fan
     static constexpr double HAND_WIDTH = 760.0;
     static constexpr double HAND_FAN_SPREAD = 36.0;
@@ -328,6 +329,11 @@ private:
     void _fit_message();
     QSizeF _message_size(const QFont& font, const std::string& text, double width) const;
     double _message_room() const;
+    // The left and right edges a part of the middle (the trick row, the
+    // message) keeps within: clear of the seats and the info card beside it.
+    std::pair<double, double> _middle_span(const Control* part, bool with_info = true) const;
+    void _fit_middle();
+    void _shift_trick_row();
     void _place_box(SeatView& view);
 
     // ---- Rows of cards (table_rows.cpp) ----
@@ -453,6 +459,10 @@ private:
     std::string _message_fitted;
     double _message_width = 0;
     double _tallest_hand = 0;
+    // The trick row's cards shrink and close up where the middle is narrow.
+    double _trick_scale = 1.0;
+    int _trick_gap = 16;
+    double _trick_shift = 0;  // from the middle, to keep clear of what lies beside it
     bool _refresh_queued = false;
 
     // Card motion

@@ -2,6 +2,7 @@
 // screens, the top row, the right seat kept clear of the info card, seat
 // texts that grow their boxes, and the message's width search.
 #include <QFontMetricsF>
+#include <QtMath>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -12,11 +13,13 @@
 #include "engine/text_util.h"
 #include "kit/dress/dress_controls.h"
 #include "kit/art/player_face.h"
+#include "kit/cards/card_view.h"
 #include "kit/look/room_dressing.h"
 #include "kit/services/screen_size.h"
 #include "kit/look/table_skin.h"
 #include "platform/containers.h"
 #include "platform/controls.h"
+#include "platform/rich_text.h"
 #include "screens/table/table_screen.h"
 
 namespace velloran {
@@ -113,7 +116,10 @@ void TableScreen::_build_seats() {
         _seat_views[seat] = view;
         _give_face(label, seat);
     }
-    if (n > 4) _trick_area->set_separation(10);
+    if (n > 4) {
+        _trick_gap = 10;
+        _trick_area->set_separation(10);
+    }
 }
 
 // ---- Layout passes ----
@@ -135,6 +141,7 @@ void TableScreen::_lay_out_table() {
     _fit_rulebook();
     _place_seats();
     _keep_right_seat_clear();
+    _fit_middle();
     if (_vad && _info) _vad->set_top_limit(_top_right_corner().bottom() + 8);
     _fit_message();
     _resync_spots();
@@ -168,7 +175,13 @@ void TableScreen::_place_fixed() {
 
 void TableScreen::_pack() {
     bool short_screen = size().height() > 0 && ScreenSize::is_short(size());
-    if (_packing_known && short_screen == _packed) return;
+    if (_packing_known && short_screen == _packed) {
+        // The rows keep to the screen after a passing tall message grew them.
+        TableLayout::Packing p = TableLayout::packing(short_screen, 0, 0, 124);
+        QSizeF want(size().width(), size().height() - p.top + p.bottom);
+        if (_layout->size() != want) _layout->set_size(want);
+        return;
+    }
     bool changed = _packing_known && short_screen != _packed;
     _packing_known = true;
     _packed = short_screen;
@@ -347,15 +360,117 @@ void TableScreen::_make_room_for_two_lines() {
 
 double TableScreen::_message_room() const {
     int n = _game ? _game->state.seat_count : 0;
-    if (n > 2) {
-        auto first = _seat_views.find(1), last = _seat_views.find(n - 1);
-        if (first != _seat_views.end() && last != _seat_views.end() && first->second.box && last->second.box) {
-            double right = first->second.box->position().x() + first->second.box->size().width();
-            double left = last->second.box->position().x();
-            return left - right - 2 * MESSAGE_CLEARANCE;
-        }
+    if (n <= 2 || !_middle) return 100000;
+    auto [left, right] = _middle_span(_status_panel, !result_showing());
+    double centre = size().width() / 2;
+    double room = 2 * std::min(centre - left, right - centre) - 2 * MESSAGE_CLEARANCE;
+    // Never a column of single words while the seats are still being placed.
+    return std::max(room, MESSAGE_LEAST_ROOM);
+}
+
+void TableScreen::_shift_trick_row() {
+    if (!_trick_area || !_middle_stack) return;
+    double centred = (_middle_stack->size().width() - _trick_area->size().width()) / 2;
+    _trick_area->set_position({centred + _trick_shift, _trick_area->position().y()});
+}
+
+std::pair<double, double> TableScreen::_middle_span(const Control* part, bool with_info) const {
+    double w = size().width();
+    double left = 0, right = w;
+    if (!part) return {left, right};
+    auto rect_of = [this](const Control* c) { return mapRectFromItem(c, QRectF(QPointF(0, 0), c->size())); };
+    QRectF mid = rect_of(part);
+    auto beside = [&](const Control* c) {
+        if (!c || !c->isVisible() || c->size().width() <= 0) return;
+        QRectF r = rect_of(c);
+        if (r.bottom() <= mid.top() || r.top() >= mid.bottom()) return;
+        if (r.center().x() < w / 2)
+            left = std::max(left, r.right());
+        else
+            right = std::min(right, r.left());
+    };
+    // The top row lies above the middle; the side seats and the info card beside it.
+    for (const auto& [seat, view] : _seat_views)
+        if (!view.top) beside(view.box);
+    if (with_info) beside(_info);
+    return {left, right};
+}
+
+void TableScreen::_fit_middle() {
+    if (!_middle || !_trick_area || !_game || !_skin) return;
+    int n = _game->state.seat_count;
+    if (n <= 2) return;
+    double w = size().width();
+    auto span = _middle_span(_trick_area);
+    double left = span.first + MESSAGE_CLEARANCE, right = span.second - MESSAGE_CLEARANCE;
+    double room = right - left;
+    // The widest caption under a trick card.
+    QFont f = _skin->text_font.is_none() ? _status->label_font() : _skin->text_font.at(14);
+    f.setPixelSize(14);
+    QFontMetricsF fm(f);
+    double caption = fm.horizontalAdvance("Turned up");
+    for (int seat = 0; seat < n; ++seat)
+        caption = std::max(caption, fm.horizontalAdvance(QString::fromStdString(
+                                        Seats::name_of(seat, n, false, _game->deck_seat()) + " · led")));
+    // A tilted card's corners reach past its slot.
+    double tilt = _skin->card_tilt;
+    double lean = std::ceil(CardView::CARD_SIZE.height() / 2 * std::sin(qDegreesToRadians(tilt)) + tilt);
+    left += lean;
+    right -= lean;
+    room = right - left;
+    const double card_w = CardView::CARD_SIZE.width();
+    int base_gap = n > 4 ? 10 : 16;
+    double scale = 1;
+    int gap = base_gap;
+    auto row_width = [&] { return n * std::max(card_w * scale, caption) + (n - 1) * gap; };
+    if (row_width() > room) {
+        // Smaller cards before a row that runs under a seat or the info card.
+        scale = std::clamp((room - (n - 1) * base_gap) / (n * card_w), 0.6, 1.0);
+        double slot = std::max(card_w * scale, caption);
+        gap = int(std::floor(std::clamp((room - n * slot) / (n - 1), 2.0, double(base_gap))));
     }
-    return 100000;
+    double half = row_width() / 2, middle = w / 2;
+    if (2 * half >= room)
+        middle = (left + right) / 2;
+    else if (middle - half < left)
+        middle = left + half;
+    else if (middle + half > right)
+        middle = right - half;
+    double shift = std::round(middle - w / 2);
+    if (shift != _trick_shift) {
+        _trick_shift = shift;
+        _shift_trick_row();
+    }
+    // A result taller than the room beside the info card moves down below it
+    // (the hand has left the table by then).
+    auto* box = static_cast<MarginContainer*>(_middle);
+    double pushed = 0;
+    bool result = result_showing() && hand_views().empty();
+    if (result && _player_hand->least_size().height() > 0) {
+        // The empty hand row gives its room to the result.
+        _player_hand->set_least_size(QSizeF(0, 0));
+        _queue_layout();
+    }
+    if (result && _info && _info->size().width() > 0) {
+        QRectF panel = mapRectFromItem(_status_panel, QRectF(QPointF(0, 0), _status_panel->size()));
+        QRectF info(_info->position(), _info->size());
+        double unpushed_top = panel.top() - box->margins().top() / 2;
+        bool beside = panel.right() > info.left() && panel.left() < info.right();
+        double slack = box->size().height() - box->margins().top() - _middle_stack->least_size().height();
+        if (beside) pushed = std::clamp(2 * (info.bottom() + MESSAGE_CLEARANCE - unpushed_top), 0.0,
+                                        std::max(slack + box->margins().top(), 0.0));
+    }
+    pushed = std::round(pushed);
+    if (box->margins().top() != pushed) {
+        box->set_margins(QMarginsF(0, pushed, 0, 0));
+        _queue_layout();
+    }
+    if (scale != _trick_scale || gap != _trick_gap) {
+        _trick_scale = scale;
+        _trick_gap = gap;
+        _trick_area->set_separation(gap);
+        if (!trick_views().empty()) _refresh_queued = true;
+    }
 }
 
 QSizeF TableScreen::_message_size(const QFont& font, const std::string& text, double width) const {
@@ -387,11 +502,19 @@ void TableScreen::_fit_message() {
     if (!_status || !_status_panel) return;
     double room = _message_room();
     std::string key = _status->text() + "\x1f" + std::to_string(std::lround(room)) + "\x1f" +
-                      (_skin ? _skin->key() + std::to_string(reinterpret_cast<uintptr_t>(_skin.get())) : "");
+                      (_skin ? _skin->key() + std::to_string(reinterpret_cast<uintptr_t>(_skin.get())) : "") +
+                      (result_showing() ? "\x1f" + _result->bbcode().toStdString() : "");
     if (key == _message_fitted) return;
     _message_fitted = key;
     QMarginsF m = _status_panel->panel().content_margins();
     double words = room - m.left() - m.right();
+    // A result wider than the room between the seats wraps within it.
+    if (_result && _result_stack) {
+        _result->set_wraps(false);
+        bool wide = _result->content_size().width() > words;
+        _result_stack->set_least_size(QSizeF(wide ? std::floor(words) : 0, 0));
+        _result->set_wraps(wide);
+    }
     QFont font = _status->label_font();
     std::string text = _status->text();
     QSizeF plain = _message_size(font, text, 0);

@@ -77,7 +77,12 @@ TEST_F(TableTest, TheRulebookAndTheHistoryShareOnePlaceAndOneTableHandsTheBookTo
     ASSERT_NE(book, nullptr);
     EXPECT_FALSE(book->isVisible());
     EXPECT_EQ(book->position(), QPointF(24, 100));
-    EXPECT_EQ(book->size(), QSizeF(360, 420));
+    // As tall as the room above the player's hand allows, 420 at most.
+    EXPECT_EQ(book->size().width(), 360);
+    Control* hand = table->find_child("Layout")->find_child("PlayerHand");
+    double hand_top = hand->mapRectToScene(QRectF(QPointF(0, 0), hand->size())).top();
+    EXPECT_LE(book->position().y() + book->size().height(), std::min(520.0, hand_top));
+    EXPECT_GT(book->size().height(), 360);
     table->show_rulebook(true);
     EXPECT_TRUE(book->isVisible());
     EXPECT_TRUE(text::contains(table->rulebook_text(), "Right Now"));
