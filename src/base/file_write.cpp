@@ -1,5 +1,7 @@
 #include "base/file_write.h"
 
+#include "base/disk_sync.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -59,8 +61,10 @@ int place_new(const std::string& temp, const std::string& target) {
     return 0;
 }
 
+// wait_for_disk: the file and its folder are synced before this returns,
+// else the background thread syncs them (see disk_sync.h).
 std::string write_whole(const std::string& path, std::string_view bytes, WriteStep fail_at, bool replace,
-                        bool* taken) {
+                        bool* taken, bool wait_for_disk = true) {
     if (taken) *taken = false;
     if (fail_at == WriteStep::NONE) fail_at = write_fault_for_checks;
     std::error_code ec;
@@ -81,7 +85,7 @@ std::string write_whole(const std::string& path, std::string_view bytes, WriteSt
         why = std::strerror(errno);
     } else if (fail_at == WriteStep::FLUSH) {
         why = "flush failed";
-    } else if (::fsync(fd) != 0) {
+    } else if (wait_for_disk && ::fsync(fd) != 0) {
         why = std::strerror(errno);
     }
     if (::close(fd) != 0 && why.empty()) why = std::strerror(errno);
@@ -99,7 +103,10 @@ std::string write_whole(const std::string& path, std::string_view bytes, WriteSt
         fs::remove(temp, ec);
         return "couldn't write " + path + ": " + why;
     }
-    sync_folder_of(path);
+    if (wait_for_disk)
+        sync_folder_of(path);
+    else
+        sync_soon(path);
     return "";
 }
 
@@ -215,6 +222,10 @@ void sync_folder_of(const std::string& path) {
 
 std::string write_file_replacing(const std::string& path, std::string_view bytes, WriteStep fail_at) {
     return write_whole(path, bytes, fail_at, true, nullptr);
+}
+
+std::string write_file_replacing_soon(const std::string& path, std::string_view bytes, WriteStep fail_at) {
+    return write_whole(path, bytes, fail_at, true, nullptr, false);
 }
 
 std::string write_file_new(const std::string& path, std::string_view bytes, bool* taken, WriteStep fail_at) {

@@ -26,6 +26,13 @@ inline WriteStep write_fault_for_checks = WriteStep::NONE;
 std::string write_file_replacing(const std::string& path, std::string_view bytes,
                                  WriteStep fail_at = WriteStep::NONE);
 
+// The same without waiting on the disk, for writes on a frame: renamed into
+// place before it returns (whole for every reader, and kept if the program
+// is killed), while the syncs against a power cut run on a background thread
+// (see disk_sync.h). A FLUSH fault still fails it before the rename.
+std::string write_file_replacing_soon(const std::string& path, std::string_view bytes,
+                                      WriteStep fail_at = WriteStep::NONE);
+
 // The same for a name meant to be new: the last step fails when a file of
 // that name exists (another copy of the program may have just made it), and
 // that file is left as it is; *taken is then true.

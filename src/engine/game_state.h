@@ -1,5 +1,7 @@
 #pragma once
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
@@ -70,6 +72,47 @@ class KeyedTable {
 public:
     using Id = int;
 
+    KeyedTable() = default;
+    // A copy is another table: what was kept from the first by its stamps
+    // does not hold for it.
+    KeyedTable(const KeyedTable& o) { *this = o; }
+    KeyedTable(KeyedTable&& o) noexcept { *this = std::move(o); }
+    KeyedTable& operator=(KeyedTable&& o) noexcept {
+        if (this == &o) return *this;
+        _base = std::move(o._base);
+        _extra_keys = std::move(o._extra_keys);
+        _extra_ids = std::move(o._extra_ids);
+        _values = std::move(o._values);
+        _present = std::move(o._present);
+        _quiet = std::move(o._quiet);
+        _stamps = std::move(o._stamps);
+        _count = o._count;
+        _changes = o._changes;
+        _quiet_changes = o._quiet_changes;
+        _writes = o._writes;
+        _wide = o._wide;
+        _serial = _new_serial();
+        o._serial = _new_serial();
+        return *this;
+    }
+    KeyedTable& operator=(const KeyedTable& o) {
+        if (this == &o) return *this;
+        _base = o._base;
+        _extra_keys = o._extra_keys;
+        _extra_ids = o._extra_ids;
+        _values = o._values;
+        _present = o._present;
+        _quiet = o._quiet;
+        _stamps = o._stamps;
+        _count = o._count;
+        _changes = o._changes;
+        _quiet_changes = o._quiet_changes;
+        _writes = o._writes;
+        _wide = o._wide;
+        _serial = _new_serial();
+        return *this;
+    }
+
     // Starts an empty table from shared keys: they have their numbers already.
     void adopt(std::shared_ptr<const KeyNames> names) {
         _base = std::move(names);
@@ -77,6 +120,8 @@ public:
         _values.assign(n, V{});
         _present.assign(n, 0);
         _quiet.assign(n, 0);
+        _stamps.assign(n, 0);
+        _serial = _new_serial();
         _extra_keys.clear();
         _extra_ids.clear();
         _count = 0;
@@ -91,6 +136,7 @@ public:
         _values.emplace_back();
         _present.push_back(0);
         _quiet.push_back(0);
+        _stamps.push_back(0);
         _extra_ids.emplace(std::string(key), n);
         return n;
     }
@@ -116,6 +162,7 @@ public:
     V& at(Id id) {
         if (_quiet[size_t(id)]) ++_quiet_changes;
         else ++_changes;
+        _stamps[size_t(id)] = ++_writes;
         if (!_present[size_t(id)]) {
             _present[size_t(id)] = 1;
             ++_count;
@@ -127,6 +174,7 @@ public:
     void erase(Id id) {
         if (_quiet[size_t(id)]) ++_quiet_changes;
         else ++_changes;
+        _stamps[size_t(id)] = ++_writes;
         if (_present[size_t(id)]) {
             _present[size_t(id)] = 0;
             --_count;
@@ -135,13 +183,19 @@ public:
     }
     void clear() {
         ++_changes;
+        ++_writes;
         for (size_t i = 0; i < _values.size(); ++i)
             if (_present[i]) {
                 _present[i] = 0;
                 _reset(_values[i]);
+                _stamps[i] = _writes;
             }
         _count = 0;
     }
+    // Which table this is (a copy or a new start is another), and when an
+    // entry was last written: the two together say an entry is as it was.
+    uint64_t serial() const { return _serial; }
+    uint64_t written_at(Id id) const { return std::max(_stamps[size_t(id)], _wide); }
     // Grows with every write; part of the engine's view of "the state changed".
     uint64_t changes() const { return _changes; }
     // Writes to a quiet entry are counted apart, in quiet_changes: the engine
@@ -188,6 +242,7 @@ public:
 
     iterator begin() {
         ++_changes;
+        _wide = ++_writes;
         return iterator(this, 0);
     }
     iterator end() { return iterator(this, _present.size()); }
@@ -197,6 +252,7 @@ public:
         Id i = find_id(key);
         if (i < 0 || !has(i)) return end();
         ++_changes;
+        _stamps[size_t(i)] = ++_writes;
         return iterator(this, size_t(i));
     }
     const_iterator find(std::string_view key) const {
@@ -242,9 +298,17 @@ private:
     std::vector<V> _values;
     std::vector<uint8_t> _present;
     std::vector<uint8_t> _quiet;
+    std::vector<uint64_t> _stamps;  // by id: _writes when last written
     size_t _count = 0;
     uint64_t _changes = 0;
     uint64_t _quiet_changes = 0;
+    uint64_t _writes = 0;  // every write, quiet or not
+    uint64_t _wide = 0;    // when every entry may have been written
+    uint64_t _serial = _new_serial();
+    static uint64_t _new_serial() {
+        static std::atomic<uint64_t> next{1};
+        return next.fetch_add(1, std::memory_order_relaxed);
+    }
 };
 
 using ZoneTable = KeyedTable<CardList>;

@@ -275,6 +275,53 @@ Reply RuleBlock::decide(Question q, const AskRecord& ask) const {
     return r;
 }
 
+namespace {
+// A condition on a block that may decide a turn at once: the same for every
+// card, with nothing below it that could stop it.
+bool condition_at_once(const Modifier& m) {
+    if (!m.is_same_for_every_card()) return false;
+    for (const auto& below : m.modifiers)
+        if (below && below->is_finished() && !below->is_change() && !below->is_filter()) return false;
+    return true;
+}
+}  // namespace
+
+bool RuleBlock::decides_can_play_at_once() const {
+    if (!answers_can_play_at_once()) return false;
+    for (const auto& m : modifiers) {
+        if (!m || !m->is_finished() || m->is_filter()) continue;
+        // A change would be asked after each answer.
+        if (m->is_change() || !condition_at_once(*m)) return false;
+    }
+    return true;
+}
+
+bool RuleBlock::decide_can_play(PlayableCards& cards) const {
+    if (cards.open() == 0) return true;
+    // As decide does for each open card: the first condition that stops the
+    // block counts once per card, and the block says nothing.
+    if (!modifiers.empty()) {
+        AskRecord a;
+        a.game = &cards.game;
+        a.seat = cards.seat;
+        a.card = cards.first_open();
+        a.plays = &cards.game.state.plays;
+        for (const auto& m : modifiers) {
+            if (!m || !m->is_finished() || m->is_filter()) continue;
+            // Conditions that passed so far only read what they noted when asked again.
+            if (m->is_change() || !m->is_same_for_every_card()) return false;
+            if (!m->allows(ASK_CAN_PLAY, a)) {
+                if (m->counting()) count_decisions(m.get(), cards.open());
+                return true;
+            }
+        }
+    }
+    int before = cards.open();
+    answer_can_play(cards);
+    if (counting() && !counts_itself()) count_decisions(this, before - cards.open());
+    return true;
+}
+
 bool RuleBlock::is_live_for(Question q) const {
     if (is_live(q)) return true;
     for (const auto& m : modifiers)

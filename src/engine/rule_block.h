@@ -22,6 +22,7 @@ class Ruleset;
 class TrickGame;
 class RuleBlock;
 class Modifier;
+class PlayableCards;
 using BlockPtr = std::shared_ptr<RuleBlock>;
 using ModifierPtr = std::shared_ptr<Modifier>;
 
@@ -239,6 +240,14 @@ public:
     std::string sentence_with(const NoteFn* note, const std::string& inherited = "") const;
     Reply decide(Question q, const AskRecord& ask) const;
     bool conditions_allow(Question q, const AskRecord& ask) const;
+    // The can-play question for every open card of a turn at once, for a
+    // block that decides_can_play_at_once: says what decide would say of each
+    // and counts what it would count. False when a modifier made since needs
+    // the block asked card by card (what was asked so far counts as asked).
+    bool decide_can_play(PlayableCards& cards) const;
+    // Whether decide_can_play can be used: the kind answers a turn at once,
+    // and its modifiers are filters and conditions the same for every card.
+    bool decides_can_play_at_once() const;
     bool is_live_for(Question q) const;
     std::vector<Modifier*> all_modifiers() const;
     BlockPtr copy_block() const;
@@ -279,6 +288,15 @@ protected:
     virtual void settings_changed() {}
     // Counts one decision for `b` when its tally is set (and in the open recordings).
     static void count_decision(const RuleBlock* b) { DecisionRecording::counted(b, 1); }
+    // As `times` single decisions.
+    static void count_decisions(const RuleBlock* b, int times) {
+        if (times > 0) DecisionRecording::counted(b, times);
+    }
+    // The kind's can-play answer for the open cards of a turn (see decide_can_play):
+    // PlayableCards::say for each card it answers, asking the game what it would
+    // ask once per card; modifiers are the caller's.
+    virtual bool answers_can_play_at_once() const { return false; }
+    virtual void answer_can_play(PlayableCards& cards) const {}
     // Whether a decision of this block must be counted anywhere.
     bool counting() const { return decision_counts || DecisionRecording::active(); }
 };
@@ -293,6 +311,14 @@ public:
     int section() const override { return attached_section; }
     bool is_modifier() const override { return true; }
     virtual Kind kind() const { return Kind(kind_info().modifier_kind); }
+    // A condition whose `allows` is the same for every card of a turn, and
+    // asking it again before the state changes counts nothing more.
+    virtual bool same_for_every_card() const { return false; }
+    // The same, asked once (it follows from the class).
+    bool is_same_for_every_card() const {
+        if (_known_same < 0) _known_same = same_for_every_card() ? 1 : 0;
+        return _known_same != 0;
+    }
     // A modifier's kind follows from its class alone, so it is asked once.
     bool is_change() const final { return _kind() == CHANGE; }
     bool is_filter() const final { return _kind() == FILTER; }
@@ -309,6 +335,46 @@ private:
         return Kind(_known_kind);
     }
     mutable int8_t _known_kind = -1;
+    mutable int8_t _known_same = -1;
+};
+
+// The card forms of a turn as the can-play chain goes through them: each is
+// open until a rule says it may or may not be played; open ones may.
+class PlayableCards {
+public:
+    enum Verdict : uint8_t { OPEN, YES, NO, MARK = 4 };
+    PlayableCards(TrickGame& game, int seat, const CardList& forms, std::vector<uint8_t>& verdicts)
+        : game(game), seat(seat), _forms(forms), _verdicts(verdicts) {
+        _verdicts.assign(forms.size(), OPEN);
+        _open = int(forms.size());
+    }
+    TrickGame& game;
+    const int seat;
+
+    size_t size() const { return _forms.size(); }
+    const Card& card(size_t i) const { return *_forms[i]; }
+    bool is_open(size_t i) const { return (_verdicts[i] & 3) == OPEN; }
+    int open() const { return _open; }
+    // The first open card, or null.
+    const Card* first_open() const {
+        for (size_t i = 0; i < _forms.size(); ++i)
+            if (is_open(i)) return _forms[i].get();
+        return nullptr;
+    }
+    void say(size_t i, bool may) {
+        _verdicts[i] = may ? YES : NO;
+        --_open;
+    }
+    bool may_play(size_t i) const { return (_verdicts[i] & 3) != NO; }
+    // A mark a block puts on open cards while it works (say() takes it off).
+    void mark(size_t i) { _verdicts[i] |= MARK; }
+    bool marked(size_t i) const { return (_verdicts[i] & MARK) != 0; }
+    void unmark(size_t i) { _verdicts[i] &= uint8_t(~MARK); }
+
+private:
+    const CardList& _forms;
+    std::vector<uint8_t>& _verdicts;
+    int _open = 0;
 };
 
 }  // namespace velloran

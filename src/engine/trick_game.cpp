@@ -383,8 +383,12 @@ const CardList& TrickGame::forms_of(int seat) {
     if (at_table && _seat_forms.size() != size_t(state.seat_count)) _seat_forms.assign(size_t(state.seat_count), {});
     SeatForms& kept = at_table ? _seat_forms[size_t(seat)] : _other_forms;
     auto same = [](const CardPtr& a, const Card* b) { return a.get() == b; };
-    bool kept_hand = at_table && kept.hand.size() == hand.size() &&
-                     std::equal(hand.begin(), hand.end(), kept.hand.begin(), same);
+    // A hand zone not written since the list was made is the same hand.
+    uint64_t serial = state.zones.serial();
+    uint64_t written = at_table ? state.zones.written_at(_ids.hand[size_t(seat)]) : 0;
+    bool kept_hand = at_table && ((kept.serial == serial && kept.written == written) ||
+                                  (kept.hand.size() == hand.size() &&
+                                   std::equal(hand.begin(), hand.end(), kept.hand.begin(), same)));
     // The usual change: one card left the hand (it was played), so its forms leave the list.
     if (at_table && !kept_hand && kept.hand.size() == hand.size() + 1) {
         size_t p = 0;
@@ -398,6 +402,10 @@ const CardList& TrickGame::forms_of(int seat) {
             kept.widths.erase(kept.widths.begin() + long(p));
             kept_hand = true;
         }
+    }
+    if (at_table) {
+        kept.serial = serial;
+        kept.written = written;
     }
     if (kept_hand) {
         // The forms of a number card follow the deck's suits, read for each one.
@@ -453,8 +461,29 @@ void TrickGame::_work_allowed(int seat, AllowedList& out) {
     }
     bool outer = _in_turn;
     _in_turn = true;
+    // The chain block by block over the whole turn: a block that decides a
+    // turn at once does so, any other is asked card by card, as allows_play
+    // would ask it (what a card is asked stops at the first reply).
+    ++_impure;
+    if (!_index_built) _build_index();
+    std::vector<uint8_t> nested;  // a turn worked out while another is (no block does that)
+    PlayableCards cards(*this, seat, forms, outer ? nested : _verdicts);
+    AskRecord a;
+    a.game = this;
+    a.seat = seat;
+    a.plays = &state.plays;
+    for (const auto& [b, at_once] : _play_chain) {
+        if (cards.open() == 0) break;
+        if (at_once && b->decide_can_play(cards)) continue;
+        for (size_t i = 0; i < forms.size(); ++i) {
+            if (!cards.is_open(i)) continue;
+            a.card = forms[i].get();
+            Reply r = b->decide(ASK_CAN_PLAY, a);
+            if (!r.is_none()) cards.say(i, r.as_bool());
+        }
+    }
     for (size_t i = 0; i < forms.size(); ++i)
-        if (allows_play(seat, *forms[i])) out.at.push_back(uint32_t(i));
+        if (cards.may_play(i)) out.at.push_back(uint32_t(i));
     _in_turn = outer;
 }
 
@@ -539,21 +568,53 @@ bool TrickGame::is_stuck(int seat) {
     return _allowed(seat).empty() && _placements(seat).empty();
 }
 
-void TrickGame::_turn_options(int seat, std::vector<Option>& out) {
+void TrickGame::_turn_offer(int seat, TurnOffer& offer) {
     const auto& placements = _placements(seat);
     const AllowedList& allowed = _allowed(seat);
+    offer = TurnOffer{};
+    offer.placements = &placements;
+    if (!allowed.empty()) offer.allowed = &allowed;
+    else if (placements.empty() && stuck_rule() != STUCK_HAND_ENDS) offer.forms = &forms_of(seat);
+}
+
+void TrickGame::_make_offered(std::vector<Option>& out) {
+    const TurnOffer& o = _offer;
     out.clear();
-    if (allowed.empty()) {
-        if (placements.empty() && stuck_rule() != STUCK_HAND_ENDS) {
-            const CardList& forms = forms_of(seat);
-            out.reserve(forms.size());
-            for (const auto& c : forms) out.emplace_back(c);
+    size_t cards = o.allowed ? o.allowed->size() : o.forms ? o.forms->size() : 0;
+    out.reserve(cards + o.placements->size());
+    if (o.allowed)
+        for (size_t i = 0; i < cards; ++i) out.emplace_back((*o.allowed)[i]);
+    else if (o.forms)
+        for (const auto& c : *o.forms) out.emplace_back(c);
+    for (const auto& p : *o.placements) out.emplace_back(p);
+    _offer.deferred = false;
+}
+
+bool TrickGame::_offer_allows(const Answer& a) const {
+    // As Choice::allows on the options the offer would make (one option, no card set).
+    if (a.is_list || a.one.is_empty()) return false;
+    const TurnOffer& o = _offer;
+    if (const Card* card = a.one.card_address()) {
+        if (o.allowed) {
+            for (size_t i = 0; i < o.allowed->size(); ++i)
+                if ((*o.allowed)[i].get() == card) return true;
+        } else if (o.forms) {
+            for (const auto& c : *o.forms)
+                if (c.get() == card) return true;
         }
-    } else {
-        out.reserve(allowed.size() + placements.size());
-        for (size_t i = 0; i < allowed.size(); ++i) out.emplace_back(allowed[i]);
+        return false;
     }
-    for (const auto& p : placements) out.emplace_back(p);
+    if (!a.one.is_placement()) return false;
+    for (const auto& p : *o.placements)
+        if (p == a.one.placement()) return true;
+    return false;
+}
+
+void TrickGame::_turn_options(int seat, std::vector<Option>& out) {
+    TurnOffer kept = _offer;
+    _turn_offer(seat, _offer);
+    _make_offered(out);
+    _offer = kept;
 }
 
 std::vector<Option> TrickGame::turn_options(int seat) {
@@ -1001,6 +1062,7 @@ void TrickGame::_place_instead(int seat, const PlacementPtr& p, std::vector<Game
 // ---- Choices and answers.
 
 void TrickGame::_make_choice(std::optional<Choice>& out) {
+    _offer.deferred = false;
     // The kept choice is filled again in place; its options keep their room.
     auto begin = [&](int seat, ChoiceKind::Id kind, int count) -> Choice& {
         if (!out) out.emplace();
@@ -1063,8 +1125,11 @@ void TrickGame::_make_choice(std::optional<Choice>& out) {
             return;
         }
         case Phase::TRICKS: {
+            // The options are made from the offer when someone asks for them.
             int s = whose_turn();
-            _turn_options(s, begin(s, ChoiceKind::PLAY_CARD, 1).options);
+            begin(s, ChoiceKind::PLAY_CARD, 1);
+            _turn_offer(s, _offer);
+            _offer.deferred = true;
             return;
         }
         case Phase::SCORE:
@@ -1088,7 +1153,17 @@ const std::optional<Choice>& TrickGame::_pending() {
 std::optional<Choice> TrickGame::pending_choice() {
     ++_impure;
     CountingCall call;
-    return _pending();
+    const std::optional<Choice>& kept = _pending();
+    if (!kept || !_offer.deferred) return kept;
+    // A copy of the kept choice with the offered options made straight into it.
+    std::optional<Choice> out(std::in_place);
+    out->seat = kept->seat;
+    out->kind = kept->kind;
+    out->count = kept->count;
+    out->zone = kept->zone;
+    _make_offered(out->options);
+    _offer.deferred = true;
+    return out;
 }
 
 std::vector<GameEvent> TrickGame::answer(const Answer& a) {
@@ -1111,7 +1186,7 @@ bool TrickGame::_answer(const Answer& a, std::vector<GameEvent>& events) {
     // The choice is the pending one as this state makes it (kept, so it is
     // worked out once a turn; checking an answer counts what making it does).
     const std::optional<Choice>& pending = _pending();
-    if (!pending || !pending->allows(a)) return false;
+    if (!pending || !(_offer.deferred ? _offer_allows(a) : pending->allows(a))) return false;
     ChoiceKind::Id kind = pending->kind.id();
     int seat = pending->seat;
     std::string zone = kind == ChoiceKind::PLACE_CARDS ? pending->zone : std::string();

@@ -84,7 +84,9 @@ public:
     const std::optional<Choice>& pending() {
         ++_impure;
         CountingCall call;
-        return _pending();
+        const std::optional<Choice>& c = _pending();
+        if (_offer.deferred) _make_offered(_choice.value->options);
+        return c;
     }
     bool answer_quietly(const Answer& answer);
     bool is_hand_over() const { return state.phase == Phase::OVER; }
@@ -130,6 +132,8 @@ public:
 
     // ---- Questions (rule blocks and computer players call these).
     int suit_of(const Card& card, const std::vector<Play>* plays = nullptr);
+    // The card's suit asked `times` times over (counting what each asking counts).
+    int suit_of_times(const Card& card, int times, const std::vector<Play>* plays = nullptr);
     int strength_of(const Card& card, const std::vector<Play>* plays = nullptr);
     int points_of(const Card& card);
     bool beats(const Card& challenger, const Card& card, const std::vector<Play>* plays = nullptr);
@@ -168,8 +172,9 @@ public:
     // A fact a block works out from the state as it is now and may ask for
     // again before anything changes (the same seat, the same trick): kept
     // until the state changes; each use counts what working it out counted.
+    // `times` uses at once count as that many uses one after another.
     template <class F>
-    int kept_fact(const void* owner, int a, int b, F&& work) {
+    int kept_fact(const void* owner, int a, int b, F&& work, int times = 1) {
         // While a turn's cards are worked out nothing changes: no need to look.
         Stamp now = _in_turn ? _facts_stamp : _stamp();
         if (!(_facts_stamp == now)) {
@@ -180,7 +185,7 @@ public:
         for (auto it = _kept_facts.begin(); it != _kept_facts.end(); ++it)
             if (it->owner == owner && it->a == a && it->b == b) {
                 if (it->traced || !record) {
-                    if (record && _counting_now()) it->trace.replay();
+                    if (record && _counting_now()) it->trace.replay(times);
                     return it->value;
                 }
                 _kept_facts.erase(it);
@@ -199,6 +204,7 @@ public:
             made.value = work();
         }
         int value = made.value;
+        if (times > 1 && record && _counting_now()) made.trace.replay(times - 1);
         _kept_facts.push_back(std::move(made));
         return value;
     }
@@ -569,6 +575,17 @@ private:
             return out;
         }
     };
+    // What a turn offers, as _turn_options works it out, without making the options.
+    struct TurnOffer {
+        bool deferred = false;                   // the kept choice's options are these, not made yet
+        const AllowedList* allowed = nullptr;    // the allowed cards, or (null) every form:
+        const CardList* forms = nullptr;
+        const std::vector<PlacementPtr>* placements = nullptr;
+    };
+    void _turn_offer(int seat, TurnOffer& offer);
+    void _make_offered(std::vector<Option>& out);
+    bool _offer_allows(const Answer& answer) const;
+    TurnOffer _offer;  // of the kept choice
     const AllowedList& _allowed(int seat);
     const std::vector<PlacementPtr>& _placements(int seat);
     void _work_allowed(int seat, AllowedList& out);
@@ -601,7 +618,7 @@ private:
         return (c.suit < -1 || c.suit > 7 || c.rank < 0 || c.rank >= 32) ? -1 : (c.suit + 1) * 32 + c.rank;
     }
     // A remembered card answer, found without working anything out; false when none is.
-    bool _memo_hit(Memo::Table table, Question q, const Card& card, int& out) {
+    bool _memo_hit(Memo::Table table, Question q, const Card& card, int& out, int times = 1) {
         if (!_index_built || !_permanent[q]) return false;
         int idx = card_index(card);
         if (idx < 0) return false;
@@ -611,7 +628,7 @@ private:
         if (!b) return false;
         int v = b->cards[table][size_t(s)];
         if (v == INT32_MIN) return false;
-        if (counts_gaps && _counting_now()) _memo->traces[b->card_trace[table][size_t(s)]].replay();
+        if (counts_gaps && _counting_now()) _memo->traces[b->card_trace[table][size_t(s)]].replay(times);
         out = v;
         return true;
     }
@@ -636,6 +653,9 @@ private:
     std::string _memo_key;  // the key the held memo goes back under; empty: it doesn't
 
     std::array<std::vector<RuleBlock*>, QUESTION_COUNT> _index;
+    // The can-play chain: each block, and whether it decides a turn at once.
+    std::vector<std::pair<RuleBlock*, bool>> _play_chain;
+    std::vector<uint8_t> _verdicts;  // room for a turn's verdicts
     std::array<bool, QUESTION_COUNT> _permanent{};
     bool _index_built = false;
     std::shared_ptr<CardMemo> _memo_owner = std::make_shared<CardMemo>();
@@ -672,6 +692,8 @@ private:
         std::vector<uint8_t> widths;  // how many forms each card of `hand` gave
         CardList forms;
         int number_cards = 0;
+        // The hand zone as it was when `hand` was taken (its table and write stamp; 0: unknown).
+        uint64_t serial = 0, written = 0;
     };
     std::vector<SeatForms> _seat_forms;
     struct Keyed {
@@ -694,6 +716,7 @@ private:
             f.widths.clear();
             f.forms.clear();
             f.number_cards = 0;
+            f.serial = 0;
         }
     }
     std::unordered_map<const Card*, std::vector<std::pair<const RuleBlock*, PlacementPtr>>> _placements_made;
@@ -738,6 +761,16 @@ inline int TrickGame::suit_of(const Card& card, const std::vector<Play>*) {
     if (_index_built && _index[ASK_SUIT].empty()) return card.suit;
     int v;
     return _memo_hit(Memo::SUIT, ASK_SUIT, card, v) ? v : _suit_asked(card);
+}
+
+inline int TrickGame::suit_of_times(const Card& card, int times, const std::vector<Play>* plays) {
+    int v = suit_of(card, plays);
+    if (times <= 1 || card.suit == Card::NO_SUIT || (_index_built && _index[ASK_SUIT].empty()) || !_recording_needed())
+        return v;
+    int known;
+    if (_memo_hit(Memo::SUIT, ASK_SUIT, card, known, times - 1)) return v;
+    for (int i = 1; i < times; ++i) suit_of(card, plays);
+    return v;
 }
 
 inline int TrickGame::strength_of(const Card& card, const std::vector<Play>* plays) {

@@ -245,6 +245,8 @@ void TrickGame::_build_index() {
             }
         }
     }
+    _play_chain.clear();
+    for (RuleBlock* b : _index[ASK_CAN_PLAY]) _play_chain.emplace_back(b, b->decides_can_play_at_once());
     // Beats replies are read through suit_of and strength_of, so they can be
     // remembered only while those can.
     _permanent[ASK_BEATS] = _permanent[ASK_BEATS] && _permanent[ASK_STRENGTH] && _permanent[ASK_SUIT];

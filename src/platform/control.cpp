@@ -413,9 +413,21 @@ void Control::mousePressEvent(QGraphicsSceneMouseEvent* event) {
 void Control::mouseReleaseEvent(QGraphicsSceneMouseEvent* event) { event->accept(); }
 void Control::mouseMoveEvent(QGraphicsSceneMouseEvent* event) { event->accept(); }
 
-void Control::wheelEvent(QGraphicsSceneWheelEvent* event) {
-    event->setAccepted(_filter == PointerFilter::STOP);
+bool Control::stops_wheel() const {
+    if (_filter != PointerFilter::STOP) return false;
+    if (meta(COVERS).toBool()) return true;
+    QSizeF seen = viewport_size();
+    if (seen.isEmpty()) return false;
+    // Only the part a clipping box shows counts: a long list's content is
+    // bigger than the screen without covering it.
+    QRectF shown = mapRectToScene(rect());
+    for (const QGraphicsItem* up = parentItem(); up; up = up->parentItem())
+        if (up->flags() & QGraphicsItem::ItemClipsChildrenToShape)
+            shown &= up->mapRectToScene(up->boundingRect());
+    return shown.contains(QRectF(QPointF(0, 0), seen));
 }
+
+void Control::wheelEvent(QGraphicsSceneWheelEvent* event) { event->setAccepted(stops_wheel()); }
 
 void Control::hoverEnterEvent(QGraphicsSceneHoverEvent* event) {
     QGraphicsWidget::hoverEnterEvent(event);

@@ -121,6 +121,14 @@ public:
 
     PointerFilter pointer_filter() const { return _filter; }
     void set_pointer_filter(PointerFilter f);
+    // A control meant to cover what lies below it (a dimming layer, a menu, a
+    // page over a screen) carries the mark COVERS. The wheel goes on past
+    // every control that takes the pointer to the scroll area under it, and
+    // stops only at one that covers: marked, or stopping the pointer over the
+    // whole visible area.
+    static constexpr const char* COVERS = "covers";
+    void set_covers(bool on) { set_meta(COVERS, on); }
+    bool stops_wheel() const;
 
     ProcessMode process_mode() const { return _mode; }
     void set_process_mode(ProcessMode m) { _mode = m; }

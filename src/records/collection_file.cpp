@@ -1,8 +1,9 @@
 // The ledger's reading and writing. Two copies of the program may run at once
 // (a game and a developer tool, say), so every operation holds an advisory
 // lock across its read, its changes and its writes; each write goes to a
-// temporary file of its own, flushed to disk, renamed over the ledger, and
-// the folder synced, so a crash leaves either the old file or the new one.
+// temporary file of its own, renamed over the ledger, so a crash leaves
+// either the old file or the new one; file and folder are then synced to
+// the disk off the caller's thread.
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -213,7 +214,9 @@ bool Collection::_write(const Ledger& ledger) {
     }
     std::string why;
     std::optional<std::string> text = ledger.file.checked_text(&why);
-    if (text) why = write_file_replacing(file, *text, fail_write_for_checks);
+    // Renamed into place before this returns, so a kill loses nothing the
+    // caller was told is saved; the sync against a power cut runs behind.
+    if (text) why = write_file_replacing_soon(file, *text, fail_write_for_checks);
     if (!why.empty()) {
         _warn("Couldn't save your money.");
         _warn("(" + why + ")");

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QMouseEvent>
+#include <QWheelEvent>
 
 #include "platform/game_window.h"
 #include "platform/scene_tree.h"
@@ -17,6 +18,14 @@ inline void send_mouse(GameWindow& window, QEvent::Type type, QPointF at,
     Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::MouseButtons() : Qt::MouseButtons(button);
     if (type == QEvent::MouseMove) button = Qt::NoButton;
     QMouseEvent e(type, at, window.viewport()->mapToGlobal(at), button, held, Qt::NoModifier);
+    QCoreApplication::sendEvent(window.viewport(), &e);
+}
+
+// One notch of the wheel (120 per notch; negative turns it towards the
+// player, scrolling down) at a window point.
+inline void send_wheel(GameWindow& window, QPointF at, int notches = -1, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QWheelEvent e(at, window.viewport()->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton, mods,
+                  Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(window.viewport(), &e);
 }
 

@@ -46,6 +46,8 @@ public:
     // a closed trick of this hand.
     bool has_been_played(TrickGame& game) const;
     bool allows(Question q, const AskRecord& ask) const override;
+    // Noted per closed trick: asked again, it only reads the note.
+    bool same_for_every_card() const override { return true; }
     std::string status(TrickGame& game) const override;
 };
 

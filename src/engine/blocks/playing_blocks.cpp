@@ -53,6 +53,30 @@ Reply FollowSuitBlock::answer(Question q, const AskRecord& a) const {
     return follows ? Reply::of_bool(false) : Reply::none();
 }
 
+void FollowSuitBlock::answer_can_play(PlayableCards& cards) const {
+    TrickGame& g = cards.game;
+    const std::vector<Play>& plays = g.state.plays;
+    if (plays.empty()) return;
+    // Each card asked would ask the led card's suit, its own, and (off suit)
+    // whether the seat can follow.
+    int led = g.suit_of_times(*plays.front().card, cards.open(), &plays);
+    size_t n = cards.size();
+    int off = 0;
+    for (size_t i = 0; i < n; ++i) {
+        if (!cards.is_open(i) || g.suit_of(cards.card(i), &plays) == led) continue;
+        cards.mark(i);
+        ++off;
+    }
+    if (off == 0) return;
+    bool follows = g.kept_fact(
+        this, cards.seat, led, [&] { return can_follow(g, cards.seat, led, nullptr) ? 1 : 0; }, off);
+    for (size_t i = 0; i < n; ++i) {
+        if (!cards.marked(i)) continue;
+        if (follows) cards.say(i, false);
+        else cards.unmark(i);
+    }
+}
+
 std::string FollowSuitBlock::status(TrickGame& game) const {
     if (game.state.phase != Phase::TRICKS) return "";
     if (game.state.plays.empty()) return "(now: nobody has led yet, so any card can start the trick)";

@@ -13,6 +13,10 @@ public:
     bool can_follow(TrickGame& game, int seat, int led_suit, const SkipList* skipping) const;
     Reply answer(Question q, const AskRecord& ask) const override;
     std::string status(TrickGame& game) const override;
+
+protected:
+    bool answers_can_play_at_once() const override { return true; }
+    void answer_can_play(PlayableCards& cards) const override;
 };
 
 // "If a player has no card they may play, {result}."

@@ -64,6 +64,25 @@ Reply LeadBlock::answer(Question q, const AskRecord& ask) const {
     return other ? Reply::of_bool(false) : Reply::none();
 }
 
+void LeadBlock::answer_can_play(PlayableCards& cards) const {
+    TrickGame& game = cards.game;
+    if (cards.seat < 0 || !game.state.plays.empty()) return;
+    int leads = 0;
+    for (size_t i = 0; i < cards.size(); ++i) {
+        if (!cards.is_open(i) || !card_matches(cards.card(i), &game)) continue;
+        cards.mark(i);
+        ++leads;
+    }
+    if (leads == 0) return;
+    NoteKey key{this, played_count(game), cards.seat * 2 + in_tricks(game)};
+    bool other = game.noted<bool>(key, [&] { return has_other_lead(game, cards.seat, nullptr); });
+    for (size_t i = 0; i < cards.size(); ++i) {
+        if (!cards.marked(i)) continue;
+        if (other) cards.say(i, false);
+        else cards.unmark(i);
+    }
+}
+
 VELLORAN_REGISTER_KIND(LeadBlock);
 
 // ---- FirstLeadBlock
@@ -106,6 +125,15 @@ Reply FirstLeadBlock::answer(Question q, const AskRecord& ask) const {
     auto h = holder(game);
     if (!h || *h != ask.seat) return Reply::none();
     return Reply::of_bool(card_matches(*ask.card, &game));
+}
+
+void FirstLeadBlock::answer_can_play(PlayableCards& cards) const {
+    TrickGame& game = cards.game;
+    if (!game.state.plays.empty() || block_words::current_trick(game) != 0) return;
+    auto h = holder(game);
+    if (!h || *h != cards.seat) return;
+    for (size_t i = 0; i < cards.size(); ++i)
+        if (cards.is_open(i)) cards.say(i, card_matches(cards.card(i), &game));
 }
 
 std::vector<std::string> FirstLeadBlock::problems(const Ruleset&) const {
@@ -169,6 +197,18 @@ Reply OutOfSuitBlock::answer(Question q, const AskRecord& ask) const {
     if (out.empty()) return Reply::none();
     int suit = ask.game->suit_of(*ask.card, ask.plays);
     return std::find(out.begin(), out.end(), suit) != out.end() ? Reply::of_bool(false) : Reply::none();
+}
+
+void OutOfSuitBlock::answer_can_play(PlayableCards& cards) const {
+    if (cards.seat < 0) return;
+    TrickGame& game = cards.game;
+    const auto& out = out_of_ref(game, cards.seat);
+    if (out.empty()) return;
+    for (size_t i = 0; i < cards.size(); ++i) {
+        if (!cards.is_open(i)) continue;
+        int suit = game.suit_of(cards.card(i), &game.state.plays);
+        if (std::find(out.begin(), out.end(), suit) != out.end()) cards.say(i, false);
+    }
 }
 
 std::string OutOfSuitBlock::status(TrickGame& game) const {
@@ -269,6 +309,13 @@ Reply BoardBlock::answer(Question q, const AskRecord& ask) const {
     if (q != ASK_CAN_PLAY || !ask.game || !ask.card) return Reply::none();
     const Claims& board = claims(*ask.game);
     return board.count(spot(*ask.card)) ? Reply::of_bool(false) : Reply::none();
+}
+
+void BoardBlock::answer_can_play(PlayableCards& cards) const {
+    const Claims& board = claims(cards.game);
+    if (board.empty()) return;
+    for (size_t i = 0; i < cards.size(); ++i)
+        if (cards.is_open(i) && board.count(spot(cards.card(i)))) cards.say(i, false);
 }
 
 std::string BoardBlock::status(TrickGame& game) const {

@@ -15,6 +15,10 @@ public:
     static const KindInfo& info();
     Reply answer(Question q, const AskRecord& ask) const override;
 
+protected:
+    bool answers_can_play_at_once() const override { return true; }
+    void answer_can_play(PlayableCards& cards) const override;
+
 private:
     bool has_other_lead(TrickGame& game, int seat, const SkipList* skipping) const;
 };
@@ -28,6 +32,10 @@ public:
     Reply answer(Question q, const AskRecord& ask) const override;
     std::vector<std::string> problems(const Ruleset& rules) const override;
     std::string status(TrickGame& game) const override;
+
+protected:
+    bool answers_can_play_at_once() const override { return true; }
+    void answer_can_play(PlayableCards& cards) const override;
 };
 
 // "A player who doesn't follow the suit led can't play that suit again this hand."
@@ -38,6 +46,10 @@ public:
     static std::vector<int> out_of(TrickGame& game, int seat);
     Reply answer(Question q, const AskRecord& ask) const override;
     std::string status(TrickGame& game) const override;
+
+protected:
+    bool answers_can_play_at_once() const override { return true; }
+    void answer_can_play(PlayableCards& cards) const override;
 
 private:
     static const std::vector<int>& out_of_ref(TrickGame& game, int seat);
@@ -70,6 +82,10 @@ public:
     static const Claims& claims(TrickGame& game);
     Reply answer(Question q, const AskRecord& ask) const override;
     std::string status(TrickGame& game) const override;
+
+protected:
+    bool answers_can_play_at_once() const override { return true; }
+    void answer_can_play(PlayableCards& cards) const override;
 };
 
 }  // namespace velloran

@@ -9,6 +9,7 @@ namespace velloran {
 
 DimOverlay::DimOverlay(Control* parent) : Control(parent) {
     set_full_rect(true);
+    set_covers(true);
     set_takes_unhandled_keys(true);
     _cover = new ColorBox(Qt::black);
     _cover->set_name("Dim");

@@ -141,6 +141,44 @@ protected:
     }
 };
 
+// The wheel over a button (a control that takes presses) scrolls the list it
+// lies in; an inner list at its end passes the wheel to the outer one; a
+// control meant to cover what lies below keeps the wheel from it.
+TEST_F(TouchSceneTest, TheWheelOverAButtonScrollsTheListsItLiesInUntilACoverStopsIt) {
+    using velloran::testing::send_wheel;
+    // Over the button; the same point stays over the inner list as it scrolls.
+    QPointF at = window.mapFromScene(middle());
+    send_wheel(window, at);
+    EXPECT_EQ(inner->scroll_value(), ScrollBox::WHEEL_STEP) << "the inner list scrolls first";
+    EXPECT_EQ(outer->scroll_value(), 200);
+    inner->set_scroll_value(inner->most_scroll());
+    send_wheel(window, at);
+    EXPECT_EQ(outer->scroll_value(), 200 + ScrollBox::WHEEL_STEP) << "then the outer one";
+
+    // A panel over the list that takes presses but covers only part of the screen lets the wheel on.
+    auto* panel = new ColorBox(Qt::gray);
+    tree.root()->add_child(panel);
+    panel->set_position({100, 100});
+    panel->set_size({600, 400});
+    double before = outer->scroll_value();
+    send_wheel(window, at);
+    EXPECT_EQ(outer->scroll_value(), before + ScrollBox::WHEEL_STEP);
+    // Marked as covering, it keeps it.
+    panel->set_covers(true);
+    before = outer->scroll_value();
+    send_wheel(window, at);
+    EXPECT_EQ(outer->scroll_value(), before);
+    // So does a layer that takes the pointer over the whole screen.
+    panel->set_covers(false);
+    panel->set_position({0, 0});
+    panel->set_size({1280, 720});
+    send_wheel(window, at);
+    EXPECT_EQ(outer->scroll_value(), before);
+    panel->set_pointer_filter(PointerFilter::IGNORE);
+    send_wheel(window, at);
+    EXPECT_EQ(outer->scroll_value(), before + ScrollBox::WHEEL_STEP);
+}
+
 TEST_F(TouchSceneTest, AFingerTapsWithinTwelvePixels) {
     Touch::tap_or_drag(button, [this] { ++taps; });
     finger_path({{6, 6}, {12, 0}});

@@ -31,6 +31,7 @@ namespace {
 
 using testing::click;
 using testing::send_mouse;
+using testing::send_wheel;
 
 class BareTableTest : public testing::ShellTest {
 protected:
@@ -447,6 +448,19 @@ TEST_F(BareTableTest, ThePlainAndWoodenCabinetsLayTheirCells) {
         EXPECT_NEAR(cabinet->scrolled(), c.most, 1e-9);
         unmake();
     }
+}
+
+// The wheel over a thing on the shelves scrolls the cabinet.
+TEST_F(BareTableTest, TheWheelOverAThingScrollsTheCabinet) {
+    own({{"candle", 1}});
+    make(neon());
+    CabinetView* cabinet = place->cabinet();
+    ASSERT_TRUE(cabinet);
+    ASSERT_GT(cabinet->scroll_most(), 0);
+    PictureBox* shelf = cabinet->thing("candle");
+    ASSERT_TRUE(shelf);
+    send_wheel(window, at(shelf->mapToScene(shelf->rect().center())));
+    EXPECT_GT(cabinet->scrolled(), 0);
 }
 
 }  // namespace

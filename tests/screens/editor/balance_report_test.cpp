@@ -384,5 +384,31 @@ TEST_F(ReportPage, RulesThatNeverDecidedStandOut) {
     EXPECT_EQ(rows[0]->toolTip().toStdString(), "Hearts are trump.");
 }
 
+// The wheel over a finding's button or a rule's row scrolls the list it lies in.
+TEST_F(ReportPage, TheWheelScrollsBothListsOverWhatTheyHold) {
+    BalanceReportData r = run_of("Sheepshead", 40);
+    // Enough findings, each with a button, to fill more than the list's room.
+    BalanceFlag flag;
+    flag.level = BalanceTest::WARN;
+    flag.headline = "A headline";
+    flag.text = "A finding long enough to take two lines of the list's width, so a few of them overflow it.";
+    flag.plain = flag.text;
+    flag.rules = {0};
+    for (int i = 0; i < 8; ++i) r.flags.push_back(flag);
+    show(r);
+    auto* found = dynamic_cast<ScrollBox*>(page->find_child("Found", true));
+    auto* counts = dynamic_cast<ScrollBox*>(page->find_child("RuleCounts", true));
+    ASSERT_TRUE(found && counts);
+    ASSERT_GT(found->most_scroll(), 0);
+    ASSERT_GT(counts->most_scroll(), 0);
+    ASSERT_FALSE(page->flag_buttons().empty());
+    Control* button = page->flag_buttons().front();
+    velloran::testing::send_wheel(window, window.mapFromScene(button->mapToScene(button->rect().center())));
+    EXPECT_GT(found->scroll_value(), 0) << "over a finding's button";
+    Control* row = counts->content()->children().front();
+    velloran::testing::send_wheel(window, window.mapFromScene(row->mapToScene(row->rect().center())));
+    EXPECT_GT(counts->scroll_value(), 0) << "over a rule's row";
+}
+
 }  // namespace
 }  // namespace velloran

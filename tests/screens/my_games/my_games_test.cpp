@@ -20,6 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::MyGamesTest;
+using testing::send_wheel;
 
 std::shared_ptr<Ruleset> one_rule_game(const std::string& name) {
     auto r = std::make_shared<Ruleset>();
@@ -438,6 +439,28 @@ TEST_F(MyGamesTest, TheDetailsPageOfTheTouchBuilds) {
     EXPECT_EQ(games->details(), nullptr);
     ASSERT_EQ(played.count(), 1);
     EXPECT_EQ(std::get<0>(played.calls[0]), path);
+}
+
+// The wheel over a card, or a button on it, scrolls the shelf.
+TEST_F(MyGamesTest, TheWheelOverACardOrItsButtonsScrollsTheShelf) {
+    for (int i = 0; i < 12; ++i) ASSERT_NE(GameLibrary::save(*one_rule_game("Game " + std::to_string(i))), "");
+    show();
+    ASSERT_GT(games->scroll()->most_scroll(), 0);
+    StyledPanel* card = games->cards().front();
+    send_wheel(window, middle_of(card));
+    double after_card = games->scroll()->scroll_value();
+    EXPECT_GT(after_card, 0) << "over a card";
+    Button* button = nullptr;
+    std::vector<Control*> todo{card};
+    while (!todo.empty() && !button) {
+        Control* k = todo.back();
+        todo.pop_back();
+        if (auto* b = qobject_cast<Button*>(k); b && b->isVisible()) button = b;
+        for (Control* kid : k->children()) todo.push_back(kid);
+    }
+    ASSERT_TRUE(button) << "a card shows buttons";
+    send_wheel(window, middle_of(button));
+    EXPECT_GT(games->scroll()->scroll_value(), after_card) << "over a card's button";
 }
 
 }  // namespace

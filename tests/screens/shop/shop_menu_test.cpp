@@ -15,6 +15,7 @@ namespace velloran {
 namespace {
 
 using testing::CafeTest;
+using testing::send_wheel;
 
 class ShopMenuTest : public CafeTest {
 protected:
@@ -220,6 +221,20 @@ TEST_F(ShopMenuTest, WithMotionOffTheDrawerOpensAtOnce) {
     EXPECT_EQ(shop->drawer_part(), 1);
     shop->toggle_stamps();
     EXPECT_EQ(shop->drawer_part(), 0);
+}
+
+// The wheel over a tile's Buy button scrolls the menu, as it does over the tile.
+TEST_F(ShopMenuTest, TheWheelOverABuyButtonScrollsTheMenu) {
+    ledger({}, 5000);
+    make(neon());
+    shop->select("dice");
+    frames(2);
+    ASSERT_EQ(shop->menu()->scroll_value(), 0);
+    ASSERT_GT(shop->menu()->most_scroll(), 0);
+    StyledButton* buy = shop->tile("dice")->buy;
+    ASSERT_TRUE(buy && buy->isVisible());
+    send_wheel(window, middle_of(buy));
+    EXPECT_GT(shop->menu()->scroll_value(), 0);
 }
 
 }  // namespace
