@@ -614,6 +614,12 @@ void Vad::_place() {
     _note->set_position({right - note_w, note_top > 0 ? note_top : head - note_h});
 }
 
+void Vad::set_bubble_width(double width) {
+    if (width == bubble_width) return;
+    bubble_width = width;
+    _place();
+}
+
 void Vad::_place_hush_room() {
     if (!is_inside_tree() || !ScreenSize::laid_out_bigger(this) || !_bubble->isVisibleTo(this) ||
         !_hush->isVisibleTo(_bubble)) {

@@ -113,6 +113,8 @@ public:
     QPointF corner{24, 4};
     double size_scale = 1.0;
     double bubble_width = BUBBLE_WIDTH;  // set before the widget is added
+    // A new bubble width once he shows (a host's room changed); he is placed anew.
+    void set_bubble_width(double width);
     // Top of the plain note box; 0 puts it just above the head.
     double note_top = 0;
     // The voice for the next spoken page instead of the usual one; then cleared.

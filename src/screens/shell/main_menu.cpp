@@ -257,6 +257,13 @@ void MainMenu::_lay_out() {
     _column->set_size(c);
     _column->set_position(QPointF(std::round(w * 0.42 - c.width() / 2), std::round((h - c.height()) / 2)));
     _fit_board();
+    // His bubble stands right of the menu (its board where the look hangs
+    // one), never over its buttons: on a narrow screen it wraps narrower.
+    if (_vad) {
+        QRectF menu = _board ? _board->rect_in_parent() : _column->rect_in_parent();
+        double room = w - _vad->corner.x() - menu.right() - BUBBLE_GAP;
+        _vad->set_bubble_width(std::floor(std::clamp(room, LEAST_BUBBLE, Vad::BUBBLE_WIDTH)));
+    }
     QSizeF v = _version->least_size();
     _version->set_size(v);
     _version->set_position(QPointF(VERSION_EDGE, std::round(h - VERSION_EDGE - v.height())));
