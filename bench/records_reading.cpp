@@ -2,7 +2,8 @@
 // limits: game files of a megabyte built to be slow, a link that inflates to
 // a megabyte, a saved game at the 4 MB limit, a gigabyte file among the saved
 // games, a large ledger, and the config form (settings, the ledger) with
-// many distinct keys in a section and in a record. Goal: every game file of 1 MB well under 100 ms.
+// many distinct keys in a section and in a record, read, written, and set
+// one at a time. Goal: every game file of 1 MB well under 100 ms.
 //
 //   build/bench/bench_records_reading
 #include <algorithm>
@@ -202,6 +203,29 @@ int main() {
             label = "config form: write " + std::to_string(n) + " " + what;
             row(label.c_str(), back.size(), ms, "written");
         }
+        // Built a key at a time, as settings and the ledger are before a write.
+        int runs = n >= 100000 ? 1 : 3;
+        std::string back;
+        double ms = median_ms(
+            [&] {
+                ConfigFile cfg;
+                for (int i = 0; i < n; ++i) cfg.set_value("velloran", "key_" + std::to_string(i), i);
+                back = cfg.to_text();
+            },
+            runs);
+        std::string label = "config form: set and write " + std::to_string(n) + " keys in a section";
+        row(label.c_str(), back.size(), ms, "written");
+        ms = median_ms(
+            [&] {
+                ConfigFile cfg;
+                ConfigRecord counts;
+                for (int i = 0; i < n; ++i) counts.set("item-" + std::to_string(i), 1);
+                cfg.set_value("collection", "counts", std::move(counts));
+                back = cfg.to_text();
+            },
+            runs);
+        label = "config form: set and write " + std::to_string(n) + " keys in a record";
+        row(label.c_str(), back.size(), ms, "written");
     }
 
     std::error_code ec;

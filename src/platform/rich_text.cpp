@@ -326,7 +326,7 @@ void RichText::resizeEvent(QGraphicsSceneResizeEvent* event) {
 
 void RichText::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {
     painter->save();
-    painter->setClipRect(rect());
+    painter->setClipRect(rect(), Qt::IntersectClip);
     double dx = 0;
     if (!_wraps && (_align & Qt::AlignHCenter)) dx = std::floor((size().width() - _doc->size().width()) / 2);
     if (!_wraps && (_align & Qt::AlignRight)) dx = size().width() - _doc->size().width();

@@ -7,6 +7,35 @@
 
 namespace velloran {
 
+namespace {
+
+// How many of each rank and suit a list of card names holds, ranks in the order first met.
+struct CardTally {
+    std::vector<std::string> rank_order;
+    std::map<std::string, int> by_rank, by_suit;
+
+    explicit CardTally(const std::vector<std::string>& names) {
+        for (const auto& n : names) {
+            auto [rank, suit] = Card::name_parts(n);
+            if (by_rank[rank]++ == 0) rank_order.push_back(rank);
+            by_suit[suit]++;
+        }
+    }
+
+    // "all Jacks" for each rank held in all four suits.
+    std::vector<std::string> whole_ranks() const {
+        std::vector<std::string> parts;
+        for (const auto& r : rank_order) {
+            if (by_rank.at(r) != 4) continue;
+            std::string plural = r == "A" ? "Aces" : r == "K" ? "Kings" : r == "Q" ? "Queens" : r == "J" ? "Jacks" : r + "s";
+            parts.push_back("all " + plural);
+        }
+        return parts;
+    }
+};
+
+}  // namespace
+
 // ---- CardsBlock
 
 const KindInfo& CardsBlock::info() {
@@ -62,21 +91,10 @@ bool CardsBlock::is_picked(const Card& card) const {
 
 std::string CardsBlock::describe(const std::vector<std::string>& names) {
     if (names.empty()) return "(none)";
-    std::vector<std::string> rank_order;
-    std::map<std::string, int> by_rank, by_suit;
-    for (const auto& n : names) {
-        auto [rank, suit] = Card::name_parts(n);
-        if (by_rank[rank]++ == 0) rank_order.push_back(rank);
-        by_suit[suit]++;
-    }
-    std::vector<std::string> parts;
-    int covered = 0;
-    for (const auto& r : rank_order) {
-        if (by_rank[r] != 4) continue;
-        std::string plural = r == "A" ? "Aces" : r == "K" ? "Kings" : r == "Q" ? "Queens" : r == "J" ? "Jacks" : r + "s";
-        parts.push_back("all " + plural);
-        covered += 4;
-    }
+    CardTally tally(names);
+    auto& by_suit = tally.by_suit;
+    std::vector<std::string> parts = tally.whole_ranks();
+    int covered = 4 * int(parts.size());
     if (!parts.empty() && covered == int(names.size())) return text::join(parts, " and ");
     if (parts.empty() && by_suit.size() == 1 && names.size() >= 5) return "all " + by_suit.begin()->first;
     if (parts.empty() && names.size() <= 4) return text::join(names, " ");
@@ -91,19 +109,10 @@ std::string CardsBlock::sentence_template() const {
 
 std::string CardsBlock::subject(const std::vector<std::string>& names) {
     if (names.empty()) return "no cards";
-    std::vector<std::string> rank_order;
-    std::map<std::string, int> by_rank, by_suit;
-    for (const auto& n : names) {
-        auto [rank, suit] = Card::name_parts(n);
-        if (by_rank[rank]++ == 0) rank_order.push_back(rank);
-        by_suit[suit]++;
-    }
-    std::vector<std::string> parts, single;
-    for (const auto& r : rank_order) {
-        if (by_rank[r] != 4) continue;
-        std::string plural = r == "A" ? "Aces" : r == "K" ? "Kings" : r == "Q" ? "Queens" : r == "J" ? "Jacks" : r + "s";
-        parts.push_back("all " + plural);
-    }
+    CardTally tally(names);
+    auto& by_rank = tally.by_rank;
+    auto& by_suit = tally.by_suit;
+    std::vector<std::string> parts = tally.whole_ranks(), single;
     for (const auto& n : names)
         if (by_rank[Card::name_parts(n).first] != 4) single.push_back(n);
     if (single.size() > MOST_NAMED) {

@@ -154,18 +154,18 @@ void CafePicture::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWid
     inputs.append(reinterpret_cast<const char*>(&shown), sizeof shown);
     _kept.paint(painter, rect(), inputs, [&](QPainter* p) {
         p->save();
-        p->setClipRect(rect());
+        p->setClipRect(rect(), Qt::IntersectClip);
         draw_pixmap(p, shown, _pixmap);
         p->restore();
     }, shown.contains(rect()) && !_pixmap.hasAlphaChannel());
     painter->save();
-    painter->setClipRect(rect());
+    painter->setClipRect(rect(), Qt::IntersectClip);
     if (double dip = neon_dip(); dip > 0) painter->fillRect(shown.intersected(rect()), QColor(0, 0, 0, int(255 * dip)));
     if (_rains()) {
         // Streaks falling down the glass, each on its own lane and speed.
         double fit = shown.width() / std::max(1.0, painted().width());
         QRectF glass = _glass();
-        painter->setClipRect(glass.intersected(rect()));
+        painter->setClipRect(glass, Qt::IntersectClip);
         double px = std::max(1.0, _art_pixel * fit);
         int lanes = std::max(4, int(_window.width() / (_art_pixel * 6)));
         QColor rain = tinted(QColor(170, 195, 240, 110));

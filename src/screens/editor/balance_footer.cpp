@@ -1,5 +1,7 @@
 #include "screens/editor/balance_footer.h"
 
+#include <QKeyEvent>
+
 #include <algorithm>
 #include <cmath>
 
@@ -344,6 +346,12 @@ void BalanceFooter::open_report() {
     QObject::connect(page, &BalanceReport::test_again, this, [this] { start_balance_test(); });
     if (vad && balance_report->is_full()) vad->mention(VadLines::REPORT_OFFER);
     _update_footer();
+}
+
+bool BalanceFooter::key(RulesEditor&, QKeyEvent* event) {
+    if (!report_page || event->key() != Qt::Key_Escape || event->isAutoRepeat()) return false;
+    close_report();
+    return true;
 }
 
 void BalanceFooter::close_report() {

@@ -96,6 +96,8 @@ public:
     void edited(RulesEditor&, bool in_tree) override;
     void left_tree(RulesEditor&) override;
     void refreshed(RulesEditor&) override;
+    // Escape closes the report page, the topmost page, before anything else.
+    bool key(RulesEditor&, QKeyEvent*) override;
 
 private:
     void _begin_playing();

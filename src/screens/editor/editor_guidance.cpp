@@ -107,7 +107,8 @@ bool EditorGuidance::_press_while_dimming(RulesEditor& editor, QPointF at) {
     if (!vad || !vad->is_dimming() || vad->covers(at) || vad->lights(at)) return false;
     if (auto* start = editor.hook<EditorStart>(); start && start->panel_shows(editor)) start->start_blank(editor);
     vad->quiet();
-    return true;
+    // The press goes on to what it was aimed at: one click both quiets him and opens a section.
+    return false;
 }
 
 bool EditorGuidance::pointer_first(RulesEditor& editor, QGraphicsSceneMouseEvent* e) {

@@ -3,7 +3,8 @@
 // rules before a playtest (problems stop it; idle rules ask first), gives a
 // one-time tip the first time each kind of rule is used, answers a click,
 // says where the rules learned at the table went, keeps clear of the side
-// list, and while he dims the screen a press elsewhere only quiets him.
+// list, and while he dims the screen a press elsewhere quiets him and goes
+// on to what it was aimed at.
 // The start page and the balance footer speak through him too.
 #include <QObject>
 #include <QPointer>

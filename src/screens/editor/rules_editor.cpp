@@ -313,7 +313,7 @@ void RulesEditor::refresh() {
     problems_label->set_text(line);
     _skin->dress_panel(footer, problems.empty() ? _skin->ready_color : _skin->not_ready_color);
     problems_label->set_color(_skin->panel_text_color);
-    _fit_footer();
+    _fit_footer(false);
 
     render_rulebook();
     _update_sections();
@@ -398,11 +398,26 @@ QPixmap RulesEditor::_save_icon(const QColor& dressed_in) const {
     return QPixmap::fromImage(art.scaled(art.size() * 2, Qt::IgnoreAspectRatio, Qt::FastTransformation));
 }
 
+void RulesEditor::_fit_save_width() {
+    // As big as the bigger of its two faces, so the header's buttons keep
+    // their places when it turns to Saved.
+    save_button->set_custom_minimum_size(QSizeF(0, 0));
+    save_button->set_icon(QPixmap());
+    save_button->set_text(SAVED_CAPTION);
+    QSizeF saved = save_button->least_size();
+    save_button->set_text(SAVE_CAPTION);
+    save_button->set_icon(_save_icon(_skin->main_button_color));
+    QSizeF unsaved = save_button->least_size();
+    QSizeF both = saved.expandedTo(unsaved);
+    save_button->set_custom_minimum_size(QSizeF(std::ceil(both.width()), std::ceil(both.height())));
+}
+
 void RulesEditor::_update_save_button() {
     if (!_skin) return;
     bool saved = _has_file && !is_dirty();
+    save_button->set_icon(QPixmap());
     save_button->set_text(saved ? SAVED_CAPTION : SAVE_CAPTION);
-    save_button->set_icon(saved ? QPixmap() : _save_icon(_skin->main_button_color));
+    if (!saved) save_button->set_icon(_save_icon(_skin->main_button_color));
     save_button->set_opacity(saved ? 0.6 : 1.0);
     editor_boxes::settle();
 }
@@ -615,8 +630,7 @@ void RulesEditor::_lay_out() {
         editor_boxes::settle();
     }
     scroll->set_position(QPointF(16, 92));
-    scroll->set_size(QSizeF(column_right - 16, std::max(0.0, h - 92 - 80)));
-    _fit_footer();
+    _fit_footer(false);
 
     double top_limit = 92, note_top = 0;
     if (narrow) {
@@ -652,7 +666,7 @@ void RulesEditor::_lay_out() {
     if (rule_list->isVisible()) after_frames(1, [this] { _place_rule_list(); });
 }
 
-void RulesEditor::_fit_footer() {
+void RulesEditor::_fit_footer(bool refit) {
     double w = size().width(), h = size().height();
     if (w <= 0) return;
     double right = narrow ? std::min(COLUMN_RIGHT, w - LIST_ROOM) : COLUMN_RIGHT;
@@ -662,6 +676,12 @@ void RulesEditor::_fit_footer() {
     double tall = std::max(56.0, footer->least_size().height());
     footer->set_size(QSizeF(right - 16, tall));
     footer->set_position(QPointF(16, h - 16 - tall));
+    // The column ends above the footer however tall it grew.
+    double column_h = std::max(0.0, footer->position().y() - 8 - scroll->position().y());
+    QSizeF column_size(right - 16, column_h);
+    if (scroll->size() == column_size) return;
+    scroll->set_size(column_size);
+    if (refit && !column->sections.empty()) column->fit();
 }
 
 void RulesEditor::_rulebook_toggled(bool on) {
@@ -681,6 +701,7 @@ void RulesEditor::_apply_skin() {
     look.dress_button(save_button, look.main_button_color);
     look.dress_button(my_games_button, look.second_button_color);
     look.dress_button(rulebook_button, look.second_button_color);
+    _fit_save_width();
     _update_save_button();
 
     title_label->set_font(look.display_font(30));

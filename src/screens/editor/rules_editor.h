@@ -252,7 +252,10 @@ public:
     void _queue_lay_out();
     void _apply_skin();
     void _update_save_button();
-    void _fit_footer();
+    void _fit_save_width();
+    // Sizes the footer to its text and the column to end above it; refit
+    // fits the column's boxes again when its height changed.
+    void _fit_footer(bool refit = true);
     void _rulebook_toggled(bool on);
 
 signals:

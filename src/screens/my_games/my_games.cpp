@@ -120,6 +120,11 @@ MyGames::MyGames() {
 
     add_cafe_backdrop(this, _room, _cafe);
 
+    _plaque = new StyledPanel();
+    _plaque->set_name("HeaderPlaque");
+    _plaque->set_pointer_filter(PointerFilter::IGNORE);
+    _plaque->set_fits_children(false);
+    add_child(_plaque);
     _header = new BoxContainer(false);
     _header->set_name("Header");
     _header->set_separation(18);
@@ -195,7 +200,11 @@ void MyGames::_dress() {
     _title->set_color(look.table_color);
     _title->set_outline(OUTLINE, look.pixel_art ? 4 : 0);
     shell::dress_text(_note, look, 18);
-    _note->set_color(at_alpha(look.panel_text_color, 0.65));
+    _note->set_color(at_alpha(look.panel_text_color, 0.8));
+    // Without an outline the gold title and the pale count are lost on a light
+    // wall (and its lamps): they stand on the look's own panel instead.
+    _plaque->setVisible(!look.pixel_art);
+    if (!look.pixel_art) _plaque->set_panel(look.panel_style(look.table_color, true));
     TableScreen::dress_menu_button(_menu_button, look);
     QPointer<MyGames> self = this;
     after_frames(1, [self] {
@@ -220,6 +229,10 @@ void MyGames::_lay_out() {
     double width = std::max(0.0, room.width() - 2 * EDGE);
     _header->set_position(QPointF(EDGE, HEADER_TOP));
     _header->set_size(QSizeF(width, _header->least_size().height()));
+    double words = _title->least_size().width();
+    if (!_note->text().empty()) words += _header->separation() + _note->least_size().width();
+    _plaque->set_position(QPointF(EDGE - PLAQUE_PAD, HEADER_TOP - PLAQUE_PAD / 2));
+    _plaque->set_size(QSizeF(std::min(width, words) + 2 * PLAQUE_PAD, _header->size().height() + PLAQUE_PAD));
     double top = HEADER_TOP + _header->size().height() + HEADER_GAP;
     double bottom = room.height() - (MENU_MARGIN + button_height + MENU_GAP);
     _scroll->set_position(QPointF(EDGE, top));

@@ -59,6 +59,7 @@ public:
     static constexpr double EDGE = 88;
     static constexpr double HEADER_TOP = 24;
     static constexpr double HEADER_GAP = 14;
+    static constexpr double PLAQUE_PAD = 12;
     static constexpr QColor SURE_COLOR{0xc0, 0x40, 0x40};
     static constexpr QColor OUTLINE{13, 8, 5, 217};
     static constexpr const char* PATH = "path";
@@ -141,6 +142,7 @@ private:
     ColorBox* _room = nullptr;
     CafePicture* _cafe = nullptr;
     BoxContainer* _header = nullptr;
+    StyledPanel* _plaque = nullptr;  // behind the header where the look draws no outline
     TextLabel* _title = nullptr;
     TextLabel* _note = nullptr;
     ScrollBox* _scroll = nullptr;

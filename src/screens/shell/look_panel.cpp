@@ -86,6 +86,10 @@ LookPanel::LookPanel(std::shared_ptr<const TableSkin> look, std::vector<std::str
         about->set_wrap(true);
         about->set_opacity(0.8);
         inside->add_child(about);
+        // A shorter description leaves room above the button, so every card's
+        // button stands at the same height as its neighbours'.
+        Container::set_expand(about, true, true);
+        Container::set_place(about, Place::FILL, Place::BEGIN);
 
         StyledButton* pick =
             page_button(in_use ? IN_USE : USE, "Pick", in_use ? skin.active_button_color : skin.select_button_color);

@@ -1,9 +1,10 @@
 // The rules editor as a new player meets it in the first minutes, with a
-// mouse: the wheel.
+// mouse: the wheel, the mascot's spotlight, the footer, the rows, the keys.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
+#include "engine/interview.h"
 #include "screens/editor/pieces_fixture.h"
 
 namespace velloran {
@@ -32,6 +33,53 @@ protected:
         frames(2);
     }
     double page_scroll() { return editor->scroll->scroll_value(); }
+    // Answers every question of the interview with its first choice.
+    void answer_interview() {
+        click(page()->interview_button);
+        for (int guard = 0; guard < 12 && editor->start_panel->isVisible(); ++guard) {
+            if (StyledButton* ok = start_button("OK")) {
+                click(ok);
+                continue;
+            }
+            std::vector<InterviewQuestion> now = Interview::asked(start()->_answers);
+            ASSERT_LT(size_t(start()->_question), now.size());
+            click(start_button(now[size_t(start()->_question)].options.front().text));
+        }
+        ASSERT_FALSE(editor->start_panel->isVisible());
+        frames(3);
+    }
+    // The moments he dims the screen with a spotlight, each brought about anew.
+    enum class Moment { INTERVIEW, LEARNED, SHOW_THE_RULE };
+    void bring(Moment m) {
+        if (m == Moment::INTERVIEW) {
+            open_with_pieces();
+            answer_interview();
+        } else {
+            open_with_pieces(packaged("Whist"));
+            if (m == Moment::LEARNED) {
+                editor->show_learned({rules().setup.front()});
+            } else {
+                BalanceFlag flag;
+                flag.level = BalanceTest::WARN;
+                flag.headline = "A headline";
+                flag.plain = "The first rule decides most games.";
+                flag.rules = {0};
+                footer()->show_flag(flag);
+            }
+            frames(2);
+        }
+        // Whatever he says, the page is as a player finds it: the line shown, the lit cards bright.
+        ASSERT_NE(vad()->bubble_text(), "");
+    }
+    // A section whose header shows in the column, clear of him; -1 if none.
+    int header_in_view() {
+        QRectF column = rect_of(editor->scroll);
+        for (int s : RulesEditor::SECTIONS) {
+            QPointF at = centre(section(s).header);
+            if (column.contains(at) && !vad()->covers(at)) return s;
+        }
+        return -1;
+    }
     // The section whose list holds the most rules.
     int longest_section() {
         int best = RuleBlock::SETUP;
@@ -106,6 +154,105 @@ TEST_F(FirstMinutesTest, TheWheelOverTheSideListsEntriesScrollsIt) {
     ASSERT_TRUE(first);
     wheel(centre(first));
     EXPECT_GT(side->scroll_value(), 0);
+}
+
+// ---- The mascot's spotlight ----
+
+// One click on a section header or on Report, while he speaks after each of
+// his moments, does what it was aimed at.
+TEST_F(FirstMinutesTest, AClickThatQuietsHimAlsoReachesWhatItWasAimedAt) {
+    const std::pair<Moment, const char*> moments[] = {
+        {Moment::INTERVIEW, "after the interview"},
+        {Moment::LEARNED, "after a playtest that learned a rule"},
+        {Moment::SHOW_THE_RULE, "after Show the rule"},
+    };
+    for (auto [moment, name] : moments) {
+        SCOPED_TRACE(name);
+        bring(moment);
+        int aimed = header_in_view();
+        ASSERT_NE(aimed, -1) << "a section header must show beside him";
+        click(section(aimed).header);
+        EXPECT_EQ(vad()->bubble_text(), "");
+        EXPECT_FALSE(vad()->is_dimming());
+        EXPECT_EQ(editor->mode, RulesEditor::Mode::OPEN);
+        EXPECT_EQ(editor->open_section, aimed);
+
+        bring(moment);
+        ASSERT_TRUE(editor->report_button->isVisible());
+        click(editor->report_button);
+        EXPECT_TRUE(footer()->is_testing() || footer()->report_page) << "Report did nothing";
+        if (footer()->is_testing()) footer()->cancel_balance_test();
+    }
+}
+
+// ---- The footer ----
+
+TEST_F(FirstMinutesTest, TheColumnEndsAboveTheFooterHoweverManyLinesItTakes) {
+    for (int lines : {1, 3, 5}) {
+        SCOPED_TRACE(std::to_string(lines) + " problem lines");
+        open_with_pieces(packaged("Sheepshead"));
+        // A long problems line, grown word by word until it wraps to the lines wanted.
+        std::string text = RulesEditor::NOT_READY;
+        editor->problems_label->set_text(text);
+        editor->_fit_footer();
+        for (int guard = 0; guard < 400; ++guard) {
+            double one = QFontMetricsF(editor->problems_label->label_font()).lineSpacing();
+            int now = int(std::round(editor->problems_label->size().height() / one));
+            if (now >= lines) break;
+            text += " Every rule needs a word.";
+            editor->problems_label->set_text(text);
+            editor->_fit_footer();
+        }
+        frames(2);
+        QRectF column = rect_of(editor->scroll), footer_box = rect_of(editor->footer);
+        EXPECT_LE(column.bottom(), footer_box.top()) << "column " << column.bottom() << ", footer " << footer_box.top();
+        // The last box's header is reachable above the footer.
+        editor->scroll->set_scroll_value(editor->scroll->most_scroll());
+        frames(1);
+        QRectF last = rect_of(section(RuleBlock::SCORING).header);
+        EXPECT_LE(last.bottom(), footer_box.top());
+    }
+}
+
+// ---- Keys and the header ----
+
+TEST_F(FirstMinutesTest, EscapeOnTheReportClosesItAndNotTheEditor) {
+    open_with_pieces(packaged("Whist"));
+    footer()->balance_report = BalanceReportData{};
+    footer()->balance_report->name = "Whist";
+    footer()->balance_report->fingerprint = rules().fingerprint();
+    footer()->open_report();
+    frames(2);
+    ASSERT_TRUE(footer()->report_page);
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(footer()->report_page);
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), "menu"), 0);
+    // With no page over it, Escape asks for the editor's menu as before.
+    key(Qt::Key_Escape);
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), "menu"), 1);
+}
+
+TEST_F(FirstMinutesTest, TheHeaderButtonsKeepTheirPlacesWhenSaveTurnsToSaved) {
+    for (QSize size : {QSize(1280, 720), QSize(960, 560)}) {
+        SCOPED_TRACE(size.width());
+        at_size(size);
+        open_with_pieces(packaged("Whist"));
+        ASSERT_EQ(editor->save_button->Button::text(), RulesEditor::SAVE_CAPTION);
+        std::vector<QRectF> before;
+        for (Control* b : {static_cast<Control*>(editor->title_label), static_cast<Control*>(editor->rulebook_button),
+                           static_cast<Control*>(editor->save_button), static_cast<Control*>(editor->my_games_button),
+                           static_cast<Control*>(editor->playtest_button)})
+            before.push_back(rect_of(b));
+        editor->mark_saved();
+        frames(2);
+        ASSERT_EQ(editor->save_button->Button::text(), RulesEditor::SAVED_CAPTION);
+        std::vector<QRectF> after;
+        for (Control* b : {static_cast<Control*>(editor->title_label), static_cast<Control*>(editor->rulebook_button),
+                           static_cast<Control*>(editor->save_button), static_cast<Control*>(editor->my_games_button),
+                           static_cast<Control*>(editor->playtest_button)})
+            after.push_back(rect_of(b));
+        EXPECT_EQ(before, after);
+    }
 }
 
 }  // namespace

@@ -172,7 +172,7 @@ TEST_F(GuidanceTest, ARuleWithABlankGivesItsTipWhenTheLastBlankIsChosen) {
     EXPECT_EQ(guidance()->tip_due_now(), nullptr);
 }
 
-TEST_F(GuidanceTest, WhileHeDimsAPressElsewhereOnlyQuietsHim) {
+TEST_F(GuidanceTest, WhileHeDimsAPressOnAnEmptySpotOnlyQuietsHim) {
     open_with_pieces(with_idle_rule());
     click(editor->playtest_button);
     ASSERT_TRUE(vad()->is_dimming());

@@ -12,6 +12,8 @@
 #include "platform/controls.h"
 #include "records/ruleset_resource.h"
 #include "screens/shell/money_pop.h"
+#include "screens/layout_check.h"
+#include "screens/text_contrast.h"
 
 namespace velloran {
 namespace {
@@ -80,6 +82,32 @@ TEST_F(MyGamesTest, AnEmptyLibraryShowsTheNewGameCardAlone) {
     EXPECT_EQ(menu.right(), 1280 - MyGames::MENU_MARGIN);
     EXPECT_EQ(menu.bottom(), 720 - MyGames::MENU_MARGIN);
     EXPECT_EQ(games->scroll()->rect_in_parent().bottom(), menu.top() - MyGames::MENU_GAP);
+}
+
+// The title (large) and the count beside it (small) read on what is behind
+// them in both looks at both sizes: the classic room's cream wall and its
+// hanging lamp sit right behind the header.
+TEST_F(MyGamesTest, TheHeaderReadsOnTheWallBehindIt) {
+    struct Size {
+        const char* choice;
+        QSize window;
+    };
+    for (const char* key : {"neon_cafe", "classic"})
+        for (const Size& size : {Size{"normal", {1280, 720}}, Size{"bigger", {960, 560}}}) {
+            SCOPED_TRACE(std::string(key) + " " + size.choice);
+            VelloranSettings::set_setting(VelloranSettings::SCREEN_SIZE, size.choice);
+            window.resize(size.window);
+            QApplication::processEvents();
+            show(TableSkin::load_look(key));
+            ASSERT_EQ(games->note()->text(), "No saved games");
+            EXPECT_GE(testing::text_contrast(window, games->title(), games->title()->color()), 3.0) << "the title";
+            EXPECT_GE(testing::text_contrast(window, games->note(), games->note()->color()), 3.0) << "the count";
+            EXPECT_TRUE(testing::layout_clean(window));
+            tree.root()->remove_child(games);
+            delete games;
+            games = nullptr;
+            frames(1);
+        }
 }
 
 TEST_F(MyGamesTest, CardsShowTheirGameNewestFirstAndAnswerThePlayer) {

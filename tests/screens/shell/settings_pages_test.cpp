@@ -1,9 +1,11 @@
 // The settings' Sound, Your face, Look and About pages, on their own.
+#include <QApplication>
 #include <QGraphicsSceneWheelEvent>
 
 #include <filesystem>
 #include <memory>
 
+#include "base/settings.h"
 #include "base/user_dir.h"
 #include "kit/dress/dress_button.h"
 #include "kit/art/player_face.h"
@@ -13,6 +15,7 @@
 #include "platform/containers.h"
 #include "platform/controls.h"
 #include "records/changelog.h"
+#include "screens/layout_check.h"
 #include "screens/shell/about_panel.h"
 #include "screens/shell/face_panel.h"
 #include "screens/shell/look_panel.h"
@@ -306,6 +309,35 @@ TEST_F(PageTest, LookCardsStandThreeToALine) {
         page->parent_control()->remove_child(page);
         delete page;
     }
+}
+
+TEST_F(PageTest, LookCardsOfOneLineAreAsTallAsEachOtherWithTheirButtonsInLine) {
+    struct Size {
+        const char* choice;
+        QSize window;
+    };
+    for (const char* key : {"neon_cafe", "classic"})
+        for (const Size& size : {Size{"normal", {1280, 720}}, Size{"bigger", {960, 560}}}) {
+            SCOPED_TRACE(std::string(key) + " " + size.choice);
+            VelloranSettings::set_setting(VelloranSettings::SCREEN_SIZE, size.choice);
+            window.resize(size.window);
+            QApplication::processEvents();
+            auto* page = show(new LookPanel(TableSkin::load_look(key)));
+            std::vector<StyledPanel*> cards = page->cards();
+            ASSERT_EQ(cards.size(), 2u);
+            QRectF first = cards[0]->mapRectToScene(cards[0]->rect());
+            QRectF second = cards[1]->mapRectToScene(cards[1]->rect());
+            EXPECT_NEAR(first.height(), second.height(), 0.5);
+            StyledButton* in_use = page->pick_button(key);
+            StyledButton* other = page->pick_button(std::string(key) == "classic" ? "neon_cafe" : "classic");
+            QRectF a = in_use->mapRectToScene(in_use->rect()), b = other->mapRectToScene(other->rect());
+            EXPECT_NEAR(a.top(), b.top(), 0.5) << "\"" << in_use->Button::text() << "\" and \""
+                                               << other->Button::text() << "\"";
+            EXPECT_NEAR(a.height(), b.height(), 0.5);
+            EXPECT_TRUE(testing::layout_clean(window));
+            page->parent_control()->remove_child(page);
+            delete page;
+        }
 }
 
 TEST_F(PageTest, TheLookInUseGoesBackAndAnotherIsAskedFor) {

@@ -3,7 +3,11 @@
 // ledger, the money shown, the desk and the wall say afterwards.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QScreen>
+
 #include <algorithm>
+#include <cmath>
 
 #include "kit/dress/dress_button.h"
 #include "kit/services/motion.h"
@@ -12,6 +16,7 @@
 #include "platform/rich_text.h"
 #include "screens/desk/cabinet.h"
 #include "screens/desk/cabinet_view.h"
+#include "screens/desk/items/pack_of_cards.h"
 #include "screens/desk/poker_chips.h"
 #include "screens/shop/cafe_fixture.h"
 #include "screens/shop/damage_number.h"
@@ -353,5 +358,46 @@ TEST_F(ShopBuyTest, BuyingAHomeShowsItsPetReadyAtOnce) {
     EXPECT_EQ(tree_tile, shop->tile("cat-tree"));
     EXPECT_FALSE(dimmed());
 }
+
+// A preview draws only where the window draws again: the pack's rising card,
+// played while the player buys it, leaves no card on the board's header once
+// it has lain down. The window's own pixels, drawn frame by frame in small
+// repaints, are compared with a picture of the whole window drawn anew.
+TEST_F(ShopBuyTest, APreviewLeavesNoTraceOnTheBoard) {
+    ledger({}, 1000);
+    make(neon());
+    ShopTile* pack = shop->tile("pack-of-cards");
+    ASSERT_NE(pack, nullptr);
+    // The pack's row at the top of the menu, right under the header.
+    shop->menu()->set_scroll_value(pack->mapToItem(shop->menu()->list(), QPointF(0, 0)).y() - 4);
+    auto painted = [&](double seconds) {
+        for (int n = 0; n < int(std::ceil(seconds * 60)); ++n) {
+            frames(1);
+            QApplication::processEvents();
+        }
+    };
+    painted(0.2);
+    const QRectF tile = pack->sceneBoundingRect();
+    const QRectF board = shop->board()->sceneBoundingRect();
+    // Above the pack's tile, up to the board's top: where the held card rises.
+    const QRect above = window.mapFromScene(QRectF(tile.left(), board.top(), tile.width(), tile.top() - 2 - board.top()))
+                            .boundingRect();
+    click_at(middle_in_scene(pack->stage));
+    painted(0.7);
+    click_on(pack->buy);
+    painted(0.5);
+    press_buy();
+    ASSERT_EQ(Collection::count("pack-of-cards"), 1);
+    painted(PackOfCards::LENGTH + 0.5);
+    const QImage shown = window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage anew = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shown.size(), anew.size());
+    int left = 0;
+    for (int y = std::max(0, above.top()); y <= std::min(above.bottom(), shown.height() - 1); ++y)
+        for (int x = std::max(0, above.left()); x <= std::min(above.right(), shown.width() - 1); ++x)
+            left += shown.pixel(x, y) != anew.pixel(x, y);
+    EXPECT_EQ(left, 0) << "pixels of the card left over the header";
+}
+
 }  // namespace
 }  // namespace velloran

@@ -116,7 +116,7 @@ void CellRoomShade::paint_window(QPainter* painter, const QRectF& where, const Q
         double fit = where.width() / std::max(1.0, double(region.width()));
         QRectF glass(where.left(), where.top() + where.height() * look.window_skip, where.width(),
                      where.height() * (1 - look.window_skip));
-        painter->setClipRect(glass);
+        painter->setClipRect(glass, Qt::IntersectClip);
         double px = std::max(1.0, look.art_pixel * fit);
         int lanes = std::max(4, int(region.width() / (look.art_pixel * 6)));
         QColor rain(170, 195, 240, 110);

@@ -133,7 +133,7 @@ void Notebook::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget
         painter->setTransform(map, true);
         QPainterPath clip;
         clip.addPolygon(flat);
-        painter->setClipPath(clip);
+        painter->setClipPath(clip, Qt::IntersectClip);
         painter->drawImage(QPointF(0, 0), picture);
         painter->restore();
     };

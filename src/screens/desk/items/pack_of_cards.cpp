@@ -47,7 +47,9 @@ void map_onto(QPainter* painter, const QImage& picture, const std::array<QPointF
     painter->setTransform(map, true);
     QPainterPath clip;
     clip.addPolygon(from);
-    painter->setClipPath(clip);
+    // Inside the clip it was given (a scrolled list's, a small repaint's):
+    // replacing it would draw where nothing is drawn again.
+    painter->setClipPath(clip, Qt::IntersectClip);
     painter->drawImage(QPointF(0, 0), picture);
     painter->restore();
 }
