@@ -567,6 +567,13 @@ double Vad::_head_y() const {
     return _sprite_top_left().y() + SPRITE_SIZE.height() * (1 - size_scale) + LIFT * size_scale;
 }
 
+double Vad::bubble_room_left() const {
+    double right = size().width() - corner.x();
+    double width = bubble_width;
+    if (_built && _bubble->isVisibleTo(this)) width = std::max(width, _bubble->size().width());
+    return right - width;
+}
+
 void Vad::_place() {
     if (!_built) return;
     _sprite->set_position(_sprite_top_left());
@@ -612,12 +619,6 @@ void Vad::_place() {
     double note_h = note_text_h + 2 * NOTE_MARGIN;
     _note->set_size({note_w, note_h});
     _note->set_position({right - note_w, note_top > 0 ? note_top : head - note_h});
-}
-
-void Vad::set_bubble_width(double width) {
-    if (width == bubble_width) return;
-    bubble_width = width;
-    _place();
 }
 
 void Vad::_place_hush_room() {

@@ -113,8 +113,6 @@ public:
     QPointF corner{24, 4};
     double size_scale = 1.0;
     double bubble_width = BUBBLE_WIDTH;  // set before the widget is added
-    // A new bubble width once he shows (a host's room changed); he is placed anew.
-    void set_bubble_width(double width);
     // Top of the plain note box; 0 puts it just above the head.
     double note_top = 0;
     // The voice for the next spoken page instead of the usual one; then cleared.
@@ -170,6 +168,8 @@ public:
     // ---- Parts, for hosts' layouts and checks ----
     Control* sprite() const;
     StyledPanel* bubble() const { return _bubble; }
+    // The left edge of the room his bubble takes (at least bubble_width wide), in his own coordinates.
+    double bubble_room_left() const;
     StyledPanel* note() const { return _note; }
     ColorBox* scrim() const { return _scrim; }
     StyledButton* hush_button() const { return _hush; }
