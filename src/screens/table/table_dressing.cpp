@@ -271,7 +271,9 @@ void TableScreen::_send_vad_away() {
     _vad->widget()->hide();
 }
 
-std::vector<Control*> TableScreen::_lit_middle() const { return {_middle_stack}; }
+// The question and its answers; the stack around them spans the whole width,
+// so lighting it would leave only strips above and below it dimmed.
+std::vector<Control*> TableScreen::_lit_middle() const { return {_status_panel, _choice_row}; }
 
 // ---- The rulebook panel ----
 

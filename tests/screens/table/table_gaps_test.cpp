@@ -3,6 +3,8 @@
 // shows it.
 #include "screens/table/table_harness.h"
 
+#include <QPainter>
+
 #include "engine/block_catalog.h"
 #include "engine/text_util.h"
 
@@ -102,6 +104,40 @@ TEST_F(TableGaps, AStuckPlayerIsAskedAndTheHandCanEndAtOnce) {
     std::string info = table->info_card()->text();
     std::string tricks = std::to_string(table->game()->state.tricks.size());
     EXPECT_TRUE(text::contains(info, "Hand 1 · trick " + tricks + " of " + tricks)) << info;
+}
+
+// While the mascot asks, the table around the question is dimmed as one
+// even shade: beside the message as much as above it; the question and its
+// answers stay bright.
+TEST_F(TableGaps, TheTableAroundTheQuestionDimsEvenly) {
+    auto rules = two_card_rules();
+    auto seed = seed_with_gap(rules, "tie");
+    ASSERT_TRUE(seed);
+    open({.rules = rules, .mode = TableScreen::PLAYTEST, .seed = seed});
+    ASSERT_TRUE(until_asked());
+    step(1.0);
+    ASSERT_TRUE(table->mascot()->widget()->isVisible());
+    auto* scrim = table->mascot()->widget()->find_child("Scrim", true);
+    ASSERT_NE(scrim, nullptr);
+    ASSERT_TRUE(scrim->isVisible());
+    QImage img(window.size(), QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setTransform(scrim->sceneTransform());
+    scrim->paint(&p, nullptr, nullptr);
+    p.end();
+    Control* message = table->find_child("Layout")->find_child("StatusPanel", true);
+    QRectF m = message->mapRectToScene(QRectF(QPointF(0, 0), message->size()));
+    auto shade = [&](double x, double y) { return qAlpha(img.pixel(int(x), int(y))); };
+    int above = shade(m.center().x(), m.top() - 30);
+    EXPECT_GT(above, 0);
+    EXPECT_EQ(shade(m.left() - 30, m.center().y()), above) << "beside the message";
+    EXPECT_EQ(shade(m.right() + 30, m.center().y()), above) << "beside the message";
+    EXPECT_EQ(shade(m.center().x(), m.center().y()), 0) << "the question itself";
+    for (StyledButton* b : table->choice_buttons()) {
+        QPointF c = b->mapToScene(QPointF(b->size().width() / 2, b->size().height() / 2));
+        EXPECT_EQ(shade(c.x(), c.y()), 0) << b->text().toStdString();
+    }
 }
 
 TEST_F(TableGaps, AHushedMascotStaysAwayWhileTheQuestionStillShows) {
