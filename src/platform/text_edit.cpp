@@ -14,15 +14,16 @@
 #include <algorithm>
 
 #include "platform/font_rule.h"
+#include "platform/plain_text_item.h"
 
 namespace velloran {
 
 namespace {
 
 // The editable text: without the field's menu, a right click does nothing.
-class EditText : public QGraphicsTextItem {
+class EditText : public PlainTextItem {
 public:
-    explicit EditText(TextEdit* field) : QGraphicsTextItem(field), _field(field) {}
+    explicit EditText(TextEdit* field) : PlainTextItem(field), _field(field) {}
 
 protected:
     void contextMenuEvent(QGraphicsSceneContextMenuEvent* event) override {

@@ -9,13 +9,14 @@
 #include <algorithm>
 
 #include "platform/font_rule.h"
+#include "platform/plain_text_item.h"
 
 namespace velloran {
 
 // The editable text inside the field: Enter submits instead of breaking the line.
-class FieldText : public QGraphicsTextItem {
+class FieldText : public PlainTextItem {
 public:
-    explicit FieldText(TextField* field) : QGraphicsTextItem(field), _field(field) {}
+    explicit FieldText(TextField* field) : PlainTextItem(field), _field(field) {}
 
 protected:
     void keyPressEvent(QKeyEvent* event) override {

@@ -469,11 +469,23 @@ void BalanceReport::_numbers(Control* column, double width, double height) {
     TextLabel* counts = _label(column, keep_together(COUNTS_HEADING), small_font, look.message_color, width);
     counts->set_position({0, y});
     y += counts->size().height() + 4;
+    // The list runs down to the page's foot beside the mascot's corner,
+    // or, when that leaves it too narrow, stops above the corner.
+    QPointF at = column->mapToItem(this, QPointF(0, y));
+    QRectF corner(size().width() - VAD_CORNER_WIDTH, size().height() - VAD_CORNER, VAD_CORNER_WIDTH, VAD_CORNER);
+    double list_w = width, list_h = height - y;
+    if (at.x() + width > corner.left() && at.y() + list_h > corner.top()) {
+        double beside = corner.left() - GAP - at.x();
+        if (beside >= LEAST_LIST_WIDTH) list_w = std::min(width, beside);
+        else list_h = corner.top() - GAP - at.y();
+    }
+    list_h = std::max(60.0, list_h);
+    width = list_w;
     auto* list = new ScrollBox();
     list->set_name("RuleCounts");
     column->add_child(list);
     list->set_position({0, y});
-    list->set_size({width, std::max(60.0, height - VAD_CORNER - y)});
+    list->set_size({width, list_h});
     Touch::scrolls_by_finger(list);
     double ly = 0;
     for (const auto& d : r.decisions) {
@@ -497,6 +509,15 @@ void BalanceReport::_numbers(Control* column, double width, double height) {
         ly += row->size().height() + 2;
     }
     list->content()->set_size({width, ly});
+    // More rules than it shows: its bar says so, beside the titles.
+    if (ly > list_h + 0.5) {
+        list->set_bar_shown(true);
+        for (Control* row : list->content()->children())
+            if (auto* title = row->find_child("Rule")) {
+                QSizeF s = title->size();
+                title->set_size({std::max(0.0, s.width() - ScrollBox::BAR_WIDTH - 4), s.height()});
+            }
+    }
 }
 
 }  // namespace velloran

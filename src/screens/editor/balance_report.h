@@ -46,7 +46,12 @@ class BalanceReport : public Control {
 public:
     static constexpr double FOUND_WIDTH = 600;
     static constexpr double FOUND_SCROLL_WIDTH = 620;
+    // The mascot's corner at the page's bottom right: his height with the
+    // bubble above him, and the width of his bubble at rest with its margin.
     static constexpr double VAD_CORNER = 260;
+    static constexpr double VAD_CORNER_WIDTH = 340;
+    // The narrowest the rules' list gets to run down beside his corner.
+    static constexpr double LEAST_LIST_WIDTH = 140;
     static constexpr double UNPLAYABLE_WIDTH = 1100;
     static constexpr QSizeF BAR_SIZE{240, 14};
     static constexpr double NAME_WIDTH = 64;

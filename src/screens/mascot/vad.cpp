@@ -567,6 +567,13 @@ double Vad::_head_y() const {
     return _sprite_top_left().y() + SPRITE_SIZE.height() * (1 - size_scale) + LIFT * size_scale;
 }
 
+double Vad::bubble_room_left() const {
+    double right = size().width() - corner.x();
+    double width = bubble_width;
+    if (_built && _bubble->isVisibleTo(this)) width = std::max(width, _bubble->size().width());
+    return right - width;
+}
+
 void Vad::_place() {
     if (!_built) return;
     _sprite->set_position(_sprite_top_left());

@@ -168,6 +168,8 @@ public:
     // ---- Parts, for hosts' layouts and checks ----
     Control* sprite() const;
     StyledPanel* bubble() const { return _bubble; }
+    // The left edge of the room his bubble takes (at least bubble_width wide), in his own coordinates.
+    double bubble_room_left() const;
     StyledPanel* note() const { return _note; }
     ColorBox* scrim() const { return _scrim; }
     StyledButton* hush_button() const { return _hush; }

@@ -20,6 +20,7 @@
 #include "kit/notes/playtest_log.h"
 #include "kit/services/screen_size.h"
 #include "kit/services/touch.h"
+#include "platform/plain_text_item.h"
 #include "platform/containers.h"
 #include "platform/controls.h"
 #include "platform/system.h"
@@ -35,7 +36,7 @@ class PlainText : public Control {
 public:
     PlainText() {
         set_pointer_filter(PointerFilter::PASS);
-        _item = new QGraphicsTextItem(this);
+        _item = new PlainTextItem(this);
         _item->setTextInteractionFlags(Qt::TextSelectableByMouse);
     }
     void set_text(const std::string& text) {

@@ -88,6 +88,7 @@ void MainMenu::_ready() {
     _vad->set_skin(_skin);
     add_child(_vad);
     connect(_vad, &Vad::clicked, this, [this] { _vad->mention(_vad->click_line()); });
+    connect(_vad, &Control::resized, this, [this] { _lay_out(); });
     _ready_done = true;
     _apply_look();
 }
@@ -172,7 +173,8 @@ void MainMenu::_fit_board() {
     QRectF col = _column->rect_in_parent();
     QRectF title = _title_panel->rect_in_parent().translated(col.topLeft());
     QRectF list = _buttons->rect_in_parent().translated(col.topLeft());
-    QRectF r(col.left() - 30, title.top() - 26, col.width() + 60, list.bottom() - title.top() + 26 + 30);
+    QRectF r(col.left() - BOARD_MARGIN, title.top() - 26, col.width() + 2 * BOARD_MARGIN,
+             list.bottom() - title.top() + 26 + BOARD_MARGIN);
     double x = std::floor(r.left() / px) * px, y = std::floor(r.top() / px) * px;
     double w = std::ceil((r.right() - x) / px) * px, h = std::ceil((r.bottom() - y) / px) * px;
     _board->set_position(QPointF(x, y));
@@ -255,7 +257,15 @@ void MainMenu::_lay_out() {
     double w = size().width(), h = size().height();
     QSizeF c = _column->least_size();
     _column->set_size(c);
-    _column->set_position(QPointF(std::round(w * 0.42 - c.width() / 2), std::round((h - c.height()) / 2)));
+    double x = std::round(w * 0.42 - c.width() / 2);
+    // The board stands left of the room the mascot speaks in (on a narrow
+    // layout his bubble would lie over the buttons' right ends).
+    if (_vad) {
+        double bubble_left = _vad->mapToItem(this, QPointF(_vad->bubble_room_left(), 0)).x();
+        double most = std::floor(bubble_left - BUBBLE_GAP - BOARD_MARGIN - c.width());
+        x = std::max(std::min(x, most), BOARD_MARGIN + VERSION_EDGE);
+    }
+    _column->set_position(QPointF(x, std::round((h - c.height()) / 2)));
     _fit_board();
     QSizeF v = _version->least_size();
     _version->set_size(v);

@@ -39,6 +39,8 @@ public:
     static constexpr int BUTTON_TEXT = 22;
     static constexpr double COLUMN_WIDTH = 380;
     static constexpr double VERSION_EDGE = 10;
+    static constexpr double BOARD_MARGIN = 30;  // the board's frame beyond the column
+    static constexpr double BUBBLE_GAP = 12;    // between the board and the mascot's bubble
 
     // What Quit does; checks may replace it.
     static inline std::function<void()> quit_app;

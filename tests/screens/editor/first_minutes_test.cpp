@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "engine/balance_report.h"
 #include "engine/interview.h"
 #include "screens/editor/pieces_fixture.h"
 
@@ -211,6 +212,52 @@ TEST_F(FirstMinutesTest, TheColumnEndsAboveTheFooterHoweverManyLinesItTakes) {
         frames(1);
         QRectF last = rect_of(section(RuleBlock::SCORING).header);
         EXPECT_LE(last.bottom(), footer_box.top());
+    }
+}
+
+// ---- The report ----
+
+// The rules' list on the report takes the page's room: at 1280 x 720 it
+// shows every rule of Whist at once; where it cannot (Sheepshead's 25, or
+// the narrow screen), its bar shows there is more and the wheel brings the
+// last rule into view. It keeps clear of the mascot.
+TEST_F(FirstMinutesTest, TheReportsRuleListReachesEveryRule) {
+    struct Case {
+        QSize size;
+        const char* game;
+        bool all_at_once;
+    } cases[] = {
+        {{1280, 720}, "Whist", true},
+        {{1280, 720}, "Sheepshead", false},
+        {{960, 560}, "Whist", false},
+        {{960, 560}, "Sheepshead", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.game) + " at " + std::to_string(c.size.width()));
+        at_size(c.size);
+        open_with_pieces(packaged(c.game));
+        footer()->balance_report = BalanceTest::run(rules(), 40, 1);
+        footer()->balance_report->fingerprint = rules().fingerprint();
+        footer()->open_report();
+        frames(3);
+        ASSERT_TRUE(footer()->report_page);
+        auto* list = dynamic_cast<ScrollBox*>(footer()->report_page->find_child("RuleCounts", true));
+        ASSERT_TRUE(list);
+        std::vector<Control*> rows = list->content()->children();
+        ASSERT_GE(rows.size(), 11u);
+        QRectF shown = rect_of(list);
+        auto in_view = [&](Control* row) { return shown.adjusted(-1, -1, 1, 1).contains(rect_of(row)); };
+        if (c.all_at_once)
+            for (Control* row : rows) EXPECT_TRUE(in_view(row)) << "a rule is out of view";
+        if (!in_view(rows.back())) {
+            EXPECT_TRUE(list->bar_shown()) << "nothing shows there is more";
+            for (int i = 0; i < 40 && !in_view(rows.back()); ++i) wheel(shown.center());
+            EXPECT_TRUE(in_view(rows.back())) << "the last rule never comes into view";
+        }
+        for (const char* part : {"Bubble", "Sprite"})
+            if (Control* p = vad()->find_child(part, true); p && p->is_visible_in_tree())
+                EXPECT_FALSE(shown.intersects(rect_of(p))) << "the list runs under his " << part;
+        footer()->close_report();
     }
 }
 

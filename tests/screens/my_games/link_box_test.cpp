@@ -1,4 +1,5 @@
 #include <QFileDialog>
+#include <QGraphicsTextItem>
 
 #include <sys/stat.h>
 
@@ -301,6 +302,50 @@ TEST_F(LinkBoxTest, ANewLookRestylesTheOpenBox) {
     EXPECT_EQ(box()->panel()->panel(), classic()->menu_style(classic()->table_color));
     QRectF panel = box()->panel()->rect_in_parent();
     EXPECT_NEAR(panel.center().x(), 640, 1);
+}
+
+}  // namespace
+}  // namespace velloran
+
+namespace velloran {
+namespace {
+
+// Typed into, the link field shows its words with nothing drawn over them:
+// the field's text draws no dotted focus frame of its own (its left side lay
+// over the first letters), in both looks.
+TEST_F(LinkBoxTest, TheFieldDrawsNoFocusFrameOverItsWords) {
+    for (auto look : {neon(), classic()}) {
+        SCOPED_TRACE(look->key());
+        games->set_skin(look);
+        frames(2);
+        Control* import_half = games->find_child("Import", true);
+        ASSERT_NE(import_half, nullptr);
+        click_on(import_half);
+        frames(3);
+        ASSERT_TRUE(box()->isVisible());
+        TextEdit* field = box()->link_field();
+        ASSERT_TRUE(field->has_focus());
+        for (char c : std::string("hello")) {
+            QKeyEvent down(QEvent::KeyPress, Qt::Key_A + (c - 'a'), Qt::NoModifier, QString(QChar(c)));
+            QCoreApplication::sendEvent(&window, &down);
+        }
+        frames(2);
+        ASSERT_EQ(field->text(), "hello");
+        QImage focused = window.capture();
+        field->give_up_focus();
+        frames(2);
+        QImage plain = window.capture();
+        // The text's left side, over its whole height (the caret is at the far end).
+        QGraphicsTextItem* words = field->editor();
+        QRect edge = window.mapFromScene(words->mapRectToScene(words->boundingRect())).boundingRect();
+        int changed = 0;
+        for (int y = edge.top(); y <= edge.bottom(); ++y)
+            for (int x = edge.left() - 1; x <= edge.left() + 2; ++x)
+                if (focused.rect().contains(x, y) && focused.pixel(x, y) != plain.pixel(x, y)) ++changed;
+        EXPECT_EQ(changed, 0) << "pixels the focus changes at the words' left side";
+        box()->close();
+        frames(2);
+    }
 }
 
 }  // namespace

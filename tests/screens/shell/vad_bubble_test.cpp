@@ -11,6 +11,8 @@
 #include "screens/editor/rules_editor.h"
 #include "screens/layout_check.h"
 #include "screens/shell/main_fixture.h"
+#include "records/game_upgrades.h"
+#include "screens/mascot/vad_lines.h"
 #include "screens/shell/main_menu.h"
 
 namespace velloran {
@@ -84,6 +86,65 @@ TEST_F(VadBubble, TheFirstHelloAndTheMeetingShowWholeInBothLooksAndSizes) {
                                               "Will you teach me trick-taking games? I'll take notes.");
             for (auto& f : faults(vad, where + ", start page")) all.push_back(f);
 
+            tree.root()->remove_child(main);
+            delete main;
+            main = nullptr;
+            tree.clock().step();
+        }
+    std::string text;
+    for (const auto& f : all) text += f + "\n";
+    EXPECT_TRUE(all.empty()) << text;
+}
+
+}  // namespace
+}  // namespace velloran
+
+namespace velloran {
+namespace {
+
+// On the main menu, whatever hello he gives (the first one, what's new with
+// its two buttons, an everyday one), his bubble lies over none of the menu's
+// buttons and the layout check finds nothing, in both looks at both sizes.
+TEST_F(VadBubble, OnTheMainMenuHisBubbleLeavesEveryButtonFree) {
+    struct Size {
+        const char* choice;
+        QSize window;
+    };
+    std::string version = GameUpgrades::app_version();
+    std::vector<std::string> all;
+    for (const char* look : {"neon_cafe", "classic"})
+        for (const Size& size : {Size{"normal", {1280, 720}}, Size{"bigger", {960, 560}}}) {
+            std::string where = std::string(look) + " " + size.choice;
+            VelloranSettings::set_setting(VelloranSettings::SCREEN_SIZE, size.choice);
+            window.resize(size.window);
+            QApplication::processEvents();
+            Vad::memory_path = testing::fresh_dir("vad") + "/vad.cfg";
+            start(TableSkin::load_look(look));
+            past_the_splash();
+            run(1.0);
+            MainMenu* menu = main->main_menu();
+            Vad* vad = menu->vad();
+            ASSERT_NE(vad, nullptr);
+            struct Speech {
+                const char* what;
+                VadLine line;
+                std::vector<VadChoice> choices;
+            };
+            std::vector<Speech> speeches{
+                {"the first hello", VadLines::FIRST_HELLO, {}},
+                {"what's new", MainMenu::whats_new_line(version),
+                 {{VadLines::WHATS_NEW_SHOW, [] {}}, {VadLines::WHATS_NEW_LATER, [] {}}}}};
+            for (const VadLine& l : VadLines::HELLOS) speeches.push_back({"a hello", l, {}});
+            for (const Speech& s : speeches) {
+                vad->mention(s.line, s.choices);
+                run(1.0);
+                std::string at = where + ", " + s.what;
+                QRectF bubble = vad->bubble()->mapRectToScene(vad->bubble()->rect());
+                for (StyledButton* b : menu->button_list())
+                    if (bubble.intersects(b->mapRectToScene(b->rect())))
+                        all.push_back(at + ": the bubble lies over " + b->name());
+                for (const std::string& f : testing::layout_problems(window)) all.push_back(at + ": " + f);
+            }
             tree.root()->remove_child(main);
             delete main;
             main = nullptr;
