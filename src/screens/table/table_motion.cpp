@@ -29,6 +29,9 @@ constexpr double CARD_W = CardView::CARD_SIZE.width();
 constexpr double CARD_H = CardView::CARD_SIZE.height();
 constexpr const char* ARRIVING = "arriving";
 constexpr const char* PLAYED_BY = "played_by";
+// Where a hand card sits and what marks it: the same text, the same drawing.
+constexpr const char* HAND_PLACE = "hand_place";
+constexpr const char* TRICK_PLACE = "trick_place";
 constexpr int MOST_SOUNDS = 100;
 
 double lerp(double a, double b, double t) { return a + (b - a) * t; }
@@ -81,9 +84,7 @@ void TableScreen::_refresh(const std::vector<Play>* shown_plays) {
                 s.look_alike = copy;
                 _stand_ins.emplace_back(copy);
             }
-    // 4. The rows are emptied and filled again.
-    _empty_row(_player_hand);
-    _empty_row(_trick_area);
+    // 4. The rows are filled again; what they show already stays.
     if (n == 2) {
         const CardList& theirs = g.hand_of(COMPUTER);
         int count = int(theirs.size());
@@ -125,18 +126,44 @@ void TableScreen::_refresh(const std::vector<Play>* shown_plays) {
     CardList hand = _hand_by_suit ? TrickGame::by_suit(g.hand_of(YOU)) : g.hand_of(YOU);
     CardList fresh;
     if (g.state.phase == "tricks" && int(hand.size()) == _rules->hand_size()) fresh = g.received(YOU);
-    // 8.
+    // 8. Each card's place and marks; a hand whose every card keeps them
+    // stays as it is, so its fanned, turned cards and what they drew are kept.
     int count = int(hand.size());
     _player_hand->set_least_size(QSizeF(0, _hand_row_height(count)));
-    _player_hand->set_separation(_hand_spacing(count));
+    if (_player_hand->separation() != _hand_spacing(count)) _player_hand->set_separation(_hand_spacing(count));
+    std::vector<QString> places;
     for (int i = 0; i < count; ++i) {
         const CardPtr& c = hand[size_t(i)];
+        bool received = std::find(fresh.begin(), fresh.end(), c) != fresh.end();
+        bool picked = std::find(_picked.begin(), _picked.end(), c) != _picked.end() || _choosing == c;
+        StampRecord stamp = StampSticker::for_card(*c->in_hand(), _rules.get());
+        QPointF fan = _fan_place(i, count);
+        places.push_back(QString::asprintf("%p %d %d %d %d %.4f %.4f %.3f %.3f %.3f", static_cast<const void*>(c.get()),
+                                           received, picked, stamp.picture, stamp.tint, _fan_angle(i, count),
+                                           _hand_scale(count), fan.x(), fan.y(), _lift_slot_height(i, count)));
+    }
+    std::vector<CardView*> shown = hand_views();
+    bool keep = shown.size() == size_t(count);
+    for (int i = 0; keep && i < count; ++i)
+        keep = shown[size_t(i)]->skin() == _skin && shown[size_t(i)]->meta(HAND_PLACE).toString() == places[size_t(i)];
+    if (!keep) _empty_row(_player_hand);
+    for (int i = 0; i < count; ++i) {
+        const CardPtr& c = hand[size_t(i)];
+        bool can = std::find(playable.begin(), playable.end(), c.get()) != playable.end();
+        if (keep) {
+            CardView* v = shown[size_t(i)];
+            if (v->meta("playable").toBool() != can) {
+                v->set_playable(can);
+                v->set_meta("playable", can);
+            }
+            continue;
+        }
         CardView* v = _make_card_view(c, true);
+        v->set_meta(HAND_PLACE, places[size_t(i)]);
         if (std::find(fresh.begin(), fresh.end(), c) != fresh.end()) {
             v->show_received(_skin->setup_color);
             v->set_meta("received", _skin->setup_color);
         }
-        bool can = std::find(playable.begin(), playable.end(), c.get()) != playable.end();
         v->set_playable(can);
         v->set_meta("playable", can);
         CardPtr pressed = c;
@@ -150,7 +177,15 @@ void TableScreen::_refresh(const std::vector<Play>* shown_plays) {
         }
         _player_hand->add_child(slot);
     }
-    // 9. The trick row.
+    // 9. The trick row: a place per seat, or the turned-up card (10.). A
+    // place that shows the same card of the same seat at the same size stays
+    // as it is (its caption follows who led).
+    struct TrickPlace {
+        CardPtr card;  // none for an empty place
+        int seat = -1;
+        bool led = false;
+    };
+    std::vector<TrickPlace> places_now;
     if (!plays.empty()) {
         std::vector<int> order;
         for (int s = 0; s < n; ++s) order.push_back(s);
@@ -159,16 +194,10 @@ void TableScreen::_refresh(const std::vector<Play>* shown_plays) {
             const Play* play = nullptr;
             for (const Play& p : plays)
                 if (p.seat == seat) play = &p;
-            if (!play) {
-                auto* empty = new Control();
-                empty->set_name("EmptyPlace");
-                empty->set_pointer_filter(PointerFilter::IGNORE);
-                empty->set_least_size(CardView::CARD_SIZE * _trick_scale + QSizeF(0, 20));
-                _trick_area->add_child(empty);
-                continue;
-            }
-            bool led = plays.size() > 1 && play == &plays.front();
-            _trick_area->add_child(_make_trick_slot(play->card, seat, led));
+            if (!play)
+                places_now.push_back({nullptr, seat, false});
+            else
+                places_now.push_back({play->card, seat, plays.size() > 1 && play == &plays.front()});
         }
     }
     // 10. The turned-up card.
@@ -176,7 +205,47 @@ void TableScreen::_refresh(const std::vector<Play>* shown_plays) {
     if (up && plays.empty() && !_trump_on_deck &&
         (_turn_up_moment ||
          (_rules->trump_mode() == Ruleset::ORDER_UP && g.maker() == -1 && g.state.phase != "tricks")))
-        _trick_area->add_child(_make_trick_slot(up, -1));
+        places_now.push_back({up, -1, false});
+    std::vector<Control*> standing;
+    for (Control* k : _trick_area->children())
+        if (!k->is_queued_for_deletion()) standing.push_back(k);
+    if (standing.size() != places_now.size()) {
+        _empty_row(_trick_area);
+        standing.assign(places_now.size(), nullptr);
+    }
+    for (size_t i = 0; i < places_now.size(); ++i) {
+        const TrickPlace& p = places_now[i];
+        QString key = QString::asprintf("%p %d %.4f", static_cast<const void*>(p.card.get()), p.seat, _trick_scale);
+        Control* old = standing[i];
+        if (old && old->meta(TRICK_PLACE).toString() == key) {
+            CardView* shown = nullptr;
+            if (Control* holder = old->find_child("Holder"))
+                for (Control* k : holder->children())
+                    if (auto* v = qobject_cast<CardView*>(k)) shown = v;
+            if (!shown) continue;
+            if (shown->skin() == _skin) {
+                if (auto* who = dynamic_cast<TextLabel*>(old->find_child("Who")))
+                    if (std::string caption = _trick_caption(p.seat, p.led); who->text() != caption) who->set_text(caption);
+                continue;
+            }
+        }
+        Control* slot = nullptr;
+        if (!p.card) {
+            slot = new Control();
+            slot->set_name("EmptyPlace");
+            slot->set_pointer_filter(PointerFilter::IGNORE);
+            slot->set_least_size(CardView::CARD_SIZE * _trick_scale + QSizeF(0, 20));
+        } else {
+            slot = _make_trick_slot(p.card, p.seat, p.led);
+        }
+        slot->set_meta(TRICK_PLACE, key);
+        _trick_area->add_child(slot);
+        if (old) {
+            slot->move_to(old->index_in_parent());
+            old->hide();
+            old->queue_free();
+        }
+    }
     // 11.
     _update_rulebook();
     // 12.

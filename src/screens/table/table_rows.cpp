@@ -281,6 +281,11 @@ double TableScreen::_tilt_of(const Card& card, int place) const {
     return (_card_noise(card, place) * 2 - 1) * _skin->card_tilt;
 }
 
+std::string TableScreen::_trick_caption(int played_by, bool led) const {
+    if (played_by < 0) return "Turned up";
+    return Seats::name_of(played_by, _game->state.seat_count, false, _game->deck_seat()) + (led ? " · led" : "");
+}
+
 Control* TableScreen::_make_trick_slot(const CardPtr& card, int played_by, bool led) {
     auto* column = new BoxContainer(true);
     column->set_name("TrickSlot");
@@ -305,12 +310,7 @@ Control* TableScreen::_make_trick_slot(const CardPtr& card, int played_by, bool 
     QPointF in = QPointF(CARD_W, CARD_H) * (_trick_scale - 1) / 2;
     view->set_position(in + QPointF((_card_noise(*card, 2) * 2 - 1) * shift, (_card_noise(*card, 3) * 2 - 1) * shift));
     holder->add_child(view);
-    std::string caption;
-    if (played_by < 0)
-        caption = "Turned up";
-    else
-        caption = Seats::name_of(played_by, _game->state.seat_count, false, _game->deck_seat()) + (led ? " · led" : "");
-    auto* label = new TextLabel(caption);
+    auto* label = new TextLabel(_trick_caption(played_by, led));
     label->set_name("Who");
     QFont f = _skin->text_font.is_none() ? label->label_font() : _skin->text_font.at(14);
     f.setPixelSize(14);

@@ -346,6 +346,7 @@ private:
     void _set_pose(CardView* view, double angle, double scale);
     void _straighten(CardView* view, bool straight);
     Control* _make_trick_slot(const CardPtr& card, int played_by, bool led = false);
+    std::string _trick_caption(int played_by, bool led) const;
     QPointF _seat_point(int seat) const;
     QPointF _panel_point(int seat) const;
     std::vector<Spot> _card_spots() const;

@@ -107,6 +107,65 @@ TEST_F(TableMotion, ATakenTrickShrinksAndFadesOnItsWayOut) {
     for (auto& g : swept) EXPECT_TRUE(!g || !g->isVisible() || g->is_queued_for_deletion());
 }
 
+// A redraw keeps the cards that did not change: while the computer seats
+// play, the player's hand and the cards already in the trick are the same
+// cards (with what they drew), and a kept hand still marks what may be played.
+TEST_F(TableMotion, ARedrawKeepsTheCardsThatDidNotChange) {
+    for (const char* look : {"neon_cafe", "classic"}) {
+        SCOPED_TRACE(look);
+        open({.rules = template_named("Hearts"), .pause = 0.3, .look = look});
+        int kept_hands = 0, kept_tricks = 0;
+        for (int round = 0; round < 8; ++round) {
+            // A computer seat's turn, with the trick so far shown and cards left in the hand.
+            ASSERT_TRUE(run_until([&] {
+                TrickGame& g = *table->game();
+                auto choice = g.pending_choice();
+                if (g.state.phase == "tricks" && choice && choice->seat != TableScreen::YOU &&
+                    !table->hand_views().empty() && table->trick_views().size() == g.state.plays.size())
+                    return true;
+                play_your_turn();
+                return false;
+            }, 60)) << "round " << round;
+            size_t plays = table->game()->state.plays.size();
+            std::vector<QPointer<CardView>> hand, trick;
+            for (CardView* v : table->hand_views()) hand.emplace_back(v);
+            for (CardView* v : table->trick_views()) trick.emplace_back(v);
+            // Their card is played and lands.
+            ASSERT_TRUE(run_until([&] { return table->game()->state.plays.size() != plays; }, 10));
+            if (table->game()->state.plays.size() != plays + 1) continue;  // the trick ended
+            // Drawn again, and its flight worked out.
+            frame();
+            frame();
+            ASSERT_EQ(table->game()->state.plays.size(), plays + 1);
+            std::vector<CardView*> hand_now = table->hand_views();
+            ASSERT_EQ(hand_now.size(), hand.size());
+            for (size_t i = 0; i < hand.size(); ++i) EXPECT_EQ(hand[i].data(), hand_now[i]) << "hand card " << i;
+            ++kept_hands;
+            std::vector<CardView*> trick_now = table->trick_views();
+            for (auto& v : trick) {
+                EXPECT_TRUE(v && !v->is_queued_for_deletion());
+                EXPECT_NE(std::find(trick_now.begin(), trick_now.end(), v.data()), trick_now.end());
+                ++kept_tricks;
+            }
+            EXPECT_EQ(trick_now.size(), trick.size() + 1);
+            // The player's turn: what may be played is pressable, the rest not.
+            auto choice = table->game()->pending_choice();
+            if (table->awaits_you() && choice->kind == Choice::PLAY_CARD) {
+                std::set<const Card*> legal;
+                for (const Option& o : choice->options)
+                    if (o.is_card()) legal.insert(o.card()->in_hand());
+                for (CardView* v : table->hand_views())
+                    EXPECT_EQ(v->is_disabled(), !legal.count(v->card()->in_hand())) << v->card()->text();
+            }
+        }
+        EXPECT_GT(kept_hands, 4);
+        EXPECT_GT(kept_tricks, 4);
+        delete table;
+        table = nullptr;
+        frame();
+    }
+}
+
 TEST_F(TableMotion, ANewLookOnALiveTableSetsEveryCardDownWithoutFlying) {
     open({.rules = template_named("Hearts"), .pause = 60});
     ASSERT_TRUE(run_until([&] { return table->awaits_you(); }, 5));
