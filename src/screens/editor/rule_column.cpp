@@ -416,7 +416,8 @@ void RuleColumn::fit() {
             bool below = beside > room;
             if (row->is_vertical() != below) {
                 row->set_vertical(below);
-                Container::set_place(mods, below ? Place::BEGIN : Place::FILL, below ? Place::FILL : Place::BEGIN);
+                for (Control* part : {static_cast<Control*>(v), static_cast<Control*>(mods)})
+                    Container::set_place(part, below ? Place::BEGIN : Place::FILL, below ? Place::FILL : Place::BEGIN);
                 Container::set_expand(mods, !below, false);
             }
             double others = below ? 0 : row->separation() + mods->least_size().width();

@@ -316,6 +316,9 @@ TEST_F(FirstMinutesTest, EveryModifierAndItsCrossLieInsideTheBox) {
                 at_size(size);
                 open_with_pieces(packaged(game), look);
                 int crosses = 0;
+                double widest = 0;
+                for (int s : RulesEditor::SECTIONS)
+                    for (BlockView* v : editor->column->all_views(s)) widest = std::max(widest, v->natural_width());
                 for (int s : RulesEditor::SECTIONS) {
                     editor->open(s);
                     frames(3);
@@ -328,6 +331,8 @@ TEST_F(FirstMinutesTest, EveryModifierAndItsCrossLieInsideTheBox) {
                         frames(1);
                         card = rect_of(v);
                         EXPECT_LE(card.right(), box.right() + 0.5) << v->block->title() << " leaves its box";
+                        // A card is never wider than the widest card's own face.
+                        EXPECT_LE(card.width(), widest + 2) << v->block->title() << " stretched";
                         if (auto* x = static_cast<Control*>(v->meta(BlockView::REMOVE).value<void*>()); x && x->isVisible()) {
                             ++crosses;
                             EXPECT_LE(rect_of(x).right(), box.right() + 0.5) << "the ✕ of " << v->block->title() << " is cut off";
