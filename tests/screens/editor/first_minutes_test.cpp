@@ -304,6 +304,33 @@ TEST_F(FirstMinutesTest, TheHeaderButtonsKeepTheirPlacesWhenSaveTurnsToSaved) {
     }
 }
 
+// ---- The start page ----
+
+// Over each packaged template the pointer shows its whole description at
+// 1280 x 720, in both looks: the box holds every line of it, none cut.
+TEST_F(FirstMinutesTest, ATemplatesWholeDescriptionShowsUnderThePointer) {
+    for (const char* look : {"neon_cafe", "classic"}) {
+        SCOPED_TRACE(look);
+        remember(false);
+        open_with_pieces(nullptr, look);
+        frames(3);
+        ASSERT_TRUE(editor->start_panel->isVisible());
+        TextLabel* about = page()->about;
+        ASSERT_TRUE(about);
+        ASSERT_FALSE(page()->template_buttons.empty());
+        for (StyledButton* b : page()->template_buttons) {
+            SCOPED_TRACE(b->Button::text());
+            move(centre(b));
+            frames(2);
+            ASSERT_NE(about->text(), "");
+            double need = text_extent(about->label_font(), QString::fromStdString(about->text()), about->size().width()).height();
+            EXPECT_LE(need, about->size().height() + 0.5) << "the description is cut";
+            EXPECT_TRUE(about->most_lines() <= 0 || about->most_lines() * QFontMetricsF(about->label_font()).lineSpacing() >= need - 0.5);
+            EXPECT_LE(rect_of(editor->start_panel).bottom(), editor->size().height());
+        }
+    }
+}
+
 // ---- The leave prompt ----
 
 // The prompt's Save carries the save icon like the header's: the button is
