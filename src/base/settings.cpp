@@ -4,6 +4,8 @@
 #include "base/report.h"
 #include "base/user_dir.h"
 
+#include <filesystem>
+
 namespace velloran {
 
 namespace {
@@ -18,7 +20,7 @@ void report_once(const std::string& file, const ConfigFile::LoadResult& r) {
     g_reported = mark;
     if (r.status == ConfigFile::LoadStatus::DAMAGED)
         report_warning("Your settings file " + file + " is damaged (" + r.message +
-                       "): it's left as it is, and changed settings won't be saved until it's mended or removed.");
+                       "): it's left as it is until a setting is changed, and then kept aside.");
     else
         report_warning("Couldn't read your settings file " + file + " just now (" + r.message +
                        "): it's left as it is, and changed settings aren't saved meanwhile.");
@@ -93,8 +95,25 @@ bool VelloranSettings::set_setting(const std::string& key, const ConfigValue& va
         return false;
     }
     ConfigFile cfg;
-    // Writing over a file we couldn't read would lose every other setting.
-    if (!_load(cfg, file).usable()) return false;
+    ConfigFile::LoadResult loaded = _load(cfg, file);
+    if (loaded.status == ConfigFile::LoadStatus::DAMAGED) {
+        // A damaged file would keep every later change from being saved: it is
+        // kept aside, as the ledger keeps its own, and a fresh file starts.
+        const std::string aside = file + ".damaged";
+        std::error_code ec;
+        std::filesystem::rename(file, aside, ec);
+        if (ec) {
+            report_error("Your settings weren't saved: the damaged settings file couldn't be kept aside (" +
+                         ec.message() + ").");
+            return false;
+        }
+        report_warning("Your settings file was damaged: it's kept as " + aside + ", and your settings start again.");
+        g_reported.clear();
+        cfg = ConfigFile();
+    } else if (!loaded.usable()) {
+        // Writing over a file we couldn't read would lose every other setting.
+        return false;
+    }
     cfg.set_value(SECTION, key, value);
     std::string why;
     if (!cfg.save(file, &why)) {

@@ -189,29 +189,35 @@ TEST_F(Settings, DefaultPathIsInTheUserDataFolder) {
     EXPECT_EQ(VelloranSettings::file_path(), velloran::user_path("settings.cfg"));
 }
 
-TEST_F(Settings, DamagedFileIsNeverOverwrittenAndToldOnce) {
+TEST_F(Settings, DamagedFileIsToldOnceThenKeptAsideByTheNextChange) {
     const std::string damaged = "[velloran]\nlook=\"classic\"\nvolume_music=0.2\nthis is not a setting\n";
     write_bytes(file, damaged);
     CaughtReports reports;
+    // Reads give defaults and leave the file as it is; it is told once.
     EXPECT_EQ(VelloranSettings::get_setting("look", "neon_cafe"), ConfigValue("neon_cafe"));
-    EXPECT_FALSE(VelloranSettings::set_setting("motion", false));
-    EXPECT_FALSE(VelloranSettings::set_setting("muted", true));
+    EXPECT_EQ(VelloranSettings::get_setting("muted"), ConfigValue(false));
     EXPECT_EQ(read_bytes(file), damaged);
-    EXPECT_FALSE(fs::exists(file + ".new"));
-    // Told as a warning, through the report functions the playtest log hears.
     std::string told = reports.warnings();
     std::size_t first = told.find("is damaged (line 4:");
     ASSERT_NE(first, std::string::npos) << told;
     EXPECT_EQ(told.find("damaged", first + 10), std::string::npos) << "told more than once: " << told;
-    EXPECT_EQ(reports.errors(), "");
 
-    // Mended, it is used again; damaged again later, it is told again.
-    write_bytes(file, "[velloran]\nlook=\"classic\"\n");
+    // The next change keeps the damaged file aside whole and starts a fresh one,
+    // so the player's later changes are saved again.
+    reports.clear();
     EXPECT_TRUE(VelloranSettings::set_setting("motion", false));
-    EXPECT_EQ(VelloranSettings::get_setting("look"), ConfigValue("classic"));
+    EXPECT_EQ(read_bytes(file + ".damaged"), damaged);
+    EXPECT_NE(reports.warnings().find("kept as " + file + ".damaged"), std::string::npos) << reports.warnings();
+    EXPECT_EQ(reports.errors(), "");
+    EXPECT_TRUE(VelloranSettings::set_setting("muted", true));
+    EXPECT_EQ(VelloranSettings::get_setting("motion"), ConfigValue(false));
+    EXPECT_EQ(VelloranSettings::get_setting("muted"), ConfigValue(true));
+    EXPECT_EQ(VelloranSettings::get_setting("look"), ConfigValue("neon_cafe"));
+
+    // Damaged again later, it is told again.
     write_bytes(file, "[velloran\n");
     reports.clear();
-    EXPECT_FALSE(VelloranSettings::set_setting("motion", true));
+    EXPECT_EQ(VelloranSettings::get_setting("muted"), ConfigValue(false));
     EXPECT_NE(reports.warnings().find("damaged"), std::string::npos);
 }
 

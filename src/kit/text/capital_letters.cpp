@@ -131,6 +131,7 @@ void CapitalLabel::follow() {
     _outline_size = b.outline_size();
 
     QMarginsF m = b.content_margins();
+    QSizeF laid_in = b.size();
     double icon_room = 0;
     if (b.has_icon() && !b.expand_icon() && b.icon_side() == CapitalButton::IconSide::LEFT)
         icon_room = b.icon_width() + b.icon_separation();
@@ -162,6 +163,9 @@ void CapitalLabel::follow() {
         if (least.width() < wide) b.set_custom_minimum_size(QSizeF(std::ceil(wide), own.height()));
     }
     _following = false;
+    // A button that grew meanwhile (to fit the words, or an icon added
+    // after it was dressed) lays its words out again in its new size.
+    if (b.size() != laid_in) follow();
 }
 
 void CapitalLabel::paint(QPainter& painter) const {

@@ -40,6 +40,7 @@ public:
     explicit DeskSheet(DeskPanel* panel) : _panel(panel) {
         set_name("Sheet");
         set_pointer_filter(PointerFilter::STOP);
+        set_covers(true);  // the place below waits while the desk is arranged
         setAcceptHoverEvents(true);
     }
     void paint(QPainter* p, const QStyleOptionGraphicsItem*, QWidget*) override {

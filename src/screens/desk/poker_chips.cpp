@@ -110,14 +110,16 @@ Control* PokerChips::make(int count, int px, const TableSkin& look, bool shows_o
     auto* holder = new Control();
     holder->set_name(HOLDER);
     holder->set_pointer_filter(PointerFilter::IGNORE);
-    auto* stack = new PictureBox();
-    stack->set_name("Stack");
-    stack->set_pointer_filter(PointerFilter::IGNORE);
-    holder->add_child(stack);
+    // The glow lifts the count off the table, behind the chips: over them it
+    // washed a small stack of one or two chips out.
     auto* glow = new PictureBox(QPixmap::fromImage(glow_picture()));
     glow->set_name("Glow");
     glow->set_pointer_filter(PointerFilter::IGNORE);
     holder->add_child(glow);
+    auto* stack = new PictureBox();
+    stack->set_name("Stack");
+    stack->set_pointer_filter(PointerFilter::IGNORE);
+    holder->add_child(stack);
     auto* number = new TextLabel();
     number->set_name("Number");
     look.dress_text(number);

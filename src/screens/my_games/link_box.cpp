@@ -98,6 +98,7 @@ LinkBox::LinkBox() {
     set_name("LinkBox");
     setVisible(false);
     set_pointer_filter(PointerFilter::STOP);
+    set_covers(true);  // over the shelf on purpose, while it asks
 }
 
 LinkBox::~LinkBox() = default;

@@ -33,6 +33,8 @@ Control* shaded_box(Control* overlay, const std::string& name, double shade_opac
     auto* box = new Control();
     box->set_name(name);
     box->set_pointer_filter(PointerFilter::IGNORE);
+    // The shaded box lies over the screen on purpose, its page on top.
+    box->set_covers(true);
     overlay->add_child(box);
     box->set_full_rect(true);
     box->setVisible(false);

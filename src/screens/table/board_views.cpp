@@ -1,5 +1,6 @@
 #include "screens/table/board_views.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 
 #include <algorithm>
@@ -31,6 +32,28 @@ QFont sized(int px) {
     return f;
 }
 
+double luminance(const QColor& c) {
+    auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+
+double contrast(const QColor& a, const QColor& b) {
+    double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// A suit's ink as the board draws it: the look's own where it stands out on
+// the panel, else moved towards white (or black) until it does, so black
+// clubs and spades show on a dark panel.
+QColor readable_on(const QColor& ink, const QColor& ground) {
+    constexpr double ENOUGH = 4.5;
+    QColor away = luminance(ground) < 0.5 ? QColor(Qt::white) : QColor(Qt::black);
+    QColor c = ink;
+    for (int i = 1; i <= 10 && contrast(c, ground) < ENOUGH; ++i) c = mixed(ink, away, i / 10.0);
+    c.setAlpha(255);
+    return c;
+}
+
 void dress_board_panel(StyledPanel* panel, const TableSkin& look) {
     look.dress_panel(panel, look.table_color);
     StyleBox box = panel->panel();
@@ -57,13 +80,20 @@ void BoardCell::set_ink(const QColor& c) {
     update();
 }
 
+void BoardCell::set_font_size(int px) {
+    _font_px = px;
+    update();
+}
+
+QFont BoardCell::font() const { return sized(_font_px); }
+
 void BoardCell::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing, true);
     painter->setPen(Qt::NoPen);
     painter->setBrush(_fill);
     painter->drawRoundedRect(rect(), 2, 2);
-    painter->setFont(sized(13));
+    painter->setFont(font());
     painter->setPen(_ink);
     painter->drawText(rect(), Qt::AlignCenter, QString::fromStdString(_text));
     painter->restore();
@@ -103,14 +133,27 @@ void BoardView::setup(const Ruleset& rules, std::shared_ptr<const TableSkin> tab
         grid->add_child(c);
         return c;
     };
+    // The ranks as the cards name them, each within its cell.
+    bool standard = !suits.empty() && std::all_of(suits.begin(), suits.end(), [](int s) { return s < 4; });
+    std::vector<std::string> names;
+    for (int r : ranks) names.push_back(standard && Card::face_name(r) ? Card::face_name(r) : std::to_string(r));
+    int heading_px = 13;
+    auto fits = [&](int px) {
+        QFontMetricsF fm(sized(px));
+        for (const auto& n : names)
+            if (fm.horizontalAdvance(QString::fromStdString(n)) > _cell_width - 1) return false;
+        return true;
+    };
+    while (heading_px > MIN_HEADING_SIZE && !fits(heading_px)) --heading_px;
     cell(14, 14, "", QColor(0, 0, 0, 0));
-    for (int r : ranks) cell(_cell_width, 14, std::to_string(r), QColor(0, 0, 0, 0));
+    for (const auto& n : names) cell(_cell_width, 14, n, QColor(0, 0, 0, 0))->set_font_size(heading_px);
+    QColor ground = panel().fill;
     for (int s : suits) {
-        QColor ink = look.ink_for(s);
+        QColor ink = readable_on(look.ink_for(s), ground);
         _inks[s] = ink;
         BoardCell* head = cell(14, ROW_HEIGHT, "", ink);
         head->setToolTip(QString::fromUtf8(Card::SUIT_NAMES[size_t(std::clamp(s, 0, 7))]));
-        for (int r : ranks) _cells[{s, r}] = cell(_cell_width, ROW_HEIGHT, "", at_alpha(ink, 0.22));
+        for (int r : ranks) _cells[{s, r}] = cell(_cell_width, ROW_HEIGHT, "", at_alpha(ink, EMPTY_ALPHA));
     }
 }
 
@@ -123,12 +166,12 @@ void BoardView::show_game(TrickGame& game) {
         auto it = claims.find(spot);
         if (it == claims.end()) {
             c->set_text("");
-            c->set_fill(at_alpha(ink, 0.22));
+            c->set_fill(at_alpha(ink, EMPTY_ALPHA));
             c->set_ink(_skin->panel_text_color);
         } else {
             c->set_text(initial(it->second, seats, deck));
             c->set_fill(ink);
-            c->set_ink(it->second == 0 ? _skin->player_color : QColor(Qt::white));
+            c->set_ink(readable_on(it->second == 0 ? _skin->player_color : QColor(Qt::white), ink));
         }
     }
     _title->set_text("Board: " + std::to_string(claims.size()) + " of " + std::to_string(_cells.size()) + " spots");

@@ -5,6 +5,7 @@
 // filled up to the seat's piece). Both let every pointer event through and
 // read the game afresh on every show_game.
 #include <QColor>
+#include <QFont>
 
 #include <map>
 #include <memory>
@@ -30,10 +31,14 @@ public:
     void set_fill(const QColor& c);
     QColor fill() const { return _fill; }
     void set_ink(const QColor& c);
+    QColor ink() const { return _ink; }
+    void set_font_size(int px);
+    QFont font() const;
     void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override;
 
 private:
     std::string _text;
+    int _font_px = 13;
     QColor _fill{0, 0, 0, 0};
     QColor _ink{Qt::white};
 };
@@ -43,6 +48,9 @@ class BoardView : public StyledPanel {
 public:
     static constexpr double GRID_WIDTH = 172.0;
     static constexpr double ROW_HEIGHT = 20.0;
+    static constexpr int MIN_HEADING_SIZE = 9;
+    // An empty spot: its suit's ink, faint.
+    static constexpr double EMPTY_ALPHA = 0.4;
 
     BoardView();
     void setup(const Ruleset& rules, std::shared_ptr<const TableSkin> table_skin);

@@ -513,6 +513,8 @@ void TableScreen::_fit_message() {
         _result->set_wraps(false);
         bool wide = _result->content_size().width() > words;
         _result_stack->set_least_size(QSizeF(wide ? std::floor(words) : 0, 0));
+        // Wrapping, it has no width of its own: it takes the stack's.
+        Container::set_place(_result, wide ? Place::FILL : Place::CENTER, Place::FILL);
         _result->set_wraps(wide);
     }
     QFont font = _status->label_font();

@@ -270,6 +270,12 @@ void StagedPhoto::_build(const TrophyRow& row, int w, const TableSkin& look) {
     caption->set_font(caption_font);
     caption->set_color(PEN);
     caption->set_alignment(Qt::AlignCenter);
+    // The label measures as it draws (a pixel font keeps to its grid, wider
+    // than the font's own metrics may say): smaller until it fits the band.
+    for (int size = caption_font.pixelSize(); size > 8 && caption->text_size().width() > pw - 8; --size) {
+        caption_font.setPixelSize(size - 1);
+        caption->set_font(caption_font);
+    }
     QSizeF need = caption->text_size();
     caption->set_size(QSizeF(std::max(need.width(), pw), std::max(need.height(), band)));
     caption->set_position(QPointF(std::round((pw - caption->size().width()) / 2),

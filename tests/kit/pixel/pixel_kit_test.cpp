@@ -398,3 +398,54 @@ TEST(PixelBoxDrawing, NineSliceKeepsCornersSharp) {
 
 }  // namespace
 }  // namespace velloran
+
+namespace velloran {
+namespace {
+
+// A box drawn under a scale that puts its inner edges between device pixels
+// leaves no row or column of the device undrawn inside it: the window's
+// scale on the bigger layout (4/3), others, at eighths of a pixel apart, for
+// a stretched and a tiled box.
+TEST(PixelBoxDrawing, LeavesNoGapInsideAtAnyScaleOrOffset) {
+    QImage tex(12, 12, QImage::Format_ARGB32_Premultiplied);
+    tex.fill(QColor(200, 40, 40));
+    for (PixelBox::Axis axis : {PixelBox::Axis::STRETCH, PixelBox::Axis::TILE})
+        for (double scale : {4.0 / 3.0, 1.5, 0.75, 1.25, 2.0 / 3.0})
+            for (int eighth = 0; eighth < 8; ++eighth)
+                for (double height : {52.0, 37.0, 43.5}) {
+                    PixelBox box(tex, 4, 3, 4, 5);
+                    box.axis_h = axis;
+                    box.axis_v = axis;
+                    QImage out(200, 120, QImage::Format_ARGB32_Premultiplied);
+                    out.fill(Qt::transparent);
+                    double at = 10 + eighth / 8.0 + 0.375 / scale;
+                    {
+                        QPainter p(&out);
+                        p.scale(scale, scale);
+                        box.draw(p, QRectF(at, at, 101.125, height));
+                    }
+                    int first = -1, last = -1;
+                    int x = int(std::round((at + 50) * scale));
+                    for (int y = 0; y < out.height(); ++y)
+                        if (qAlpha(out.pixel(x, y)) == 255) {
+                            if (first < 0) first = y;
+                            last = y;
+                        }
+                    ASSERT_GE(first, 0);
+                    int holes = 0;
+                    for (int y = first; y <= last; ++y) holes += qAlpha(out.pixel(x, y)) != 255;
+                    int y_mid = int(std::round((at + height / 2) * scale));
+                    int left = -1, right = -1;
+                    for (int xx = 0; xx < out.width(); ++xx)
+                        if (qAlpha(out.pixel(xx, y_mid)) == 255) {
+                            if (left < 0) left = xx;
+                            right = xx;
+                        }
+                    for (int xx = left; xx <= right; ++xx) holes += qAlpha(out.pixel(xx, y_mid)) != 255;
+                    EXPECT_EQ(holes, 0) << (axis == PixelBox::Axis::TILE ? "tiled" : "stretched") << " at scale "
+                                        << scale << ", offset " << eighth << "/8, height " << height;
+                }
+}
+
+}  // namespace
+}  // namespace velloran

@@ -2,10 +2,12 @@
 // mouse: the wheel, the mascot's spotlight, the footer, the rows, the keys.
 #include <gtest/gtest.h>
 
+
 #include <algorithm>
 
 #include "engine/balance_report.h"
 #include "engine/interview.h"
+#include "kit/text/capital_letters.h"
 #include "screens/editor/pieces_fixture.h"
 
 namespace velloran {
@@ -299,6 +301,38 @@ TEST_F(FirstMinutesTest, TheHeaderButtonsKeepTheirPlacesWhenSaveTurnsToSaved) {
                            static_cast<Control*>(editor->playtest_button)})
             after.push_back(rect_of(b));
         EXPECT_EQ(before, after);
+    }
+}
+
+// ---- The leave prompt ----
+
+// The prompt's Save carries the save icon like the header's: the button is
+// as tall as its icon needs, and its words are laid out in the whole button
+// beside the icon, not in the size it had before the icon came.
+TEST_F(FirstMinutesTest, TheLeavePromptsSaveLaysItsWordsBesideItsIcon) {
+    for (const char* look : {"neon_cafe", "classic"}) {
+        SCOPED_TRACE(look);
+        open_with_pieces(packaged("Whist"), look);
+        rules().setup.pop_back();
+        editor->refresh();
+        frames(2);
+        editor->leave_for_my_games();
+        frames(2);
+        ASSERT_TRUE(editor->confirm->isVisible());
+        StyledButton* save = nullptr;
+        for (Control* c : editor->confirm_buttons->children())
+            if (auto* b = dynamic_cast<StyledButton*>(c); b && !save && b->isVisible()) save = b;
+        ASSERT_TRUE(save && save->has_icon());
+        EXPECT_EQ(save->Button::text(), RulesEditor::SAVE_CAPTION);
+        EXPECT_GE(save->size().height(), save->least_size().height());
+        QMarginsF m = save->content_margins();
+        if (CapitalLabel* words = save->capitals()) {
+            EXPECT_DOUBLE_EQ(words->position().y(), m.top());
+            EXPECT_DOUBLE_EQ(words->position().y() + words->size().height(), save->size().height() - m.bottom())
+                << "the words keep the height the button had before its icon";
+            EXPECT_GE(words->position().x(), m.left() + save->icon_width());
+        }
+        editor->confirm->setVisible(false);
     }
 }
 

@@ -249,6 +249,56 @@ TEST_F(ShopTilesTest, ChipStacksStandClearOfThePrice) {
     }
 }
 
+// The count's glow lies behind the chips: none of a stack's pixels (small
+// stacks of one or two chips too) is washed over by it, in both looks.
+TEST_F(ShopTilesTest, TheCountsGlowCoversNoChip) {
+    for (bool classic_look : {false, true}) {
+        SCOPED_TRACE(classic_look ? "classic" : "neon_cafe");
+        ledger({{"dice", 2}, {"heart-stamp", 1}, {"moon-stamp", 3}, {"star-stamp", 12}}, 5000);
+        make(classic_look ? classic() : neon());
+        shop->menu()->set_scroll_value(
+            shop->stamps_header()->mapToItem(shop->menu()->list(), QPointF(0, 0)).y() - 40);
+        click_at(middle_in_scene(shop->stamps_header()));
+        run(1.0);
+        ASSERT_TRUE(shop->stamps_open());
+        int checked = 0;
+        for (const auto& [id, t] : shop->tiles()) {
+            if (!t->chips || !t->chips->isVisible()) continue;
+            Control* stack = t->chips->find_child("Stack");
+            Control* glow = t->chips->find_child("Glow");
+            Control* number = t->chips->find_child("Number");
+            ASSERT_TRUE(stack && glow && number) << id;
+            if (!glow->isVisible()) continue;
+            QRect box = window.mapFromScene(stack->mapRectToScene(stack->rect())).boundingRect();
+            if (!window.rect().contains(box)) continue;
+            SCOPED_TRACE(id);
+            QImage all = window.grab().toImage();
+            glow->setVisible(false);
+            QApplication::processEvents();
+            QImage no_glow = window.grab().toImage();
+            stack->setVisible(false);
+            QApplication::processEvents();
+            QImage bare = window.grab().toImage();
+            stack->setVisible(true);
+            glow->setVisible(true);
+            QApplication::processEvents();
+            QRect words = window.mapFromScene(number->mapRectToScene(number->rect())).boundingRect();
+            int chip_pixels = 0, washed = 0;
+            for (int y = box.top(); y <= box.bottom(); ++y)
+                for (int x = box.left(); x <= box.right(); ++x) {
+                    if (words.contains(x, y) || no_glow.pixel(x, y) == bare.pixel(x, y)) continue;
+                    ++chip_pixels;
+                    washed += all.pixel(x, y) != no_glow.pixel(x, y);
+                }
+            EXPECT_GT(chip_pixels, 0);
+            EXPECT_EQ(washed, 0) << "of " << chip_pixels << " chip pixels beside the count";
+            ++checked;
+        }
+        EXPECT_GE(checked, 3);
+        unmake();
+    }
+}
+
 // The wheel slides the menu under a pointer that stands still: the tile that
 // slid away rests and the one under the pointer now lights up.
 TEST_F(ShopTilesTest, AfterAWheelTurnTheTileUnderThePointerIsTheLitOne) {

@@ -3,13 +3,15 @@
 // Escape, and what the info card says while trump is chosen.
 #include "screens/table/table_harness.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 
 #include "engine/block_catalog.h"
 #include "engine/text_util.h"
 #include "kit/dress/dress_controls.h"
-#include "platform/containers.h"
 #include "screens/table/board_views.h"
+#include "screens/text_contrast.h"
+#include "platform/containers.h"
 
 namespace velloran::testing {
 namespace {
@@ -115,6 +117,44 @@ TEST_F(TableTest, TheBoardAndTrackStandWhereTheirGameNeedsThem) {
     EXPECT_EQ(table->board()->title(), "Board: 0 of 52 spots");
     EXPECT_EQ(table->board()->cell_width(), 13);  // 172 px over 13 ranks
     EXPECT_EQ(table->track(), nullptr);
+}
+
+// Every heading of the board fits its cell, and every suit's row shows on
+// the panel in both looks (black clubs and spades faded on a dark panel
+// vanished; "10" to "14" in 13 px cells ran together).
+TEST_F(TableTest, TheBoardReadsInBothLooks) {
+    for (const char* look : {"neon_cafe", "classic"}) {
+        SCOPED_TRACE(look);
+        delete table;
+        table = nullptr;
+        auto rules = Ruleset::standard();
+        rules->table.push_back(BlockCatalog::make_finished("BoardBlock"));
+        open({.rules = rules, .pause = 60, .look = look});
+        step(0.2);
+        frame();
+        ASSERT_NE(table->board(), nullptr);
+        std::vector<BoardCell*> cells;
+        for (Control* k : table->board()->find_child("Grid", true)->children())
+            if (auto* c = qobject_cast<BoardCell*>(k)) cells.push_back(c);
+        if (const char* dir = std::getenv("VELLORAN_TABLE_SHOTS"))
+            window.capture().save(QString::fromStdString(std::string(dir) + "/board_" + look + ".png"));
+        const size_t columns = table->game()->rules->ranks().size() + 1;
+        ASSERT_EQ(cells.size(), columns * (table->game()->rules->suits().size() + 1));
+        for (size_t i = 1; i < columns; ++i) {
+            BoardCell* head = cells[i];
+            QFontMetricsF fm(head->font());
+            EXPECT_LE(fm.horizontalAdvance(QString::fromStdString(head->text())), head->size().width() - 1)
+                << head->text();
+            EXPECT_GE(head->font().pixelSize(), BoardView::MIN_HEADING_SIZE);
+        }
+        for (size_t row = 1; row * columns < cells.size(); ++row) {
+            BoardCell* suit = cells[row * columns];
+            BoardCell* empty = cells[row * columns + 1];
+            SCOPED_TRACE(suit->toolTip().toStdString());
+            EXPECT_GE(text_contrast(window, suit, suit->fill()), 3.0);
+            EXPECT_GE(text_contrast(window, empty, empty->fill()), 1.4);
+        }
+    }
 }
 
 TEST(TableBoardViews, CellsAndLanesByTheirFigures) {

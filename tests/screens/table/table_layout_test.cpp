@@ -12,6 +12,7 @@
 #include "engine/blocks/setup_blocks.h"
 #include "engine/text_util.h"
 #include "platform/containers.h"
+#include "platform/rich_text.h"
 #include "screens/layout_check.h"
 
 namespace velloran::testing {
@@ -142,6 +143,13 @@ TEST_P(TableAtEverySize, EveryMomentOfAHandIsReadableAndNothingLiesOnAnother) {
         600);
     ASSERT_TRUE(result) << table->status_text();
     expect_clean("result");
+    // The result's words are drawn within their box, however they wrap.
+    auto* words = qobject_cast<RichText*>(table->find_child("Layout")->find_child("Result", true));
+    ASSERT_NE(words, nullptr);
+    EXPECT_GT(words->size().width(), 100);
+    EXPECT_LE(words->content_size().width(), words->size().width() + 1);
+    EXPECT_LE(words->content_size().height(), words->size().height() + 1);
+    EXPECT_EQ(words->plain_text().toStdString(), table->result_words());
 }
 
 std::vector<Table> every_table() {
