@@ -19,7 +19,7 @@ void FeedLine::dress(TextLabel* line, const TableSkin& look, bool is_money) {
         QColor white(255, 255, 255);
         white.setAlphaF(PLAIN_ALPHA);
         line->set_color(white);
-        line->set_outline(QColor::fromRgbF(0, 0, 0, 0.5), 3);
+        line->set_outline(QColor::fromRgbF(0, 0, 0, float(PLAIN_EDGE_ALPHA)), PLAIN_EDGE_WIDTH);
         return;
     }
     QFont bold = plain_font(look, MONEY_FONT_SIZE);

@@ -14,7 +14,11 @@ public:
 
     static constexpr int FONT_SIZE = 15;
     static constexpr int MONEY_FONT_SIZE = 18;
-    static constexpr double PLAIN_ALPHA = 0.72;
+    // Plain lines: white, edged dark enough to read over whatever lies
+    // below (a desk's books with white stripes lost the suit symbols).
+    static constexpr double PLAIN_ALPHA = 1.0;
+    static constexpr double PLAIN_EDGE_ALPHA = 0.85;
+    static constexpr int PLAIN_EDGE_WIDTH = 3;
 
     // Dresses a label whose text is set (and that has its parent): after it,
     // the label's least size covers the words and, on a money line, the

@@ -123,13 +123,20 @@ void EditorStart::_place_start_panel(RulesEditor& editor) {
     panel->set_size(panel->least_size());
     editor_boxes::settle();
     panel->set_size(panel->least_size());
-    QRectF area = editor.scroll->rect_in_parent();
+    QRectF area = start_area(editor);
     QPointF at(area.left() + (area.width() - panel->size().width()) / 2,
                area.top() + (area.height() - panel->size().height()) / 2);
     panel->set_position(QPointF(std::max(at.x(), area.left()), std::max(at.y(), area.top())));
     panel->raise_to_top();
     // Vad stays above everything on the screen.
     if (Vad* vad = vad_of(editor)) vad->raise_to_top();
+}
+
+QRectF EditorStart::start_area(const RulesEditor& editor) {
+    QRectF area = editor.scroll->rect_in_parent();
+    QRectF foot = editor.footer->rect_in_parent();
+    if (editor.footer->isVisible() && foot.bottom() > area.bottom()) area.setBottom(foot.bottom());
+    return area;
 }
 
 bool EditorStart::_fits_one_line(const StyledButton* button, double width) {

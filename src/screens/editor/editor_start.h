@@ -68,6 +68,9 @@ public:
     void _clear_start(RulesEditor& editor);
     TextLabel* _start_label(RulesEditor& editor, const std::string& text, int font_size, const QColor& color);
     void _place_start_panel(RulesEditor& editor);
+    // Where the start panel stands: over the column and the footer, whose
+    // problems mean nothing before the game has rules.
+    static QRectF start_area(const RulesEditor& editor);
     static bool _fits_one_line(const StyledButton* button, double width);
 
     // ---- EditorHooks ----

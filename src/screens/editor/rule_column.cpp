@@ -395,6 +395,36 @@ void RuleColumn::fit() {
     for (auto& [section, p] : sections)
         for (BlockView* v : all_views(section)) v->set_min_width(v->is_compact() ? v->natural_width() : widest);
     editor_boxes::settle();
+    // A row stays inside its box: a card narrows towards its own width to
+    // leave its modifiers room beside it, and when even that is too little
+    // the modifiers go below it.
+    for (auto& [section, p] : sections) {
+        double room = p.scroll->size().width();
+        if (room <= 0) continue;
+        for (BlockView* v : block_views(section)) {
+            auto* row = qobject_cast<BoxContainer*>(v->parent_control());
+            if (!row) continue;
+            BoxContainer* mods = nullptr;
+            for (Control* kid : row->children())
+                if (kid != v && !mods) mods = qobject_cast<BoxContainer*>(kid);
+            double own = v->natural_width();
+            if (!mods) {
+                v->set_min_width(std::max(own, std::min(widest, room)));
+                continue;
+            }
+            double beside = own + row->separation() + mods->least_size().width();
+            bool below = beside > room;
+            if (row->is_vertical() != below) {
+                row->set_vertical(below);
+                for (Control* part : {static_cast<Control*>(v), static_cast<Control*>(mods)})
+                    Container::set_place(part, below ? Place::BEGIN : Place::FILL, below ? Place::FILL : Place::BEGIN);
+                Container::set_expand(mods, !below, false);
+            }
+            double others = below ? 0 : row->separation() + mods->least_size().width();
+            v->set_min_width(std::max(own, std::min(widest, room - others)));
+        }
+    }
+    editor_boxes::settle();
 
     auto header_height = [](const Parts& p) {
         QMarginsF m = p.box->panel().content_margins();

@@ -299,7 +299,7 @@ void StartPage::_fit(double wanted, bool list_first) {
     if (n > 0 && row <= 0) row = template_buttons.front()->least_size().height();
     double others = e.start_panel->least_size().height() - choice->frame->least_size().height() -
                     (templates ? templates->least_size().height() : 0);
-    double room = e.scroll->size().height() - others;
+    double room = EditorStart::start_area(e).height() - others;
     StartFit r = StartFit::fit(room, wanted, line, rows, row, GRID_DOWN, list_first);
     if (choice->frame == about) {
         about->set_most_lines(std::max(0, r.about_lines));

@@ -304,6 +304,72 @@ TEST_F(FirstMinutesTest, TheHeaderButtonsKeepTheirPlacesWhenSaveTurnsToSaved) {
     }
 }
 
+// ---- The rows ----
+
+// Every card, modifier and ✕ of an open section's rows lies inside its box,
+// for Euchre and Sheepshead at both sizes and in both looks.
+TEST_F(FirstMinutesTest, EveryModifierAndItsCrossLieInsideTheBox) {
+    for (QSize size : {QSize(1280, 720), QSize(960, 560)})
+        for (const char* look : {"neon_cafe", "classic"})
+            for (const char* game : {"Euchre", "Sheepshead"}) {
+                SCOPED_TRACE(std::string(game) + " " + look + " at " + std::to_string(size.width()));
+                at_size(size);
+                open_with_pieces(packaged(game), look);
+                int crosses = 0;
+                double widest = 0;
+                for (int s : RulesEditor::SECTIONS)
+                    for (BlockView* v : editor->column->all_views(s)) widest = std::max(widest, v->natural_width());
+                for (int s : RulesEditor::SECTIONS) {
+                    editor->open(s);
+                    frames(3);
+                    QRectF box = rect_of(section(s).box);
+                    for (BlockView* v : editor->column->all_views(s)) {
+                        ScrollBox* list = section(s).scroll;
+                        // Only what the list shows now: bring the card into view first.
+                        QRectF card = rect_of(v);
+                        list->set_scroll_value(list->scroll_value() + card.top() - rect_of(list).top());
+                        frames(1);
+                        card = rect_of(v);
+                        EXPECT_LE(card.right(), box.right() + 0.5) << v->block->title() << " leaves its box";
+                        // A card is never wider than the widest card's own face.
+                        EXPECT_LE(card.width(), widest + 2) << v->block->title() << " stretched";
+                        if (auto* x = static_cast<Control*>(v->meta(BlockView::REMOVE).value<void*>()); x && x->isVisible()) {
+                            ++crosses;
+                            EXPECT_LE(rect_of(x).right(), box.right() + 0.5) << "the ✕ of " << v->block->title() << " is cut off";
+                        }
+                    }
+                }
+                EXPECT_GT(crosses, 0) << "the game must have modifiers";
+            }
+}
+
+// ---- The start page ----
+
+// Over each packaged template the pointer shows its whole description at
+// 1280 x 720, in both looks: the box holds every line of it, none cut.
+TEST_F(FirstMinutesTest, ATemplatesWholeDescriptionShowsUnderThePointer) {
+    for (const char* look : {"neon_cafe", "classic"}) {
+        SCOPED_TRACE(look);
+        remember(false);
+        open_with_pieces(nullptr, look);
+        frames(3);
+        ASSERT_TRUE(editor->start_panel->isVisible());
+        TextLabel* about = page()->about;
+        ASSERT_TRUE(about);
+        ASSERT_FALSE(page()->template_buttons.empty());
+        for (StyledButton* b : page()->template_buttons) {
+            SCOPED_TRACE(b->Button::text());
+            move(centre(b));
+            frames(2);
+            ASSERT_NE(about->text(), "");
+            double need = text_extent(about->label_font(), QString::fromStdString(about->text()), about->size().width()).height();
+            EXPECT_LE(need, about->size().height() + 0.5) << "the description is cut";
+            EXPECT_TRUE(about->most_lines() <= 0 || about->most_lines() * QFontMetricsF(about->label_font()).lineSpacing() >= need - 0.5);
+            EXPECT_LE(rect_of(editor->start_panel).bottom(), editor->size().height());
+        }
+    }
+}
+
 // ---- The leave prompt ----
 
 // The prompt's Save carries the save icon like the header's: the button is

@@ -366,7 +366,7 @@ TEST_F(StartPageTest, AShortScreenCutsTheAboutBoxToWholeLines) {
     EXPECT_GE(about->most_lines(), StartFit::LEAST_LINES);
     EXPECT_LT(about->least_size().height(), page()->wanted_at_rest());
     EXPECT_NEAR(about->least_size().height(), about->most_lines() * fm.lineSpacing() + StartFit::ABOUT_PADDING, 0.5);
-    EXPECT_LE(rect_of(editor->start_panel).bottom(), rect_of(editor->scroll).bottom() + 0.5);
+    EXPECT_LE(rect_of(editor->start_panel).bottom(), EditorStart::start_area(*editor).bottom() + 0.5);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // and the history panel.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "base/settings.h"
 #include "common/test_env.h"
 #include "kit/dress/dress_button.h"
@@ -93,6 +95,42 @@ TEST_F(FeedTest, FiveLinesAtMostFadingWithAge) {
     ASSERT_EQ(bottoms.size(), 5u);
     EXPECT_EQ(bottoms.back(), 620 - 7);
     EXPECT_LT(bottoms.front(), bottoms.back() - 4 * 10);
+}
+
+// A plain line reads over whatever the desk puts below it (white pages,
+// bright book spines, dark wood): its letters and suit symbols against their
+// own dark edge, as drawn over each, in both looks.
+TEST_F(FeedTest, PlainLinesReadOverAnythingBelowThem) {
+    auto luminance = [](const QColor& c) {
+        auto ch = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * ch(c.redF()) + 0.7152 * ch(c.greenF()) + 0.0722 * ch(c.blueF());
+    };
+    auto over = [](const QColor& top, double alpha, const QColor& below) {
+        return QColor::fromRgbF(float(top.redF() * alpha + below.redF() * (1 - alpha)),
+                                float(top.greenF() * alpha + below.greenF() * (1 - alpha)),
+                                float(top.blueF() * alpha + below.blueF() * (1 - alpha)));
+    };
+    const std::vector<QColor> below{QColor(0xf4, 0xef, 0xe2), QColor(0xff, 0xff, 0xff), QColor(0xe8, 0xc0, 0x40),
+                                    QColor(0x8f, 0xc8, 0xf0), QColor(0xc8, 0x3a, 0x3a), QColor(0x4a, 0x2e, 0x1a)};
+    for (const char* look : {"classic", "neon_cafe"}) {
+        SCOPED_TRACE(look);
+        feed->set_skin(TableSkin::load_look(look));
+        feed->say(std::string(look) + ": 2♣ played by Ada");
+        run(1.0);
+        TextLabel* line = nullptr;
+        for (Control* k : feed->children())
+            if (k->name() == "Line" && k->isVisible()) line = static_cast<TextLabel*>(k);
+        ASSERT_NE(line, nullptr);
+        ASSERT_GE(line->outline_width(), 2);
+        double opacity = line->effectiveOpacity();
+        for (const QColor& b : below) {
+            QColor ink = over(line->color(), line->color().alphaF() * opacity, b);
+            QColor edge = over(line->outline_color(), line->outline_color().alphaF() * opacity, b);
+            double li = luminance(ink), le = luminance(edge);
+            double ratio = (std::max(li, le) + 0.05) / (std::min(li, le) + 0.05);
+            EXPECT_GE(ratio, 4.5) << b.name().toStdString();
+        }
+    }
 }
 
 TEST_F(FeedTest, SwitchedOffOnlyMoneyShowsLiveAndNothingMissedComesBack) {

@@ -8,6 +8,7 @@
 
 #include "kit/services/motion.h"
 #include "kit/services/sound.h"
+#include "kit/look/room_dressing.h"
 #include "kit/look/table_skin.h"
 #include "screens/desk/items/item_kinds.h"
 
@@ -43,8 +44,39 @@ void RecordPlayer::begin() {
 }
 
 void RecordPlayer::placed() {
-    _title->set_position({-30, -22 - (title_for >= 0 ? 6 * smooth(1.0, 1.6, title_for) : 0)});
     _title->set_size({size().width() + 60, 20});
+    _place_title();
+}
+
+double RecordPlayer::_title_top(bool below) const {
+    return below ? size().height() + TITLE_GAP_BELOW : -22.0;
+}
+
+void RecordPlayer::_place_title() {
+    double rise = title_for >= 0 ? 6 * smooth(1.0, 1.6, title_for) : 0;
+    _title->set_position({-30, _title_top(_title_below) - rise});
+}
+
+void RecordPlayer::_choose_title_side() {
+    // The words as drawn (centred in the title's box), over the whole rise.
+    QSizeF words = _title->text_size();
+    auto words_at = [&](bool below) {
+        double top = _title_top(below);
+        QRectF box(-30, top - 6, size().width() + 60, 20 + 6);
+        return QRectF(box.center().x() - words.width() / 2, top - 6 + (20 - words.height()) / 2, words.width(),
+                      words.height() + 6);
+    };
+    auto meets_a_thing = [&](const QRectF& r) {
+        PictureBox* own = shown();
+        if (!own || !own->parentItem()) return false;
+        for (QGraphicsItem* kid : own->parentItem()->childItems()) {
+            auto* thing = dynamic_cast<PictureBox*>(kid);
+            if (!thing || thing == own || !thing->isVisible() || !thing->has_meta(RoomDressing::PROP)) continue;
+            if (r.intersects(thing->mapRectToItem(this, thing->rect()))) return true;
+        }
+        return false;
+    };
+    _title_below = meets_a_thing(words_at(false)) && !meets_a_thing(words_at(true));
 }
 
 bool RecordPlayer::clicked(QPointF) {
@@ -76,6 +108,7 @@ void RecordPlayer::_next_track() {
         if (!chosen) return;  // no music file at all: no title, no needle
         Sound::set_track(chosen->key);
         _title->set_text(chosen->title);
+        _choose_title_side();
         _title->show();
         _title->set_opacity(0);
         title_for = 0;
@@ -114,7 +147,7 @@ void RecordPlayer::tick(double step) {
             _title->hide();
         } else {
             _title->set_opacity(smooth(0, 0.12, title_for) * (1 - smooth(1.25, 1.6, title_for)));
-            _title->set_position({-30, -22 - 6 * smooth(1.0, 1.6, title_for)});
+            _place_title();
         }
     }
     double turns = _turns();

@@ -1,7 +1,8 @@
 #pragma once
 // The record player: the record turns while music plays; a click lifts the
 // arm and, unless a second click follows quickly (a scratch), moves the music
-// to the next track and shows its title above the player.
+// to the next track and shows its title above the player (below it where
+// another thing on the table stands just above).
 #include "screens/desk/desk_items.h"
 
 namespace velloran {
@@ -14,6 +15,7 @@ public:
     static constexpr double ARM_OUT = 0.2;
     static constexpr double ARM_DOWN = 0.44;
     static constexpr double TITLE_TIME = 1.6;
+    static constexpr double TITLE_GAP_BELOW = 8;
     static constexpr double SCRATCH_TIME = 0.55;  // real seconds
     static constexpr double STROKES[3] = {0.08, 0.155, 0.235};
     static constexpr double TURNS = 0.34;
@@ -56,6 +58,11 @@ public:
 
 private:
     void _next_track();
+    // Above the player, or below it where a thing on the table stands above.
+    void _choose_title_side();
+    double _title_top(bool below) const;
+    void _place_title();
+    bool _title_below = false;
     double _turns() const;
     TextLabel* _title = nullptr;
 };

@@ -21,6 +21,7 @@
 #include "screens/desk/items/notebook.h"
 #include "screens/desk/items/pack_of_cards.h"
 #include "screens/desk/items/record_player.h"
+#include "kit/look/room_dressing.h"
 #include "screens/desk/items/rubber_duck.h"
 #include "screens/desk/items/snow_globe.h"
 
@@ -356,6 +357,41 @@ TEST_F(RecordTest, AClickMovesToTheNextTrackAndShowsItsTitle) {
     double angle = player()->angle;
     run(1.0);
     EXPECT_NE(player()->angle, angle);  // it turns while the music plays
+}
+
+// The track's title, all the while it shows, lies over no other thing on the
+// table: the neon table's mug stands just above the player (the classic
+// table lays out no things).
+TEST_F(RecordTest, TheTitleShowsClearOfTheThingsAroundThePlayer) {
+    for (auto with : {neon()}) {
+        SCOPED_TRACE(with->key());
+        lay({"record-player"}, with);
+        ASSERT_NE(player(), nullptr);
+        VelloranSettings::set_setting("music_track", std::string("chill_lofi"));
+        Sound::start_music(0);
+        ASSERT_TRUE(click_item(player()));
+        run(0.35);
+        TextLabel* title = player()->title();
+        ASSERT_TRUE(title->isVisible());
+        std::vector<PictureBox*> things;
+        std::function<void(QGraphicsItem*)> walk = [&](QGraphicsItem* item) {
+            auto* p = dynamic_cast<PictureBox*>(item);
+            if (p && p->has_meta(RoomDressing::PROP) && p != player()->shown() && p->isVisible()) things.push_back(p);
+            for (QGraphicsItem* kid : item->childItems()) walk(kid);
+        };
+        walk(cafe);
+        ASSERT_FALSE(things.empty());
+        for (int moment = 0; moment < 6 && title->isVisible(); ++moment) {
+            if (const char* d = std::getenv("RECORD_SHOTS"))
+                window.grab().save(QString(d) + "/" + QString::fromStdString(with->key()) + QString::number(moment) + ".png");
+            QSizeF words = title->text_size();
+            QRectF box = title->mapRectToScene(title->rect());
+            QRectF drawn(box.center() - QPointF(words.width() / 2, words.height() / 2), words);
+            for (PictureBox* p : things)
+                EXPECT_FALSE(drawn.intersects(p->mapRectToScene(p->rect()))) << "the title lies over " << p->name();
+            run(0.25);
+        }
+    }
 }
 
 TEST_F(RecordTest, ASecondQuickClickScratchesAndKeepsTheTrack) {
