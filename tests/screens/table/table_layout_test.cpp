@@ -9,6 +9,7 @@
 
 #include <sstream>
 
+#include "engine/blocks/game_end_blocks.h"
 #include "engine/blocks/setup_blocks.h"
 #include "engine/text_util.h"
 #include "platform/containers.h"
@@ -150,6 +151,17 @@ TEST_P(TableAtEverySize, EveryMomentOfAHandIsReadableAndNothingLiesOnAnother) {
     EXPECT_LE(words->content_size().width(), words->size().width() + 1);
     EXPECT_LE(words->content_size().height(), words->size().height() + 1);
     EXPECT_EQ(words->plain_text().toStdString(), table->result_words());
+}
+
+// The game's end: the result with "Play Again" beside it (a short game,
+// to 1 point, so it ends after a hand or a few).
+TEST_P(TableAtEverySize, TheGamesEndIsReadableAndNothingLiesOnAnother) {
+    auto rules = hearts_for(GetParam().seats);
+    for (auto& b : rules->scoring)
+        if (auto* end = dynamic_cast<GameEndBlock*>(b.get())) end->set("target", 1);
+    open({.rules = rules, .pause = 0.01, .look = GetParam().look});
+    ASSERT_TRUE(play_to_the_end(600)) << table->status_text();
+    expect_clean("end");
 }
 
 std::vector<Table> every_table() {
