@@ -276,6 +276,15 @@ void TextLabel::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidge
         return;
     }
     double sx = std::abs(world.m11()), sy = std::abs(world.m22());
+    // While the label's own scale moves (a line popping in), the picture
+    // made without it is shown scaled, instead of stroking every frame; at
+    // its own scale of 1 it is drawn pixel for pixel as before.
+    QPointF own = scale2() * effect_scale();
+    bool own_scaled = own.x() > 0 && own.y() > 0 && (own.x() != 1 || own.y() != 1);
+    if (own_scaled) {
+        sx /= own.x();
+        sy /= own.y();
+    }
     QSize pixels(int(std::ceil(size().width() * sx)), int(std::ceil(size().height() * sy)));
     if (pixels.isEmpty()) return;
     QString key = QString::fromStdString(_text) + _font.key() + tinted(_color).name(QColor::HexArgb) +
@@ -290,6 +299,7 @@ void TextLabel::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidge
                       .arg(int(_wrap) * 2 + int(_clips))
                       .arg(_most_lines);
     if (key != _drawn_key) {
+        ++outlines_drawn_for_checks;
         QImage img(pixels, QImage::Format_ARGB32_Premultiplied);
         img.fill(Qt::transparent);
         QPainter p(&img);
@@ -302,7 +312,7 @@ void TextLabel::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidge
         _drawn_key = key;
     }
     painter->save();
-    painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter->setRenderHint(QPainter::SmoothPixmapTransform, own_scaled);
     painter->drawImage(QRectF(QPointF(0, 0), QSizeF(pixels.width() / sx, pixels.height() / sy)), _drawn);
     painter->restore();
 }

@@ -72,6 +72,8 @@ public:
     // A rim round the letters (width 0: none), drawn beneath them.
     void set_outline(const QColor& color, int width);
     int outline_width() const { return _outline_width; }
+    // Times an outlined text was drawn anew (its rim stroked), for automated checks.
+    static inline int outlines_drawn_for_checks = 0;
     QColor outline_color() const { return _outline; }
     // Room kept free inside the label on each side; the least size covers it.
     void set_margins(const QMarginsF& m);
