@@ -375,8 +375,7 @@ TEST_F(FirstMinutesTest, ATemplatesWholeDescriptionShowsUnderThePointer) {
 
 // The layout check over the editor's screens at both sizes in both looks:
 // the interview, a blank game, Sheepshead, an open section, the side list,
-// the blank picker and the report; the start page at 1280 x 720 (at
-// 960 x 560 his greeting still lies over the templates' right column).
+// the blank picker, the report and the start page with his greeting.
 TEST_F(FirstMinutesTest, TheLayoutCheckPassesOverTheEditorsScreens) {
     using velloran::testing::layout_clean;
     using velloran::testing::LayoutOptions;
@@ -388,10 +387,17 @@ TEST_F(FirstMinutesTest, TheLayoutCheckPassesOverTheEditorsScreens) {
                 frames(3);
                 EXPECT_TRUE(layout_clean(*window, options)) << screen << ", " << at;
             };
-            if (size.width() == 1280) {
-                remember(false);
-                open_with_pieces(nullptr, look);
-                check("the start page");
+            remember(false);
+            open_with_pieces(nullptr, look);
+            ASSERT_NE(vad()->bubble_text(), "");
+            check("the start page");
+            // His bubble meets no template, nor Blank Game, nor the interview's button.
+            if (Control* bubble = vad()->find_child("Bubble", true)) {
+                std::vector<StyledButton*> buttons = page()->template_buttons;
+                buttons.push_back(page()->blank_button);
+                buttons.push_back(page()->interview_button);
+                for (StyledButton* b : buttons)
+                    EXPECT_FALSE(rect_of(bubble).intersects(rect_of(b))) << b->Button::text() << " under his bubble, " << at;
             }
             remember(true);
             open_with_pieces(nullptr, look);
