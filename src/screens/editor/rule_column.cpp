@@ -434,21 +434,27 @@ void RuleColumn::fit() {
         if (focused && section == editor->open_section) continue;
         p.scroll->setMinimumSize(QSizeF(0, p.blocks->least_size().height()));
     }
-    if (focused) {
-        if (Parts* open = parts(editor->open_section)) {
-            double page = editor->scroll->size().height();
-            double h = page;
-            for (auto& [section, p] : sections)
-                if (section != editor->open_section) h -= header_height(p);
-            h -= 4 * 8.0;
-            h -= header_height(*open) + 10;
-            h -= 2;
-            h = std::max(h, MIN_OPEN_LIST);
-            open->scroll->setMinimumSize(QSizeF(0, h));
+    bool whole_page = false;
+    Parts* open = focused ? parts(editor->open_section) : nullptr;
+    if (open) {
+        double page = editor->scroll->size().height();
+        double h = page;
+        for (auto& [section, p] : sections)
+            if (section != editor->open_section) h -= header_height(p);
+        h -= 4 * 8.0;
+        h -= header_height(*open) + 10;
+        h -= 2;
+        // On a short page the folded boxes would leave the open one a sliver:
+        // it takes the whole page and the folded ones scroll out of view.
+        if (h < ROOMY_OPEN_LIST) {
+            whole_page = true;
+            h = page - header_height(*open) - 10 - 2;
         }
+        h = std::max(h, MIN_OPEN_LIST);
+        open->scroll->setMinimumSize(QSizeF(0, h));
     }
     editor_boxes::settle();
-    if (focused) editor->scroll->set_scroll_value(0);
+    if (focused) editor->scroll->set_scroll_value(whole_page ? open->box->position().y() : 0);
 }
 
 int RuleColumn::drop_index(int section, QPointF point) const {

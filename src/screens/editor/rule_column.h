@@ -41,6 +41,8 @@ public:
     static constexpr const char* VIEW = "view";
     static constexpr const char* INDEX = "index";
     static constexpr double MIN_OPEN_LIST = 120;
+    // Below this the open list takes the whole page, the folded boxes scrolled away.
+    static constexpr double ROOMY_OPEN_LIST = 2 * MIN_OPEN_LIST;
     // "all apply", "defines places", "top block wins".
     static std::string note_of(int section);
 

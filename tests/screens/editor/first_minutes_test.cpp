@@ -371,6 +371,25 @@ TEST_F(FirstMinutesTest, ATemplatesWholeDescriptionShowsUnderThePointer) {
     }
 }
 
+// ---- The open section ----
+
+// At 960 x 560 an open section gets the page's room, not the sliver the
+// folded boxes leave: its list is more than twice the least, and its box
+// lies in view inside the column.
+TEST_F(FirstMinutesTest, AnOpenSectionGetsThePagesRoomOnTheNarrowScreen) {
+    at_size(QSize(960, 560));
+    open_with_pieces(packaged("Sheepshead"));
+    for (int s : RulesEditor::SECTIONS) {
+        SCOPED_TRACE(RuleBlock::section_title(s));
+        editor->open(s);
+        frames(3);
+        EXPECT_GE(section(s).scroll->size().height(), RuleColumn::ROOMY_OPEN_LIST);
+        QRectF column = rect_of(editor->scroll), box = rect_of(section(s).box);
+        EXPECT_GE(box.top(), column.top() - 0.5);
+        EXPECT_LE(box.bottom(), column.bottom() + 0.5);
+    }
+}
+
 // ---- The layout check ----
 
 // The layout check over the editor's screens at both sizes in both looks:
