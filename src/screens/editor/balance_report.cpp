@@ -224,6 +224,8 @@ void BalanceReport::_compose() {
     dim->set_full_rect(true);
 
     _panel = new StyledPanel();
+    // The page covers the editor below it.
+    _panel->set_covers(true);
     _panel->set_name("Panel");
     _panel->set_fits_children(false);
     add_child(_panel);

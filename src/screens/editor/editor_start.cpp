@@ -124,7 +124,8 @@ void EditorStart::_place_start_panel(RulesEditor& editor) {
     editor_boxes::settle();
     panel->set_size(panel->least_size());
     QRectF area = start_area(editor);
-    QPointF at(area.left() + (area.width() - panel->size().width()) / 2,
+    // On a narrow screen Vad stands close at the right: the panel keeps to the left, clear of his bubble.
+    QPointF at(editor.narrow ? area.left() : area.left() + (area.width() - panel->size().width()) / 2,
                area.top() + (area.height() - panel->size().height()) / 2);
     panel->set_position(QPointF(std::max(at.x(), area.left()), std::max(at.y(), area.top())));
     panel->raise_to_top();

@@ -132,6 +132,8 @@ void RulesEditor::_build() {
     editor_boxes::grows(rulebook_label);
 
     rule_list = new StyledPanel(this);
+    // The side list and the blank picker stand over the column when they must.
+    rule_list->set_covers(true);
     rule_list->set_name("RuleList");
     list_stack = editor_boxes::column(8, rule_list);
     list_stack->set_name("Stack");
@@ -173,6 +175,7 @@ void RulesEditor::_build() {
     report_button->setVisible(false);  // the balance footer shows it
 
     start_panel = new StyledPanel(this);
+    start_panel->set_covers(true);
     start_panel->set_name("Start");
     start_stack = editor_boxes::column(10, start_panel);
     start_stack->set_name("Stack");

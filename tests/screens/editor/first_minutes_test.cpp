@@ -9,6 +9,7 @@
 #include "engine/interview.h"
 #include "kit/text/capital_letters.h"
 #include "screens/editor/pieces_fixture.h"
+#include "screens/layout_check.h"
 
 namespace velloran {
 namespace {
@@ -368,6 +369,62 @@ TEST_F(FirstMinutesTest, ATemplatesWholeDescriptionShowsUnderThePointer) {
             EXPECT_LE(rect_of(editor->start_panel).bottom(), editor->size().height());
         }
     }
+}
+
+// ---- The layout check ----
+
+// The layout check over the editor's screens at both sizes in both looks:
+// the interview, a blank game, Sheepshead, an open section, the side list,
+// the blank picker, the report and the start page with his greeting.
+TEST_F(FirstMinutesTest, TheLayoutCheckPassesOverTheEditorsScreens) {
+    using velloran::testing::layout_clean;
+    using velloran::testing::LayoutOptions;
+    for (QSize size : {QSize(1280, 720), QSize(960, 560)})
+        for (const char* look : {"neon_cafe", "classic"}) {
+            std::string at = std::string(look) + " at " + std::to_string(size.width());
+            at_size(size);
+            auto check = [&](const std::string& screen, LayoutOptions options = {}) {
+                frames(3);
+                EXPECT_TRUE(layout_clean(*window, options)) << screen << ", " << at;
+            };
+            remember(false);
+            open_with_pieces(nullptr, look);
+            ASSERT_NE(vad()->bubble_text(), "");
+            check("the start page");
+            // His bubble meets no template, nor Blank Game, nor the interview's button.
+            if (Control* bubble = vad()->find_child("Bubble", true)) {
+                std::vector<StyledButton*> buttons = page()->template_buttons;
+                buttons.push_back(page()->blank_button);
+                buttons.push_back(page()->interview_button);
+                for (StyledButton* b : buttons)
+                    EXPECT_FALSE(rect_of(bubble).intersects(rect_of(b))) << b->Button::text() << " under his bubble, " << at;
+            }
+            remember(true);
+            open_with_pieces(nullptr, look);
+            click(page()->interview_button);
+            check("the interview");
+            open_with_pieces(nullptr, look);
+            start()->start_blank(*editor);
+            check("a blank game");
+            open_with_pieces(packaged("Sheepshead"), look);
+            check("Sheepshead");
+            editor->open(RuleBlock::PLAYING);
+            check("an open section");
+            editor->open(RuleBlock::SETUP);
+            check("the side list");
+            BlockView* first = editor->column->block_views(RuleBlock::SETUP).front();
+            ASSERT_FALSE(first->block->blank_names().empty());
+            editor->edit_blank(first->block, first->block->blank_names().front());
+            check("the blank picker");
+            open_with_pieces(packaged("Sheepshead"), look);
+            footer()->balance_report = BalanceTest::run(rules(), 40, 1);
+            footer()->balance_report->fingerprint = rules().fingerprint();
+            footer()->open_report();
+            LayoutOptions under_the_page;
+            under_the_page.skip = {editor->scroll};
+            check("the report", under_the_page);
+            footer()->close_report();
+        }
 }
 
 // ---- The leave prompt ----
