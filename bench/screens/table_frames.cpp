@@ -3,8 +3,9 @@
 // 1280 x 720 window on the offscreen platform. Prints the redraw time
 // (emptying and refilling the rows) with its animation pass (working out
 // the flights), the window's frame (the scene's processing and the repaint
-// of what changed), and, every fifth frame, the whole picture drawn afresh;
-// each as the median and the 99th percentile.
+// of what changed), and, every fifth frame, the whole picture drawn afresh
+// (without kept pixels, so the window's own are left as they are); each as
+// the median and the 99th percentile.
 //
 //   QT_QPA_PLATFORM=offscreen ALSOFT_DRIVERS=null taskset -c 0 build/bench/bench_table_frames [game] [hands]
 //
@@ -109,11 +110,17 @@ int main(int argc, char** argv) {
             frames.push_back(double(timer.nsecsElapsed()) / 1e9);
             processing.push_back(processed);
             if (f % 5 == 0) {
+                // Drawn without the kept pixels, and without touching them: a
+                // second device would otherwise take the window's kept pixels
+                // away, and its next frames would draw everything again.
+                bool keeps = DeviceCache::enabled;
+                DeviceCache::enabled = false;
                 timer.start();
                 QPainter painter(&canvas);
                 tree.scene()->render(&painter, QRectF(0, 0, 1280, 720), QRectF(0, 0, 1280, 720));
                 painter.end();
                 whole_pictures.push_back(double(timer.nsecsElapsed()) / 1e9);
+                DeviceCache::enabled = keeps;
             }
         }
         std::printf("%s, %s look, %d hands, %zu frames\n", game.c_str(), look.c_str(), hands, frames.size());
