@@ -53,6 +53,8 @@ void TextField::set_text(const std::string& text) {
     _place();
 }
 
+QFont TextField::font() const { return _item->font(); }
+
 void TextField::set_font(const QFont& font) {
     _item->setFont(ruled_font(font));
     _place();

@@ -22,6 +22,7 @@ public:
     // Sets the text without announcing a change.
     void set_text(const std::string& text);
     void set_font(const QFont& font);
+    QFont font() const;
     void set_color(const QColor& color);
     bool has_focus() const;
     void give_up_focus();

@@ -401,6 +401,31 @@ QPixmap RulesEditor::_save_icon(const QColor& dressed_in) const {
     return QPixmap::fromImage(art.scaled(art.size() * 2, Qt::IgnoreAspectRatio, Qt::FastTransformation));
 }
 
+void RulesEditor::_dress_header() {
+    const TableSkin& look = *_skin;
+    look.dress_button(playtest_button, look.main_button_color);
+    look.dress_button(report_button, look.scoring_color);
+    look.dress_button(save_button, look.main_button_color);
+    look.dress_button(my_games_button, look.second_button_color);
+    look.dress_button(rulebook_button, look.second_button_color);
+    if (narrow) {
+        // The narrow header holds one button more: its buttons keep less room
+        // beside their words, so the game's name keeps room to show.
+        for (StyledButton* b : {playtest_button, report_button, save_button, my_games_button, rulebook_button}) {
+            std::array<StyleBox, 6> styles;
+            for (size_t i = 0; i < styles.size(); ++i) {
+                styles[i] = b->style(StyledButton::State(i));
+                QMarginsF m = styles[i].content_margins();
+                styles[i].set_content_margins(std::min(m.left(), NARROW_BUTTON_SIDE), m.top(),
+                                              std::min(m.right(), NARROW_BUTTON_SIDE), m.bottom());
+            }
+            b->set_styles(styles);
+        }
+    }
+    _fit_save_width();
+    title_label->set_font(look.display_font(narrow ? NARROW_TITLE_SIZE : TITLE_SIZE));
+}
+
 void RulesEditor::_fit_save_width() {
     // As big as the bigger of its two faces, so the header's buttons keep
     // their places when it turns to Saved.
@@ -623,8 +648,10 @@ void RulesEditor::_queue_lay_out() {
 void RulesEditor::_lay_out() {
     double w = size().width(), h = size().height();
     if (!std::isfinite(w) || !std::isfinite(h) || w <= 0) return;
+    bool was_narrow = narrow;
     narrow = w < NARROW_WIDTH;
     rulebook_button->setVisible(narrow);
+    if (narrow != was_narrow && _skin) _dress_header();
     double column_right = narrow ? std::min(COLUMN_RIGHT, w - LIST_ROOM) : COLUMN_RIGHT;
 
     if (Control* header = find_child("Header")) {
@@ -699,15 +726,8 @@ void RulesEditor::_apply_skin() {
     room->set_color(look.room_color);
     look.dress_room(cafe, cafe_area);
 
-    look.dress_button(playtest_button, look.main_button_color);
-    look.dress_button(report_button, look.scoring_color);
-    look.dress_button(save_button, look.main_button_color);
-    look.dress_button(my_games_button, look.second_button_color);
-    look.dress_button(rulebook_button, look.second_button_color);
-    _fit_save_width();
+    _dress_header();
     _update_save_button();
-
-    title_label->set_font(look.display_font(30));
     title_label->set_color(look.table_color);
     start_panel->set_panel(look.panel_style(look.table_color, true));
     confirm->set_panel(look.menu_style(look.table_color));

@@ -64,6 +64,11 @@ public:
     static constexpr double LIST_BAR_GAP = 4.0;
     static constexpr double VAD_BUBBLE_WIDTH = 304.0;
     static constexpr double NARROW_WIDTH = 1100.0;
+    // The game's name in the header: smaller on a narrow screen, where the
+    // Rulebook button joins the header's row and leaves the name less room.
+    static constexpr int TITLE_SIZE = 30;
+    static constexpr int NARROW_TITLE_SIZE = 22;
+    static constexpr double NARROW_BUTTON_SIDE = 8.0;
     static constexpr double COLUMN_RIGHT = 700.0;
     static constexpr double LIST_ROOM = 264.0;
     static constexpr QRectF BOOK_BESIDE{328, 92, 304, 260};
@@ -252,6 +257,7 @@ public:
     void _queue_lay_out();
     void _apply_skin();
     void _update_save_button();
+    void _dress_header();
     void _fit_save_width();
     // Sizes the footer to its text and the column to end above it; refit
     // fits the column's boxes again when its height changed.

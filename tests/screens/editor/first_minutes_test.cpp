@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 
+#include <QFontMetricsF>
+
 #include <algorithm>
 
 #include "engine/balance_report.h"
@@ -303,6 +305,27 @@ TEST_F(FirstMinutesTest, TheHeaderButtonsKeepTheirPlacesWhenSaveTurnsToSaved) {
             after.push_back(rect_of(b));
         EXPECT_EQ(before, after);
     }
+}
+
+// The game's name in the header shows whole beside the header's buttons for
+// the packaged games' names, at both sizes and in both looks.
+TEST_F(FirstMinutesTest, TheGamesNameShowsWholeInTheHeader) {
+    for (QSize size : {QSize(1280, 720), QSize(960, 560)})
+        for (const char* look : {"neon_cafe", "classic"})
+            for (const char* game : {"Sheepshead", "Ninety-Nine", "Black Maria"}) {
+                SCOPED_TRACE(std::string(game) + " " + look + " at " + std::to_string(size.width()));
+                at_size(size);
+                open_with_pieces(packaged(game), look);
+                frames(2);
+                ASSERT_EQ(editor->title_label->text(), game);
+                QRectF field = rect_of(editor->title_label);
+                // As the field's text item draws it, with its document margins.
+                double text_w = QFontMetricsF(editor->title_label->font()).horizontalAdvance(QString(game)) + 8;
+                EXPECT_LE(text_w, field.width()) << "the name needs " << text_w << " px in a field of " << field.width();
+                for (Control* b : {static_cast<Control*>(editor->rulebook_button),
+                                   static_cast<Control*>(editor->save_button)})
+                    if (b->isVisible()) EXPECT_FALSE(field.intersects(rect_of(b)));
+            }
 }
 
 // ---- The rows ----
