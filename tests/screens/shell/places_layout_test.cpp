@@ -15,26 +15,21 @@
 #include "screens/shell/main.h"
 #include "screens/shell/main_menu.h"
 #include "screens/shell/settings_panel.h"
+#include "screens/shell/main_scene_fixture.h"
 #include "screens/table/table_harness.h"
 #include "screens/wall/wall.h"
 
 namespace velloran::testing {
 namespace {
 
-struct Size {
-    const char* choice;  // the screen size setting
-    QSize window;
-};
+using Size = ScreenChoice;
 
-class PlacesLayout : public TableTest {
+class PlacesLayout : public MainSceneTest {
 protected:
-    Main* main = nullptr;
     std::vector<std::string> all;
 
     void SetUp() override {
-        TableTest::SetUp();
-        GameLibrary::folder_override = dir + "/games";
-        VelloranSettings::set_setting(VelloranSettings::MOTION, false);
+        MainSceneTest::SetUp();
         // A player who owns homes and pets for both looks, and some trophies.
         ConfigRecord owned;
         for (const auto& [id, n] : std::map<std::string, int64_t>{
@@ -52,25 +47,6 @@ protected:
         file.set_value(Collection::SECTION, "trophies", rows);
         file.set_value(Collection::SECTION, "points", int64_t(900));
         ASSERT_TRUE(file.save(Collection::ledger_path()));
-    }
-    void TearDown() override {
-        table = nullptr;
-        if (main) {
-            tree.root()->remove_child(main);
-            delete main;
-        }
-        tree.clock().step();
-        GameLibrary::folder_override.clear();
-        TableTest::TearDown();
-    }
-    void start(const char* look, const Size& size) {
-        VelloranSettings::set_setting(VelloranSettings::SCREEN_SIZE, size.choice);
-        window.resize(size.window);
-        QApplication::processEvents();
-        main = new Main(TableSkin::load_look(look));
-        main->close_app = [] {};
-        tree.root()->add_child(main);
-        step(1.0);
     }
     // Adds the faults the layout check finds on what shows now, each with where.
     void check(const std::string& where) {

@@ -12,45 +12,18 @@
 #include "screens/shop/shop.h"
 #include "screens/editor/rules_editor.h"
 #include "screens/mascot/vad.h"
+#include "screens/shell/main_scene_fixture.h"
 #include "screens/table/table_harness.h"
 
 namespace velloran::testing {
 namespace {
 
-struct Size {
-    const char* choice;  // the screen size setting
-    QSize window;
-};
+using Size = ScreenChoice;
 
-class WordsFit : public TableTest {
+class WordsFit : public MainSceneTest {
 protected:
-    Main* main = nullptr;
     int shots = 0;
 
-    void SetUp() override {
-        TableTest::SetUp();
-        GameLibrary::folder_override = dir + "/games";
-        VelloranSettings::set_setting(VelloranSettings::MOTION, false);
-    }
-    void TearDown() override {
-        table = nullptr;
-        if (main) {
-            tree.root()->remove_child(main);
-            delete main;
-        }
-        tree.clock().step();
-        GameLibrary::folder_override.clear();
-        TableTest::TearDown();
-    }
-    void start(const char* look, const Size& size) {
-        VelloranSettings::set_setting(VelloranSettings::SCREEN_SIZE, size.choice);
-        window.resize(size.window);
-        QApplication::processEvents();
-        main = new Main(TableSkin::load_look(look));
-        main->close_app = [] {};
-        tree.root()->add_child(main);
-        step(1.0);
-    }
     // The faults the layout check finds on what shows now, each with where.
     std::vector<std::string> faults(const std::string& where) {
         step(1.0);
