@@ -91,6 +91,9 @@ void EditorStart::_update_start_panel(RulesEditor& editor) {
     bool visible = editor.mode == RulesEditor::Mode::IDLE && !_start_dismissed &&
                    (editor.rules->all_blocks().empty() || _question >= 0);
     editor.start_panel->setVisible(visible);
+    // The panel stands over the footer too, and a look's panel lets what lies
+    // below show through: the footer's words would read through its foot.
+    editor.footer->setOpacity(visible ? 0.0 : 1.0);
     if (visible) {
         bool holds_choices = editor.start_stack->has_meta(CHOICES);
         if (_question >= 0)
@@ -153,6 +156,7 @@ void EditorStart::start_blank(RulesEditor& editor) {
     _question = -1;
     _clear_start(editor);
     editor.start_panel->setVisible(false);
+    editor.footer->setOpacity(1.0);
     if (Vad* vad = vad_of(editor)) vad->quiet();
     PlaytestLog::write(RulesEditor::LOG_CHANNEL, LOG_BLANK);
 }

@@ -394,6 +394,24 @@ TEST_F(FirstMinutesTest, ATemplatesWholeDescriptionShowsUnderThePointer) {
     }
 }
 
+// While the start panel stands over the column and the footer, the footer's
+// words don't read through the panel's foot; once a game begins they are back.
+TEST_F(FirstMinutesTest, TheFooterDoesNotShowThroughTheStartPanel) {
+    for (const char* look : {"neon_cafe", "classic"}) {
+        SCOPED_TRACE(look);
+        remember(false);
+        open_with_pieces(nullptr, look);
+        frames(3);
+        ASSERT_TRUE(editor->start_panel->isVisible());
+        ASSERT_TRUE(rect_of(editor->start_panel).intersects(rect_of(editor->footer)));
+        EXPECT_EQ(editor->footer->effectiveOpacity(), 0.0);
+        click(page()->template_buttons.front());
+        frames(3);
+        ASSERT_FALSE(editor->start_panel->isVisible());
+        EXPECT_EQ(editor->footer->effectiveOpacity(), 1.0);
+    }
+}
+
 // ---- The open section ----
 
 // At 960 x 560 an open section gets the page's room, not the sliver the
