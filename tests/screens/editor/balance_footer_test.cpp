@@ -6,18 +6,14 @@
 
 #include "engine/text_util.h"
 #include "screens/editor/pieces_fixture.h"
+#include "screens/template_named.h"
 
 namespace velloran {
 namespace {
 
 using velloran::testing::PiecesTest;
 
-std::shared_ptr<Ruleset> packaged(const std::string& name) {
-    for (const auto& t : GameLibrary::templates())
-        if (t->game_name == name) return t->copy();
-    ADD_FAILURE() << "no template " << name;
-    return std::make_shared<Ruleset>();
-}
+using velloran::testing::template_named;
 
 class FooterTest : public PiecesTest {
 protected:
@@ -54,7 +50,7 @@ TEST(BalanceFooterWords, TimeLeftIsToldInFivesAndMinutes) {
 }
 
 TEST_F(FooterTest, ATestRunsOnTheWorkerWhileTheEditorKeepsGoing) {
-    open_with_pieces(packaged("Whist"));
+    open_with_pieces(template_named("Whist"));
     StyledButton* report = editor->report_button;
     ASSERT_TRUE(report->isVisible());
     EXPECT_EQ(report->Button::text(), "⚖ Report");
@@ -104,7 +100,7 @@ TEST_F(FooterTest, ATestRunsOnTheWorkerWhileTheEditorKeepsGoing) {
     // Its page shows what the report for that seed found.
     click(footer()->open_button);
     ASSERT_TRUE(footer()->report_page);
-    BalanceReportData expected = BalanceTest::run(*packaged("Whist"), 200, footer()->seed);
+    BalanceReportData expected = BalanceTest::run(*template_named("Whist"), 200, footer()->seed);
     const BalanceReportData& shown = footer()->report_page->report();
     ASSERT_EQ(shown.flags.size(), expected.flags.size());
     std::vector<std::string> texts = page_texts();
@@ -124,7 +120,7 @@ TEST_F(FooterTest, ATestRunsOnTheWorkerWhileTheEditorKeepsGoing) {
 }
 
 TEST_F(FooterTest, StoppedEarlyItResumesAndTheSameSeedGivesTheSamePage) {
-    open_with_pieces(packaged("Whist"));
+    open_with_pieces(template_named("Whist"));
     click(editor->report_button);
     ASSERT_TRUE(frames_until([&] { return footer()->balance_test->games_done() >= 1 || finished(); }));
     ASSERT_TRUE(footer()->is_testing()) << "the run ended before it could be stopped";
@@ -154,7 +150,7 @@ TEST_F(FooterTest, StoppedEarlyItResumesAndTheSameSeedGivesTheSamePage) {
 }
 
 TEST_F(FooterTest, ReportsOfChangedRulesCompareWithTheLastOne) {
-    open_with_pieces(packaged("Whist"));
+    open_with_pieces(template_named("Whist"));
     footer()->start_balance_test(20);
     ASSERT_TRUE(run_out());
     std::string first = footer()->balance_report->fingerprint;
@@ -182,7 +178,7 @@ TEST_F(FooterTest, ReportsOfChangedRulesCompareWithTheLastOne) {
 }
 
 TEST_F(FooterTest, CancelLeavingTheTreeAndClosingEachEndTheRun) {
-    open_with_pieces(packaged("Hearts"));
+    open_with_pieces(template_named("Hearts"));
     click(editor->report_button);
     ASSERT_TRUE(footer()->is_testing());
     click(footer()->cancel_button);
@@ -204,7 +200,7 @@ TEST_F(FooterTest, CancelLeavingTheTreeAndClosingEachEndTheRun) {
 
     // Opening another game cancels a run and forgets the screen's report.
     footer()->start_balance_test(BalanceFooter::MOST_GAMES);
-    editor->edit(packaged("Whist"));
+    editor->edit(template_named("Whist"));
     EXPECT_FALSE(footer()->is_testing());
     EXPECT_FALSE(footer()->balance_report);
 
@@ -232,7 +228,7 @@ TEST_F(FooterTest, AGameThatCantBePlayedStillGetsItsShortReport) {
 }
 
 TEST_F(FooterTest, AFindingIsShownAmongTheRulesAndLeadsBack) {
-    open_with_pieces(packaged("Whist"));
+    open_with_pieces(template_named("Whist"));
     footer()->start_balance_test(20);
     ASSERT_TRUE(run_out());
     ASSERT_TRUE(footer()->report_page);
@@ -272,7 +268,7 @@ TEST_F(FooterTest, AFindingIsShownAmongTheRulesAndLeadsBack) {
 }
 
 TEST_F(FooterTest, ALookChangeRebuildsTheOpenPage) {
-    open_with_pieces(packaged("Whist"));
+    open_with_pieces(template_named("Whist"));
     footer()->start_balance_test(20);
     ASSERT_TRUE(run_out());
     ASSERT_TRUE(footer()->report_page);

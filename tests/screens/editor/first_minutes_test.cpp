@@ -11,6 +11,7 @@
 #include "engine/interview.h"
 #include "kit/text/capital_letters.h"
 #include "screens/editor/pieces_fixture.h"
+#include "screens/template_named.h"
 #include "screens/layout_check.h"
 
 namespace velloran {
@@ -18,12 +19,7 @@ namespace {
 
 using velloran::testing::PiecesTest;
 
-std::shared_ptr<Ruleset> packaged(const std::string& name) {
-    for (const auto& t : GameLibrary::templates())
-        if (t->game_name == name) return t->copy();
-    ADD_FAILURE() << "no template " << name;
-    return std::make_shared<Ruleset>();
-}
+using velloran::testing::template_named;
 
 class FirstMinutesTest : public PiecesTest {
 protected:
@@ -61,7 +57,7 @@ protected:
             open_with_pieces();
             answer_interview();
         } else {
-            open_with_pieces(packaged("Whist"));
+            open_with_pieces(template_named("Whist"));
             if (m == Moment::LEARNED) {
                 editor->show_learned({rules().setup.front()});
             } else {
@@ -98,7 +94,7 @@ protected:
 // ---- The wheel ----
 
 TEST_F(FirstMinutesTest, TheWheelOverABoxOrACardScrollsThePage) {
-    open_with_pieces(packaged("Sheepshead"));
+    open_with_pieces(template_named("Sheepshead"));
     ASSERT_GT(editor->scroll->most_scroll(), 2 * ScrollBox::WHEEL_STEP) << "the page must be taller than the window";
     RuleColumn::Parts& setup = section(RuleBlock::SETUP);
     // The box's own padding, beside its header.
@@ -119,7 +115,7 @@ TEST_F(FirstMinutesTest, TheWheelOverABoxOrACardScrollsThePage) {
 }
 
 TEST_F(FirstMinutesTest, TheWheelOverAnOpenListScrollsItToItsEndThenThePage) {
-    open_with_pieces(packaged("Sheepshead"));
+    open_with_pieces(template_named("Sheepshead"));
     int s = longest_section();
     editor->column->scroll_to(s);
     frames(1);
@@ -142,7 +138,7 @@ TEST_F(FirstMinutesTest, TheWheelOverAnOpenListScrollsItToItsEndThenThePage) {
 // over its entries.
 TEST_F(FirstMinutesTest, TheWheelOverTheSideListsEntriesScrollsIt) {
     at_size(QSize(960, 560));
-    open_with_pieces(packaged("Sheepshead"));
+    open_with_pieces(template_named("Sheepshead"));
     ScrollBox* side = editor->list_scroll;
     int overflowing = -1;
     for (int s : RulesEditor::SECTIONS) {
@@ -196,7 +192,7 @@ TEST_F(FirstMinutesTest, AClickThatQuietsHimAlsoReachesWhatItWasAimedAt) {
 TEST_F(FirstMinutesTest, TheColumnEndsAboveTheFooterHoweverManyLinesItTakes) {
     for (int lines : {1, 3, 5}) {
         SCOPED_TRACE(std::to_string(lines) + " problem lines");
-        open_with_pieces(packaged("Sheepshead"));
+        open_with_pieces(template_named("Sheepshead"));
         // A long problems line, grown word by word until it wraps to the lines wanted.
         std::string text = RulesEditor::NOT_READY;
         editor->problems_label->set_text(text);
@@ -240,7 +236,7 @@ TEST_F(FirstMinutesTest, TheReportsRuleListReachesEveryRule) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.game) + " at " + std::to_string(c.size.width()));
         at_size(c.size);
-        open_with_pieces(packaged(c.game));
+        open_with_pieces(template_named(c.game));
         footer()->balance_report = BalanceTest::run(rules(), 40, 1);
         footer()->balance_report->fingerprint = rules().fingerprint();
         footer()->open_report();
@@ -269,7 +265,7 @@ TEST_F(FirstMinutesTest, TheReportsRuleListReachesEveryRule) {
 // ---- Keys and the header ----
 
 TEST_F(FirstMinutesTest, EscapeOnTheReportClosesItAndNotTheEditor) {
-    open_with_pieces(packaged("Whist"));
+    open_with_pieces(template_named("Whist"));
     footer()->balance_report = BalanceReportData{};
     footer()->balance_report->name = "Whist";
     footer()->balance_report->fingerprint = rules().fingerprint();
@@ -288,7 +284,7 @@ TEST_F(FirstMinutesTest, TheHeaderButtonsKeepTheirPlacesWhenSaveTurnsToSaved) {
     for (QSize size : {QSize(1280, 720), QSize(960, 560)}) {
         SCOPED_TRACE(size.width());
         at_size(size);
-        open_with_pieces(packaged("Whist"));
+        open_with_pieces(template_named("Whist"));
         ASSERT_EQ(editor->save_button->Button::text(), RulesEditor::SAVE_CAPTION);
         std::vector<QRectF> before;
         for (Control* b : {static_cast<Control*>(editor->title_label), static_cast<Control*>(editor->rulebook_button),
@@ -315,7 +311,7 @@ TEST_F(FirstMinutesTest, TheGamesNameShowsWholeInTheHeader) {
             for (const char* game : {"Sheepshead", "Ninety-Nine", "Black Maria"}) {
                 SCOPED_TRACE(std::string(game) + " " + look + " at " + std::to_string(size.width()));
                 at_size(size);
-                open_with_pieces(packaged(game), look);
+                open_with_pieces(template_named(game), look);
                 frames(2);
                 ASSERT_EQ(editor->title_label->text(), game);
                 QRectF field = rect_of(editor->title_label);
@@ -338,7 +334,7 @@ TEST_F(FirstMinutesTest, EveryModifierAndItsCrossLieInsideTheBox) {
             for (const char* game : {"Euchre", "Sheepshead"}) {
                 SCOPED_TRACE(std::string(game) + " " + look + " at " + std::to_string(size.width()));
                 at_size(size);
-                open_with_pieces(packaged(game), look);
+                open_with_pieces(template_named(game), look);
                 int crosses = 0;
                 double widest = 0;
                 for (int s : RulesEditor::SECTIONS)
@@ -419,7 +415,7 @@ TEST_F(FirstMinutesTest, TheFooterDoesNotShowThroughTheStartPanel) {
 // lies in view inside the column.
 TEST_F(FirstMinutesTest, AnOpenSectionGetsThePagesRoomOnTheNarrowScreen) {
     at_size(QSize(960, 560));
-    open_with_pieces(packaged("Sheepshead"));
+    open_with_pieces(template_named("Sheepshead"));
     for (int s : RulesEditor::SECTIONS) {
         SCOPED_TRACE(RuleBlock::section_title(s));
         editor->open(s);
@@ -466,7 +462,7 @@ TEST_F(FirstMinutesTest, TheLayoutCheckPassesOverTheEditorsScreens) {
             open_with_pieces(nullptr, look);
             start()->start_blank(*editor);
             check("a blank game");
-            open_with_pieces(packaged("Sheepshead"), look);
+            open_with_pieces(template_named("Sheepshead"), look);
             check("Sheepshead");
             editor->open(RuleBlock::PLAYING);
             check("an open section");
@@ -476,7 +472,7 @@ TEST_F(FirstMinutesTest, TheLayoutCheckPassesOverTheEditorsScreens) {
             ASSERT_FALSE(first->block->blank_names().empty());
             editor->edit_blank(first->block, first->block->blank_names().front());
             check("the blank picker");
-            open_with_pieces(packaged("Sheepshead"), look);
+            open_with_pieces(template_named("Sheepshead"), look);
             footer()->balance_report = BalanceTest::run(rules(), 40, 1);
             footer()->balance_report->fingerprint = rules().fingerprint();
             footer()->open_report();
@@ -495,7 +491,7 @@ TEST_F(FirstMinutesTest, TheLayoutCheckPassesOverTheEditorsScreens) {
 TEST_F(FirstMinutesTest, TheLeavePromptsSaveLaysItsWordsBesideItsIcon) {
     for (const char* look : {"neon_cafe", "classic"}) {
         SCOPED_TRACE(look);
-        open_with_pieces(packaged("Whist"), look);
+        open_with_pieces(template_named("Whist"), look);
         rules().setup.pop_back();
         editor->refresh();
         frames(2);

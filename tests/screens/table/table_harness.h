@@ -19,6 +19,7 @@
 
 #include "base/settings.h"
 #include "common/test_env.h"
+#include "screens/template_named.h"
 #include "engine/ai_player.h"
 #include "engine/block_catalog.h"
 #include "engine/trick_game.h"
@@ -39,14 +40,6 @@
 #include "screens/table/table_screen.h"
 
 namespace velloran::testing {
-
-// The packaged template of that name, as a fresh copy.
-inline std::shared_ptr<Ruleset> template_named(const std::string& name) {
-    for (const auto& t : GameLibrary::templates())
-        if (t->game_name == name) return t->copy();
-    ADD_FAILURE() << "no template " << name;
-    return nullptr;
-}
 
 // A finished block of a kind, with whole-number settings by name.
 inline BlockPtr finished(const char* kind, std::vector<std::pair<const char*, int>> settings = {}) {
