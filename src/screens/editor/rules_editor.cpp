@@ -423,6 +423,8 @@ void RulesEditor::_dress_header() {
         }
     }
     _fit_save_width();
+    // Fitting the width tries both faces: show the one the game is in.
+    _update_save_button();
     title_label->set_font(look.display_font(narrow ? NARROW_TITLE_SIZE : TITLE_SIZE));
 }
 
@@ -727,7 +729,6 @@ void RulesEditor::_apply_skin() {
     look.dress_room(cafe, cafe_area);
 
     _dress_header();
-    _update_save_button();
     title_label->set_color(look.table_color);
     start_panel->set_panel(look.panel_style(look.table_color, true));
     confirm->set_panel(look.menu_style(look.table_color));

@@ -324,6 +324,20 @@ TEST_F(FirstMinutesTest, TheGamesNameShowsWholeInTheHeader) {
             }
 }
 
+// A saved game's Save button still reads "✓ Saved" after the window moves
+// between the wide and the narrow header, and back.
+TEST_F(FirstMinutesTest, SavedStaysSavedAcrossTheNarrowHeader) {
+    at_size(QSize(1280, 720));
+    open_with_pieces(template_named("Whist"));
+    editor->mark_saved();
+    frames(2);
+    for (QSize size : {QSize(960, 560), QSize(1280, 720)}) {
+        SCOPED_TRACE(size.width());
+        at_size(size);
+        EXPECT_EQ(editor->save_button->Button::text(), RulesEditor::SAVED_CAPTION);
+    }
+}
+
 // ---- The rows ----
 
 // Every card, modifier and ✕ of an open section's rows lies inside its box,
