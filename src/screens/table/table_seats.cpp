@@ -317,7 +317,13 @@ void TableScreen::_set_seat_text(SeatView& view, const std::string& text) {
     if (!view.label) return;
     double side = 32 + (_skin && _skin->player_faces ? PlayerFace::ROOM : 0);
     double room = std::max(view.max_width, view.width) - side;
-    QFontMetricsF fm(view.label->label_font());
+    // The same text in the same room and font wraps as it did.
+    QFont font = view.label->label_font();
+    if (text == view.set_text && room == view.set_room && font == view.set_font && view.label->text() == view.set_shown) {
+        _widen_seat(view, std::ceil(view.set_widest) + side);
+        return;
+    }
+    QFontMetricsF fm(font);
     auto width_of = [&](const std::string& s) { return fm.horizontalAdvance(QString::fromStdString(s)); };
     auto fits = [&](const std::string& s) { return width_of(s) <= room; };
     auto by_blanks = [&](const std::string& s) { return _wrap(s, " ", fits, nullptr); };
@@ -334,6 +340,11 @@ void TableScreen::_set_seat_text(SeatView& view, const std::string& text) {
     for (const auto& l : shown) widest = std::max(widest, width_of(l));
     std::string joined = text::join(shown, "\n");
     if (view.label->text() != joined) view.label->set_text(joined);
+    view.set_text = text;
+    view.set_shown = joined;
+    view.set_room = room;
+    view.set_font = font;
+    view.set_widest = widest;
     _widen_seat(view, std::ceil(widest) + side);
 }
 
