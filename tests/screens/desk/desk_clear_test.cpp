@@ -124,14 +124,13 @@ protected:
         ASSERT_TRUE(desk->is_open());
         ASSERT_FALSE(desk->lit_cells().empty());
         QSizeF screen = desk->sheet()->size();
+        std::set<std::string> met;
         for (const QRectF& cell : desk->lit_cells()) {
             QRectF shown = desk->sheet()->mapRectToScene(Desk::space_on(cell, screen));
             for (const Piece& c : over)
-                if (meet(shown, c.rect)) {
-                    faults.push_back(where + ": a lit cell lies under " + c.what);
-                    break;
-                }
+                if (meet(shown, c.rect)) met.insert(c.what);
         }
+        for (const std::string& what : met) faults.push_back(where + ": lit cells lie under " + what);
         desk->close();
         step(0.5);
     }
