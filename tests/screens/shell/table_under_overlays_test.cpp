@@ -212,25 +212,31 @@ TEST_F(TableUnderOverlays, AFlyingCardAndTheNewestFeedLineDimWithTheTable) {
         {"classic", "normal", {{menu, true}, {settings, true}}},
         {"classic", "bigger", {{menu, true}, {settings, false}}},
     };
-    // Opens an overlay as a player does: Escape, then the menu's entry.
-    auto open = [&](Overlay o) {
+    // Opens an overlay as a player does: Escape, then the menu's entry; the
+    // window paints every frame, or only at the end.
+    auto open = [&](Overlay o, bool painting) {
+        auto run = [&](double seconds) {
+            if (painting) painted_run(seconds);
+            else step(seconds);
+        };
         press_escape();
         ASSERT_TRUE(main->menu()->is_open());
         if (o.kind != Overlay::MENU) {
-            painted_run(0.5);
+            run(0.3);
             const char* entry = o.kind == Overlay::SETTINGS ? "⚙ Settings" : "Your desk";
             ASSERT_NE(menu_entry(entry), nullptr) << "the menu offers no " << entry;
             ASSERT_TRUE(press(menu_entry(entry)));
             ASSERT_TRUE(o.kind == Overlay::SETTINGS ? main->settings()->is_open() : main->desk()->is_open());
         }
-        painted_run(1.0);
+        run(0.4);
+        QApplication::processEvents();
         ASSERT_TRUE(tree.is_paused());
     };
     // Escape, one step a press, back to the game.
     auto close = [&] {
         for (int press = 0; press < 4 && tree.is_paused(); ++press) {
             press_escape();
-            painted_run(0.4);
+            step(0.25);
         }
         ASSERT_FALSE(tree.is_paused());
     };
@@ -242,16 +248,16 @@ TEST_F(TableUnderOverlays, AFlyingCardAndTheNewestFeedLineDimWithTheTable) {
             const Overlay o = seen.overlay;
             SCOPED_TRACE(names[o.kind]);
             // Where the overlay draws its own things, so the card is caught clear of them.
-            open(o);
+            open(o, false);
             const std::vector<QRect> own = own_things(o.depth);
             close();
             CardPicture* flying = nullptr;
             ASSERT_TRUE(run_until([&] {
-                QApplication::processEvents();
                 if ((flying = flying_clear_of(own))) return true;
                 if (table->awaits_you()) play_your_turn();
                 return false;
             }, 120));
+            // The window paints this frame, then the key comes before the next.
             QApplication::processEvents();
             const QRect card = on_window(flying);
             Control* line = newest_feed_line();
@@ -259,7 +265,7 @@ TEST_F(TableUnderOverlays, AFlyingCardAndTheNewestFeedLineDimWithTheTable) {
             const QRect line_rect = on_window(line);
             if (seen.feed) ASSERT_FALSE(meets_any(own, line_rect)) << "the overlay covers the feed's newest line";
             QPointer<CardPicture> stopped = flying;
-            open(o);
+            open(o, true);
             // The game stands still under the overlay: the card hangs where it was.
             ASSERT_TRUE(stopped && stopped->isVisible()) << "the card landed while the overlay was open";
             EXPECT_EQ(on_window(stopped), card) << "the card flew on while the overlay was open";
