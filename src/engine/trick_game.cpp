@@ -577,7 +577,7 @@ void TrickGame::_turn_offer(int seat, TurnOffer& offer) {
     else if (placements.empty() && stuck_rule() != STUCK_HAND_ENDS) offer.forms = &forms_of(seat);
 }
 
-void TrickGame::_make_offered(std::vector<Option>& out) {
+void TrickGame::_make_offered(OptionList& out) {
     const TurnOffer& o = _offer;
     out.clear();
     size_t cards = o.allowed ? o.allowed->size() : o.forms ? o.forms->size() : 0;
@@ -610,7 +610,7 @@ bool TrickGame::_offer_allows(const Answer& a) const {
     return false;
 }
 
-void TrickGame::_turn_options(int seat, std::vector<Option>& out) {
+void TrickGame::_turn_options(int seat, OptionList& out) {
     TurnOffer kept = _offer;
     _turn_offer(seat, _offer);
     _make_offered(out);
@@ -619,9 +619,9 @@ void TrickGame::_turn_options(int seat, std::vector<Option>& out) {
 
 std::vector<Option> TrickGame::turn_options(int seat) {
     ++_impure;
-    std::vector<Option> out;
+    OptionList out;
     _turn_options(seat, out);
-    return out;
+    return std::vector<Option>(std::make_move_iterator(out.begin()), std::make_move_iterator(out.end()));
 }
 
 CardList TrickGame::legal_cards(int seat) {

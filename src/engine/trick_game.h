@@ -542,7 +542,7 @@ private:
     void _sort_all_hands();
     void _order_choice(Choice& c);
     void _make_choice(std::optional<Choice>& out);
-    void _turn_options(int seat, std::vector<Option>& out);
+    void _turn_options(int seat, OptionList& out);
     const std::optional<Choice>& _pending();
     int _next_to_pass();
     int _next_to_set_aside();
@@ -583,7 +583,7 @@ private:
         const std::vector<PlacementPtr>* placements = nullptr;
     };
     void _turn_offer(int seat, TurnOffer& offer);
-    void _make_offered(std::vector<Option>& out);
+    void _make_offered(OptionList& out);
     bool _offer_allows(const Answer& answer) const;
     TurnOffer _offer;  // of the kept choice
     const AllowedList& _allowed(int seat);
