@@ -89,10 +89,7 @@ void TrickGame::_finish_trick(std::vector<GameEvent>& events) {
         std::vector<Play> plays;
         if (!_quiet) plays = trick;
         _close_trick();
-        GameEvent e;
-        e.type = GameEvent::TRICK_DISCARDED;
-        e.plays = std::move(plays);
-        events.push_back(std::move(e));
+        add_event(events, GameEvent::TRICK_DISCARDED).plays = std::move(plays);
         return;
     }
     Play win = winning_play(trick);
@@ -107,13 +104,11 @@ void TrickGame::_finish_trick(std::vector<GameEvent>& events) {
     state.add_to(_ids.tricks[size_t(win.seat)]);
     state.leader = win.seat;
     if (!_quiet) {
-        GameEvent e;
-        e.type = GameEvent::TRICK_WON;
+        GameEvent& e = add_event(events, GameEvent::TRICK_WON);
         e.seat = win.seat;
         e.card = win.card;
         e.plays = std::move(plays);
         e.powers = std::move(powers);
-        events.push_back(std::move(e));
     }
     Reply move = _ask(ASK_MOVE, AskRecord{this}, Reply::none());
     if (!move.is_none() && move.as_int() == MOVE_PER_TRICK) _move_piece(win.seat, 1, events);
@@ -124,11 +119,9 @@ void TrickGame::_move_piece(int seat, int spaces, std::vector<GameEvent>& events
     if (length <= 0 || spaces == 0) return;
     int to = std::clamp(position(seat) + spaces, 0, length);
     state.set_count(_ids.piece[size_t(seat)], to);
-    GameEvent e;
-    e.type = GameEvent::PIECE_MOVED;
+    GameEvent& e = add_event(events, GameEvent::PIECE_MOVED);
     e.seat = seat;
     e.position = to;
-    events.push_back(std::move(e));
 }
 
 // ---- The hand's score. Each seat's figures are kept until the state changes.
@@ -404,13 +397,11 @@ bool TrickGame::_score_done(std::vector<GameEvent>& events) {
     bool over = is_game_over();
     if (over)
         for (int s : game_winners()) state.add_to(_ids.games_won[size_t(s)]);
-    GameEvent e;
-    e.type = GameEvent::HAND_OVER;
+    GameEvent& e = add_event(events, GameEvent::HAND_OVER);
     e.winner = hand_winner();
     e.game_over = over;
     e.game_winner = over ? game_winner() : -1;
     e.sweep = sweep;
-    events.push_back(std::move(e));
     return true;
 }
 
