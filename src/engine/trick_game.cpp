@@ -652,12 +652,21 @@ void TrickGame::_sort_by_suit(CardList& hand) {
             for (; j > 0 && moving.first < keys[j - 1].first; --j) keys[j] = keys[j - 1];
             keys[j] = moving;
         }
-        CardList& spare = _sorted_spare;
-        spare.clear();
-        spare.reserve(n);
-        for (size_t i = 0; i < n; ++i) spare.push_back(std::move(hand[keys[i].second]));
-        for (size_t i = 0; i < n; ++i) hand[i] = std::move(spare[i]);
-        spare.clear();
+        // Each card moves once, cycle by cycle, the cycle's first card held aside.
+        std::array<bool, SHORT> placed{};
+        for (size_t i = 0; i < n; ++i) {
+            if (placed[i] || keys[i].second == i) continue;
+            CardPtr first = std::move(hand[i]);
+            size_t at = i;
+            for (;;) {
+                placed[at] = true;
+                size_t from = keys[at].second;
+                if (from == i) break;
+                hand[at] = std::move(hand[from]);
+                at = from;
+            }
+            hand[at] = std::move(first);
+        }
         return;
     }
     // A stable insertion sort: cards move without copies.

@@ -263,6 +263,8 @@ public:
     // ---- Tricks.
     bool trick_is_decided(const std::vector<Play>& plays);
     Play winning_play(const std::vector<Play>& plays);
+    // Where the winning play stands among `plays` (0 for none).
+    size_t winning_at(const std::vector<Play>& plays);
     std::vector<PowerMoment> power_moments(const std::vector<Play>& plays);
 
     // ---- The hand's score.
@@ -701,7 +703,6 @@ private:
         CardPtr card;
     };
     std::vector<Keyed> _sorting;  // room for sorting a hand
-    CardList _sorted_spare;       // the same, by suit
     std::vector<std::vector<Play>> _spare_tricks;
     // The cards of the last deal, in the deck's own order: a card that nothing
     // but this list holds any more is dealt again instead of a new one (no

@@ -26,12 +26,16 @@ bool TrickGame::trick_is_decided(const std::vector<Play>& plays) {
     return false;
 }
 
-Play TrickGame::winning_play(const std::vector<Play>& plays) {
-    if (plays.empty()) return {};
+size_t TrickGame::winning_at(const std::vector<Play>& plays) {
     size_t best = 0;
     for (size_t i = 1; i < plays.size(); ++i)
         if (beats(*plays[i].card, *plays[best].card, &plays)) best = i;
-    return plays[best];
+    return best;
+}
+
+Play TrickGame::winning_play(const std::vector<Play>& plays) {
+    if (plays.empty()) return {};
+    return plays[winning_at(plays)];
 }
 
 std::vector<PowerMoment> TrickGame::power_moments(const std::vector<Play>& plays) {
@@ -92,15 +96,17 @@ void TrickGame::_finish_trick(std::vector<GameEvent>& events) {
         add_event(events, GameEvent::TRICK_DISCARDED).plays = std::move(plays);
         return;
     }
-    Play win = winning_play(trick);
+    size_t at = winning_at(trick);
     // Powers are judged in the same state that decided the trick.
     std::vector<PowerMoment> powers;
     if (tells_powers) powers = power_moments(trick);
     _close_trick();
+    const std::vector<Play>& taken = state.tricks.back();
+    const Play& win = taken[at];
     std::vector<Play> plays;
-    if (!_quiet) plays = state.tricks.back();
+    if (!_quiet) plays = taken;
     CardList& won = state.zone(_ids.won[size_t(win.seat)]);
-    for (const Play& p : state.tricks.back()) won.push_back(p.card);
+    for (const Play& p : taken) won.push_back(p.card);
     state.add_to(_ids.tricks[size_t(win.seat)]);
     state.leader = win.seat;
     if (!_quiet) {
