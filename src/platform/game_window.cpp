@@ -1,6 +1,7 @@
 #include "platform/game_window.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QGraphicsScene>
 #include <QKeyEvent>
 #include <QResizeEvent>
@@ -36,6 +37,10 @@ GameWindow::GameWindow(SceneTree* tree, QWidget* parent) : QGraphicsView(tree->s
     viewport()->installEventFilter(this);
     resize(_layout);
     _refit();
+    // A refit moved the controls under a pointer that stood still.
+    connect(tree, &SceneTree::frame_ending, this, [this] {
+        if (_refit_frames > 0 && --_refit_frames == 0) _send_still_pointer();
+    });
 }
 
 GameWindow::~GameWindow() {
@@ -60,9 +65,11 @@ void GameWindow::_refit() {
         t.scale(s, s);
         visible = QSizeF(window.width() / s, window.height() / s);
     }
+    bool moved = sceneRect().size() != visible || transform() != t;
     setSceneRect(QRectF(QPointF(0, 0), visible));
     if (transform() != t) setTransform(t);
     _tree->set_visible_area(visible);
+    if (moved) _refit_frames = 2;
     // The view scrolls nowhere: the scene rect maps exactly onto the window.
     horizontalScrollBar()->setValue(horizontalScrollBar()->minimum());
     verticalScrollBar()->setValue(verticalScrollBar()->minimum());
@@ -107,9 +114,14 @@ void GameWindow::wheelEvent(QWheelEvent* event) {
     // and lights what lies under it now (with no button held; a drag follows
     // its own moves).
     if (event->buttons() != Qt::NoButton) return;
-    const QPointF at = event->position();
-    QMouseEvent still(QEvent::MouseMove, at, event->globalPosition(), Qt::NoButton, Qt::NoButton,
-                      event->modifiers());
+    _pointer = event->position();
+    _send_still_pointer();
+}
+
+void GameWindow::_send_still_pointer() {
+    if (!_pointer || QGuiApplication::mouseButtons() != Qt::NoButton) return;
+    QMouseEvent still(QEvent::MouseMove, *_pointer, viewport()->mapToGlobal(*_pointer), Qt::NoButton, Qt::NoButton,
+                      QGuiApplication::keyboardModifiers());
     QCoreApplication::sendEvent(viewport(), &still);
 }
 
@@ -125,6 +137,12 @@ bool GameWindow::eventFilter(QObject* watched, QEvent* event) {
             case QEvent::MouseButtonRelease:
             case QEvent::MouseButtonDblClick:
             case QEvent::MouseMove:
+                _pointer = static_cast<QMouseEvent*>(event)->position();
+                emit input_seen(event);
+                break;
+            case QEvent::Leave:
+                _pointer.reset();
+                break;
             case QEvent::Wheel:
             case QEvent::TouchBegin:
             case QEvent::TouchUpdate:

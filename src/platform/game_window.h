@@ -57,10 +57,19 @@ protected:
 
 private:
     void _refit();
+    // Moves the pointer to where it stands, so the hover follows what lies
+    // under it now.
+    void _send_still_pointer();
+
 
     SceneTree* _tree;
     QSize _layout{1280, 720};
     std::optional<QTransform> _turn;
+    // The pointer's last point in the window, while it is over it.
+    std::optional<QPointF> _pointer;
+    // Frames left before the pointer is sent again after a refit: the
+    // screens lay out anew a frame or two after their size changed.
+    int _refit_frames = 0;
 };
 
 }  // namespace velloran

@@ -239,6 +239,21 @@ struct Checker {
         }
     }
 
+    void check_clear(const Control* c) {
+        const Control* cutter = nullptr;
+        QRectF seen = scene_rect(c).intersected(clip_of(c, &cutter));
+        if (seen.width() < 1 || seen.height() < 1) return;
+        for (const Control* over : options.clear_of)
+            if (over && within(c, over)) return;
+        for (const Control* over : options.clear_of) {
+            if (!over || !over->is_visible_in_tree() || shown_opacity(over) < 0.05) continue;
+            QRectF meet = seen.intersected(scene_rect(over));
+            if (meet.width() > options.slack && meet.height() > options.slack)
+                problems.push_back("text " + describe(c) + " at " + rect_text(seen) + " lies under " + describe(over) +
+                                   " at " + rect_text(scene_rect(over)));
+        }
+    }
+
     void visit(const Control* c) {
         if (!c->isVisible() || skipped(c)) return;
         if (shown_opacity(c) < 0.05) return;
@@ -248,6 +263,7 @@ struct Checker {
         if (words) {
             check_words_fit(c);
             check_inside(c);
+            check_clear(c);
         } else if (press) {
             check_inside(c);
         }

@@ -7,6 +7,7 @@
 //  - a control that shows text and lies partly outside the window, is cut by
 //    a box that clips it without scrolling, or leaves the panel it sits in;
 //  - a text wider or taller than its own control.
+//  - a shown text under a control the options keep texts clear of.
 // Controls meant to cover what lies below (a dimming layer, a menu, the
 // mascot's spotlight) carry the mark COVERS: a press they take is not a fault.
 // A control marked MAY_LEAVE_BOX may poke out of its panel (a badge on a
@@ -33,6 +34,10 @@ struct LayoutOptions {
     std::vector<const Control*> skip;
     // Pixels of slack for edges that meet.
     double slack = 1.0;
+    // Controls standing over the screen that no shown text may lie under (a
+    // mascot's bubble and sprite over a page): the words there can't be read.
+    // The texts inside any of them, and hidden or faded ones, are left out.
+    std::vector<const Control*> clear_of;
 };
 
 // Every fault found, one sentence each naming the controls by their path.

@@ -168,5 +168,39 @@ TEST_F(LayoutCheck, ABoxThatClipsCutsWordsUnlessItScrolls) {
     EXPECT_TRUE(faults().empty()) << ::testing::PrintToString(faults());
 }
 
+// Words under a control the check keeps texts clear of are faults: those
+// shown beside it, its own, and those scrolled out of sight under it are not.
+TEST_F(LayoutCheck, WordsUnderAControlKeptClearAreFaults) {
+    auto* standing = new ColorBox(Qt::black);
+    standing->set_name("Standing");
+    standing->set_pointer_filter(PointerFilter::IGNORE);
+    screen->add_child(standing);
+    standing->set_position({600, 300});
+    standing->set_size({200, 200});
+    label(standing, {10, 10}, "Its own words");
+    TextLabel* under = label(screen, {580, 320}, "Under it");
+    label(screen, {400, 320}, "Beside it");
+    auto* scroll = new ScrollBox();
+    scroll->set_name("Scroll");
+    screen->add_child(scroll);
+    scroll->set_position({560, 100});
+    scroll->set_size({200, 60});
+    scroll->content()->set_size({200, 400});
+    label(scroll->content(), {0, 300}, "Scrolled away");
+    LayoutOptions options;
+    options.clear_of = {standing};
+    tree.clock().step_frames(1);
+    auto found = layout_problems(window, options);
+    ASSERT_EQ(found.size(), 1u) << ::testing::PrintToString(found);
+    EXPECT_NE(found[0].find("Under it"), std::string::npos) << found[0];
+    EXPECT_NE(found[0].find("lies under 'root/Screen/Standing'"), std::string::npos) << found[0];
+    // Hidden, it covers nothing; and a hidden text is not read.
+    standing->hide();
+    EXPECT_TRUE(layout_problems(window, options).empty());
+    standing->show();
+    under->hide();
+    EXPECT_TRUE(layout_problems(window, options).empty());
+}
+
 }  // namespace
 }  // namespace velloran::testing

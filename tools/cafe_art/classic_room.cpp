@@ -1,12 +1,15 @@
-// The classic card room by day: one 2880 x 1080 painting that every area of
+// The classic card room by day: one 4800 x 1080 painting that every area of
 // the classic look cuts its view from. A bar counter on the left, shelves of
 // games and a window in the middle, the big card table on the right (its far
-// edge at y 420 from x 960 on). Drawn smooth, in flat warm shades.
+// edge at y 420 from x 960 on), and past the table, from x 2880, a plain
+// stretch of wall for the pets and the trophy board. Drawn smooth, in flat
+// warm shades.
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
 
+#include <algorithm>
 #include <cmath>
 
 #include "canvas.h"
@@ -18,7 +21,7 @@ using velloran::Rng;
 
 namespace {
 
-constexpr int W = 2880, H = 1080;
+constexpr int W = 2880, H = 1080;  // the room up to the card table's end
 constexpr int CORNICE = 78;      // bottom of the ceiling moulding
 constexpr int RAIL = 470;        // top of the wood panelling
 constexpr int SKIRT = 640;       // where the wall meets the floor, left of the table
@@ -240,9 +243,67 @@ void painting(QPainter& p, QRect r) {
     p.drawRect(QRectF(r.left(), r.top() + r.height() * 0.82, r.width(), r.height() * 0.18));
 }
 
-}  // namespace
+// The far wall past the card table, 1920 x 1080: wallpaper, a dado rail over
+// wood panelling, skirting and floor boards, all in flat shades, so the board,
+// the shelf and the dogs' beds stand on plain wall and floor wherever the
+// screen's size puts them. Only the edges carry a picture and a sconce.
+QImage far_wall() {
+    constexpr int FW = 1920;
+    constexpr int TOP = 26;       // bottom of the cornice
+    constexpr int DADO = 594;     // top of the dado rail
+    constexpr int WAINSCOT = 616; // top of the panelling
+    constexpr int SKIRTING = 834; // top of the skirting board
+    constexpr int FLOOR = 866;    // where the wall meets the floor
+    QImage img(FW, H, QImage::Format_ARGB32);
+    img.fill(WALL);
+    QPainter p(&img);
+    p.setPen(Qt::NoPen);
 
-QImage classic_room() {
+    p.fillRect(QRect(0, 0, FW, TOP - 20), CEILING);
+    p.fillRect(QRect(0, TOP - 20, FW, 6), PANEL_LIGHT);
+    p.fillRect(QRect(0, TOP - 14, FW, 8), PANEL);
+    p.fillRect(QRect(0, TOP - 6, FW, 6), PANEL_DARK);
+    for (int x = 20; x < FW; x += 64) p.fillRect(QRect(x, TOP, 22, DADO - TOP), WALL_STRIPE);
+
+    // The dado rail and the panels under it.
+    p.fillRect(QRect(0, DADO, FW, 6), PANEL_LIGHT);
+    p.fillRect(QRect(0, DADO + 6, FW, 10), PANEL);
+    p.fillRect(QRect(0, DADO + 16, FW, WAINSCOT - DADO - 16), PANEL_DARK);
+    p.fillRect(QRect(0, WAINSCOT, FW, SKIRTING - WAINSCOT), PANEL);
+    for (int x = 15; x + 130 <= FW; x += 160) {
+        QRect panel(x, WAINSCOT + 30, 130, SKIRTING - WAINSCOT - 60);
+        p.fillRect(panel, PANEL_DARK);
+        p.fillRect(panel.adjusted(4, 4, -4, -4), PANEL);
+        p.fillRect(QRect(panel.left() + 4, panel.top() + 4, panel.width() - 8, 4), PANEL_LIGHT);
+    }
+    p.fillRect(QRect(0, SKIRTING, FW, 4), PANEL_LIGHT);
+    p.fillRect(QRect(0, SKIRTING + 4, FW, FLOOR - SKIRTING - 4), PANEL_DARK);
+
+    // Floor boards in rows of two shades, wider towards the front, with their
+    // seams and the joints where one board meets the next.
+    Rng rng(302);
+    const QColor boards[] = {hex("8a5530"), hex("94603a")};
+    const QColor seam = hex("5a341c");
+    int k = 0;
+    for (int y = FLOOR; y < H; ++k) {
+        int h = std::min(18 + k * 6, H - y);
+        p.fillRect(QRect(0, y, FW, h), boards[k % 2]);
+        p.fillRect(QRect(0, y, FW, 2), seam);
+        for (int x = int(rng.randi_range(0, 200)); x < FW; x += int(rng.randi_range(220, 360)))
+            p.fillRect(QRect(x, y, 3, h), seam);
+        y += h;
+    }
+
+    // Near the edges, clear of every wall piece: a small landscape on the
+    // left and a sconce on the right.
+    p.setRenderHint(QPainter::Antialiasing, true);
+    painting(p, QRect(190, 170, 190, 140));
+    sconce(p, 1740, 250);
+    p.end();
+    return img;
+}
+
+QImage card_room() {
     Rng rng(301);
     QImage img(W, H, QImage::Format_ARGB32);
     img.fill(WALL);
@@ -381,6 +442,18 @@ QImage classic_room() {
     p.fillPath(end, hex("4a2a14"));
     p.end();
     return img;
+}
+
+}  // namespace
+
+QImage classic_room() {
+    QImage room(W + 1920, H, QImage::Format_ARGB32);
+    QPainter p(&room);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.drawImage(0, 0, card_room());
+    p.drawImage(W, 0, far_wall());
+    p.end();
+    return room;
 }
 
 }  // namespace cafe_art

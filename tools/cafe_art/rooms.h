@@ -15,7 +15,8 @@ Canvas neon_table();
 Canvas neon_shop();
 Canvas neon_wall();
 
-// The classic card room by day, 2880 x 1080 screen pixels.
+// The classic card room by day, 4800 x 1080 screen pixels: the room to the
+// card table's end, then the plain far wall.
 QImage classic_room();
 
 // Every prop picture by prop id, at its packaged size.

@@ -344,6 +344,8 @@ void BalanceFooter::open_report() {
     QObject::connect(page, &BalanceReport::show_flag, this, [this](const BalanceFlag& f) { show_flag(f); });
     QObject::connect(page, &BalanceReport::play_more, this, [this] { play_more_games(); });
     QObject::connect(page, &BalanceReport::test_again, this, [this] { start_balance_test(); });
+    QObject::connect(page, &BalanceReport::laid_out, this, [this] { _fit_vad_to_page(); });
+    _fit_vad_to_page();
     if (vad && balance_report->is_full()) vad->mention(VadLines::REPORT_OFFER);
     _update_footer();
 }
@@ -360,7 +362,15 @@ void BalanceFooter::close_report() {
     report_page->queue_free();
     report_page = nullptr;
     if (Vad* vad = _vad()) vad->quiet();
+    _fit_vad_to_page();
     _update_footer();
+}
+
+void BalanceFooter::_fit_vad_to_page() {
+    Vad* vad = _vad();
+    if (!vad) return;
+    double width = report_page ? report_page->mascot_bubble_width() : 0;
+    vad->set_bubble_width(width > 0 ? width : RulesEditor::VAD_BUBBLE_WIDTH);
 }
 
 void BalanceFooter::play_more_games() {

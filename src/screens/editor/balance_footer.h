@@ -108,6 +108,8 @@ private:
     void _dress_bar();
     bool _can_show_now() const;
     Vad* _vad() const;
+    // His bubble as wide as the report page leaves him, or his own without it.
+    void _fit_vad_to_page();
     void _quiet_running_line();
 
     RulesEditor* _editor = nullptr;

@@ -163,11 +163,14 @@ void BalanceReport::build(const BalanceReportData& report, std::shared_ptr<const
     set_full_rect(true);
     _built = true;
     _compose();
+    emit laid_out();
 }
 
 void BalanceReport::resizeEvent(QGraphicsSceneResizeEvent* event) {
     Control::resizeEvent(event);
-    if (_built) _compose();
+    if (!_built) return;
+    _compose();
+    emit laid_out();
 }
 
 QColor BalanceReport::_level_color(const std::string& level) const {
@@ -182,17 +185,20 @@ TextLabel* BalanceReport::_label(Control* into, const std::string& text, const Q
     l->set_font(font);
     l->set_color(color);
     into->add_child(l);
-    if (wrap_width > 0) {
-        l->set_wrap(true);
-        l->set_alignment(Qt::AlignLeft | Qt::AlignTop);
-        // First the width, so the label's least height follows it; then the
-        // height the text needs there.
-        l->set_size({wrap_width, l->size().height()});
-        l->set_size({wrap_width, std::ceil(l->text_size_at(wrap_width).height())});
-    } else {
+    if (wrap_width > 0)
+        _wrap(l, wrap_width);
+    else
         l->set_size(l->text_size());
-    }
     return l;
+}
+
+void BalanceReport::_wrap(TextLabel* l, double width) {
+    l->set_wrap(true);
+    l->set_alignment(Qt::AlignLeft | Qt::AlignTop);
+    // First the width, so the label's least height follows it; then the
+    // height the text needs there.
+    l->set_size({width, l->size().height()});
+    l->set_size({width, std::ceil(l->text_size_at(width).height())});
 }
 
 StyledButton* BalanceReport::_button(Control* into, const std::string& caption, const QColor& color, int size) {
@@ -215,6 +221,7 @@ void BalanceReport::_compose() {
     const TableSkin& look = *_skin;
     const BalanceReportData& r = _report;
     double w = size().width(), h = size().height();
+    _narrow = w > 0 && w < NARROW_WIDTH;
     if (w <= 0 || h <= 0) return;
 
     auto* dim = new ColorBox(QColor(0, 0, 0, 217));
@@ -235,6 +242,8 @@ void BalanceReport::_compose() {
     QRectF inner = _panel->content_rect();
     double x0 = inner.left(), right = inner.right(), bottom = inner.bottom();
     double y = inner.top();
+    // The columns end before his strip (the title row above it runs on).
+    double columns_right = _narrow ? std::min(right, w - VAD_STRIP - GAP - _panel->position().x()) : right;
 
     QFont title_font = look.display_font(TITLE_SIZE);
     QFont heading_font = look.display_font(HEADING_SIZE);
@@ -274,7 +283,7 @@ void BalanceReport::_compose() {
 
     if (!playable) {
         // The game can't be played, or no game was finished: the findings alone.
-        _finding_rows(_panel, x0, y + GAP, std::min(UNPLAYABLE_WIDTH, right - x0), false);
+        _finding_rows(_panel, x0, y + GAP, std::min(UNPLAYABLE_WIDTH, columns_right - x0), false);
         return;
     }
 
@@ -292,7 +301,7 @@ void BalanceReport::_compose() {
 
     // Two columns: the findings on the left, the numbers on the right. On a
     // narrow screen the findings give up width first.
-    double total = right - x0;
+    double total = columns_right - x0;
     double left_w = std::clamp(total - COLUMN_GAP - (BAR_SIZE.width() + NAME_WIDTH + 150), 320.0, FOUND_SCROLL_WIDTH);
     double text_w = std::min(FOUND_WIDTH, left_w - 20);
     TextLabel* caveat = _label(_panel, keep_together(CAVEAT), small_font, look.message_color, text_w);
@@ -316,13 +325,29 @@ void BalanceReport::_compose() {
     fy = _finding_rows(list, 0, fy, text_w, _fresh);
     list->set_size({left_w, fy});
 
+    QRectF numbers_at(QPointF(x0 + left_w + COLUMN_GAP, y), QPointF(columns_right, bottom));
+    if (_narrow) {
+        // Too short a page for the rules' list under the numbers: the column
+        // scrolls as one, every rule's row in it at the column's width.
+        auto* numbers = new ScrollBox();
+        numbers->set_name("Numbers");
+        _panel->add_child(numbers);
+        numbers->set_position(numbers_at.topLeft());
+        numbers->set_size(numbers_at.size());
+        Touch::scrolls_by_finger(numbers);
+        double inner_w = numbers_at.width() - ScrollBox::BAR_WIDTH - 4;
+        double used = _numbers(numbers->content(), inner_w, numbers_at.height(), true);
+        numbers->content()->set_size({inner_w, used});
+        numbers->set_bar_shown(used > numbers_at.height() + 0.5);
+        return;
+    }
     auto* numbers = new Control();
     numbers->set_name("Numbers");
     numbers->set_pointer_filter(PointerFilter::PASS);
     _panel->add_child(numbers);
-    numbers->set_position({x0 + left_w + COLUMN_GAP, y});
-    numbers->set_size({right - (x0 + left_w + COLUMN_GAP), bottom - y});
-    _numbers(numbers, numbers->size().width(), numbers->size().height());
+    numbers->set_position(numbers_at.topLeft());
+    numbers->set_size(numbers_at.size());
+    _numbers(numbers, numbers->size().width(), numbers->size().height(), false);
 }
 
 double BalanceReport::_finding_rows(Control* into, double x, double y, double width, bool buttons) {
@@ -347,6 +372,8 @@ double BalanceReport::_finding_rows(Control* into, double x, double y, double wi
                                     warns.size() == 1 ? "THING" : "THINGS");
     TextLabel* h = _label(into, heading, heading_font, warns.empty() ? look.ready_color : look.winning_color);
     h->set_name("FoundHeading");
+    // A narrow column wraps the headings too.
+    if (h->size().width() > width) _wrap(h, width);
     h->set_position({x, y});
     y += h->size().height() + GAP;
     for (const auto* f : warns) y = _finding_row(into, *f, x, y, width, buttons) + GAP;
@@ -354,6 +381,7 @@ double BalanceReport::_finding_rows(Control* into, double x, double y, double wi
         y += GAP;
         TextLabel* fine = _label(into, FINE_HEADING, heading_font, look.ready_color);
         fine->set_name("FineHeading");
+        if (fine->size().width() > width) _wrap(fine, width);
         fine->set_position({x, y});
         y += fine->size().height() + GAP;
         for (const auto* f : notes) y = _finding_row(into, *f, x, y, width, buttons) + GAP;
@@ -402,7 +430,7 @@ double BalanceReport::_finding_row(Control* into, const BalanceFlag& flag, doubl
     return std::max(ty, y + m->size().height());
 }
 
-void BalanceReport::_numbers(Control* column, double width, double height) {
+double BalanceReport::_numbers(Control* column, double width, double height, bool whole_list) {
     const TableSkin& look = *_skin;
     const BalanceReportData& r = _report;
     QFont heading_font = look.display_font(HEADING_SIZE);
@@ -422,14 +450,19 @@ void BalanceReport::_numbers(Control* column, double width, double height) {
 
     double even = even_share(r);
     bool compare = compares(r);
+    struct Seat {
+        TextLabel* name;
+        Bar* bar;
+        TextLabel* figures;
+    };
+    std::vector<Seat> seats;
+    double figures_w = 0;
     for (int s = 0; s < r.seats && s < int(r.seat_names.size()); ++s) {
         int wins = s < int(r.wins.size()) ? r.wins[size_t(s)] : 0;
         BalanceShare share = BalanceTest::share(wins, r.counted);
         TextLabel* name = _label(column, keep_together(r.seat_names[size_t(s)]), text_font, look.panel_text_color);
         name->set_clips(true);
         name->set_size({NAME_WIDTH, name->size().height()});
-        double row_h = std::max(name->size().height(), BAR_SIZE.height() + 8);
-        name->set_position({0, y + (row_h - name->size().height()) / 2});
         auto* bar = new Bar();
         bar->set_name("Bar");
         column->add_child(bar);
@@ -439,13 +472,22 @@ void BalanceReport::_numbers(Control* column, double width, double height) {
         bar->even = even;
         bar->before = compare ? 100.0 * r.before->wins[size_t(s)] / r.before->counted : -1;
         bar->color = s == 0 ? look.player_color : look.opponent_color;
-        bar->set_position({NAME_WIDTH + 6, y + (row_h - BAR_SIZE.height()) / 2});
         _bars.push_back(bar);
         std::string figures = text::format("%d%%  ±%d", rounded(share.rate), rounded(share.margin));
         if (compare) figures += text::format("  (was %d%%)", rounded(bar->before));
         TextLabel* f = _label(column, keep_together(figures), text_font, look.panel_text_color);
         f->set_name("Share");
-        f->set_position({NAME_WIDTH + 6 + BAR_SIZE.width() + 10, y + (row_h - f->size().height()) / 2});
+        figures_w = std::max(figures_w, f->size().width());
+        seats.push_back({name, bar, f});
+    }
+    // A narrow column gives the bars less width, never the figures.
+    double bar_w = std::clamp(width - NAME_WIDTH - 6 - 10 - figures_w, LEAST_BAR_WIDTH, BAR_SIZE.width());
+    for (const Seat& s : seats) {
+        double row_h = std::max(s.name->size().height(), BAR_SIZE.height() + 8);
+        s.name->set_position({0, y + (row_h - s.name->size().height()) / 2});
+        s.bar->set_size({bar_w, BAR_SIZE.height()});
+        s.bar->set_position({NAME_WIDTH + 6, y + (row_h - BAR_SIZE.height()) / 2});
+        s.figures->set_position({NAME_WIDTH + 6 + bar_w + 10, y + (row_h - s.figures->size().height()) / 2});
         y += row_h + 4;
     }
     y += GAP;
@@ -461,7 +503,10 @@ void BalanceReport::_numbers(Control* column, double width, double height) {
         names_w = std::max(names_w, nl->size().width());
         rows.emplace_back(nl, vl);
     }
+    // A value too long for the room beside the names wraps there.
+    double value_w = width - names_w - 16;
     for (auto& [nl, vl] : rows) {
+        if (vl->size().width() > value_w) _wrap(vl, value_w);
         nl->set_position({0, y});
         vl->set_position({names_w + 16, y});
         y += std::max(nl->size().height(), vl->size().height()) + 2;
@@ -476,7 +521,7 @@ void BalanceReport::_numbers(Control* column, double width, double height) {
     QPointF at = column->mapToItem(this, QPointF(0, y));
     QRectF corner(size().width() - VAD_CORNER_WIDTH, size().height() - VAD_CORNER, VAD_CORNER_WIDTH, VAD_CORNER);
     double list_w = width, list_h = height - y;
-    if (at.x() + width > corner.left() && at.y() + list_h > corner.top()) {
+    if (!whole_list && at.x() + width > corner.left() && at.y() + list_h > corner.top()) {
         double beside = corner.left() - GAP - at.x();
         if (beside >= LEAST_LIST_WIDTH) list_w = std::min(width, beside);
         else list_h = corner.top() - GAP - at.y();
@@ -488,7 +533,10 @@ void BalanceReport::_numbers(Control* column, double width, double height) {
     column->add_child(list);
     list->set_position({0, y});
     list->set_size({width, list_h});
-    Touch::scrolls_by_finger(list);
+    if (whole_list)
+        list->set_scrolling(false);
+    else
+        Touch::scrolls_by_finger(list);
     double ly = 0;
     for (const auto& d : r.decisions) {
         auto* row = new Control();
@@ -511,6 +559,10 @@ void BalanceReport::_numbers(Control* column, double width, double height) {
         ly += row->size().height() + 2;
     }
     list->content()->set_size({width, ly});
+    if (whole_list) {
+        list->set_size({width, ly});
+        return y + ly;
+    }
     // More rules than it shows: its bar says so, beside the titles.
     if (ly > list_h + 0.5) {
         list->set_bar_shown(true);
@@ -520,6 +572,7 @@ void BalanceReport::_numbers(Control* column, double width, double height) {
                 title->set_size({std::max(0.0, s.width() - ScrollBox::BAR_WIDTH - 4), s.height()});
             }
     }
+    return y + list_h;
 }
 
 }  // namespace velloran

@@ -52,6 +52,13 @@ public:
     static constexpr double VAD_CORNER_WIDTH = 340;
     // The narrowest the rules' list gets to run down beside his corner.
     static constexpr double LEAST_LIST_WIDTH = 140;
+    // A page narrower than this leaves him a strip of his own at the right,
+    // as wide as he stands with the margin at his right, his bubble as wide
+    // as he is; the columns end before it and the numbers scroll as one.
+    static constexpr double NARROW_WIDTH = 1100;
+    static constexpr double VAD_STRIP = 254;
+    static constexpr double VAD_STRIP_BUBBLE = 230;
+    static constexpr double LEAST_BAR_WIDTH = 60;
     static constexpr double UNPLAYABLE_WIDTH = 1100;
     static constexpr QSizeF BAR_SIZE{240, 14};
     static constexpr double NAME_WIDTH = 64;
@@ -93,6 +100,8 @@ public:
     StyledButton* again_button() const { return _again; }
     // The seat bars, in seat order (for checks).
     const std::vector<Bar*>& bars() const { return _bars; }
+    // The width the mascot's bubble keeps to over this page; 0 for his own.
+    double mascot_bubble_width() const { return _narrow ? VAD_STRIP_BUBBLE : 0; }
 
     // ---- Text helpers ----
     // No-break spaces keep numbers with their units ("200 games", "of 5").
@@ -117,6 +126,8 @@ signals:
     void show_flag(const BalanceFlag& flag);
     void play_more();
     void test_again();
+    // The page was laid out anew (its size changed).
+    void laid_out();
 
 protected:
     void resizeEvent(QGraphicsSceneResizeEvent* event) override;
@@ -125,9 +136,12 @@ private:
     void _compose();
     double _finding_rows(Control* into, double x, double y, double width, bool buttons);
     double _finding_row(Control* into, const BalanceFlag& flag, double x, double y, double width, bool button);
-    void _numbers(Control* column, double width, double height);
+    // Returns the height it took; whole_list: every rule's row shows, for a
+    // column that scrolls as one.
+    double _numbers(Control* column, double width, double height, bool whole_list);
     TextLabel* _label(Control* into, const std::string& text, const QFont& font, const QColor& color,
                       double wrap_width = 0);
+    static void _wrap(TextLabel* label, double width);
     StyledButton* _button(Control* into, const std::string& caption, const QColor& color, int size);
     QColor _level_color(const std::string& level) const;
 
@@ -136,6 +150,7 @@ private:
     bool _fresh = false;
     std::string _more_caption;
     bool _built = false;
+    bool _narrow = false;
 
     StyledPanel* _panel = nullptr;
     StyledButton* _close = nullptr;

@@ -637,6 +637,12 @@ void Vad::_place_hush_room() {
     _hush->set_room(room.translated(-own.topLeft()));
 }
 
+void Vad::set_bubble_width(double width) {
+    if (width == bubble_width) return;
+    bubble_width = width;
+    _place();
+}
+
 QRectF Vad::body_rect() const {
     QSizeF s = SPRITE_SIZE * size_scale;
     return QRectF(size().width() - corner.x() - s.width(), size().height() - corner.y() - s.height(), s.width(),

@@ -112,7 +112,7 @@ public:
     // The character's offset from the bottom-right corner.
     QPointF corner{24, 4};
     double size_scale = 1.0;
-    double bubble_width = BUBBLE_WIDTH;  // set before the widget is added
+    double bubble_width = BUBBLE_WIDTH;  // set before the widget is added, or through set_bubble_width
     // Top of the plain note box; 0 puts it just above the head.
     double note_top = 0;
     // The voice for the next spoken page instead of the usual one; then cleared.
@@ -139,6 +139,8 @@ public:
     void next_page();
     // Bubble and note fully transparent, or opaque again.
     void set_aside(bool aside);
+    // A page that leaves him less room narrows his bubble (and note) where he stands.
+    void set_bubble_width(double width);
 
     // ---- Hushing and memory ----
     void hush(const VadLine& line = VadLines::HUSH);

@@ -294,6 +294,8 @@ void TableScreen::_on_rulebook_toggled(bool on) {
     rulebook_open = on;
     _rulebook_panel->setVisible(on);
     _take_statuses();
+    // The seats and the middle make room for the panel, or take theirs back.
+    _queue_layout();
 }
 
 void TableScreen::_take_statuses() {
@@ -321,6 +323,24 @@ void TableScreen::_fit_rulebook() {
     if (!_rulebook_panel) return;
     bool bigger = size().width() > 0 && ScreenSize::is_bigger(size());
     auto place = TableLayout::rulebook(size(), bigger);
+    if (bigger) {
+        // No room beside the seats here: it keeps the message its least room.
+        double most = size().width() / 2 - MESSAGE_LEAST_ROOM / 2 - MESSAGE_CLEARANCE;
+        if (place.box.right() > most) place.box.setRight(most);
+    } else if (_left_seat_up()) {
+        // Below the top row, which the left seat has joined, and a board or track.
+        double top = place.box.top();
+        auto keep_below = [&](const Control* c) {
+            if (!c || !c->isVisible() || c->size().width() <= 0) return;
+            QRectF r = mapRectFromItem(c, QRectF(QPointF(0, 0), c->size()));
+            if (r.right() > place.box.left() && r.left() < place.box.right() && r.center().y() < size().height() / 2)
+                top = std::max(top, r.bottom() + TableLayout::TOP_ROW_CLEARANCE);
+        };
+        for (const auto& [seat, view] : _seat_views) keep_below(view.box);
+        keep_below(_board);
+        keep_below(_track);
+        place.box.setTop(top);
+    }
     // It ends above the player's hand and the feed's buttons, so the player can read and play.
     double floor = size().height();
     auto keep_above = [&](const Control* c) {

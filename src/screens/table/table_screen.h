@@ -330,11 +330,14 @@ private:
     QSizeF _message_size(const QFont& font, const std::string& text, double width) const;
     double _message_room() const;
     // The left and right edges a part of the middle (the trick row, the
-    // message) keeps within: clear of the seats and the info card beside it.
-    std::pair<double, double> _middle_span(const Control* part, bool with_info = true) const;
+    // message) keeps within: clear of the seats, the info card and the open
+    // rulebook beside it.
+    std::pair<double, double> _middle_span(const Control* part, bool with_info = true, bool with_book = true) const;
     void _fit_middle();
     void _shift_trick_row();
     void _place_box(SeatView& view);
+    // The open rulebook stands at the left: the left seat moves to the front of the top row.
+    bool _left_seat_up() const;
 
     // ---- Rows of cards (table_rows.cpp) ----
     CardView* _make_card_view(const CardPtr& card, bool face_up);

@@ -20,6 +20,7 @@
 #include "platform/containers.h"
 #include "platform/controls.h"
 #include "platform/rich_text.h"
+#include "screens/table/board_views.h"
 #include "screens/table/table_screen.h"
 
 namespace velloran {
@@ -29,6 +30,8 @@ namespace {
 constexpr double SEAT_LABEL_SIZE = 16;
 // Where the fixed controls of the scene stand from the screen's edges.
 constexpr double EDGE = 24;
+// The top of the top row's boxes.
+constexpr double TOP_ROW_TOP = 16;
 
 bool finite(QSizeF s) { return std::isfinite(s.width()) && std::isfinite(s.height()) && s.width() > 0 && s.height() > 0; }
 
@@ -71,7 +74,7 @@ void TableScreen::_build_seats() {
             anchor = {0.5, 0};
             double centre = top_count == 1 ? 0.0 : -280 + (200 - -280) * double(i) / double(top_count - 1);
             left = centre - 100;
-            top = 16;
+            top = TOP_ROW_TOP;
         } else {
             anchor = {1, 0.5};
             left = -224;
@@ -138,8 +141,9 @@ void TableScreen::_lay_out_table() {
     _layout_queued = false;
     if (!_laid_out()) return;
     _pack();
-    _fit_rulebook();
     _place_seats();
+    // Below the top row, where the left seat may just have moved.
+    _fit_rulebook();
     _keep_right_seat_clear();
     _fit_middle();
     if (_vad && _info) _vad->set_top_limit(_top_right_corner().bottom() + 8);
@@ -233,12 +237,24 @@ void TableScreen::_place_box(SeatView& view) {
     view.box->set_size(QSizeF(span.second - span.first, view.box->size().height()));
 }
 
+bool TableScreen::_left_seat_up() const {
+    if (!_rulebook_panel || !_rulebook_panel->isVisible() || !_laid_out() || ScreenSize::is_bigger(size())) return false;
+    auto it = _seat_views.find(1);
+    return it != _seat_views.end() && it->second.box && !it->second.top;
+}
+
 void TableScreen::_place_seats() {
     double w = size().width();
     for (SeatView* view : {&_your_seat, &_two_player_seat}) _place_box(*view);
+    const bool up = _left_seat_up();
+    // A board or track in the top left corner keeps the raised seat beside it.
+    double front = EDGE;
+    for (const Control* c : {static_cast<const Control*>(_board), static_cast<const Control*>(_track)})
+        if (up && c && c->isVisible() && c->position().x() < w / 2)
+            front = std::max(front, c->position().x() + c->size().width() + TableLayout::TOP_ROW_CLEARANCE);
     std::vector<SeatView*> top_row;
     for (auto& [seat, view] : _seat_views) {
-        if (view.top)
+        if (view.top || (up && seat == 1))
             top_row.push_back(&view);
         else
             _place_box(view);
@@ -246,20 +262,34 @@ void TableScreen::_place_seats() {
     if (top_row.empty()) return;
     std::vector<std::pair<double, double>> spans;
     for (SeatView* v : top_row) {
+        if (!v->top) {
+            spans.push_back({front, front + v->width});
+            continue;
+        }
         auto s = TableLayout::seat_span(*v, _beside_room(v->box));
         spans.push_back({s.first + w / 2, s.second + w / 2});
     }
+    // The raised seat pushes the row rightwards where it would lie on it.
+    if (up)
+        for (size_t i = 1; i < spans.size(); ++i) {
+            double over = spans[i - 1].second + TableLayout::TOP_ROW_CLEARANCE - spans[i].first;
+            if (over > 0) spans[i] = {spans[i].first + over, spans[i].second + over};
+        }
     double limit = _top_right_corner().left() - TableLayout::TOP_ROW_CLEARANCE;
     std::vector<double> lefts;
     if (_laid_out() && std::isfinite(limit) && _info->size().width() > 0)
         lefts = TableLayout::top_row(spans, limit);
     else
         for (auto& s : spans) lefts.push_back(s.first);
+    if (up && lefts.front() < front) {
+        double by = front - lefts.front();
+        for (double& l : lefts) l += by;
+    }
     for (size_t i = 0; i < top_row.size(); ++i) {
         SeatView& v = *top_row[i];
         double width = spans[i].second - spans[i].first;
         v.box->set_least_size(QSizeF(width, v.box->least_size().height()));
-        v.box->set_position({lefts[i], v.home_top + v.pushed_down});
+        v.box->set_position({lefts[i], v.top ? v.home_top + v.pushed_down : TOP_ROW_TOP});
         v.box->set_size(QSizeF(width, v.box->size().height()));
     }
 }
@@ -360,7 +390,7 @@ void TableScreen::_make_room_for_two_lines() {
 
 double TableScreen::_message_room() const {
     int n = _game ? _game->state.seat_count : 0;
-    if (n <= 2 || !_middle) return 100000;
+    if (!_middle || (n <= 2 && !(_rulebook_panel && _rulebook_panel->isVisible()))) return 100000;
     auto [left, right] = _middle_span(_status_panel, !result_showing());
     double centre = size().width() / 2;
     double room = 2 * std::min(centre - left, right - centre) - 2 * MESSAGE_CLEARANCE;
@@ -374,7 +404,7 @@ void TableScreen::_shift_trick_row() {
     _trick_area->set_position({centred + _trick_shift, _trick_area->position().y()});
 }
 
-std::pair<double, double> TableScreen::_middle_span(const Control* part, bool with_info) const {
+std::pair<double, double> TableScreen::_middle_span(const Control* part, bool with_info, bool with_book) const {
     double w = size().width();
     double left = 0, right = w;
     if (!part) return {left, right};
@@ -389,10 +419,12 @@ std::pair<double, double> TableScreen::_middle_span(const Control* part, bool wi
         else
             right = std::min(right, r.left());
     };
-    // The top row lies above the middle; the side seats and the info card beside it.
+    // The top row lies above the middle; the side seats, the info card and
+    // the open rulebook beside it.
     for (const auto& [seat, view] : _seat_views)
         if (!view.top) beside(view.box);
     if (with_info) beside(_info);
+    if (with_book) beside(_rulebook_panel);
     return {left, right};
 }
 
@@ -415,17 +447,25 @@ void TableScreen::_fit_middle() {
     // A tilted card's corners reach past its slot.
     double tilt = _skin->card_tilt;
     double lean = std::ceil(CardView::CARD_SIZE.height() / 2 * std::sin(qDegreesToRadians(tilt)) + tilt);
+    const double card_w = CardView::CARD_SIZE.width();
+    constexpr double SMALLEST = 0.6;
+    int base_gap = n > 4 ? 10 : 16;
+    // A row that cannot fit beside the open rulebook even at its smallest
+    // lies partly under the book rather than under the info card.
+    if (n * std::max(card_w * SMALLEST, caption) + (n - 1) * 2 > room - 2 * lean) {
+        span = _middle_span(_trick_area, true, false);
+        left = span.first + MESSAGE_CLEARANCE;
+        right = span.second - MESSAGE_CLEARANCE;
+    }
     left += lean;
     right -= lean;
     room = right - left;
-    const double card_w = CardView::CARD_SIZE.width();
-    int base_gap = n > 4 ? 10 : 16;
     double scale = 1;
     int gap = base_gap;
     auto row_width = [&] { return n * std::max(card_w * scale, caption) + (n - 1) * gap; };
     if (row_width() > room) {
         // Smaller cards before a row that runs under a seat or the info card.
-        scale = std::clamp((room - (n - 1) * base_gap) / (n * card_w), 0.6, 1.0);
+        scale = std::clamp((room - (n - 1) * base_gap) / (n * card_w), SMALLEST, 1.0);
         double slot = std::max(card_w * scale, caption);
         gap = int(std::floor(std::clamp((room - n * slot) / (n - 1), 2.0, double(base_gap))));
     }

@@ -6,6 +6,7 @@
 #include <QFontMetricsF>
 
 #include <algorithm>
+#include <functional>
 
 #include "engine/balance_report.h"
 #include "engine/interview.h"
@@ -246,20 +247,114 @@ TEST_F(FirstMinutesTest, TheReportsRuleListReachesEveryRule) {
         ASSERT_TRUE(list);
         std::vector<Control*> rows = list->content()->children();
         ASSERT_GE(rows.size(), 11u);
-        QRectF shown = rect_of(list);
-        auto in_view = [&](Control* row) { return shown.adjusted(-1, -1, 1, 1).contains(rect_of(row)); };
+        // What shows of the list: its box, cut by the boxes that scroll it
+        // (the list itself, or a column that scrolls as one).
+        auto shown = [&] {
+            QRectF r = rect_of(list);
+            for (Control* p = list->parent_control(); p; p = p->parent_control())
+                if (dynamic_cast<ScrollBox*>(p)) r = r.intersected(rect_of(p));
+            return r;
+        };
+        ScrollBox* scroller = list;
+        for (Control* p = list->parent_control(); p && scroller->most_scroll() <= 0; p = p->parent_control())
+            if (auto* box = dynamic_cast<ScrollBox*>(p)) scroller = box;
+        auto in_view = [&](Control* row) { return shown().adjusted(-1, -1, 1, 1).contains(rect_of(row)); };
         if (c.all_at_once)
             for (Control* row : rows) EXPECT_TRUE(in_view(row)) << "a rule is out of view";
         if (!in_view(rows.back())) {
-            EXPECT_TRUE(list->bar_shown()) << "nothing shows there is more";
-            for (int i = 0; i < 40 && !in_view(rows.back()); ++i) wheel(shown.center());
+            EXPECT_TRUE(scroller->bar_shown()) << "nothing shows there is more";
+            for (int i = 0; i < 40 && !in_view(rows.back()); ++i) wheel(shown().center());
             EXPECT_TRUE(in_view(rows.back())) << "the last rule never comes into view";
         }
         for (const char* part : {"Bubble", "Sprite"})
             if (Control* p = vad()->find_child(part, true); p && p->is_visible_in_tree())
-                EXPECT_FALSE(shown.intersects(rect_of(p))) << "the list runs under his " << part;
+                EXPECT_FALSE(shown().intersects(rect_of(p))) << "the list runs under his " << part;
         footer()->close_report();
     }
+}
+
+// His bubble ("Too many numbers?…") and his sprite lie over no text of the
+// report, and the rules' list shows every rule's title whole, at both sizes,
+// in both looks, with and without a last test to compare with.
+TEST_F(FirstMinutesTest, NoTextOfTheReportLiesUnderTheMascot) {
+    using velloran::testing::layout_problems;
+    using velloran::testing::LayoutOptions;
+    for (QSize size : {QSize(1280, 720), QSize(960, 560)})
+        for (const char* look : {"neon_cafe", "classic"})
+            for (const char* game : {"Whist", "Sheepshead"})
+                for (bool compared : {false, true}) {
+                    std::string at = std::string(game) + (compared ? " compared" : "") + ", " + look + " at " +
+                                     std::to_string(size.width());
+                    SCOPED_TRACE(at);
+                    at_size(size);
+                    open_with_pieces(template_named(game), look);
+                    footer()->balance_report = BalanceTest::run(rules(), 40, 1);
+                    if (compared)
+                        footer()->balance_report->before =
+                            std::make_shared<BalanceReportData>(BalanceTest::run(rules(), 40, 2));
+                    footer()->balance_report->fingerprint = rules().fingerprint();
+                    footer()->open_report();
+                    seconds(1);  // his bubble popped in whole
+                    ASSERT_TRUE(footer()->report_page);
+                    ASSERT_EQ(vad()->bubble_text(), VadLines::REPORT_OFFER.text);
+                    // The report's texts alone: the editor under the page is not read.
+                    LayoutOptions options;
+                    for (Control* kid : editor->children())
+                        if (kid != footer()->report_page && kid != vad()) options.skip.push_back(kid);
+                    options.clear_of = {vad()->bubble(), vad()->sprite()};
+                    for (const std::string& fault : layout_problems(*window, options))
+                        if (fault.find("lies under") != std::string::npos) ADD_FAILURE() << fault;
+                    // Nor does a text run past the side of a list that scrolls only up and down.
+                    std::function<void(Control*)> walk = [&](Control* c) {
+                        if (!c->isVisible()) return;
+                        if (dynamic_cast<TextLabel*>(c) || dynamic_cast<Button*>(c))
+                            for (Control* p = c->parent_control(); p; p = p->parent_control())
+                                if (dynamic_cast<ScrollBox*>(p)) {
+                                    QRectF box = rect_of(p), r = rect_of(c);
+                                    EXPECT_TRUE(r.left() >= box.left() - 1 && r.right() <= box.right() + 1)
+                                        << velloran::testing::control_path(c) << " runs past the side of "
+                                        << velloran::testing::control_path(p) << ": " << r.left() << "–" << r.right()
+                                        << " in " << box.left() << "–" << box.right();
+                                }
+                        for (Control* kid : c->children()) walk(kid);
+                    };
+                    walk(footer()->report_page);
+                    auto* list = footer()->report_page->find_child("RuleCounts", true);
+                    ASSERT_TRUE(list);
+                    for (Control* row : dynamic_cast<ScrollBox*>(list)->content()->children())
+                        if (auto* title = dynamic_cast<TextLabel*>(row->find_child("Rule")))
+                            EXPECT_GE(title->size().width() + 0.5, title->text_size().width())
+                                << "\"" << title->text() << "\" is cut to " << title->size().width() << " px";
+                    footer()->close_report();
+                }
+}
+
+// His bubble keeps to the page's room as the screen crosses between the two
+// sizes with the report open, and is his own again once the report closes.
+TEST_F(FirstMinutesTest, HisBubbleOnTheReportFollowsTheScreensSize) {
+    at_size(QSize(1280, 720));
+    open_with_pieces(template_named("Whist"));
+    footer()->balance_report = BalanceTest::run(rules(), 40, 1);
+    footer()->balance_report->fingerprint = rules().fingerprint();
+    footer()->open_report();
+    seconds(1);
+    ASSERT_TRUE(vad()->bubble()->isVisible());
+    double own = vad()->bubble()->size().width();
+    EXPECT_EQ(own, RulesEditor::VAD_BUBBLE_WIDTH);
+    at_size(QSize(960, 560));
+    seconds(1);
+    EXPECT_EQ(vad()->bubble()->size().width(), BalanceReport::VAD_STRIP_BUBBLE);
+    QRectF numbers = rect_of(footer()->report_page->find_child("Numbers", true));
+    EXPECT_FALSE(numbers.intersects(rect_of(vad()->bubble()))) << "the numbers run under his bubble";
+    EXPECT_FALSE(numbers.intersects(rect_of(vad()->sprite()))) << "the numbers run under him";
+    at_size(QSize(1280, 720));
+    seconds(1);
+    EXPECT_EQ(vad()->bubble()->size().width(), own);
+    at_size(QSize(960, 560));
+    footer()->close_report();
+    vad()->mention(VadLines::REPORT_OFFER);
+    seconds(1);
+    EXPECT_EQ(vad()->bubble()->size().width(), own) << "closed, the report still narrows him";
 }
 
 // ---- Keys and the header ----

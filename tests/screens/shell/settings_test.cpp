@@ -148,6 +148,32 @@ TEST_F(SettingsTest, EveryChoiceIsStoredShownAndLogged) {
     EXPECT_EQ(settings->named("Mute")->text(), "Muted");
 }
 
+TEST_F(SettingsTest, AfterTheLayoutSizeChangesTheButtonUnderAStillPointerIsTheLitOne) {
+    open();
+    StyledButton* slow = settings->named("Slow");
+    ASSERT_TRUE(slow);
+    const QPointF spot = middle_of(slow);
+    hover_at(spot);
+    frames(1);
+    ASSERT_TRUE(slow->is_hovered());
+    // The bigger layout moves every button; the pointer stands still.
+    window.set_fit(ScreenSize::BIGGER, std::nullopt);
+    frames(3);
+    const QPointF in_scene = window.mapToScene(spot.toPoint());
+    int lit = 0;
+    for (Control* c : tree.all_controls()) {
+        auto* b = dynamic_cast<Button*>(c);
+        if (!b || !b->is_hovered()) continue;
+        ++lit;
+        EXPECT_TRUE(b->isVisible() && b->mapRectToScene(b->rect()).contains(in_scene))
+            << b->name() << " is lit away from the pointer";
+    }
+    EXPECT_LE(lit, 1);
+    window.set_fit(ScreenSize::NORMAL, std::nullopt);
+    frames(3);
+    EXPECT_TRUE(slow->is_hovered()) << "back at the normal size the pointer is over Slow again";
+}
+
 TEST_F(SettingsTest, TheVadSwitchKeepsTheRestOfHisMemory) {
     ConfigFile memory;
     memory.set_value(Vad::SECTION, "met", true);

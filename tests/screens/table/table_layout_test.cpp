@@ -2,11 +2,15 @@
 // for three to six seats and a game name of three lines: at the deal,
 // mid-trick, at the result and with the rulebook open, no pressable control is
 // covered and no text leaves its box or the window (the shared layout check),
-// and no trick card, seat, info card, message or button lies on another.
+// and no trick card, seat, info card, message or button lies on another. The
+// open rulebook lies on nothing of the table where the screen has room, and
+// on the short screen never on the hand, the message or a button; its rules
+// scroll to the last with the wheel and a card is played beside it.
 #include "screens/table/table_harness.h"
 
 #include <QImage>
 
+#include <map>
 #include <sstream>
 
 #include "engine/blocks/game_end_blocks.h"
@@ -84,6 +88,32 @@ std::vector<std::string> overlaps(const std::vector<Piece>& pieces) {
     return out;
 }
 
+// What the open rulebook lies on: at 1280x720 anything of the table's (the
+// hand's cards with the room they lift into); on the short screen, where the
+// seats leave no room, the hand, the message and the buttons.
+std::vector<std::string> under_the_book(TableScreen* table, bool short_screen) {
+    std::vector<Piece> pieces;
+    for (Piece& p : pieces_of(table))
+        if (!short_screen || p.what == "message" || p.what.rfind("button", 0) == 0) pieces.push_back(p);
+    for (CardView* v : table->hand_views())
+        if (shown(v))
+            pieces.push_back({"hand card " + v->card()->text(),
+                              v->sceneBoundingRect().adjusted(0, -CardView::LIFT, 0, 0)});
+    Control* book = table->find_child("RulebookPanel");
+    std::vector<std::string> out;
+    if (!shown(book)) return {"the rulebook is not open"};
+    QRectF panel = scene_rect(book);
+    for (const Piece& p : pieces) {
+        QRectF both = panel.intersected(p.rect);
+        if (both.width() < 1.5 || both.height() < 1.5) continue;
+        std::ostringstream s;
+        s << "the rulebook lies on " << p.what << " (" << std::lround(both.width()) << "x"
+          << std::lround(both.height()) << " px at " << std::lround(both.x()) << "," << std::lround(both.y()) << ")";
+        out.push_back(s.str());
+    }
+    return out;
+}
+
 struct Table {
     int seats;
     bool narrow;
@@ -111,6 +141,7 @@ protected:
         frame();
         frame();
         std::vector<std::string> found = layout_problems(window);
+        for (auto& o : overlaps(pieces_of(table))) found.push_back(o);
         if (const char* dir = std::getenv("VELLORAN_TABLE_SHOTS"))
             window.capture().save(QString::fromStdString(std::string(dir) + "/" + name_of(GetParam()) + "_" +
                                                          moment + ".png"));
@@ -132,9 +163,38 @@ TEST_P(TableAtEverySize, EveryMomentOfAHandIsReadableAndNothingLiesOnAnother) {
         120);
     ASSERT_TRUE(mid) << table->status_text();
     expect_clean("trick");
-    table->show_rulebook(true);
+    std::map<int, QPointF> homes;
+    for (const auto& [seat, view] : table->seat_views()) homes[seat] = view.box->position();
+    ASSERT_TRUE(press(table->find_child("Buttons")->find_child("RulebookButton")));
     expect_clean("rulebook");
-    table->show_rulebook(false);
+    std::vector<std::string> under = under_the_book(table, GetParam().narrow);
+    EXPECT_TRUE(under.empty()) << text::join(under, "\n");
+    // The rules read in the text size of the layout and the wheel reaches the last of them.
+    auto* rules = qobject_cast<RichText*>(table->find_child("RulebookPanel")->find_child("Text", true));
+    ASSERT_NE(rules, nullptr);
+    EXPECT_EQ(rules->font().pixelSize(), GetParam().narrow ? TableLayout::RULEBOOK_PHONE_TEXT_SIZE
+                                                           : TableLayout::RULEBOOK_TEXT_SIZE);
+    EXPECT_GT(rules->size().height(), GetParam().narrow ? 200 : 250);
+    QPointF middle = window.mapFromScene(rules->mapToScene(rules->rect().center()));
+    for (int turn = 0; turn < 200 && rules->scroll_value() < rules->most_scroll(); ++turn) {
+        send_wheel(window, middle);
+        frame();
+    }
+    EXPECT_GT(rules->most_scroll(), 0) << "the rules all fit: nothing to scroll";
+    EXPECT_EQ(rules->scroll_value(), rules->most_scroll());
+    // The last rule's last line shows at the foot of the panel.
+    EXPECT_LE(rules->content_size().height() - rules->scroll_value(), rules->size().height() + 1);
+    EXPECT_TRUE(text::contains(rules->plain_text().toStdString(), "Scoring"));
+    // A card is played with the book open.
+    size_t played = table->game()->state.plays.size();
+    ASSERT_TRUE(play_your_turn());
+    EXPECT_TRUE(run_until([&] { return table->game()->state.plays.size() != played; }, 5));
+    ASSERT_TRUE(press(table->find_child("Buttons")->find_child("RulebookButton")));
+    EXPECT_FALSE(table->find_child("RulebookPanel")->isVisible());
+    // The book closed, every seat is back in its place.
+    frame();
+    for (const auto& [seat, view] : table->seat_views())
+        EXPECT_EQ(view.box->position(), homes[seat]) << "seat " << seat;
     bool result = run_until(
         [&] {
             if (table->result_showing() && table->is_settled()) return true;

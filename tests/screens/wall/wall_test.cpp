@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include <map>
+#include <set>
 
 #include "kit/dress/dress_button.h"
 #include "platform/controls.h"
@@ -70,6 +71,46 @@ TEST_F(WallTest, HomesLineUpLeftwardsAndTheBoardAndShelfHangWhereThePaintingHasR
         auto prop = RoomDressing::prop_on(wall->stands()[1]);
         ASSERT_NE(prop, nullptr);
         EXPECT_EQ(prop->key(), std::string(c.painted ? "cat" : "dog") + "#2");
+        unmake();
+    }
+}
+
+// The classic look's wall is plain wall and floor wherever its pieces stand,
+// at either screen size: the board and the cup shelf hang on bare wallpaper
+// and the dogs' beds lie on bare boards, not over the room's bar, shelves,
+// windows or card table. Under each piece, the café picture as the view
+// shows it holds only the few flat shades of a plain wall or floor; any
+// furniture there shows many.
+TEST_F(WallTest, InTheClassicLookEveryWallPieceStandsOnPlainWallOrFloor) {
+    constexpr int MOST_SHADES = 6;
+    // The painting's pixels under a rectangle of the scene, as the view shows it.
+    auto shades_under = [this](QRectF scene) {
+        CafePicture* cafe = view->picture();
+        const PictureView& shown = cafe->view();
+        QRectF on = cafe->mapRectFromScene(scene), fit = cafe->picture_rect();
+        double per = shown.region.width() / fit.width();
+        QRectF painted(shown.region.topLeft() + (on.topLeft() - fit.topLeft()) * per, on.size() * per);
+        QRect cut = painted.toAlignedRect().intersected(shown.region.toAlignedRect());
+        std::set<QRgb> seen;
+        for (int y = cut.top(); y <= cut.bottom(); ++y)
+            for (int x = cut.left(); x <= cut.right(); ++x) seen.insert(shown.picture.pixel(x, y));
+        return seen.size();
+    };
+    for (QSize screen : {QSize(1280, 720), QSize(960, 560)}) {
+        SCOPED_TRACE(std::to_string(screen.width()) + "x" + std::to_string(screen.height()));
+        resize_to(screen);
+        ledger({{"dog-bed", 5}, {"dog", 2}}, 0, rows_of({"first-win"}));
+        make(classic(), "wall");
+        ASSERT_FALSE(Wall::has_painting(*look));
+        ASSERT_EQ(view->picture()->meta(RoomDressing::AREA).toString(), "wall");
+        std::vector<std::pair<std::string, QRectF>> pieces{
+            {"the board", wall->mapRectToScene(wall->trophies()->board_box())},
+            {"the cup shelf", wall->mapRectToScene(wall->trophies()->cup_box())},
+        };
+        ASSERT_EQ(wall->stands().size(), 5u);
+        for (PictureBox* bed : wall->stands()) pieces.push_back({bed->name(), bed->mapRectToScene(bed->rect())});
+        for (const auto& [name, rect] : pieces)
+            EXPECT_LE(shades_under(rect), size_t(MOST_SHADES)) << name << " stands over furniture";
         unmake();
     }
 }
