@@ -27,6 +27,7 @@
 #include "kit/look/table_skin.h"
 #include "records/game_file.h"
 #include "records/game_library.h"
+#include "screens/desk/desk.h"
 #include "screens/desk/desk_items.h"
 #include "screens/desk/desk_services.h"
 #include "screens/table/table_autoplay.h"
@@ -85,6 +86,7 @@ int run_table_switch(int argc, char** argv) {
     SwitchApp app(argc, argv);
     DeskRoomServices::install();
     DeskRoomServices::use_stamp_stickers();
+    Desk::controls_on = [](QSizeF screen) { return TableScreen::control_room(screen); };
 
     ProgramWindow shown;
     SceneTree& tree = shown.tree();

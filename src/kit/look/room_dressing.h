@@ -69,6 +69,10 @@ public:
         return {};
     }
     virtual DeskStands arranged(const CafeArea* area, const std::string& look_key, QSizeF painted) { return {}; }
+    // Where they stand on a screen of a size, clear of what is shown over it there.
+    virtual DeskStands arranged_on(const CafeArea* area, const std::string& look_key, QSizeF painted, QSizeF screen) {
+        return arranged(area, look_key, painted);
+    }
     virtual bool is_out(const std::string& look_key, const PropKey& key) { return false; }
     virtual void put_away(const std::string& look_key, const PropKey& key) {}
     // Redraws a prop picture from kept state (dice, game boxes).

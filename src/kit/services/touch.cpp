@@ -237,7 +237,10 @@ void ScrollBox::set_scroll_value(double value) {
     double before = _scroll;
     _scroll = std::clamp(value, 0.0, most_scroll());
     _content->set_position(QPointF(-_scroll_x, -_scroll));
-    if (_scroll != before) emit scrolled(_scroll);
+    if (_scroll == before) return;
+    // The content moving redraws only its own rectangle, not the bar beside it.
+    if (_bar) update();
+    emit scrolled(_scroll);
 }
 
 void ScrollBox::set_scrolls_sideways(bool on) {

@@ -46,6 +46,13 @@ Desk::Tops Desk::tops(const CafeArea& area, QSizeF painted) {
     return t;
 }
 
+Desk::Tops Desk::tops_on(const CafeArea& area, QSizeF painted, QSizeF screen) {
+    Tops t = tops(area, painted);
+    t.screen = screen;
+    if (controls_on && screen.width() > 0 && screen.height() > 0) t.controls = controls_on(screen);
+    return t;
+}
+
 bool Desk::inside(QPointF point, const QPolygonF& polygon) {
     int n = int(polygon.size());
     if (n < 3) return false;
@@ -89,6 +96,20 @@ bool Desk::is_free(const QRectF& box, const Tops& tops, const std::vector<QRectF
     if (!stands_on(item_on(s, WIDEST), tops.widest)) return false;
     for (const QRectF& o : others)
         if (overlap(s, o)) return false;
+    if (!tops.controls.empty()) {
+        QRectF shown = item_on(s, tops.screen);
+        for (const QRectF& c : tops.controls)
+            if (overlap(shown, c)) return false;
+    }
+    return true;
+}
+
+bool Desk::cell_is_free(const QRectF& cell, const Tops& tops) {
+    if (!point_is_free(cell.center(), tops)) return false;
+    if (tops.controls.empty()) return true;
+    QRectF drawn = space_on(cell, tops.screen);
+    for (const QRectF& c : tops.controls)
+        if (overlap(drawn, c)) return false;
     return true;
 }
 
@@ -135,9 +156,8 @@ std::vector<std::pair<double, double>> Desk::row_ranges(double y, double w, doub
     }
     if (lo + 0.01 > hi - 0.01) return ranges;
     ranges.emplace_back(lo + 0.01, hi - 0.01);
-    auto cut = [&](const QRectF& r) {
-        if (!(r.top() < top + inner_h && r.bottom() > top)) return;
-        double a = r.left() - inner_w - SHRINK, b = r.right() - SHRINK;
+    // Takes the open interval (a, b) of left edges out of every range.
+    auto cut_between = [&](double a, double b) {
         std::vector<std::pair<double, double>> kept;
         for (auto [from, to] : ranges) {
             if (to <= a || from >= b) {
@@ -149,8 +169,21 @@ std::vector<std::pair<double, double>> Desk::row_ranges(double y, double w, doub
         }
         ranges.swap(kept);
     };
+    auto cut = [&](const QRectF& r) {
+        if (r.top() < top + inner_h && r.bottom() > top) cut_between(r.left() - inner_w - SHRINK, r.right() - SHRINK);
+    };
     cut(KEEP_OUT);
     for (const QRectF& o : others) cut(o);
+    if (!tops.controls.empty()) {
+        // A control on the shown screen, brought back to the base for a box
+        // of this size: the box keeps its size there and its centre moves.
+        const double sx = tops.screen.width() / BASE.width(), sy = tops.screen.height() / BASE.height();
+        for (const QRectF& c : tops.controls) {
+            double shown_top = (y + h / 2) * sy - inner_h / 2;
+            if (!(shown_top < c.bottom() && shown_top + inner_h > c.top())) continue;
+            cut_between((c.left() - inner_w / 2) / sx - w / 2, (c.right() + inner_w / 2) / sx - w / 2);
+        }
+    }
     return ranges;
 }
 
@@ -225,11 +258,20 @@ Desk::Stands Desk::arrange(const std::vector<std::shared_ptr<CafeProp>>& things,
     std::stable_sort(order.begin(), order.end(), [&](const auto& a, const auto& b) { return area_of(*a) > area_of(*b); });
     Stands stands;
     std::vector<QRectF> placed;
+    // Where no spot clear of the controls is left, the plain rules.
+    Tops plain = tops;
+    plain.controls.clear();
     for (const auto& thing : order) {
         auto wish = saved.find(thing->key());
         QPointF spot = wish != saved.end() ? wish->second : first_spot(*thing, painted);
         if (!is_free(box_at(*thing, spot, painted), tops, placed)) {
             auto found = nearest_free(*thing, spot, tops, painted, placed);
+            if (!found && !tops.controls.empty()) {
+                if (is_free(box_at(*thing, spot, painted), plain, placed))
+                    found = spot;
+                else
+                    found = nearest_free(*thing, spot, plain, painted, placed);
+            }
             if (!found) continue;
             spot = *found;
         }
@@ -246,7 +288,10 @@ namespace {
 struct Inputs {
     std::vector<std::tuple<const CafeProp*, PropKey, QRectF, QPointF>> things;
     QPolygonF base, widest;
-    bool operator==(const Inputs& o) const { return things == o.things && base == o.base && widest == o.widest; }
+    std::vector<QRectF> controls;
+    bool operator==(const Inputs& o) const {
+        return things == o.things && base == o.base && widest == o.widest && controls == o.controls;
+    }
 };
 
 struct Kept {
@@ -254,19 +299,25 @@ struct Kept {
     Desk::Stands stands;
 };
 
-std::map<std::tuple<const CafeArea*, std::string, double, double>, Kept>& kept_arrangements() {
-    static std::map<std::tuple<const CafeArea*, std::string, double, double>, Kept> kept;
+using KeptKey = std::tuple<const CafeArea*, std::string, double, double, double, double>;
+
+std::map<KeptKey, Kept>& kept_arrangements() {
+    static std::map<KeptKey, Kept> kept;
     return kept;
 }
 
 }  // namespace
 
 Desk::Stands Desk::arranged(const CafeArea* area, const std::string& look_key, QSizeF painted) {
+    return arranged(area, look_key, painted, QSizeF());
+}
+
+Desk::Stands Desk::arranged(const CafeArea* area, const std::string& look_key, QSizeF painted, QSizeF screen) {
     if (!area) return {};
     auto list = things(area, look_key);
     if (list.empty()) return {};
     auto wishes = saved(look_key);
-    Tops t = tops(*area, painted);
+    Tops t = tops_on(*area, painted, screen);
     Inputs inputs;
     for (const auto& p : list) {
         auto wish = wishes.find(p->key());
@@ -275,8 +326,9 @@ Desk::Stands Desk::arranged(const CafeArea* area, const std::string& look_key, Q
     }
     inputs.base = t.base;
     inputs.widest = t.widest;
+    inputs.controls = t.controls;
     auto& kept = kept_arrangements();
-    auto key = std::make_tuple(area, look_key, painted.width(), painted.height());
+    auto key = std::make_tuple(area, look_key, painted.width(), painted.height(), screen.width(), screen.height());
     auto it = kept.find(key);
     if (it != kept.end() && it->second.inputs == inputs) return it->second.stands;
     Stands stands = arrange(list, wishes, t, painted);

@@ -12,6 +12,7 @@
 
 #include <cmath>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -38,11 +39,18 @@ public:
     static constexpr QRectF KEEP_OUT{249.6, 0, 780.8, 720};
 
     using Stands = DeskStands;
-    // The table top mapped onto the base and onto the widest screen.
+    // The table top mapped onto the base and onto the widest screen, and the
+    // places' controls on the screen it is shown on: a thing standing under
+    // one would hide behind it.
     struct Tops {
         QPolygonF base;
         QPolygonF widest;
+        QSizeF screen;
+        std::vector<QRectF> controls;  // in that screen's pixels
     };
+    // The rectangles the places' controls (seats, buttons, walk arrows) may
+    // take on a screen; set once at start-up by whoever knows the places.
+    static inline std::function<std::vector<QRectF>(QSizeF screen)> controls_on;
 
     static bool no_spot(QPointF p) { return std::isinf(p.x()) && std::isinf(p.y()); }
 
@@ -58,6 +66,8 @@ public:
         return CafeFit::to_screen(spot, screen, painted);
     }
     static Tops tops(const CafeArea& area, QSizeF painted);
+    // The same with the controls shown on a screen of that size.
+    static Tops tops_on(const CafeArea& area, QSizeF painted, QSizeF screen);
     static QSizeF size_of(const CafeProp& prop, QSizeF painted) { return CafeFit::size_of(prop, painted); }
     static QPointF first_spot(const CafeProp& prop, QSizeF painted) { return to_screen(prop.position, BASE, painted); }
     static QRectF box_at(const CafeProp& prop, QPointF spot, QSizeF painted) {
@@ -73,10 +83,14 @@ public:
     }
 
     // Whether a box on the base may stand there: on the screen, off the band,
-    // standing on both table tops and overlapping none of the others.
+    // standing on both table tops, overlapping none of the others and, moved
+    // onto the shown screen, none of its controls.
     static bool is_free(const QRectF& box, const Tops& tops, const std::vector<QRectF>& others);
     // A base point inside both table tops (the widest one stretched) and off the band.
     static bool point_is_free(QPointF point, const Tops& tops);
+    // A lit cell of the base: its middle is a free point and, stretched onto
+    // the shown screen as it is drawn, it meets none of the controls.
+    static bool cell_is_free(const QRectF& cell, const Tops& tops);
     // The drop target of a dragged thing let go at a base spot: the spot
     // itself when free, else the nearest row position the range pre-filter
     // offers and is_free confirms; nullopt for none.
@@ -102,6 +116,11 @@ public:
     // left out. Kept per area, look and painted size while its inputs stay
     // the same, so a resize costs no search.
     static Stands arranged(const CafeArea* area, const std::string& look_key, QSizeF painted);
+    // The same for a screen of a size: each thing also keeps clear of the
+    // controls shown there; one that finds no such spot stands as the plain
+    // arrangement would put it among the others, so nothing leaves the desk
+    // for want of room beside a control.
+    static Stands arranged(const CafeArea* area, const std::string& look_key, QSizeF painted, QSizeF screen);
     // The search itself, with no cache.
     static Stands arrange(const std::vector<std::shared_ptr<CafeProp>>& things,
                           const std::map<PropKey, QPointF>& saved, const Tops& tops, QSizeF painted);

@@ -187,7 +187,7 @@ std::vector<QRectF> DeskPanel::find_lit(const Desk::Tops& tops) {
         double y = r * CELL;
         double run = -1;
         for (double x = 0; x < Desk::BASE.width(); x += CELL) {
-            bool free = Desk::point_is_free(QPointF(x + CELL / 2, y + CELL / 2), tops);
+            bool free = Desk::cell_is_free(QRectF(x, y, CELL, CELL), tops);
             if (free && run < 0) run = x;
             if (!free && run >= 0) {
                 lit.emplace_back(run, y, x - run, CELL);
@@ -209,8 +209,8 @@ void DeskPanel::_lay_out() {
         _end_hold();
     }
     QSizeF painted = _painted();
-    _tops = _area ? Desk::tops(*_area, painted) : Desk::Tops{};
-    Desk::Stands spots = Desk::arranged(_area, _skin->key(), painted);
+    _tops = _area ? Desk::tops_on(*_area, painted, _screen()) : Desk::Tops{};
+    Desk::Stands spots = Desk::arranged(_area, _skin->key(), painted, _screen());
     QPointF origin = _sheet->mapFromScene(_cafe->mapToScene(QPointF(0, 0)));
     for (Thing& t : _items) {
         auto spot = spots.find(t.prop.get());

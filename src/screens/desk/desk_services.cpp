@@ -20,6 +20,11 @@ DeskStands DeskRoomServices::arranged(const CafeArea* area, const std::string& l
     return Desk::arranged(area, look_key, painted);
 }
 
+DeskStands DeskRoomServices::arranged_on(const CafeArea* area, const std::string& look_key, QSizeF painted,
+                                         QSizeF screen) {
+    return Desk::arranged(area, look_key, painted, screen);
+}
+
 bool DeskRoomServices::is_out(const std::string& look_key, const PropKey& key) {
     return Cabinet::is_out(look_key, key);
 }

@@ -26,6 +26,7 @@
 #include "records/collection.h"
 #include "records/game_library.h"
 #include "screens/desk/bare_table.h"
+#include "screens/desk/desk.h"
 #include "screens/desk/desk_items.h"
 #include "screens/desk/desk_panel.h"
 #include "screens/desk/desk_services.h"
@@ -109,6 +110,12 @@ void Main::install_services() {
     };
     Collection::player_face = [] { return PlayerFace::mine().to_texts(); };
     DeskRoomServices::install();
+    // The desk keeps its things clear of what the table's places draw over it.
+    Desk::controls_on = [](QSizeF screen) {
+        std::vector<QRectF> room = TableScreen::control_room(screen);
+        for (const QRectF& arrow : Walk::arrow_room(screen)) room.push_back(arrow);
+        return room;
+    };
     // A note's spot names the rule card under it.
     NoteSpot::rule_title_of = [](const Control* control) -> std::string {
         auto* card = qobject_cast<const BlockView*>(control);

@@ -201,13 +201,19 @@ void Walk::_show_state(Arrow& a) {
     if (lit) _lay_out();
 }
 
+std::vector<QRectF> Walk::arrow_room(QSizeF screen) {
+    double w = screen.width(), top = std::round(screen.height() / 2 + BELOW_MIDDLE);
+    return {QRectF(0, top, BUTTON_SIZE, BUTTON_SIZE), QRectF(w - BUTTON_SIZE, top, BUTTON_SIZE, BUTTON_SIZE)};
+}
+
 void Walk::_lay_out() {
     double w = size().width(), h = size().height();
     double top = std::round(h / 2 + BELOW_MIDDLE);
+    std::vector<QRectF> room = arrow_room(size());
     for (int i = 0; i < 2; ++i) {
         Arrow& a = _arrows[i];
         if (!a.button) continue;
-        a.button->set_position(QPointF(i == 0 ? 0 : w - BUTTON_SIZE, top));
+        a.button->set_position(room[size_t(i)].topLeft());
         // The symbol fills the face inside the side room, square and centred.
         double side = BUTTON_SIZE - 2 * SYMBOL_MARGIN;
         QMarginsF m = a.button->style(StyledButton::State::NORMAL).content_margins();

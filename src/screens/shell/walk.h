@@ -6,6 +6,8 @@
 // metadata key "walk_place".
 #include <QImage>
 #include <QPointer>
+#include <QRectF>
+#include <QSizeF>
 
 #include <memory>
 #include <string>
@@ -49,6 +51,8 @@ public:
     const std::shared_ptr<const TableSkin>& skin() const { return _skin; }
     void set_skin(std::shared_ptr<const TableSkin> skin);
 
+    // Where the two arrows stand on a screen of a size.
+    static std::vector<QRectF> arrow_room(QSizeF screen);
     // Places the arrows for a place of the line ("" or any other: none).
     void show_place(const std::string& place);
     const std::string& here() const { return _here; }

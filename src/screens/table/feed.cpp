@@ -418,6 +418,17 @@ void Feed::_queue_place() {
         _place_queued = false;
 }
 
+std::vector<QRectF> Feed::button_room(QPointF corner, bool bigger) {
+    if (!bigger) {
+        QRectF off(QPointF(corner.x() + 2, corner.y() - BUTTONS_ABOVE_CARD - BUTTON_SIZE.height()), BUTTON_SIZE);
+        return {off, QRectF(QPointF(off.x(), off.y() - 3 - BUTTON_SIZE.height()), BUTTON_SIZE)};
+    }
+    QPointF off_centre(corner.x() + 2 + PHONE_BUTTON_SIZE.width() / 2, corner.y() - (TAP_ROOM / 2 - 2));
+    QPointF half(PHONE_BUTTON_SIZE.width() / 2, PHONE_BUTTON_SIZE.height() / 2);
+    return {QRectF(off_centre - half, PHONE_BUTTON_SIZE),
+            QRectF(off_centre + QPointF(TAP_ROOM, 0) - half, PHONE_BUTTON_SIZE)};
+}
+
 void Feed::_place() {
     if (!_anchor || !_off || !_more) return;
     if (!std::isfinite(size().width()) || !std::isfinite(size().height())) return;
@@ -434,18 +445,14 @@ void Feed::_place() {
         b->set_size(s);
         b->set_room(QRectF());
     }
-    if (!bigger) {
-        _off->set_position({corner.x() + 2, corner.y() - BUTTONS_ABOVE_CARD - _off->size().height()});
-        _more->set_position({corner.x() + 2, _off->position().y() - 3 - _more->size().height()});
-    } else {
-        QPointF off_centre(corner.x() + 2 + PHONE_BUTTON_SIZE.width() / 2, corner.y() - (TAP_ROOM / 2 - 2));
-        QPointF more_centre = off_centre + QPointF(TAP_ROOM, 0);
-        for (auto [b, centre] : {std::pair{_off, off_centre}, std::pair{_more, more_centre}}) {
+    std::vector<QRectF> places = button_room(corner, bigger);
+    _off->set_position(places[0].topLeft());
+    _more->set_position(places[1].topLeft());
+    if (bigger)
+        for (StyledButton* b : {_off, _more}) {
             QSizeF s = b->size();
-            b->set_position(centre - QPointF(s.width() / 2, s.height() / 2));
             b->set_room(QRectF(s.width() / 2 - TAP_ROOM / 2, s.height() / 2 - TAP_ROOM / 2, TAP_ROOM, TAP_ROOM));
         }
-    }
     if (Control* p = parent_control())
         if (Control* book = p->find_child("RulebookPanel")) {
             _panel->set_position(mapFromItem(book, QPointF(0, 0)));

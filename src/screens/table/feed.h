@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <QPointer>
+#include <QRectF>
 
 #include "kit/cafe/feed_line.h"
 #include "platform/control.h"
@@ -75,6 +76,9 @@ public:
     std::vector<double> live_opacities() const;
 
     StyledButton* off_button() const { return _off; }
+    // Where the two buttons go ("-" first, then "+") for the top left corner
+    // of the panel they stand over.
+    static std::vector<QRectF> button_room(QPointF corner, bool bigger);
     StyledButton* more_button() const { return _more; }
     Control* outside() const { return _outside; }
     StyledPanel* panel() const { return _panel; }

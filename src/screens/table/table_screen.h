@@ -145,6 +145,10 @@ public:
     bool awaits_your_card() const;
     bool is_busy() const { return _busy; }
 
+    // Where the table's controls may stand on a screen of a size, whatever
+    // the seats and however far they grow: the desk keeps its things clear.
+    static std::vector<QRectF> control_room(QSizeF screen);
+
     // The menu button of every place (the café places and My Games use it too).
     static void dress_menu_button(StyledButton* button, const TableSkin& look);
     // One frame later: the widest of the words as captions of main buttons of the look.

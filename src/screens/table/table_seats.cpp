@@ -21,6 +21,8 @@
 #include "platform/controls.h"
 #include "platform/rich_text.h"
 #include "screens/table/board_views.h"
+#include "screens/table/feed.h"
+#include "screens/table/info_card.h"
 #include "screens/table/table_screen.h"
 
 namespace velloran {
@@ -30,8 +32,16 @@ namespace {
 constexpr double SEAT_LABEL_SIZE = 16;
 // Where the fixed controls of the scene stand from the screen's edges.
 constexpr double EDGE = 24;
-// The top of the top row's boxes.
+// The side seats' tops from the screen's middle, and the top row's from its top.
+constexpr double SIDE_SEAT_TOP = -110;
 constexpr double TOP_ROW_TOP = 16;
+// A seat box: a panel of three lines above its fan of face-down cards.
+constexpr double SEAT_PANEL_HEIGHT = 80;
+constexpr double SEAT_FAN_GAP = 6;
+constexpr QSizeF SEAT_FAN_LEAST{44, 62};
+constexpr double SEAT_BOX_HEIGHT = SEAT_PANEL_HEIGHT + SEAT_FAN_GAP + SEAT_FAN_LEAST.height();
+// The player's panel of three lines.
+constexpr double YOUR_PANEL_HEIGHT = 84;
 
 bool finite(QSizeF s) { return std::isfinite(s.width()) && std::isfinite(s.height()) && s.width() > 0 && s.height() > 0; }
 
@@ -68,8 +78,8 @@ void TableScreen::_build_seats() {
         int i = seat - 2;
         if (seat == 1) {
             anchor = {0, 0.5};
-            left = 24;
-            top = -110;
+            left = EDGE;
+            top = SIDE_SEAT_TOP;
         } else if (top_row) {
             anchor = {0.5, 0};
             double centre = top_count == 1 ? 0.0 : -280 + (200 - -280) * double(i) / double(top_count - 1);
@@ -77,12 +87,12 @@ void TableScreen::_build_seats() {
             top = TOP_ROW_TOP;
         } else {
             anchor = {1, 0.5};
-            left = -224;
-            top = -110;
+            left = -EDGE - SEAT_WIDTH;
+            top = SIDE_SEAT_TOP;
         }
         auto* box = new BoxContainer(true);
         box->set_name("Seat" + std::to_string(seat));
-        box->set_separation(6);
+        box->set_separation(int(SEAT_FAN_GAP));
         box->set_pointer_filter(PointerFilter::IGNORE);
         auto* panel = new StyledPanel();
         panel->set_name("Panel");
@@ -97,7 +107,7 @@ void TableScreen::_build_seats() {
         auto* fan = new Control();
         fan->set_name("Fan");
         fan->set_pointer_filter(PointerFilter::IGNORE);
-        fan->set_least_size(QSizeF(44, 62));
+        fan->set_least_size(SEAT_FAN_LEAST);
         Container::set_place(fan, Place::BEGIN, Place::BEGIN);
         box->add_child(fan);
         add_child(box);
@@ -123,6 +133,25 @@ void TableScreen::_build_seats() {
         _trick_gap = 10;
         _trick_area->set_separation(10);
     }
+}
+
+std::vector<QRectF> TableScreen::control_room(QSizeF screen) {
+    const double w = screen.width(), h = screen.height(), middle = h / 2;
+    const bool bigger = ScreenSize::is_bigger(screen);
+    std::vector<QRectF> room;
+    // The top row of seats.
+    room.emplace_back(0, 0, w, TOP_ROW_TOP + SEAT_BOX_HEIGHT);
+    // The left seat, as wide as a seat grows.
+    room.emplace_back(EDGE, middle + SIDE_SEAT_TOP, SEAT_MAX_WIDTH, SEAT_BOX_HEIGHT);
+    // The right: the info card, the right seat pushed down below it as far
+    // as the card grows, and the button column under them.
+    double right = std::max(InfoCard::MAX_WIDTH, SEAT_MAX_WIDTH);
+    room.emplace_back(w - EDGE - right, 0, right + EDGE, h);
+    // The player's seat and the feed's two buttons above it.
+    double yours = h - EDGE - YOUR_PANEL_HEIGHT;
+    room.emplace_back(EDGE, yours, SEAT_MAX_WIDTH, YOUR_PANEL_HEIGHT);
+    for (QRectF b : Feed::button_room(QPointF(EDGE, yours), bigger)) room.push_back(b);
+    return room;
 }
 
 // ---- Layout passes ----

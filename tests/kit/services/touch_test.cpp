@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPointingDevice>
+#include <QScreen>
 #include <QTouchEvent>
 
 #include <string>
@@ -177,6 +178,39 @@ TEST_F(TouchSceneTest, TheWheelOverAButtonScrollsTheListsItLiesInUntilACoverStop
     panel->set_pointer_filter(PointerFilter::IGNORE);
     send_wheel(window, at);
     EXPECT_EQ(outer->scroll_value(), before + ScrollBox::WHEEL_STEP);
+}
+
+// The bar is drawn anew where the list has scrolled to: the window redraws
+// only what changed, and the content moving leaves the bar's strip alone.
+TEST(ScrollBar, IsDrawnAnewWhenTheListScrolls) {
+    SceneTree tree;
+    GameWindow window{&tree};
+    window.resize(1280, 720);
+    window.show();
+    auto* box = new ScrollBox();
+    tree.root()->add_child(box);
+    box->set_position({100, 100});
+    box->set_size({300, 400});
+    box->content()->set_size({300, 1600});
+    box->set_bar_shown(true);
+    std::vector<QRectF> redrawn;
+    QObject::connect(window.scene(), &QGraphicsScene::changed, [&](const QList<QRectF>& rects) {
+        redrawn.insert(redrawn.end(), rects.begin(), rects.end());
+    });
+    auto settle = [&] {
+        for (int i = 0; i < 3; ++i) {
+            tree.clock().step_frames(1);
+            QApplication::processEvents();
+        }
+    };
+    settle();
+    redrawn.clear();
+    box->set_scroll_value(box->most_scroll());
+    settle();
+    QRectF bar(100 + 300 - ScrollBox::BAR_WIDTH, 100, ScrollBox::BAR_WIDTH, 400);
+    bool drawn = false;
+    for (const QRectF& r : redrawn) drawn = drawn || r.contains(bar.adjusted(0.5, 0.5, -0.5, -0.5));
+    EXPECT_TRUE(drawn) << "the bar's strip was not drawn anew (" << redrawn.size() << " parts were)";
 }
 
 TEST_F(TouchSceneTest, AFingerTapsWithinTwelvePixels) {

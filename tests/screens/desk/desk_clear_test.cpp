@@ -1,0 +1,245 @@
+// The desk's things keep clear of the controls drawn over them, as a player
+// meets them through the main scene at both screen sizes and in both looks:
+// at the table for three to six seats no thing (dice, box stack, stickers,
+// mug...) lies under a pressable control or a seat, "Your desk" lights no
+// cell under one, and at the bare table the walk arrows lie over no thing.
+// A desk saved with things where the controls now stand loads with every
+// thing still out, moved clear.
+#include <functional>
+#include <set>
+#include <sstream>
+
+#include "engine/blocks/setup_blocks.h"
+#include "kit/look/room_dressing.h"
+#include "screens/desk/cabinet.h"
+#include "screens/desk/desk.h"
+#include "screens/desk/desk_panel.h"
+#include "screens/desk/desk_things.h"
+#include "screens/shell/cafe_view.h"
+#include "screens/shell/game_actions.h"
+#include "screens/shell/main_scene_fixture.h"
+#include "screens/layout_check.h"
+#include "screens/shell/walk.h"
+
+namespace velloran::testing {
+namespace {
+
+std::shared_ptr<Ruleset> hearts_for(int seats) {
+    auto rules = template_named("Hearts");
+    rules->game_name = "Six At The Table With A Long Name";
+    for (auto& b : rules->setup) {
+        if (auto* p = dynamic_cast<PlayersBlock*>(b.get())) p->set("players", seats);
+        if (auto* d = dynamic_cast<DealBlock*>(b.get())) d->set("hand_size", 52 / seats > 13 ? 13 : 52 / seats);
+    }
+    return rules;
+}
+
+struct Piece {
+    std::string what;
+    QRectF rect;  // in scene pixels
+};
+
+std::string text_of(const Piece& a, const Piece& b) {
+    QRectF both = a.rect.intersected(b.rect);
+    std::ostringstream s;
+    s << a.what << " lies under " << b.what << ": " << std::lround(both.width()) << "x" << std::lround(both.height())
+      << " px at " << std::lround(both.x()) << "," << std::lround(both.y());
+    return s.str();
+}
+
+bool meet(const QRectF& a, const QRectF& b) {
+    QRectF both = a.intersected(b);
+    return both.width() > 0.5 && both.height() > 0.5;
+}
+
+QRectF scene_rect(const Control* c) { return c->mapRectToScene(QRectF(QPointF(0, 0), c->size())); }
+
+bool drawn(const Control* c) {
+    for (const Control* k = c; k; k = k->parent_control())
+        if (!k->isVisible() || k->opacity() < 0.05) return false;
+    return c->is_visible_in_tree() && c->size().width() > 0 && c->size().height() > 0;
+}
+
+// The pressable controls and the seats a screen shows.
+std::vector<Piece> controls_of(Control* screen) {
+    std::vector<Piece> out;
+    std::function<void(Control*)> walk = [&](Control* c) {
+        if (!drawn(c) || c->name() == "Cafe" || c->name() == "Room") return;
+        const std::string& name = c->name();
+        bool seat = (name.rfind("Seat", 0) == 0 && c->parent_control() == screen) || name == "PlayerPanel" ||
+                    name == "AIPanel";
+        auto* button = dynamic_cast<Button*>(c);
+        if (seat || (button && c->isEnabled())) {
+            out.push_back({(seat ? "seat " : "button ") + control_path(c), scene_rect(c)});
+            return;
+        }
+        for (Control* k : c->children()) walk(k);
+    };
+    walk(screen);
+    return out;
+}
+
+class DeskClear : public MainSceneTest, public ::testing::WithParamInterface<std::tuple<const char*, bool>> {
+protected:
+    std::vector<std::string> faults;
+    // The kinds on the desk at the bare table and at every table.
+    std::set<std::string> at_bare_table;
+    std::vector<std::set<std::string>> at_tables;
+
+    const char* look() const { return std::get<0>(GetParam()); }
+    bool narrow() const { return std::get<1>(GetParam()); }
+    ScreenChoice size() const {
+        return narrow() ? ScreenChoice{"bigger", {960, 560}} : ScreenChoice{"normal", {1280, 720}};
+    }
+    CafePicture* cafe() const { return main->cafe()->picture(); }
+
+    // The movable things on the shown café picture, by their used boxes.
+    std::vector<Piece> things() const {
+        std::vector<Piece> out;
+        if (Control* layer = RoomDressing::props_layer(cafe()))
+            for (Control* c : layer->children()) {
+                auto prop = RoomDressing::prop_on(c);
+                auto* picture = qobject_cast<PictureBox*>(c);
+                if (!prop || !prop->movable || !picture || !drawn(c)) continue;
+                out.push_back({"the " + prop->key(), cafe()->mapRectToScene(DeskThings::box_of(picture))});
+            }
+        return out;
+    }
+    std::set<std::string> kinds_shown() const {
+        std::set<std::string> out;
+        for (const Piece& t : things()) out.insert(t.what.substr(4));
+        return out;
+    }
+    void expect_clear(const std::string& where, const std::vector<Piece>& over) {
+        for (const Piece& t : things())
+            for (const Piece& c : over)
+                if (meet(t.rect, c.rect)) faults.push_back(where + ": " + text_of(t, c));
+    }
+    // "Your desk" over what shows now: no lit cell under a control.
+    void expect_lit_clear(const std::string& where, const std::vector<Piece>& over) {
+        main->actions()->open_desk();
+        step(0.5);
+        DeskPanel* desk = main->desk();
+        ASSERT_NE(desk, nullptr);
+        ASSERT_TRUE(desk->is_open());
+        ASSERT_FALSE(desk->lit_cells().empty());
+        QSizeF screen = desk->sheet()->size();
+        std::set<std::string> met;
+        for (const QRectF& cell : desk->lit_cells()) {
+            QRectF shown = desk->sheet()->mapRectToScene(Desk::space_on(cell, screen));
+            for (const Piece& c : over)
+                if (meet(shown, c.rect)) met.insert(c.what);
+        }
+        for (const std::string& what : met) faults.push_back(where + ": lit cells lie under " + what);
+        desk->close();
+        step(0.5);
+    }
+    // At the bare table the walk arrows; at the table, for three to six
+    // seats, the table's buttons and seats, with "Your desk" open and not.
+    void walk_the_desk() {
+        main->go_to_place("table");
+        step(1.0);
+        std::vector<Piece> arrows;
+        for (StyledButton* b : {main->walk()->left(), main->walk()->right()})
+            if (b && drawn(b)) arrows.push_back({"the walk arrow " + control_path(b), scene_rect(b)});
+        EXPECT_EQ(arrows.size(), 2u);
+        at_bare_table = kinds_shown();
+        expect_clear("bare table", arrows);
+        for (int seats = 3; seats <= 6; ++seats) {
+            const std::string at = std::to_string(seats) + " seats";
+            main->rules = hearts_for(seats);
+            main->playtest();
+            table = main->table();
+            ASSERT_NE(table, nullptr) << at;
+            ASSERT_TRUE(run_until([&] { return table->awaits_you(); })) << at;
+            step(0.5);
+            std::vector<Piece> over = controls_of(table);
+            at_tables.push_back(kinds_shown());
+            expect_clear(at, over);
+            expect_lit_clear(at + ", Your desk", over);
+            main->back_to_editor();
+            table = nullptr;
+            step(0.5);
+        }
+    }
+    void TearDown() override {
+        std::string text;
+        for (const auto& f : faults) text += "\n  " + f;
+        EXPECT_TRUE(faults.empty()) << look() << (narrow() ? " at 960x560" : " at 1280x720") << text;
+        MainSceneTest::TearDown();
+    }
+};
+
+// The look's own starting desk. On the narrow screen the neon table's four
+// starters don't all fit beside the table's controls (a thing keeps its size
+// on every screen); a desk of what fits there is checked, and the full one
+// keeps every thing out.
+TEST_P(DeskClear, TheStartingDeskKeepsClearOfTheControls) {
+    bool crowded = narrow() && std::string(look()) == "neon_cafe";
+    if (crowded) {
+        Cabinet::put_away("neon_cafe", "boxes");
+        Cabinet::put_away("neon_cafe", "mug");
+    }
+    start(look(), size());
+    walk_the_desk();
+    std::set<std::string> starters = std::string(look()) == "neon_cafe"
+                                         ? std::set<std::string>{"boxes", "dice", "mug", "plant"}
+                                         : std::set<std::string>{"bolt-stamp", "crown-stamp", "shield-stamp"};
+    if (crowded) starters = {"dice", "plant"};
+    EXPECT_EQ(at_bare_table, starters);
+    for (const auto& kinds : at_tables) EXPECT_EQ(kinds, starters);
+    EXPECT_EQ(at_tables.size(), 4u);
+    if (crowded) {
+        Cabinet::take_out("neon_cafe", "boxes");
+        Cabinet::take_out("neon_cafe", "mug");
+        tree.root()->remove_child(main);
+        delete main;
+        main = nullptr;
+        tree.clock().step();
+        start(look(), size());
+        main->go_to_place("table");
+        step(1.0);
+        EXPECT_EQ(kinds_shown(), (std::set<std::string>{"boxes", "dice", "mug", "plant"}));
+        for (const auto& k : {"boxes", "dice", "mug", "plant"}) EXPECT_TRUE(Cabinet::is_out("neon_cafe", k)) << k;
+    }
+}
+
+// A desk saved where the controls stand now (the spots the old desk gave
+// its things, and a stamp bought for the neon table): every thing loads,
+// moved clear, and the saved wishes stay as they were.
+TEST_P(DeskClear, ASavedDeskUnderTheControlsLoadsWithEveryThingMovedClear) {
+    const std::string key = look();
+    std::map<std::string, QPointF> wishes;
+    if (key == "neon_cafe")
+        wishes = {{"dice", {1180, 547}}, {"boxes", {33, 460}}, {"plant", {160, 427}}};
+    else
+        wishes = {{"shield-stamp", {80, 293}}, {"crown-stamp", {124, 341}}, {"bolt-stamp", {1100, 520}}};
+    for (const auto& [k, spot] : wishes) Desk::remember(key, k, spot);
+    auto before = Desk::saved(key);
+    if (key == "neon_cafe" && narrow()) {
+        // What fits beside the narrow screen's controls (as above).
+        Cabinet::put_away(key, "mug");
+        Cabinet::put_away(key, "boxes");
+        wishes.erase("boxes");
+    }
+    start(look(), size());
+    walk_the_desk();
+    ASSERT_EQ(at_tables.size(), 4u);
+    for (const auto& [k, spot] : wishes) {
+        EXPECT_EQ(at_bare_table.count(k), 1u) << k;
+        for (const auto& kinds : at_tables) EXPECT_EQ(kinds.count(k), 1u) << k;
+    }
+    EXPECT_EQ(Desk::saved(key), before);
+    for (const auto& [k, spot] : wishes) EXPECT_TRUE(Cabinet::is_out(key, k)) << k;
+}
+
+INSTANTIATE_TEST_SUITE_P(Desk, DeskClear,
+                         ::testing::Combine(::testing::Values("neon_cafe", "classic"), ::testing::Bool()),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param)) == "classic"
+                                        ? std::string(std::get<1>(info.param) ? "ClassicAt960" : "ClassicAt1280")
+                                        : std::string(std::get<1>(info.param) ? "NeonAt960" : "NeonAt1280");
+                         });
+
+}  // namespace
+}  // namespace velloran::testing
