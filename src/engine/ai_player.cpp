@@ -414,7 +414,7 @@ Answer AIPlayer::choose(TrickGame& game, const Choice& choice, Rng* dice) {
     }
 }
 
-Option AIPlayer::choose_turn(TrickGame& game, int seat, const std::vector<Option>& options) {
+Option AIPlayer::choose_turn(TrickGame& game, int seat, const OptionList& options) {
     if (options.empty()) return Option{};
     Scratch<const Card*> cards;
     Indices card_at;  // option index of each card
@@ -523,7 +523,7 @@ CardList AIPlayer::choose_place(TrickGame& game, int seat, int count, const std:
     return choose_pass(game, seat, count);
 }
 
-int AIPlayer::choose_prediction(TrickGame& game, int seat, const std::vector<Option>& options) {
+int AIPlayer::choose_prediction(TrickGame& game, int seat, const OptionList& options) {
     if (options.empty()) return 0;
     double expected = expected_of(std::as_const(game).hand_of(seat), deck_top(game), game.state.seat_count);
     int aim = int(std::floor(expected + 0.5));
@@ -535,7 +535,7 @@ int AIPlayer::choose_prediction(TrickGame& game, int seat, const std::vector<Opt
     return best;
 }
 
-int AIPlayer::choose_trump_order(TrickGame& game, int seat, const std::vector<Option>& options) {
+int AIPlayer::choose_trump_order(TrickGame& game, int seat, const OptionList& options) {
     if (options.empty()) return -1;
     bool may_pass = false;
     for (const Option& o : options) may_pass = may_pass || o.number() == -1;
@@ -575,7 +575,7 @@ CardList AIPlayer::choose_discard(TrickGame& game, int seat, int count) {
     });
 }
 
-int AIPlayer::choose_payout(TrickGame& game, int seat, const std::vector<Option>& options) {
+int AIPlayer::choose_payout(TrickGame& game, int seat, const OptionList& options) {
     if (options.empty()) return PAYOUT_OTHERS_GET;
     const Ruleset& rules = *game.rules;
     bool more = rules.wants_more();

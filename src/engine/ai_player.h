@@ -40,17 +40,17 @@ public:
     static Answer choose(TrickGame& game, const Choice& choice, Rng* dice = nullptr);
 
     // A card of the options, or one of its placements.
-    static Option choose_turn(TrickGame& game, int seat, const std::vector<Option>& options);
+    static Option choose_turn(TrickGame& game, int seat, const OptionList& options);
     // The card the seat would play among its legal cards, placements left aside.
     static CardPtr choose_card(TrickGame& game, int seat);
     static CardList choose_pass(TrickGame& game, int seat, int count);
     static CardList choose_set_aside(TrickGame& game, int seat, int count);
     // `zone` is the choice's zone key ("bet/2").
     static CardList choose_place(TrickGame& game, int seat, int count, const std::string& zone);
-    static int choose_prediction(TrickGame& game, int seat, const std::vector<Option>& options);
-    static int choose_trump_order(TrickGame& game, int seat, const std::vector<Option>& options);
+    static int choose_prediction(TrickGame& game, int seat, const OptionList& options);
+    static int choose_trump_order(TrickGame& game, int seat, const OptionList& options);
     static CardList choose_discard(TrickGame& game, int seat, int count);
-    static int choose_payout(TrickGame& game, int seat, const std::vector<Option>& options);
+    static int choose_payout(TrickGame& game, int seat, const OptionList& options);
 
     // Terms the heuristics share.
     // The seat wants tricks: by the goal, or below its target (a prediction or a bet card).

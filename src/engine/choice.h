@@ -1,10 +1,15 @@
 #pragma once
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <iosfwd>
+#include <initializer_list>
+#include <iterator>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -47,6 +52,157 @@ public:
 
 private:
     std::variant<std::monostate, CardPtr, PlacementPtr, int, BlockPtr> _v;
+};
+
+// A choice's options: a turn's few are held in place (copying a choice then
+// asks for no memory); a longer list moves to the heap. Reads as a vector.
+class OptionList {
+public:
+    static constexpr size_t IN_PLACE = 16;
+    using value_type = Option;
+    using size_type = size_t;
+    using difference_type = std::ptrdiff_t;
+    using reference = Option&;
+    using const_reference = const Option&;
+    using pointer = Option*;
+    using const_pointer = const Option*;
+    using iterator = Option*;
+    using const_iterator = const Option*;
+    using reverse_iterator = std::reverse_iterator<iterator>;
+    using const_reverse_iterator = std::reverse_iterator<const_iterator>;
+
+    OptionList() noexcept = default;
+    OptionList(std::initializer_list<Option> l) { _append(l.begin(), l.end()); }
+    OptionList(const std::vector<Option>& v) { _append(v.begin(), v.end()); }
+    OptionList(std::vector<Option>&& v) { _append(std::make_move_iterator(v.begin()), std::make_move_iterator(v.end())); }
+    template <class It, class = typename std::iterator_traits<It>::iterator_category>
+    OptionList(It first, It last) {
+        _append(first, last);
+    }
+    OptionList(const OptionList& o) { _append(o.begin(), o.end()); }
+    OptionList(OptionList&& o) noexcept { _take(o); }
+    OptionList& operator=(const OptionList& o) {
+        if (this != &o) {
+            clear();
+            _append(o.begin(), o.end());
+        }
+        return *this;
+    }
+    OptionList& operator=(OptionList&& o) noexcept {
+        if (this != &o) {
+            _free();
+            _take(o);
+        }
+        return *this;
+    }
+    OptionList& operator=(std::initializer_list<Option> l) {
+        clear();
+        _append(l.begin(), l.end());
+        return *this;
+    }
+    ~OptionList() { _free(); }
+
+    size_t size() const { return _size; }
+    bool empty() const { return _size == 0; }
+    size_t capacity() const { return _cap; }
+    Option* data() { return _data; }
+    const Option* data() const { return _data; }
+    iterator begin() { return _data; }
+    iterator end() { return _data + _size; }
+    const_iterator begin() const { return _data; }
+    const_iterator end() const { return _data + _size; }
+    const_iterator cbegin() const { return _data; }
+    const_iterator cend() const { return _data + _size; }
+    reverse_iterator rbegin() { return reverse_iterator(end()); }
+    reverse_iterator rend() { return reverse_iterator(begin()); }
+    const_reverse_iterator rbegin() const { return const_reverse_iterator(end()); }
+    const_reverse_iterator rend() const { return const_reverse_iterator(begin()); }
+    Option& operator[](size_t i) { return _data[i]; }
+    const Option& operator[](size_t i) const { return _data[i]; }
+    Option& front() { return _data[0]; }
+    const Option& front() const { return _data[0]; }
+    Option& back() { return _data[_size - 1]; }
+    const Option& back() const { return _data[_size - 1]; }
+
+    void reserve(size_t n) {
+        if (n > _cap) _grow(n);
+    }
+    template <class... A>
+    Option& emplace_back(A&&... a) {
+        if (_size == _cap) _grow(_cap * 2);
+        Option* o = new (_data + _size) Option(std::forward<A>(a)...);
+        ++_size;
+        return *o;
+    }
+    void push_back(const Option& o) { emplace_back(o); }
+    void push_back(Option&& o) { emplace_back(std::move(o)); }
+    void pop_back() { _data[--_size].~Option(); }
+    // Keeps the room.
+    void clear() {
+        for (size_t i = 0; i < _size; ++i) _data[i].~Option();
+        _size = 0;
+    }
+    iterator erase(const_iterator at) { return erase(at, at + 1); }
+    iterator erase(const_iterator first, const_iterator last) {
+        Option* f = _data + (first - _data);
+        Option* l = _data + (last - _data);
+        Option* e = std::move(l, end(), f);
+        for (Option* p = e; p != end(); ++p) p->~Option();
+        _size = size_t(e - _data);
+        return f;
+    }
+
+    operator std::vector<Option>() const { return std::vector<Option>(begin(), end()); }
+    bool operator==(const OptionList& o) const { return std::equal(begin(), end(), o.begin(), o.end()); }
+    bool operator==(const std::vector<Option>& v) const { return std::equal(begin(), end(), v.begin(), v.end()); }
+
+private:
+    Option* _room() { return reinterpret_cast<Option*>(_bytes); }
+    template <class It>
+    void _append(It first, It last) {
+        if constexpr (std::is_base_of_v<std::forward_iterator_tag, typename std::iterator_traits<It>::iterator_category>)
+            reserve(_size + size_t(std::distance(first, last)));
+        for (; first != last; ++first) emplace_back(*first);
+    }
+    void _grow(size_t n) {
+        if (n < IN_PLACE) n = IN_PLACE;
+        Option* room = static_cast<Option*>(::operator new(n * sizeof(Option)));
+        for (size_t i = 0; i < _size; ++i) {
+            new (room + i) Option(std::move(_data[i]));
+            _data[i].~Option();
+        }
+        if (_data != _room()) ::operator delete(_data);
+        _data = room;
+        _cap = n;
+    }
+    void _free() {
+        clear();
+        if (_data != _room()) ::operator delete(_data);
+        _data = _room();
+        _cap = IN_PLACE;
+    }
+    // Takes the other's options and leaves it empty (its room in place).
+    void _take(OptionList& o) noexcept {
+        if (o._data != o._room()) {
+            _data = o._data;
+            _size = o._size;
+            _cap = o._cap;
+            o._data = o._room();
+            o._size = 0;
+            o._cap = IN_PLACE;
+            return;
+        }
+        _data = _room();
+        _cap = IN_PLACE;
+        for (size_t i = 0; i < o._size; ++i) new (_data + i) Option(std::move(o._data[i]));
+        _size = o._size;
+        o.clear();
+    }
+
+    alignas(Option) unsigned char _bytes[IN_PLACE * sizeof(Option)];
+    Option* _data = _room();
+    size_t _size = 0;
+    size_t _cap = IN_PLACE;
 };
 
 // An answer to a choice: one option, or for the four card-set kinds a list.
@@ -105,12 +261,12 @@ public:
 
     int seat = 0;
     ChoiceKind kind;
-    std::vector<Option> options;
+    OptionList options;
     int count = 1;
     std::string zone;
 
     Choice() = default;
-    Choice(int seat, ChoiceKind kind, std::vector<Option> options, int count = 1)
+    Choice(int seat, ChoiceKind kind, OptionList options, int count = 1)
         : seat(seat), kind(std::move(kind)), options(std::move(options)), count(count) {}
 
     // PASS_CARDS, SET_ASIDE, PLACE_CARDS, DISCARD: answered by a list.

@@ -92,4 +92,12 @@ struct GameEvent {
     std::vector<std::pair<std::string, std::string>> fields() const;
 };
 
+// A new event made in its place at the end of the list (the reference holds
+// until the next one is added).
+inline GameEvent& add_event(std::vector<GameEvent>& events, GameEvent::Type t) {
+    GameEvent& e = events.emplace_back();
+    e.type = t;
+    return e;
+}
+
 }  // namespace velloran

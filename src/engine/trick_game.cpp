@@ -14,11 +14,7 @@ namespace velloran {
 namespace {
 bool starts_with(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 
-GameEvent event(GameEvent::Type t) {
-    GameEvent e;
-    e.type = t;
-    return e;
-}
+
 
 // Counters a new hand erases (1), a new game too (2), none (3).
 uint8_t life_of(const std::string& k) {
@@ -606,7 +602,7 @@ void TrickGame::_turn_offer(int seat, TurnOffer& offer) {
     else if (placements.empty() && stuck_rule() != STUCK_HAND_ENDS) offer.forms = &forms_of(seat);
 }
 
-void TrickGame::_make_offered(std::vector<Option>& out) {
+void TrickGame::_make_offered(OptionList& out) {
     const TurnOffer& o = _offer;
     out.clear();
     size_t cards = o.allowed ? o.allowed->size() : o.forms ? o.forms->size() : 0;
@@ -639,7 +635,7 @@ bool TrickGame::_offer_allows(const Answer& a) const {
     return false;
 }
 
-void TrickGame::_turn_options(int seat, std::vector<Option>& out) {
+void TrickGame::_turn_options(int seat, OptionList& out) {
     TurnOffer kept = _offer;
     _turn_offer(seat, _offer);
     _make_offered(out);
@@ -648,9 +644,9 @@ void TrickGame::_turn_options(int seat, std::vector<Option>& out) {
 
 std::vector<Option> TrickGame::turn_options(int seat) {
     ++_impure;
-    std::vector<Option> out;
+    OptionList out;
     _turn_options(seat, out);
-    return out;
+    return std::vector<Option>(std::make_move_iterator(out.begin()), std::make_move_iterator(out.end()));
 }
 
 CardList TrickGame::legal_cards(int seat) {
@@ -685,12 +681,21 @@ void TrickGame::_sort_by_suit(CardList& hand) {
             for (; j > 0 && moving.first < keys[j - 1].first; --j) keys[j] = keys[j - 1];
             keys[j] = moving;
         }
-        CardList& spare = _sorted_spare;
-        spare.clear();
-        spare.reserve(n);
-        for (size_t i = 0; i < n; ++i) spare.push_back(std::move(hand[keys[i].second]));
-        for (size_t i = 0; i < n; ++i) hand[i] = std::move(spare[i]);
-        spare.clear();
+        // Each card moves once, cycle by cycle, the cycle's first card held aside.
+        std::array<bool, SHORT> placed{};
+        for (size_t i = 0; i < n; ++i) {
+            if (placed[i] || keys[i].second == i) continue;
+            CardPtr first = std::move(hand[i]);
+            size_t at = i;
+            for (;;) {
+                placed[at] = true;
+                size_t from = keys[at].second;
+                if (from == i) break;
+                hand[at] = std::move(hand[from]);
+                at = from;
+            }
+            hand[at] = std::move(first);
+        }
         return;
     }
     // A stable insertion sort: cards move without copies.
@@ -833,7 +838,7 @@ void TrickGame::_deal(std::vector<GameEvent>& events) {
     Reply lead = _ask(ASK_FIRST_LEAD, AskRecord{this}, Reply::of(0));
     int n = std::max(state.seat_count, 1);
     state.leader = ((lead.as_int() % n) + n) % n;
-    events.push_back(event(GameEvent::DEALT));
+    add_event(events, GameEvent::DEALT);
 }
 
 CardList TrickGame::_new_deck(const DeckSpec& spec) {
@@ -867,9 +872,7 @@ void TrickGame::_settle_trump(std::vector<GameEvent>& events) {
     _memo_tick();
     if (state.trump_suit != -1 || !_blocks_for(ASK_SUIT).empty())
         for (int s = 0; s < state.seat_count; ++s) _sort_for_play(state.zone(_ids.hand[size_t(s)]));
-    GameEvent e = event(GameEvent::TRUMP_CHOSEN);
-    e.suit = state.trump_suit;
-    events.push_back(std::move(e));
+    add_event(events, GameEvent::TRUMP_CHOSEN).suit = state.trump_suit;
 }
 
 bool TrickGame::_choose_trump(std::vector<GameEvent>& events) {
@@ -946,9 +949,7 @@ bool TrickGame::_pass_done(std::vector<GameEvent>& events) {
     _notes.clear();
     Reply lead = _ask(ASK_FIRST_LEAD, AskRecord{this}, Reply::of(0));
     state.leader = ((lead.as_int() % n) + n) % n;
-    GameEvent e = event(GameEvent::PASSED);
-    e.to = plan.to;
-    events.push_back(std::move(e));
+    add_event(events, GameEvent::PASSED).to = plan.to;
     return true;
 }
 
@@ -962,7 +963,7 @@ bool TrickGame::_set_aside_done(std::vector<GameEvent>& events) {
     if (_set_aside() <= 0) return true;
     if (_next_to_set_aside() != -1) return false;
     _notes.clear();
-    events.push_back(event(GameEvent::SET_ASIDE));
+    add_event(events, GameEvent::SET_ASIDE);
     return true;
 }
 
@@ -1051,12 +1052,11 @@ void TrickGame::_close_trick() {
 }
 
 void TrickGame::_end_stuck(int seat, std::vector<GameEvent>& events) {
-    GameEvent e = event(GameEvent::STUCK);
+    GameEvent& e = add_event(events, GameEvent::STUCK);
     e.seat = seat;
     e.plays = state.plays;
     _close_trick();
     state.set_count(_stuck_id, 1 + seat);
-    events.push_back(std::move(e));
 }
 
 void TrickGame::_play_card(int seat, const CardPtr& card, std::vector<GameEvent>& events) {
@@ -1068,10 +1068,9 @@ void TrickGame::_play_card(int seat, const CardPtr& card, std::vector<GameEvent>
     state.plays.push_back(Play{seat, card, true});
     state.add_to(_acted_id);
     if (!_quiet) {
-        GameEvent e = event(GameEvent::CARD_PLAYED);
+        GameEvent& e = add_event(events, GameEvent::CARD_PLAYED);
         e.seat = seat;
         e.card = card;
-        events.push_back(std::move(e));
     }
     if (_acted() >= state.seat_count) _finish_trick(events);
 }
@@ -1080,11 +1079,10 @@ void TrickGame::_place_instead(int seat, const PlacementPtr& p, std::vector<Game
     state.move(p->card, _hand_id(seat), state.zones.id(p->zone));
     state.add_to(_placed_instead_id(_block_index(p->rule), seat));
     state.add_to(_acted_id);
-    GameEvent e = event(GameEvent::CARD_PLACED);
+    GameEvent& e = add_event(events, GameEvent::CARD_PLACED);
     e.seat = seat;
     e.card = p->card;
     e.zone = p->zone;
-    events.push_back(std::move(e));
     if (_acted() >= state.seat_count) _finish_trick(events);
 }
 
@@ -1233,7 +1231,7 @@ bool TrickGame::_answer(const Answer& a, std::vector<GameEvent>& events) {
             break;
         case ChoiceKind::PLACE_CARDS: {
             auto [r, s] = _next_to_place();
-            GameEvent e = event(GameEvent::PLACED);
+            GameEvent& e = add_event(events, GameEvent::PLACED);
             e.seat = seat;
             e.zone = zone;
             ZoneId to = state.zones.id(zone);
@@ -1242,15 +1240,13 @@ bool TrickGame::_answer(const Answer& a, std::vector<GameEvent>& events) {
                 e.cards.push_back(o.card());
             }
             state.set_count(_placed_id(r, s), 1);
-            events.push_back(std::move(e));
             break;
         }
         case ChoiceKind::PREDICT: {
             state.set_count(_ids.predicted[size_t(seat)], 1 + a.one.number());
-            GameEvent e = event(GameEvent::PREDICTED);
+            GameEvent& e = add_event(events, GameEvent::PREDICTED);
             e.seat = seat;
             e.tricks = a.one.number();
-            events.push_back(std::move(e));
             break;
         }
         case ChoiceKind::ORDER_TRUMP: {
@@ -1258,19 +1254,16 @@ bool TrickGame::_answer(const Answer& a, std::vector<GameEvent>& events) {
             bool first_circuit = state.count(_order_turns_id) < state.seat_count;
             if (suit == -1) {
                 state.add_to(_order_turns_id);
-                GameEvent e = event(GameEvent::TRUMP_PASSED);
-                e.seat = seat;
-                events.push_back(std::move(e));
+                add_event(events, GameEvent::TRUMP_PASSED).seat = seat;
             } else {
                 state.trump_suit = suit;
                 state.set_count(_maker_id, 1 + seat);
-                GameEvent e = event(GameEvent::TRUMP_ORDERED);
+                GameEvent& e = add_event(events, GameEvent::TRUMP_ORDERED);
                 e.seat = seat;
                 e.suit = suit;
                 e.picked_up = first_circuit;
                 e.card = trump_card();
                 e.dealer = dealer();
-                events.push_back(std::move(e));
                 if (first_circuit) {
                     CardPtr turned = trump_card();
                     if (turned) {
@@ -1286,9 +1279,7 @@ bool TrickGame::_answer(const Answer& a, std::vector<GameEvent>& events) {
         case ChoiceKind::DISCARD: {
             for (const auto& o : a.list) state.move(o.card(), _hand_id(seat), _discarded_id);
             state.erase_count(_discarding_id);
-            GameEvent e = event(GameEvent::DISCARDED);
-            e.seat = seat;
-            events.push_back(std::move(e));
+            add_event(events, GameEvent::DISCARDED).seat = seat;
             break;
         }
         case ChoiceKind::SWEEP_PAYOUT: state.set_count(_sweep_choice_id, 1 + a.one.number()); break;
@@ -1312,9 +1303,7 @@ void TrickGame::_learn(const BlockPtr& block, std::vector<GameEvent>& events) {
     _played_scans.clear();
     ++_rules_changes;
     _forget_forms_lists();
-    GameEvent e = event(GameEvent::RULE_LEARNED);
-    e.block = block;
-    events.push_back(std::move(e));
+    add_event(events, GameEvent::RULE_LEARNED).block = block;
 }
 
 CardPtr TrickGame::trump_card() const {

@@ -263,6 +263,8 @@ public:
     // ---- Tricks.
     bool trick_is_decided(const std::vector<Play>& plays);
     Play winning_play(const std::vector<Play>& plays);
+    // Where the winning play stands among `plays` (0 for none).
+    size_t winning_at(const std::vector<Play>& plays);
     std::vector<PowerMoment> power_moments(const std::vector<Play>& plays);
 
     // ---- The hand's score.
@@ -542,7 +544,7 @@ private:
     void _sort_all_hands();
     void _order_choice(Choice& c);
     void _make_choice(std::optional<Choice>& out);
-    void _turn_options(int seat, std::vector<Option>& out);
+    void _turn_options(int seat, OptionList& out);
     const std::optional<Choice>& _pending();
     int _next_to_pass();
     int _next_to_set_aside();
@@ -583,7 +585,7 @@ private:
         const std::vector<PlacementPtr>* placements = nullptr;
     };
     void _turn_offer(int seat, TurnOffer& offer);
-    void _make_offered(std::vector<Option>& out);
+    void _make_offered(OptionList& out);
     bool _offer_allows(const Answer& answer) const;
     TurnOffer _offer;  // of the kept choice
     const AllowedList& _allowed(int seat);
@@ -704,7 +706,6 @@ private:
         CardPtr card;
     };
     std::vector<Keyed> _sorting;  // room for sorting a hand
-    CardList _sorted_spare;       // the same, by suit
     std::vector<std::vector<Play>> _spare_tricks;
     // The cards of the last deal, in the deck's own order: a card that nothing
     // but this list holds any more is dealt again instead of a new one (no

@@ -26,12 +26,16 @@ bool TrickGame::trick_is_decided(const std::vector<Play>& plays) {
     return false;
 }
 
-Play TrickGame::winning_play(const std::vector<Play>& plays) {
-    if (plays.empty()) return {};
+size_t TrickGame::winning_at(const std::vector<Play>& plays) {
     size_t best = 0;
     for (size_t i = 1; i < plays.size(); ++i)
         if (beats(*plays[i].card, *plays[best].card, &plays)) best = i;
-    return plays[best];
+    return best;
+}
+
+Play TrickGame::winning_play(const std::vector<Play>& plays) {
+    if (plays.empty()) return {};
+    return plays[winning_at(plays)];
 }
 
 std::vector<PowerMoment> TrickGame::power_moments(const std::vector<Play>& plays) {
@@ -89,31 +93,28 @@ void TrickGame::_finish_trick(std::vector<GameEvent>& events) {
         std::vector<Play> plays;
         if (!_quiet) plays = trick;
         _close_trick();
-        GameEvent e;
-        e.type = GameEvent::TRICK_DISCARDED;
-        e.plays = std::move(plays);
-        events.push_back(std::move(e));
+        add_event(events, GameEvent::TRICK_DISCARDED).plays = std::move(plays);
         return;
     }
-    Play win = winning_play(trick);
+    size_t at = winning_at(trick);
     // Powers are judged in the same state that decided the trick.
     std::vector<PowerMoment> powers;
     if (tells_powers) powers = power_moments(trick);
     _close_trick();
+    const std::vector<Play>& taken = state.tricks.back();
+    const Play& win = taken[at];
     std::vector<Play> plays;
-    if (!_quiet) plays = state.tricks.back();
+    if (!_quiet) plays = taken;
     CardList& won = state.zone(_ids.won[size_t(win.seat)]);
-    for (const Play& p : state.tricks.back()) won.push_back(p.card);
+    for (const Play& p : taken) won.push_back(p.card);
     state.add_to(_ids.tricks[size_t(win.seat)]);
     state.leader = win.seat;
     if (!_quiet) {
-        GameEvent e;
-        e.type = GameEvent::TRICK_WON;
+        GameEvent& e = add_event(events, GameEvent::TRICK_WON);
         e.seat = win.seat;
         e.card = win.card;
         e.plays = std::move(plays);
         e.powers = std::move(powers);
-        events.push_back(std::move(e));
     }
     Reply move = _ask(ASK_MOVE, AskRecord{this}, Reply::none());
     if (!move.is_none() && move.as_int() == MOVE_PER_TRICK) _move_piece(win.seat, 1, events);
@@ -124,11 +125,9 @@ void TrickGame::_move_piece(int seat, int spaces, std::vector<GameEvent>& events
     if (length <= 0 || spaces == 0) return;
     int to = std::clamp(position(seat) + spaces, 0, length);
     state.set_count(_ids.piece[size_t(seat)], to);
-    GameEvent e;
-    e.type = GameEvent::PIECE_MOVED;
+    GameEvent& e = add_event(events, GameEvent::PIECE_MOVED);
     e.seat = seat;
     e.position = to;
-    events.push_back(std::move(e));
 }
 
 // ---- The hand's score. Each seat's figures are kept until the state changes.
@@ -404,13 +403,11 @@ bool TrickGame::_score_done(std::vector<GameEvent>& events) {
     bool over = is_game_over();
     if (over)
         for (int s : game_winners()) state.add_to(_ids.games_won[size_t(s)]);
-    GameEvent e;
-    e.type = GameEvent::HAND_OVER;
+    GameEvent& e = add_event(events, GameEvent::HAND_OVER);
     e.winner = hand_winner();
     e.game_over = over;
     e.game_winner = over ? game_winner() : -1;
     e.sweep = sweep;
-    events.push_back(std::move(e));
     return true;
 }
 

@@ -22,6 +22,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -65,7 +66,7 @@ std::string seats_text(const std::vector<int>& seats) {
     return s + "]";
 }
 
-std::string options_text(const std::vector<Option>& options) {
+std::string options_text(std::span<const Option> options) {
     std::string s;
     for (const auto& o : options) {
         if (!s.empty()) s += " | ";

@@ -405,10 +405,13 @@ std::vector<int> SweepBlock::takers_of(TrickGame& game) const {
 }
 
 int SweepBlock::sweeper(TrickGame& game) const {
-    std::vector<int> takers = takers_of(game);
-    if (takers.empty()) return -1;
-    if (takers.size() == 1 || game.one_team(takers)) return takers[0];
-    return -1;
+    // The scoring asks twice in one state (for the sweep, then to count it): looked for once.
+    return game.kept_fact(this, 0, 0, [&] {
+        std::vector<int> takers = takers_of(game);
+        if (takers.empty()) return -1;
+        if (takers.size() == 1 || game.one_team(takers)) return takers[0];
+        return -1;
+    });
 }
 
 std::string SweepBlock::status(TrickGame& game) const {

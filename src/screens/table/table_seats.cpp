@@ -375,9 +375,15 @@ std::vector<std::string> TableScreen::_wrap(const std::string& text, const std::
 void TableScreen::_set_seat_text(SeatView& view, const std::string& text) {
     if (!view.label) return;
     double side = 32 + (_skin && _skin->player_faces ? PlayerFace::ROOM : 0);
+    // A letter token's room and the panel's own margins count too, so the
+    // panel never outgrows its box (a right seat ran past the window).
+    QMarginsF lm = view.label->margins();
+    QMarginsF pm = view.panel ? view.panel->panel().content_margins() : QMarginsF();
+    side = std::max(side, lm.left() + lm.right() + pm.left() + pm.right());
     double room = std::max(view.max_width, view.width) - side;
-    QFontMetricsF fm(view.label->label_font());
-    auto width_of = [&](const std::string& s) { return fm.horizontalAdvance(QString::fromStdString(s)); };
+    // Measured as the label measures itself.
+    const QFont font = view.label->label_font();
+    auto width_of = [&](const std::string& s) { return text_extent(font, QString::fromStdString(s)).width(); };
     auto fits = [&](const std::string& s) { return width_of(s) <= room; };
     auto by_blanks = [&](const std::string& s) { return _wrap(s, " ", fits, nullptr); };
     std::vector<std::string> shown;

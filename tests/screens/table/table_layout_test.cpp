@@ -10,6 +10,7 @@
 
 #include <QImage>
 
+#include <cctype>
 #include <map>
 #include <sstream>
 
@@ -224,6 +225,90 @@ TEST_P(TableAtEverySize, TheGamesEndIsReadableAndNothingLiesOnAnother) {
     expect_clean("end");
 }
 
+// Through whole hands of every packaged game, and of Oh Hell (whose seats
+// also tell the prediction) at three to six seats, every seat's panel stays
+// within its box and the window while its text grows.
+struct Game {
+    const char* name;
+    int seats;  // 0: the game's own
+    bool narrow;
+    const char* look;
+};
+
+std::string name_of_game(const Game& g) {
+    std::string out;
+    for (char c : std::string(g.name))
+        if (std::isalnum(static_cast<unsigned char>(c))) out += c;
+    return out + (g.seats ? std::to_string(g.seats) + "Seats" : "") + (g.narrow ? "At960" : "At1280") +
+           (std::string(g.look) == "classic" ? "Classic" : "Neon");
+}
+
+class GameAtEverySize : public TableTest, public ::testing::WithParamInterface<Game> {};
+
+TEST_P(GameAtEverySize, SeatsStayWithinTheWindowWhileTheirTextsGrow) {
+    const Game& game = GetParam();
+    if (game.narrow) {
+        window.resize(960, 560);
+        window.set_fit(QSize(960, 560), std::nullopt);
+        QApplication::processEvents();
+    }
+    auto rules = template_named(game.name);
+    rules->game_name = LONG_NAME;
+    if (game.seats)
+        for (auto& b : rules->setup)
+            if (auto* p = dynamic_cast<PlayersBlock*>(b.get())) p->set("players", game.seats);
+    open({.rules = rules, .pause = 0.01, .look = game.look});
+    std::vector<std::string> found;
+    int hands = 0;
+    for (double t = 0; t < 900 && hands < 5 && found.empty(); t += 1.0 / 60) {
+        if (table->result_showing() && table->is_settled()) {
+            if (action_says(1)) break;
+            if (action_says(0)) {
+                ++hands;
+                press(table->action_button());
+            }
+        } else {
+            play_your_turn();
+        }
+        frame();
+        QRectF screen(QPointF(0, 0), table->size());
+        auto check = [&](const std::string& who, const Control* box, const Control* panel, const TextLabel* label) {
+            if (!shown(box) || !shown(panel)) return;
+            QRectF b = scene_rect(box), p = scene_rect(panel);
+            std::ostringstream s;
+            if (!screen.adjusted(-0.5, -0.5, 0.5, 0.5).contains(b))
+                s << who << " runs past the window: " << b.left() << ".." << b.right() << " of " << screen.width();
+            else if (p.right() > b.right() + 0.5 || p.left() < b.left() - 0.5)
+                s << who << "'s panel outgrows its box: " << p.right() << " past " << b.right();
+            else
+                return;
+            s << " (\"" << label->text() << "\", hand " << hands + 1 << ")";
+            found.push_back(s.str());
+        };
+        for (const auto& [seat, view] : table->seat_views())
+            check("seat " + std::to_string(seat), view.box, view.panel, view.label);
+        Control* yours = table->find_child("PlayerPanel");
+        check("your seat", yours, yours, static_cast<TextLabel*>(yours->find_child("PlayerLabel")));
+    }
+    EXPECT_GT(hands, 0) << table->status_text();
+    EXPECT_TRUE(found.empty()) << text::join(found, "\n");
+}
+
+std::vector<Game> every_game() {
+    std::vector<Game> out;
+    for (const char* look : {"neon_cafe", "classic"})
+        for (bool narrow : {false, true}) {
+            for (const char* name : {"Black Maria", "Euchre", "Hearts", "Knaves", "Ninety-Nine", "Oh Hell",
+                                     "Polignac", "Sheepshead", "Spades", "Whist"})
+                out.push_back({name, 0, narrow, look});
+            for (int seats : {3, 5, 6}) out.push_back({"Oh Hell", seats, narrow, look});
+        }
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, GameAtEverySize, ::testing::ValuesIn(every_game()),
+                         [](const auto& info) { return name_of_game(info.param); });
+
 std::vector<Table> every_table() {
     std::vector<Table> out;
     for (const char* look : {"neon_cafe", "classic"})
@@ -237,3 +322,4 @@ INSTANTIATE_TEST_SUITE_P(Table, TableAtEverySize, ::testing::ValuesIn(every_tabl
 
 }  // namespace
 }  // namespace velloran::testing
+
