@@ -471,6 +471,7 @@ private:
     double _trick_scale = 1.0;
     int _trick_gap = 16;
     double _trick_shift = 0;  // from the middle, to keep clear of what lies beside it
+    double _middle_offset = 0;  // the middle's centre right of the screen's, beside the open rulebook
     bool _refresh_queued = false;
 
     // Card motion
