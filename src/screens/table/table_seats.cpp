@@ -383,6 +383,11 @@ void TableScreen::_set_seat_text(SeatView& view, const std::string& text) {
     double room = std::max(view.max_width, view.width) - side;
     // Measured as the label measures itself.
     const QFont font = view.label->label_font();
+    // The same text in the same room and font wraps as it did.
+    if (text == view.set_text && room == view.set_room && font == view.set_font && view.label->text() == view.set_shown) {
+        _widen_seat(view, std::ceil(view.set_widest) + side);
+        return;
+    }
     auto width_of = [&](const std::string& s) { return text_extent(font, QString::fromStdString(s)).width(); };
     auto fits = [&](const std::string& s) { return width_of(s) <= room; };
     auto by_blanks = [&](const std::string& s) { return _wrap(s, " ", fits, nullptr); };
@@ -399,6 +404,11 @@ void TableScreen::_set_seat_text(SeatView& view, const std::string& text) {
     for (const auto& l : shown) widest = std::max(widest, width_of(l));
     std::string joined = text::join(shown, "\n");
     if (view.label->text() != joined) view.label->set_text(joined);
+    view.set_text = text;
+    view.set_shown = joined;
+    view.set_room = room;
+    view.set_font = font;
+    view.set_widest = widest;
     _widen_seat(view, std::ceil(widest) + side);
 }
 

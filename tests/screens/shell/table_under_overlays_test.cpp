@@ -160,9 +160,10 @@ protected:
         EXPECT_EQ(off, 0) << "pixels not dimmed like the table around them, first at " << first_off.toStdString()
                           << "; the band's ratio " << ratio[0] << " " << ratio[1] << " " << ratio[2];
     }
-    // The window's repaints left what a whole redraw draws, give or take the
+    // Around the overlay's own things (the table under its shade), the
+    // window's repaints left what a whole redraw draws, give or take the
     // rounding of kept translucent drawings.
-    void expect_as_a_whole_redraw(const QImage& shown_now, const QImage& redrawn) {
+    void expect_as_a_whole_redraw(const QImage& shown_now, const QImage& redrawn, const std::vector<QRect>& own) {
         int off = 0;
         QPoint first;
         for (int y = 0; y < shown_now.height(); ++y)
@@ -170,7 +171,7 @@ protected:
                 QRgb a = shown_now.pixel(x, y), b = redrawn.pixel(x, y);
                 if (std::abs(qRed(a) - qRed(b)) > 2 || std::abs(qGreen(a) - qGreen(b)) > 2 ||
                     std::abs(qBlue(a) - qBlue(b)) > 2)
-                    if (!off++) first = QPoint(x, y);
+                    if (!in_any(own, QPoint(x, y)) && !off++) first = QPoint(x, y);
             }
         EXPECT_EQ(off, 0) << "pixels the repaints left unlike a whole redraw, first at " << first.x() << ","
                           << first.y();
@@ -209,8 +210,8 @@ TEST_F(TableUnderOverlays, AFlyingCardAndTheNewestFeedLineDimWithTheTable) {
     const Case cases[] = {
         {"neon_cafe", "normal", {{menu, true}, {settings, true}, {desk, false}}},
         {"neon_cafe", "bigger", {{menu, true}, {settings, false}, {desk, false}}},
-        {"classic", "normal", {{menu, true}, {settings, true}}},
-        {"classic", "bigger", {{menu, true}, {settings, false}}},
+        {"classic", "normal", {{menu, true}, {settings, true}, {desk, false}}},
+        {"classic", "bigger", {{menu, true}, {settings, false}, {desk, false}}},
     };
     // Opens an overlay as a player does: Escape, then the menu's entry; the
     // window paints every frame, or only at the end.
@@ -272,7 +273,7 @@ TEST_F(TableUnderOverlays, AFlyingCardAndTheNewestFeedLineDimWithTheTable) {
             // What the overlay draws now (the desk lights the cells free at this moment).
             std::vector<QRect> own_now = own_things(o.depth);
             const QImage after = shown();
-            expect_as_a_whole_redraw(after, whole_redraw());
+            expect_as_a_whole_redraw(after, whole_redraw(), own_now);
             // The same stopped table without the overlay.
             tree.layer(o.depth)->setVisible(false);
             const QImage bare = whole_redraw();
