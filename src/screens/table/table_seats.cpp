@@ -43,6 +43,13 @@ constexpr double SEAT_BOX_HEIGHT = SEAT_PANEL_HEIGHT + SEAT_FAN_GAP + SEAT_FAN_L
 // The player's panel of three lines.
 constexpr double YOUR_PANEL_HEIGHT = 84;
 
+// The felt, 6 px inside its rim.
+constexpr double RIM = 6;
+QRectF felt_on(double w, double h) {
+    double top = std::round(h * 0.24);
+    return QRectF(std::round(w * 0.17), top, std::round(w * 0.66), h - top - 8);
+}
+
 bool finite(QSizeF s) { return std::isfinite(s.width()) && std::isfinite(s.height()) && s.width() > 0 && s.height() > 0; }
 
 }  // namespace
@@ -139,6 +146,9 @@ std::vector<QRectF> TableScreen::control_room(QSizeF screen) {
     const double w = screen.width(), h = screen.height(), middle = h / 2;
     const bool bigger = ScreenSize::is_bigger(screen);
     std::vector<QRectF> room;
+    // The felt and its rim, from the screen's top down (a look may raise the felt).
+    QRectF felt = felt_on(w, h).adjusted(-RIM, -RIM, RIM, RIM);
+    room.emplace_back(felt.left(), 0, felt.width(), felt.bottom());
     // The top row of seats.
     room.emplace_back(0, 0, w, TOP_ROW_TOP + SEAT_BOX_HEIGHT);
     // The left seat, as wide as a seat grows.
@@ -185,10 +195,9 @@ void TableScreen::_place_fixed() {
     const TableLayout::Packing p = TableLayout::packing(_packed, _game ? _game->state.seat_count : 0, 0, 124);
     (void)p;
     if (_table_edge && _felt) {
-        double felt_top = std::round(h * 0.24);
-        QRectF felt(std::round(w * 0.17), felt_top, std::round(w * 0.66), h - felt_top - 8);
-        _table_edge->set_position(felt.topLeft() - QPointF(6, 6));
-        _table_edge->set_size(felt.size() + QSizeF(12, 12));
+        QRectF felt = felt_on(w, h);
+        _table_edge->set_position(felt.topLeft() - QPointF(RIM, RIM));
+        _table_edge->set_size(felt.size() + QSizeF(2 * RIM, 2 * RIM));
         // The look moves the felt's top; its place is given again for the look.
         _felt->remove_meta(TableSkin::TOP_BEFORE);
         _felt->remove_meta(TableSkin::EDGE_TOP_BEFORE);
