@@ -485,8 +485,8 @@ std::pair<double, double> TableScreen::_middle_span(const Control* part, bool wi
 void TableScreen::_fit_middle() {
     if (!_middle || !_trick_area || !_game || !_skin) return;
     int n = _game->state.seat_count;
-    if (n <= 2) return;
     double w = size().width();
+    auto* box = static_cast<MarginContainer*>(_middle);
     // Beside the open rulebook the middle centres in the room right of it.
     double offset = 0;
     if (_rulebook_panel && _rulebook_panel->isVisible()) {
@@ -495,6 +495,13 @@ void TableScreen::_fit_middle() {
         offset = std::max(0.0, std::round((book + beside) / 2 - w / 2));
     }
     _middle_offset = offset;
+    if (n <= 2) {
+        if (box->margins().left() != 2 * offset) {
+            box->set_margins(QMarginsF(2 * offset, box->margins().top(), 0, 0));
+            _queue_layout();
+        }
+        return;
+    }
     const double centre = w / 2 + offset;
     auto span = _middle_span(_trick_area);
     double left = span.first + MESSAGE_CLEARANCE, right = span.second - MESSAGE_CLEARANCE;
@@ -544,7 +551,6 @@ void TableScreen::_fit_middle() {
     }
     // A result taller than the room beside the info card moves down below it
     // (the hand has left the table by then).
-    auto* box = static_cast<MarginContainer*>(_middle);
     double pushed = 0;
     bool result = result_showing() && hand_views().empty();
     if (result && _player_hand->least_size().height() > 0) {
