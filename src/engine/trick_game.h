@@ -698,11 +698,10 @@ private:
         uint64_t serial = 0, written = 0;
     };
     std::vector<SeatForms> _seat_forms;
-    struct Keyed {
-        int group, strength;
-        CardPtr card;
-    };
-    std::vector<Keyed> _sorting;  // room for sorting a hand
+    // Room for sorting a hand: each card's key and where it stood.
+    std::vector<std::pair<int64_t, uint32_t>> _sorting;
+    // Sorts `_sorting` (stable) and moves the hand's cards into that order.
+    void _put_in_order(CardList& hand);
     std::vector<std::vector<Play>> _spare_tricks;
     // The cards of the last deal, in the deck's own order: a card that nothing
     // but this list holds any more is dealt again instead of a new one (no
