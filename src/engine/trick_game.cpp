@@ -1158,6 +1158,29 @@ std::vector<GameEvent> TrickGame::answer(const Answer& a) {
     return events;
 }
 
+const std::optional<Choice>& TrickGame::pending_cards(OfferedCards& cards) {
+    ++_impure;
+    CountingCall call;
+    cards = OfferedCards{};
+    const std::optional<Choice>& c = _pending();
+    if (!_offer.deferred) return c;
+    const TurnOffer& o = _offer;
+    if (o.placements->empty()) {
+        if (o.allowed && o.allowed->deck_card) {
+            cards.one = &o.allowed->deck_card;
+        } else if (o.allowed) {
+            cards.list = o.allowed->forms;
+            cards.at = &o.allowed->at;
+        } else {
+            cards.list = o.forms;
+        }
+        if (cards.size() > 0) return c;
+    }
+    cards = OfferedCards{};
+    _make_offered(_choice.value->options);
+    return c;
+}
+
 bool TrickGame::answer_quietly(const Answer& a) {
     std::vector<GameEvent> events;
     _quiet = true;
