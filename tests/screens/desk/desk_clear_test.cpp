@@ -201,6 +201,16 @@ TEST_P(DeskClear, TheStartingDeskKeepsClearOfTheControls) {
         step(1.0);
         EXPECT_EQ(kinds_shown(), (std::set<std::string>{"boxes", "dice", "mug", "plant"}));
         for (const auto& k : {"boxes", "dice", "mug", "plant"}) EXPECT_TRUE(Cabinet::is_out("neon_cafe", k)) << k;
+        // Those with room beside the controls keep it.
+        main->rules = hearts_for(6);
+        main->playtest();
+        table = main->table();
+        ASSERT_NE(table, nullptr);
+        ASSERT_TRUE(run_until([&] { return table->awaits_you(); }));
+        step(0.5);
+        for (const Piece& t : things())
+            if (t.what == "the plant" || t.what == "the dice")
+                for (const Piece& c : controls_of(table)) EXPECT_FALSE(meet(t.rect, c.rect)) << text_of(t, c);
     }
 }
 

@@ -212,6 +212,13 @@ TEST_P(TableAtEverySize, EveryMomentOfAHandIsReadableAndNothingLiesOnAnother) {
     EXPECT_LE(words->content_size().width(), words->size().width() + 1);
     EXPECT_LE(words->content_size().height(), words->size().height() + 1);
     EXPECT_EQ(words->plain_text().toStdString(), table->result_words());
+    // The result beside the open book.
+    ASSERT_TRUE(press(table->find_child("Buttons")->find_child("RulebookButton")));
+    expect_clean("result_rulebook");
+    under = under_the_book(table, GetParam().narrow);
+    EXPECT_TRUE(under.empty()) << text::join(under, "\n");
+    EXPECT_LE(words->content_size().width(), words->size().width() + 1);
+    EXPECT_LE(words->content_size().height(), words->size().height() + 1);
 }
 
 // The game's end: the result with "Play Again" beside it (a short game,
