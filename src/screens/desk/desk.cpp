@@ -256,33 +256,54 @@ Desk::Stands Desk::arrange(const std::vector<std::shared_ptr<CafeProp>>& things,
         return b.width() * b.height();
     };
     std::stable_sort(order.begin(), order.end(), [&](const auto& a, const auto& b) { return area_of(*a) > area_of(*b); });
-    Stands stands;
-    std::vector<QRectF> placed;
-    // Things with no spot clear of the controls wait until those with one
-    // stand, then take the spot where the controls hide least of them.
-    std::vector<std::pair<std::shared_ptr<CafeProp>, QPointF>> crowded;
-    for (const auto& thing : order) {
-        auto wish = saved.find(thing->key());
-        QPointF spot = wish != saved.end() ? wish->second : first_spot(*thing, painted);
-        if (!is_free(box_at(*thing, spot, painted), tops, placed)) {
-            auto found = nearest_free(*thing, spot, tops, painted, placed);
-            if (!found && !tops.controls.empty()) {
-                crowded.emplace_back(thing, spot);
-                continue;
+    // One pass from given wishes; counts the things left with no spot clear
+    // of the controls, which wait until those with one stand and then take
+    // the spot where the controls hide least of them.
+    auto pass = [&](const std::function<QPointF(const CafeProp&)>& wish_of, int& crowded_count) {
+        Stands stands;
+        std::vector<QRectF> placed;
+        std::vector<std::pair<std::shared_ptr<CafeProp>, QPointF>> crowded;
+        for (const auto& thing : order) {
+            QPointF spot = wish_of(*thing);
+            if (!is_free(box_at(*thing, spot, painted), tops, placed)) {
+                auto found = nearest_free(*thing, spot, tops, painted, placed);
+                if (!found && !tops.controls.empty()) {
+                    crowded.emplace_back(thing, spot);
+                    continue;
+                }
+                if (!found) continue;
+                spot = *found;
             }
-            if (!found) continue;
-            spot = *found;
+            stands[thing.get()] = spot;
+            placed.push_back(box_at(*thing, spot, painted));
         }
-        stands[thing.get()] = spot;
-        placed.push_back(box_at(*thing, spot, painted));
-    }
-    for (const auto& [thing, wish] : crowded) {
-        auto found = least_hidden(*thing, wish, tops, painted, placed);
-        if (!found) continue;
-        stands[thing.get()] = *found;
-        placed.push_back(box_at(*thing, *found, painted));
-    }
-    return stands;
+        crowded_count = int(crowded.size());
+        for (const auto& [thing, wish] : crowded) {
+            auto found = least_hidden(*thing, wish, tops, painted, placed);
+            if (!found) continue;
+            stands[thing.get()] = *found;
+            placed.push_back(box_at(*thing, *found, painted));
+        }
+        return stands;
+    };
+    auto saved_or_first = [&](const CafeProp& thing) {
+        auto wish = saved.find(thing.key());
+        return wish != saved.end() ? wish->second : first_spot(thing, painted);
+    };
+    int crowded = 0;
+    Stands stands = pass(saved_or_first, crowded);
+    if (crowded == 0) return stands;
+    // Things moved away from controls, each to its nearest spot, may crowd
+    // out room the look's own first spots share well: a saved spot under a
+    // control gives way to the first spot when that leaves fewer crowded.
+    Tops alone = tops;
+    auto clear_or_first = [&](const CafeProp& thing) {
+        QPointF spot = saved_or_first(thing);
+        return is_free(box_at(thing, spot, painted), alone, {}) ? spot : first_spot(thing, painted);
+    };
+    int crowded_at_first = 0;
+    Stands at_first = pass(clear_or_first, crowded_at_first);
+    return crowded_at_first < crowded ? at_first : stands;
 }
 
 std::optional<QPointF> Desk::least_hidden(const CafeProp& prop, QPointF from, const Tops& tops, QSizeF painted,
