@@ -209,6 +209,9 @@ public:
     virtual std::string suit_noun() const { return ""; }
     virtual bool matches(const Card& card, TrickGame* game) const { return true; }
     virtual bool is_filter() const { return false; }
+    // A filter that passes exactly the cards whose own suit is `suit` (none
+    // when it is below 0), deciding nothing: says which suit.
+    virtual bool passes_one_suit(TrickGame* game, int& suit) const { return false; }
     virtual bool is_change() const { return false; }
     virtual bool allows(Question q, const AskRecord& ask) const { return true; }
     virtual Reply adjust(Question q, const AskRecord& ask, const Reply& reply) const { return reply; }
@@ -338,14 +341,46 @@ private:
     mutable int8_t _known_same = -1;
 };
 
+// Bits over the places of a list of cards, one word per 64 places.
+struct CardBits {
+    static size_t words_for(size_t places) { return (places + 63) / 64; }
+    static bool test(const uint64_t* w, size_t i) { return (w[i >> 6] >> (i & 63)) & 1; }
+    static void set(uint64_t* w, size_t i) { w[i >> 6] |= uint64_t(1) << (i & 63); }
+    static void clear(uint64_t* w, size_t i) { w[i >> 6] &= ~(uint64_t(1) << (i & 63)); }
+    static int count(const uint64_t* w, size_t words) {
+        int n = 0;
+        for (size_t k = 0; k < words; ++k) n += __builtin_popcountll(w[k]);
+        return n;
+    }
+    static bool any(const uint64_t* w, size_t words) {
+        for (size_t k = 0; k < words; ++k)
+            if (w[k]) return true;
+        return false;
+    }
+};
+
 // The card forms of a turn as the can-play chain goes through them: each is
-// open until a rule says it may or may not be played; open ones may.
+// open until a rule says it may or may not be played; open ones may. Kept
+// as bit sets over the forms list: open, refused, and a block's marks.
 class PlayableCards {
 public:
-    enum Verdict : uint8_t { OPEN, YES, NO, MARK = 4 };
-    PlayableCards(TrickGame& game, int seat, const CardList& forms, std::vector<uint8_t>& verdicts)
-        : game(game), seat(seat), _forms(forms), _verdicts(verdicts) {
-        _verdicts.assign(forms.size(), OPEN);
+    // Room for a turn's bit sets, used again from turn to turn.
+    struct Room {
+        std::vector<uint64_t> bits;
+    };
+    // `suits`: the forms' own suits as bit sets (suit -1..7 at 0..8, each
+    // `words` long), or null; `plain`: each form's suit as the game asks it
+    // is its own suit; `number_cards`: the hand holds suitless number cards.
+    PlayableCards(TrickGame& game, int seat, const CardList& forms, Room& room, const uint64_t* suits = nullptr,
+                  bool plain = false, bool number_cards = true)
+        : game(game), seat(seat), _forms(forms), _suits(suits), _plain(plain), _number_cards(number_cards) {
+        _words = CardBits::words_for(forms.size());
+        room.bits.assign(_words * 3, 0);
+        _open_bits = room.bits.data();
+        _no_bits = _open_bits + _words;
+        _mark_bits = _no_bits + _words;
+        for (size_t k = 0; k < _words; ++k) _open_bits[k] = ~uint64_t(0);
+        if (size_t tail = forms.size() & 63) _open_bits[_words - 1] = (uint64_t(1) << tail) - 1;
         _open = int(forms.size());
     }
     TrickGame& game;
@@ -353,27 +388,62 @@ public:
 
     size_t size() const { return _forms.size(); }
     const Card& card(size_t i) const { return *_forms[i]; }
-    bool is_open(size_t i) const { return (_verdicts[i] & 3) == OPEN; }
+    bool is_open(size_t i) const { return CardBits::test(_open_bits, i); }
     int open() const { return _open; }
     // The first open card, or null.
     const Card* first_open() const {
-        for (size_t i = 0; i < _forms.size(); ++i)
-            if (is_open(i)) return _forms[i].get();
+        for (size_t k = 0; k < _words; ++k)
+            if (_open_bits[k]) return _forms[k * 64 + size_t(__builtin_ctzll(_open_bits[k]))].get();
         return nullptr;
     }
     void say(size_t i, bool may) {
-        _verdicts[i] = may ? YES : NO;
+        CardBits::clear(_open_bits, i);
+        if (!may) CardBits::set(_no_bits, i);
         --_open;
     }
-    bool may_play(size_t i) const { return (_verdicts[i] & 3) != NO; }
+    bool may_play(size_t i) const { return !CardBits::test(_no_bits, i); }
     // A mark a block puts on open cards while it works (say() takes it off).
-    void mark(size_t i) { _verdicts[i] |= MARK; }
-    bool marked(size_t i) const { return (_verdicts[i] & MARK) != 0; }
-    void unmark(size_t i) { _verdicts[i] &= uint8_t(~MARK); }
+    void mark(size_t i) { CardBits::set(_mark_bits, i); }
+    bool marked(size_t i) const { return CardBits::test(_mark_bits, i) && is_open(i); }
+    void unmark(size_t i) { CardBits::clear(_mark_bits, i); }
+
+    // ---- The same as sets.
+    size_t words() const { return _words; }
+    const uint64_t* open_bits() const { return _open_bits; }
+    const uint64_t* refused_bits() const { return _no_bits; }
+    // The forms whose own suit is `suit` (-1..7), or null when not known.
+    const uint64_t* suit_bits(int suit) const {
+        return _suits && suit >= -1 && suit <= 7 ? _suits + size_t(suit + 1) * _words : nullptr;
+    }
+    bool plain_suits() const { return _plain && _suits; }
+    bool holds_number_cards() const { return _number_cards; }
+    // Room for one set of `words()` words (a block's scratch; cleared).
+    uint64_t* scratch() {
+        for (size_t k = 0; k < _words; ++k) _mark_bits[k] = 0;
+        return _mark_bits;
+    }
+    // Says "may not" of every open card in `bits`; how many it said.
+    int refuse(const uint64_t* bits) {
+        int n = 0;
+        for (size_t k = 0; k < _words; ++k) {
+            uint64_t w = bits[k] & _open_bits[k];
+            _open_bits[k] &= ~w;
+            _no_bits[k] |= w;
+            n += __builtin_popcountll(w);
+        }
+        _open -= n;
+        return n;
+    }
 
 private:
     const CardList& _forms;
-    std::vector<uint8_t>& _verdicts;
+    const uint64_t* _suits;
+    bool _plain;
+    bool _number_cards;
+    size_t _words = 0;
+    uint64_t* _open_bits = nullptr;
+    uint64_t* _no_bits = nullptr;
+    uint64_t* _mark_bits = nullptr;
     int _open = 0;
 };
 

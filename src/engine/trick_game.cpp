@@ -392,10 +392,19 @@ const CardList& TrickGame::forms_of(int seat) {
         if (std::equal(hand.begin() + long(p), hand.end(), kept.hand.begin() + long(p) + 1, same)) {
             size_t from = 0;
             for (size_t i = 0; i < p; ++i) from += kept.widths[i];
-            kept.forms.erase(kept.forms.begin() + long(from), kept.forms.begin() + long(from + kept.widths[p]));
+            size_t width = kept.widths[p];
+            kept.forms.erase(kept.forms.begin() + long(from), kept.forms.begin() + long(from + width));
             if (kept.hand[p]->suit == Card::NO_SUIT) --kept.number_cards;
             kept.hand.erase(kept.hand.begin() + long(p));
             kept.widths.erase(kept.widths.begin() + long(p));
+            if (kept.suits_known && kept.forms.size() + width <= 64 && kept.suit_bits.size() == 9) {
+                // One word each: the bits above the card's forms move down.
+                uint64_t low = from ? ~uint64_t(0) >> (64 - from) : 0;
+                uint64_t* w = kept.suit_bits.data();
+                for (size_t k = 0; k < 9; ++k) w[k] = (w[k] & low) | ((w[k] >> width) & ~low);
+            } else {
+                kept.suits_known = false;
+            }
             kept_hand = true;
         }
     }
@@ -437,7 +446,18 @@ const CardList& TrickGame::forms_of(int seat) {
         }
         kept.widths.push_back(width);
     }
+    kept.suits_known = false;
     return out;
+}
+
+void TrickGame::_note_suit_bits(SeatForms& kept) {
+    size_t words = std::max<size_t>(1, CardBits::words_for(kept.forms.size()));
+    kept.suit_bits.assign(words * 9, 0);
+    for (size_t i = 0; i < kept.forms.size(); ++i) {
+        int suit = kept.forms[i]->suit;
+        if (suit >= -1 && suit <= 7) CardBits::set(kept.suit_bits.data() + size_t(suit + 1) * words, i);
+    }
+    kept.suits_known = true;
 }
 
 void TrickGame::_work_allowed(int seat, AllowedList& out) {
@@ -462,8 +482,13 @@ void TrickGame::_work_allowed(int seat, AllowedList& out) {
     // would ask it (what a card is asked stops at the first reply).
     ++_impure;
     if (!_index_built) _build_index();
-    std::vector<uint8_t> nested;  // a turn worked out while another is (no block does that)
-    PlayableCards cards(*this, seat, forms, outer ? nested : _verdicts);
+    PlayableCards::Room nested;  // a turn worked out while another is (no block does that)
+    SeatForms& kept = _seated(seat) ? _seat_forms[size_t(seat)] : _other_forms;
+    // Where suits are the cards' own, the chain works on the forms' suit sets.
+    bool plain = _index[ASK_SUIT].empty();
+    if (plain && !kept.suits_known) _note_suit_bits(kept);
+    PlayableCards cards(*this, seat, forms, outer ? nested : _verdicts, plain ? kept.suit_bits.data() : nullptr,
+                        plain, kept.number_cards > 0);
     AskRecord a;
     a.game = this;
     a.seat = seat;
@@ -478,8 +503,12 @@ void TrickGame::_work_allowed(int seat, AllowedList& out) {
             if (!r.is_none()) cards.say(i, r.as_bool());
         }
     }
-    for (size_t i = 0; i < forms.size(); ++i)
-        if (cards.may_play(i)) out.at.push_back(uint32_t(i));
+    const uint64_t* refused = cards.refused_bits();
+    for (size_t k = 0, words = cards.words(); k < words; ++k) {
+        uint64_t w = ~refused[k];
+        if (k + 1 == words && (forms.size() & 63)) w &= (uint64_t(1) << (forms.size() & 63)) - 1;
+        for (; w; w &= w - 1) out.at.push_back(uint32_t(k * 64 + size_t(__builtin_ctzll(w))));
+    }
     _in_turn = outer;
 }
 

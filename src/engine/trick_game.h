@@ -657,7 +657,7 @@ private:
     std::array<std::vector<RuleBlock*>, QUESTION_COUNT> _index;
     // The can-play chain: each block, and whether it decides a turn at once.
     std::vector<std::pair<RuleBlock*, bool>> _play_chain;
-    std::vector<uint8_t> _verdicts;  // room for a turn's verdicts
+    PlayableCards::Room _verdicts;  // room for a turn's verdicts
     std::array<bool, QUESTION_COUNT> _permanent{};
     bool _index_built = false;
     std::shared_ptr<CardMemo> _memo_owner = std::make_shared<CardMemo>();
@@ -694,6 +694,9 @@ private:
         std::vector<uint8_t> widths;  // how many forms each card of `hand` gave
         CardList forms;
         int number_cards = 0;
+        // The forms by their own suit: suit -1..7 at 0..8, each a bit set over `forms`.
+        std::vector<uint64_t> suit_bits;
+        bool suits_known = false;
         // The hand zone as it was when `hand` was taken (its table and write stamp; 0: unknown).
         uint64_t serial = 0, written = 0;
     };
@@ -710,6 +713,7 @@ private:
     CardList _last_deal;
     CardList _new_deck(const DeckSpec& spec);
     SeatForms _other_forms;  // a seat outside the table: never kept
+    static void _note_suit_bits(SeatForms& kept);
     // The lists are emptied, not freed: the next hand fills the same room.
     void _forget_forms_lists() {
         for (SeatForms& f : _seat_forms) {
@@ -717,6 +721,7 @@ private:
             f.widths.clear();
             f.forms.clear();
             f.number_cards = 0;
+            f.suits_known = false;
             f.serial = 0;
         }
     }

@@ -335,16 +335,23 @@ Canvas neon_wall() {
     wainscot(c, 0, 262, W, 60, rng);
     floor_boards(c, 322, rng);
     c.rect_over(0, 322, W, 4, INK, 0.6);
-    // The cork board at (182, 13) 190 x 112 in a wooden frame.
-    c.rect(178, 9, 198, 120, WOOD_MID);
-    c.frame(178, 9, 198, 120, WOOD_DARK);
-    c.hline(179, 374, 10, WOOD_SHINE);
+    // The cork board, seen alone while the wall's own board waits to fade in
+    // over it: it lies wholly under that board (190 x 112 art pixels at
+    // (545, 38) of the 1920 x 1080 picture, so from (181.67, 12.67) here),
+    // one pixel in from its right and bottom edges, and has its 5 pixel rim.
+    const QRect board(182, 13, 189, 111);
+    const int rim = 5;
+    c.rect(board.x(), board.y(), board.width(), board.height(), WOOD_MID);
+    c.frame(board.x(), board.y(), board.width(), board.height(), WOOD_DARK);
+    c.hline(board.x() + 1, board.right() - 1, board.y() + 1, WOOD_SHINE);
+    const QRect cork = board.adjusted(rim, rim, -rim, -rim);
     for (int y = 13; y < 125; ++y)
         for (int x = 182; x < 372; ++x) {
             double n = rng.randf();
-            c.put(x, y, n < 0.2 ? hex("9a6a3a") : (n < 0.5 ? hex("b8844a") : hex("c8945a")));
+            if (cork.contains(x, y)) c.put(x, y, n < 0.2 ? hex("9a6a3a") : (n < 0.5 ? hex("b8844a") : hex("c8945a")));
         }
-    c.rect_over(182, 13, 190, 2, INK, 0.3);
+    c.frame(cork.x() - 1, cork.y() - 1, cork.width() + 2, cork.height() + 2, WOOD_DARK);
+    c.rect_over(cork.x(), cork.y(), cork.width(), 2, INK, 0.3);
     // A window with the rain on the left.
     night_window(c, 40, 40, 90, 120, rng, 0, 2);
     // The trophy shelf at (550, 117).

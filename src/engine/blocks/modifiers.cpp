@@ -339,13 +339,20 @@ std::string SuitFilter::suit_noun() const {
     return t.rfind("a ", 0) == 0 ? t.substr(2) : t;
 }
 
-bool SuitFilter::matches(const Card& card, TrickGame* game) const {
-    int wanted = suit;
+bool SuitFilter::passes_one_suit(TrickGame* game, int& wanted) const {
+    wanted = suit;
     if (suit == TRUMP || suit == TRUMP_COLOR) {
         int trump = game ? game->state.trump_suit : Card::NO_SUIT;
         if (suit == TRUMP) wanted = trump;
         else wanted = Card::is_standard(trump) ? 3 - trump : Card::NO_SUIT;
     }
+    if (wanted < 0) wanted = Card::NO_SUIT - 1;
+    return true;
+}
+
+bool SuitFilter::matches(const Card& card, TrickGame* game) const {
+    int wanted;
+    passes_one_suit(game, wanted);
     return wanted >= 0 && card.suit == wanted;
 }
 

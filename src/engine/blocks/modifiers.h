@@ -121,6 +121,7 @@ public:
     static const KindInfo& info();
     std::string suit_noun() const override;
     bool matches(const Card& card, TrickGame* game) const override;
+    bool passes_one_suit(TrickGame* game, int& wanted) const override;
     std::string why_not_for(const RuleBlock& target) const override;
 };
 

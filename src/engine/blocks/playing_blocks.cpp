@@ -57,6 +57,26 @@ void FollowSuitBlock::answer_can_play(PlayableCards& cards) const {
     TrickGame& g = cards.game;
     const std::vector<Play>& plays = g.state.plays;
     if (plays.empty()) return;
+    if (cards.plain_suits()) {
+        // Suits are the cards' own, and asking them decides nothing: the
+        // cards off the led suit are the open ones outside its set.
+        int led = plays.front().card->suit;
+        const uint64_t* follow = cards.suit_bits(led);
+        if (!follow) return;
+        size_t words = cards.words();
+        uint64_t* off = cards.scratch();
+        const uint64_t* open = cards.open_bits();
+        for (size_t k = 0; k < words; ++k) off[k] = open[k] & ~follow[k];
+        int count = CardBits::count(off, words);
+        if (count == 0) return;
+        bool follows = cards.holds_number_cards()
+                           ? g.kept_fact(
+                                 this, cards.seat, led,
+                                 [&] { return can_follow(g, cards.seat, led, nullptr) ? 1 : 0; }, count)
+                           : CardBits::any(follow, words);
+        if (follows) cards.refuse(off);
+        return;
+    }
     // Each card asked would ask the led card's suit, its own, and (off suit)
     // whether the seat can follow.
     int led = g.suit_of_times(*plays.front().card, cards.open(), &plays);

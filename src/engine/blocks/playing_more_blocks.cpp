@@ -67,6 +67,29 @@ Reply LeadBlock::answer(Question q, const AskRecord& ask) const {
 void LeadBlock::answer_can_play(PlayableCards& cards) const {
     TrickGame& game = cards.game;
     if (cards.seat < 0 || !game.state.plays.empty()) return;
+    // Filters that each pass one suit pick the open cards of that suit at once.
+    int suit = Card::NO_SUIT - 2;  // any suit: no filter
+    bool by_suit = cards.suit_bits(0) != nullptr;
+    for (const auto& m : game.filter_source_of(this)->modifiers) {
+        if (!by_suit) break;
+        if (!m || !m->is_filter() || !m->is_finished()) continue;
+        int s;
+        if (!m->passes_one_suit(&game, s)) by_suit = false;
+        else if (suit == Card::NO_SUIT - 2) suit = s;
+        else if (suit != s) suit = Card::NO_SUIT - 1;
+    }
+    if (by_suit) {
+        size_t words = cards.words();
+        uint64_t* leads = cards.scratch();
+        const uint64_t* open = cards.open_bits();
+        const uint64_t* of_suit = suit == Card::NO_SUIT - 2 ? open : cards.suit_bits(suit);
+        if (!of_suit) return;
+        for (size_t k = 0; k < words; ++k) leads[k] = open[k] & of_suit[k];
+        if (!CardBits::any(leads, words)) return;
+        NoteKey key{this, played_count(game), cards.seat * 2 + in_tricks(game)};
+        if (game.noted<bool>(key, [&] { return has_other_lead(game, cards.seat, nullptr); })) cards.refuse(leads);
+        return;
+    }
     int leads = 0;
     for (size_t i = 0; i < cards.size(); ++i) {
         if (!cards.is_open(i) || !card_matches(cards.card(i), &game)) continue;
@@ -204,6 +227,12 @@ void OutOfSuitBlock::answer_can_play(PlayableCards& cards) const {
     TrickGame& game = cards.game;
     const auto& out = out_of_ref(game, cards.seat);
     if (out.empty()) return;
+    if (cards.plain_suits()) {
+        // Suits are the cards' own: each suit the seat is out of is a set.
+        for (int suit : out)
+            if (const uint64_t* bits = cards.suit_bits(suit)) cards.refuse(bits);
+        return;
+    }
     for (size_t i = 0; i < cards.size(); ++i) {
         if (!cards.is_open(i)) continue;
         int suit = game.suit_of(cards.card(i), &game.state.plays);

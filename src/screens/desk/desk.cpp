@@ -256,29 +256,84 @@ Desk::Stands Desk::arrange(const std::vector<std::shared_ptr<CafeProp>>& things,
         return b.width() * b.height();
     };
     std::stable_sort(order.begin(), order.end(), [&](const auto& a, const auto& b) { return area_of(*a) > area_of(*b); });
-    Stands stands;
-    std::vector<QRectF> placed;
-    // Where no spot clear of the controls is left, the plain rules.
+    // One pass from given wishes; counts the things left with no spot clear
+    // of the controls, which wait until those with one stand and then take
+    // the spot where the controls hide least of them.
+    auto pass = [&](const std::function<QPointF(const CafeProp&)>& wish_of, int& crowded_count) {
+        Stands stands;
+        std::vector<QRectF> placed;
+        std::vector<std::pair<std::shared_ptr<CafeProp>, QPointF>> crowded;
+        for (const auto& thing : order) {
+            QPointF spot = wish_of(*thing);
+            if (!is_free(box_at(*thing, spot, painted), tops, placed)) {
+                auto found = nearest_free(*thing, spot, tops, painted, placed);
+                if (!found && !tops.controls.empty()) {
+                    crowded.emplace_back(thing, spot);
+                    continue;
+                }
+                if (!found) continue;
+                spot = *found;
+            }
+            stands[thing.get()] = spot;
+            placed.push_back(box_at(*thing, spot, painted));
+        }
+        crowded_count = int(crowded.size());
+        for (const auto& [thing, wish] : crowded) {
+            auto found = least_hidden(*thing, wish, tops, painted, placed);
+            if (!found) continue;
+            stands[thing.get()] = *found;
+            placed.push_back(box_at(*thing, *found, painted));
+        }
+        return stands;
+    };
+    auto saved_or_first = [&](const CafeProp& thing) {
+        auto wish = saved.find(thing.key());
+        return wish != saved.end() ? wish->second : first_spot(thing, painted);
+    };
+    int crowded = 0;
+    Stands stands = pass(saved_or_first, crowded);
+    if (crowded == 0) return stands;
+    // Things moved away from controls, each to its nearest spot, may crowd
+    // out room the look's own first spots share well: a saved spot under a
+    // control gives way to the first spot when that leaves fewer crowded.
+    Tops alone = tops;
+    auto clear_or_first = [&](const CafeProp& thing) {
+        QPointF spot = saved_or_first(thing);
+        return is_free(box_at(thing, spot, painted), alone, {}) ? spot : first_spot(thing, painted);
+    };
+    int crowded_at_first = 0;
+    Stands at_first = pass(clear_or_first, crowded_at_first);
+    return crowded_at_first < crowded ? at_first : stands;
+}
+
+std::optional<QPointF> Desk::least_hidden(const CafeProp& prop, QPointF from, const Tops& tops, QSizeF painted,
+                                          const std::vector<QRectF>& others) {
     Tops plain = tops;
     plain.controls.clear();
-    for (const auto& thing : order) {
-        auto wish = saved.find(thing->key());
-        QPointF spot = wish != saved.end() ? wish->second : first_spot(*thing, painted);
-        if (!is_free(box_at(*thing, spot, painted), tops, placed)) {
-            auto found = nearest_free(*thing, spot, tops, painted, placed);
-            if (!found && !tops.controls.empty()) {
-                if (is_free(box_at(*thing, spot, painted), plain, placed))
-                    found = spot;
-                else
-                    found = nearest_free(*thing, spot, plain, painted, placed);
+    const QRectF at_from = box_at(prop, from, painted);
+    const double step = SEARCH_STEP;
+    std::optional<QPointF> best;
+    double best_hidden = std::numeric_limits<double>::infinity(), best_distance = best_hidden;
+    // Every spot of the grid through the wish that keeps the box on the base.
+    const double x0 = -std::floor(at_from.left() / step) * step, y0 = -std::floor(at_from.top() / step) * step;
+    for (double dy = y0; at_from.bottom() + dy <= BASE.height(); dy += step)
+        for (double dx = x0; at_from.right() + dx <= BASE.width(); dx += step) {
+            QRectF box = at_from.translated(dx, dy);
+            if (!is_free(box, plain, others)) continue;
+            QRectF shown = item_on(box.adjusted(SHRINK, SHRINK, -SHRINK, -SHRINK), tops.screen);
+            double hidden = 0;
+            for (const QRectF& c : tops.controls) {
+                QRectF both = shown.intersected(c);
+                hidden += both.width() * both.height();
             }
-            if (!found) continue;
-            spot = *found;
+            double distance = std::hypot(dx, dy);
+            if (hidden < best_hidden || (hidden == best_hidden && distance < best_distance)) {
+                best_hidden = hidden;
+                best_distance = distance;
+                best = from + QPointF(dx, dy);
+            }
         }
-        stands[thing.get()] = spot;
-        placed.push_back(box_at(*thing, spot, painted));
-    }
-    return stands;
+    return best;
 }
 
 namespace {

@@ -108,6 +108,11 @@ public:
     static std::optional<QPointF> nearest_free(const CafeProp& prop, QPointF from, const Tops& tops, QSizeF painted,
                                                const std::vector<QRectF>& others);
 
+    // Where the shown screen's controls hide least of a box standing by the
+    // plain rules (the grid 4 px apart through the spot; nearest on a tie).
+    static std::optional<QPointF> least_hidden(const CafeProp& prop, QPointF from, const Tops& tops, QSizeF painted,
+                                               const std::vector<QRectF>& others);
+
     // The movable things out (the area's movable props the cabinet counts
     // out, then the desk items out in it), in gathered order.
     static std::vector<std::shared_ptr<CafeProp>> things(const CafeArea* area, const std::string& look_key);
@@ -117,9 +122,9 @@ public:
     // the same, so a resize costs no search.
     static Stands arranged(const CafeArea* area, const std::string& look_key, QSizeF painted);
     // The same for a screen of a size: each thing also keeps clear of the
-    // controls shown there; one that finds no such spot stands as the plain
-    // arrangement would put it among the others, so nothing leaves the desk
-    // for want of room beside a control.
+    // controls shown there; one that finds no such spot, once the others
+    // stand, takes the spot where they hide least of it, so nothing leaves
+    // the desk for want of room beside a control.
     static Stands arranged(const CafeArea* area, const std::string& look_key, QSizeF painted, QSizeF screen);
     // The search itself, with no cache.
     static Stands arrange(const std::vector<std::shared_ptr<CafeProp>>& things,

@@ -66,7 +66,10 @@ void DeskItem::place() {
         QRectF r = _shown->mapRectToItem(parentItem(), _shown->rect());
         if (!parentItem()) r = _shown->rect_in_parent();
         set_position(r.topLeft());
-        set_size(r.size());
+        // A scaled item (the wall's pets on a narrow screen) covers the
+        // picture in its own, unscaled pixels.
+        QPointF own = scale2();
+        set_size(QSizeF(r.width() / own.x(), r.height() / own.y()));
     }
     placed();
 }

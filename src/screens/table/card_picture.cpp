@@ -19,12 +19,20 @@ namespace {
 struct Kept {
     QPixmap pixmap;
     QPointF offset;
+    // The look it was drawn in: a new look made where a freed one was takes none of its pictures.
+    std::weak_ptr<const void> skin;
 };
 
 // Pictures by what they show, the least recently used dropped first.
 struct PictureCache {
     std::map<std::string, std::pair<Kept, std::list<std::string>::iterator>> map;
     std::list<std::string> order;
+    // A recipe's picture key, while the look it was made in lives.
+    struct Known {
+        std::weak_ptr<const void> skin;
+        std::string key;
+    };
+    std::map<std::string, Known> recipes;
 };
 
 PictureCache& cache() {
@@ -70,11 +78,32 @@ QGraphicsScene& scratch() {
 
 namespace {
 
+// The kept picture of a recipe, if its look lives and its picture is kept.
+const Kept* kept_of(const std::string& recipe, const std::shared_ptr<const void>& skin) {
+    PictureCache& c = cache();
+    auto known = c.recipes.find(recipe);
+    if (known == c.recipes.end()) return nullptr;
+    if (known->second.skin.lock() != skin) {
+        c.recipes.erase(known);
+        return nullptr;
+    }
+    auto it = c.map.find(known->second.key);
+    if (it == c.map.end() || it->second.first.skin.expired()) return nullptr;
+    c.order.splice(c.order.begin(), c.order, it->second.second);
+    return &it->second.first;
+}
+
 // The picture of a card control in no scene, drawn now or kept from before.
-const Kept& picture_of(CardView* view) {
+const Kept& picture_of(CardView* view, std::string* key_out = nullptr) {
     std::string key = key_of(view);
+    if (key_out) *key_out = key;
     PictureCache& c = cache();
     auto it = c.map.find(key);
+    if (it != c.map.end() && it->second.first.skin.expired()) {
+        c.order.erase(it->second.second);
+        c.map.erase(it);
+        it = c.map.end();
+    }
     if (it != c.map.end()) {
         c.order.splice(c.order.begin(), c.order, it->second.second);
         return it->second.first;
@@ -94,19 +123,40 @@ const Kept& picture_of(CardView* view) {
     }
     scratch().removeItem(view);
     c.order.push_front(key);
-    it = c.map.emplace(key, std::make_pair(Kept{pm, bounds.topLeft()}, c.order.begin())).first;
+    it = c.map.emplace(key, std::make_pair(Kept{pm, bounds.topLeft(), view->skin()}, c.order.begin())).first;
     while (c.map.size() > CardPicture::MOST_KEPT) {
         c.map.erase(c.order.back());
         c.order.pop_back();
     }
+    // Recipes of dropped pictures and of looks gone are let go now and then.
+    if (c.recipes.size() > 4 * CardPicture::MOST_KEPT)
+        for (auto r = c.recipes.begin(); r != c.recipes.end();)
+            r = r->second.skin.expired() || !c.map.count(r->second.key) ? c.recipes.erase(r) : std::next(r);
     return it->second.first;
+}
+
+const Kept& picture_of_recipe(const std::string& recipe, const std::shared_ptr<const void>& skin,
+                              const std::function<CardView*()>& make) {
+    if (const Kept* kept = kept_of(recipe, skin)) return *kept;
+    std::unique_ptr<CardView> view(make());
+    std::string key;
+    const Kept& kept = picture_of(view.get(), &key);
+    cache().recipes[recipe] = {skin, key};
+    return kept;
 }
 
 }  // namespace
 
-size_t CardPicture::kept_count() { return cache().map.size(); }
+size_t CardPicture::kept_count() {
+    size_t n = 0;
+    for (const auto& [key, kept] : cache().map) n += !kept.first.skin.expired();
+    return n;
+}
 
-bool CardPicture::is_kept(const CardView* view) { return cache().map.count(key_of(view)) > 0; }
+bool CardPicture::is_kept(const CardView* view) {
+    auto it = cache().map.find(key_of(view));
+    return it != cache().map.end() && !it->second.first.skin.expired();
+}
 
 CardPicture* CardPicture::of(CardView* view) {
     std::unique_ptr<CardView> gone(view);
@@ -124,6 +174,26 @@ CardPicture* CardPicture::of(CardView* view) {
 void CardPicture::draw_ahead(CardView* view) {
     std::unique_ptr<CardView> gone(view);
     picture_of(view);
+}
+
+CardPicture* CardPicture::of_recipe(const std::string& recipe, const std::shared_ptr<const void>& skin, bool face_up,
+                                    const std::function<CardView*()>& make) {
+    const Kept& kept = picture_of_recipe(recipe, skin, make);
+    auto* pic = new CardPicture();
+    pic->set_name("CardPicture");
+    pic->set_pointer_filter(PointerFilter::IGNORE);
+    pic->set_size(CardView::CARD_SIZE);
+    pic->_pixmap = kept.pixmap;
+    pic->_offset = kept.offset;
+    pic->_face_up = face_up;
+    return pic;
+}
+
+bool CardPicture::draw_ahead(const std::string& recipe, const std::shared_ptr<const void>& skin,
+                             const std::function<CardView*()>& make) {
+    if (kept_of(recipe, skin)) return false;
+    picture_of_recipe(recipe, skin, make);
+    return true;
 }
 
 QRectF CardPicture::boundingRect() const {

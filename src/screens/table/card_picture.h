@@ -5,6 +5,10 @@
 // a card in flight costs one picture a frame, however much its face holds.
 #include <QPixmap>
 
+#include <functional>
+#include <memory>
+#include <string>
+
 #include "platform/control.h"
 
 namespace velloran {
@@ -22,7 +26,15 @@ public:
     static void draw_ahead(CardView* view);
     // Whether a picture of what this control shows is kept.
     static bool is_kept(const CardView* view);
-    // Pictures kept for reuse (checks of the cache's bound).
+    // The same by a recipe: a text that tells apart everything the control
+    // `make` builds is made of, in the look `skin`. A recipe seen before
+    // takes its kept picture without building the control again.
+    static CardPicture* of_recipe(const std::string& recipe, const std::shared_ptr<const void>& skin, bool face_up,
+                                  const std::function<CardView*()>& make);
+    // Draws the picture of a recipe ahead, unless it is kept; whether it drew.
+    static bool draw_ahead(const std::string& recipe, const std::shared_ptr<const void>& skin,
+                           const std::function<CardView*()>& make);
+    // Pictures kept for reuse in looks that live (checks of the cache's bound).
     static size_t kept_count();
     static constexpr size_t MOST_KEPT = 400;
 

@@ -128,7 +128,75 @@ void InfoCard::show_info(const std::string& game_name, const std::vector<Row>& h
     _hand = hand;
     _whole = whole;
     _footer = footer;
-    if (is_inside_tree()) _rebuild();
+    if (is_inside_tree() && !_refill()) _rebuild();
+}
+
+void InfoCard::_compose_text() {
+    _text = _name;
+    for (const auto* list : {&_hand, &_whole})
+        for (const Row& r : *list) {
+            _text += "\n" + r.words;
+            if (!r.note.empty()) _text += "\n" + r.note;
+        }
+    if (!_footer.empty()) _text += "\n" + _footer;
+}
+
+double InfoCard::_inset() const {
+    const TableSkin& look = *_skin;
+    double inset = look.panel_border_width;
+    if (look.pixel_art) {
+        int px = std::max(look.pixel_size, 1);
+        inset = std::max(1.0, std::round(double(look.panel_border_width) / px)) * px;
+    }
+    return inset;
+}
+
+double InfoCard::_width_wanted() const {
+    double inset = _inset();
+    double width = 0;
+    QFontMetricsF fm(_text_font(ROW_SIZE));
+    for (const auto* list : {&_hand, &_whole})
+        for (const Row& r : *list)
+            width = std::max(width, fm.horizontalAdvance(QString::fromStdString(r.words)) + ICON_BOX.width() +
+                                        ICON_GAP + 2 * SIDE + 2 * inset + 2);
+    width = std::clamp(std::ceil(width), MIN_WIDTH, MAX_WIDTH);
+    return std::max(width, _widest);
+}
+
+bool InfoCard::_refill() {
+    if (!_skin || _name != _built_name || _footer.empty() != _built_footer.empty() || (_footer.empty() ? false : !_footer_label))
+        return false;
+    auto same_kinds = [](const std::vector<Row>& a, const std::vector<Row>& b) {
+        if (a.size() != b.size()) return false;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (a[i].icon != b[i].icon || a[i].suit != b[i].suit || a[i].note.empty() != b[i].note.empty())
+                return false;
+        return true;
+    };
+    if (!same_kinds(_hand, _built_hand) || !same_kinds(_whole, _built_whole)) return false;
+    size_t rows = _hand.size() + _whole.size();
+    if (_row_words.size() != rows || _row_notes.size() != rows) return false;
+    for (size_t i = 0; i < rows; ++i)
+        if (!_row_words[i]) return false;
+    // A row that wants a wider card builds it anew.
+    double width = _width_wanted();
+    if (width != _widest) return false;
+    double words_width = width - 2 * _inset() - 2 * SIDE - ICON_BOX.width() - ICON_GAP;
+    size_t i = 0;
+    for (const auto* list : {&_hand, &_whole})
+        for (const Row& r : *list) {
+            std::string words = _fitted_words(r.words, words_width);
+            if (_row_words[i]->text() != words) _row_words[i]->set_text(words);
+            if (TextLabel* note = _row_notes[i]; note && note->text() != r.note) note->set_text(r.note);
+            ++i;
+        }
+    if (_footer_label && _footer_label->text() != _footer) _footer_label->set_text(_footer);
+    _built_hand = _hand;
+    _built_whole = _whole;
+    _built_footer = _footer;
+    _compose_text();
+    _fit();
+    return true;
 }
 
 void InfoCard::_enter_tree() {
@@ -207,6 +275,8 @@ Control* InfoCard::_make_row(const Row& row, const QColor& ink, double words_wid
     label->set_wrap(true);
     label->set_alignment(Qt::AlignLeft | Qt::AlignVCenter);
     words->add_child(label);
+    _row_words.emplace_back(label);
+    _row_notes.emplace_back(nullptr);
     if (!row.note.empty()) {
         auto* note = new TextLabel(row.note);
         note->set_name("Note");
@@ -214,6 +284,7 @@ Control* InfoCard::_make_row(const Row& row, const QColor& ink, double words_wid
         note->set_color(at_alpha(_skin->panel_text_color, 0.62));
         note->set_wrap(true);
         words->add_child(note);
+        _row_notes.back() = note;
     }
     return box;
 }
@@ -228,24 +299,21 @@ void InfoCard::_rebuild() {
     _title = nullptr;
     _full_name = nullptr;
 
+    _row_words.clear();
+    _row_notes.clear();
+    _footer_label = nullptr;
+    _built_name = _name;
+    _built_hand = _hand;
+    _built_whole = _whole;
+    _built_footer = _footer;
+
     const TableSkin& look = *_skin;
-    double inset = look.panel_border_width;
-    if (look.pixel_art) {
-        int px = std::max(look.pixel_size, 1);
-        inset = std::max(1.0, std::round(double(look.panel_border_width) / px)) * px;
-    }
+    double inset = _inset();
     StyleBox panel = look.panel_style(look.info_color);
     panel.set_content_margins(inset, inset, inset, 10);
     set_panel(panel);
 
-    double width = 0;
-    QFontMetricsF fm(_text_font(ROW_SIZE));
-    for (const auto* list : {&_hand, &_whole})
-        for (const Row& r : *list)
-            width = std::max(width, fm.horizontalAdvance(QString::fromStdString(r.words)) + ICON_BOX.width() +
-                                        ICON_GAP + 2 * SIDE + 2 * inset + 2);
-    width = std::clamp(std::ceil(width), MIN_WIDTH, MAX_WIDTH);
-    width = std::max(width, _widest);
+    double width = _width_wanted();
     _widest = width;
     double words_width = width - 2 * inset - 2 * SIDE - ICON_BOX.width() - ICON_GAP;
 
@@ -331,15 +399,10 @@ void InfoCard::_rebuild() {
         footer->set_font(_text_font(SMALL_SIZE));
         footer->set_color(at_alpha(look.panel_text_color, 0.62));
         margin->add_child(footer);
+        _footer_label = footer;
     }
 
-    _text = _name;
-    for (const auto* list : {&_hand, &_whole})
-        for (const Row& r : *list) {
-            _text += "\n" + r.words;
-            if (!r.note.empty()) _text += "\n" + r.note;
-        }
-    if (!_footer.empty()) _text += "\n" + _footer;
+    _compose_text();
     _fit();
     if (_scroll_time >= 0) _show_scroll();
 }

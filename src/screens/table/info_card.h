@@ -90,6 +90,12 @@ protected:
 
 private:
     void _rebuild();
+    // Sets the rows' words and the footer anew where only they changed;
+    // false when the card must be built again.
+    bool _refill();
+    double _width_wanted() const;
+    double _inset() const;
+    void _compose_text();
     void _fit();
     Control* _make_row(const Row& row, const QColor& ink, double words_width);
     std::string _fitted_words(const std::string& words, double words_width) const;
@@ -114,6 +120,11 @@ private:
     QPointer<Control> _window;
     QPointer<TextLabel> _title;
     QPointer<TextLabel> _full_name;
+    // As built: each row's words and note, and the footer.
+    std::vector<QPointer<TextLabel>> _row_words, _row_notes;
+    QPointer<TextLabel> _footer_label;
+    std::vector<Row> _built_hand, _built_whole;
+    std::string _built_name, _built_footer;
     double _widest = 0;
     int _fits = 0;
     int _fits_done = 0;

@@ -2,11 +2,13 @@
 // Where the seats and the rulebook go: the class-level rules of the table's
 // layout (no state), and the record of one seat box.
 #include <QPointF>
+#include <QFont>
 #include <QPointer>
 #include <QRectF>
 #include <QSizeF>
 
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -31,6 +33,11 @@ struct SeatView {
     double width = 200;
     double max_width = 256;
     double pushed_down = 0;
+    // The text last set, the room and font it was wrapped for, and its widest line.
+    std::string set_text, set_shown;
+    double set_room = -1;
+    QFont set_font;
+    double set_widest = 0;
 
     SeatView() = default;
     SeatView(Control* box, StyledPanel* panel, TextLabel* label, Control* fan, double least, double most,

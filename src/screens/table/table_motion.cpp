@@ -29,8 +29,8 @@ constexpr double CARD_W = CardView::CARD_SIZE.width();
 constexpr double CARD_H = CardView::CARD_SIZE.height();
 constexpr const char* ARRIVING = "arriving";
 constexpr const char* PLAYED_BY = "played_by";
-// Where a hand card sits and what marks it: the same text, the same drawing.
-constexpr const char* HAND_PLACE = "hand_place";
+// Which hand card a control shows and what marks it: the same text, the same drawing.
+constexpr const char* HAND_MARKS = "hand_marks";
 constexpr const char* TRICK_PLACE = "trick_place";
 constexpr int MOST_SOUNDS = 100;
 
@@ -56,10 +56,12 @@ void TableScreen::_sound(const std::string& name) {
 
 void TableScreen::_empty_row(Control* row) {
     if (!row) return;
-    for (Control* k : std::vector<Control*>(row->children())) {
-        k->hide();
-        k->queue_free();
-    }
+    for (Control* k : std::vector<Control*>(row->children())) _empty_one(k);
+}
+
+void TableScreen::_empty_one(Control* k) {
+    k->hide();
+    k->queue_free();
 }
 
 // ---- The redraw ----
@@ -126,41 +128,47 @@ void TableScreen::_refresh(const std::vector<Play>* shown_plays) {
     CardList hand = _hand_by_suit ? TrickGame::by_suit(g.hand_of(YOU)) : g.hand_of(YOU);
     CardList fresh;
     if (g.state.phase == "tricks" && int(hand.size()) == _rules->hand_size()) fresh = g.received(YOU);
-    // 8. Each card's place and marks; a hand whose every card keeps them
-    // stays as it is, so its fanned, turned cards and what they drew are kept.
+    // 8. Each card's marks and place. A card shown with the same marks in
+    // this look keeps its control (and what it drew), moved to its new place
+    // when the fan changed; only new or newly marked cards are made.
     int count = int(hand.size());
     _player_hand->set_least_size(QSizeF(0, _hand_row_height(count)));
     if (_player_hand->separation() != _hand_spacing(count)) _player_hand->set_separation(_hand_spacing(count));
-    std::vector<QString> places;
+    std::map<QString, std::pair<Control*, CardView*>> standing_cards;
+    for (Control* slot : _player_hand->children()) {
+        if (slot->is_queued_for_deletion()) continue;
+        CardView* v = nullptr;
+        for (Control* lift : slot->children())
+            for (Control* k : lift->children())
+                if (auto* cv = qobject_cast<CardView*>(k)) v = cv;
+        if (v && v->skin() == _skin)
+            standing_cards[v->meta(HAND_MARKS).toString()] = {slot, v};
+        else
+            _empty_one(slot);
+    }
+    std::vector<Control*> in_order;
     for (int i = 0; i < count; ++i) {
         const CardPtr& c = hand[size_t(i)];
         bool received = std::find(fresh.begin(), fresh.end(), c) != fresh.end();
         bool picked = std::find(_picked.begin(), _picked.end(), c) != _picked.end() || _choosing == c;
-        StampRecord stamp = StampSticker::for_card(*c->in_hand(), _rules.get());
-        QPointF fan = _fan_place(i, count);
-        places.push_back(QString::asprintf("%p %d %d %d %d %.4f %.4f %.3f %.3f %.3f", static_cast<const void*>(c.get()),
-                                           received, picked, stamp.picture, stamp.tint, _fan_angle(i, count),
-                                           _hand_scale(count), fan.x(), fan.y(), _lift_slot_height(i, count)));
-    }
-    std::vector<CardView*> shown = hand_views();
-    bool keep = shown.size() == size_t(count);
-    for (int i = 0; keep && i < count; ++i)
-        keep = shown[size_t(i)]->skin() == _skin && shown[size_t(i)]->meta(HAND_PLACE).toString() == places[size_t(i)];
-    if (!keep) _empty_row(_player_hand);
-    for (int i = 0; i < count; ++i) {
-        const CardPtr& c = hand[size_t(i)];
         bool can = std::find(playable.begin(), playable.end(), c.get()) != playable.end();
-        if (keep) {
-            CardView* v = shown[size_t(i)];
+        StampRecord stamp = StampSticker::for_card(*c->in_hand(), _rules.get());
+        QString marks = QString::asprintf("%p %d %d %d %d", static_cast<const void*>(c.get()), received, picked,
+                                          stamp.picture, stamp.tint);
+        if (auto it = standing_cards.find(marks); it != standing_cards.end()) {
+            auto [slot, v] = it->second;
+            standing_cards.erase(it);
             if (v->meta("playable").toBool() != can) {
                 v->set_playable(can);
                 v->set_meta("playable", can);
             }
+            _fit_lift_slot(slot, v, i, count);
+            in_order.push_back(slot);
             continue;
         }
         CardView* v = _make_card_view(c, true);
-        v->set_meta(HAND_PLACE, places[size_t(i)]);
-        if (std::find(fresh.begin(), fresh.end(), c) != fresh.end()) {
+        v->set_meta(HAND_MARKS, marks);
+        if (received) {
             v->show_received(_skin->setup_color);
             v->set_meta("received", _skin->setup_color);
         }
@@ -168,15 +176,18 @@ void TableScreen::_refresh(const std::vector<Play>* shown_plays) {
         v->set_meta("playable", can);
         CardPtr pressed = c;
         connect(v, &Button::pressed, this, [this, pressed] { _on_card_clicked(pressed); });
-        bool picked = std::find(_picked.begin(), _picked.end(), c) != _picked.end() || _choosing == c;
         Control* slot = _make_lift_slot(v, i, count);
+        // Raised after the slot made it liftable, which sets it down.
         if (picked) {
             v->show_selected(_skin->player_color);
             v->set_meta("selected_in", _skin->player_color);
             _set_pose(v, 0, 1);
         }
         _player_hand->add_child(slot);
+        in_order.push_back(slot);
     }
+    for (auto& [marks, gone] : standing_cards) _empty_one(gone.first);
+    for (size_t i = 0; i < in_order.size(); ++i) in_order[i]->move_to(int(i));
     // 9. The trick row: a place per seat, or the turned-up card (10.). A
     // place that shows the same card of the same seat at the same size stays
     // as it is (its caption follows who led).
@@ -440,15 +451,36 @@ CardView* TableScreen::_flight_copy(const CardPtr& card, bool face_up, const Sta
     return copy;
 }
 
+std::string TableScreen::_copy_recipe(const CardPtr& card, bool face_up, const StampRecord& stamp,
+                                      const CardMarks& marks) const {
+    auto colour = [](const std::optional<QColor>& c) { return c ? std::to_string(c->rgba64()) : std::string("-"); };
+    const Card& c = *card;
+    std::string recipe = std::to_string(c.suit) + " " + std::to_string(c.rank) + " " + c.text();
+    if (c.source) recipe += " of " + std::to_string(c.source->suit) + " " + std::to_string(c.source->rank);
+    recipe += face_up ? " up" : " down";
+    if (face_up && _game)
+        recipe += " stamp " + std::to_string(stamp.picture) + " " + std::to_string(stamp.tint) + " " +
+                  std::to_string(stamp.color.rgba64());
+    recipe += " in " + colour(marks.in_play) + " got " + colour(face_up ? marks.received : std::nullopt);
+    recipe += " may " + std::string(marks.playable ? (*marks.playable ? "1" : "0") : "-");
+    return recipe;
+}
+
+Control* TableScreen::_flight_picture(const CardPtr& card, bool face_up, const StampRecord& stamp,
+                                      const CardMarks& marks) {
+    Control* picture = CardPicture::of_recipe(_copy_recipe(card, face_up, stamp, marks), _skin, face_up,
+                                              [&] { return _flight_copy(card, face_up, stamp, marks); });
+    _flight_layer->add_child(picture);
+    return picture;
+}
+
 Control* TableScreen::_copy_of(CardView* view, bool face_up) {
     // A fresh control that looks like this one, ready for flight, taken as a picture.
     CardMarks marks;
     if (view->has_meta("in_play")) marks.in_play = view->meta("in_play").value<QColor>();
     if (view->has_meta("received")) marks.received = view->meta("received").value<QColor>();
     if (view->has_meta("playable")) marks.playable = view->meta("playable").toBool();
-    Control* picture = CardPicture::of(_flight_copy(view->card(), face_up, view->stamp, marks));
-    _flight_layer->add_child(picture);
-    return picture;
+    return _flight_picture(view->card(), face_up, view->stamp, marks);
 }
 
 // ---- Pictures drawn ahead ----
@@ -486,24 +518,15 @@ void TableScreen::_draw_pictures_ahead() {
         auto [card, marks] = _pictures_ahead.front();
         _pictures_ahead.pop_front();
         StampRecord stamp = StampSticker::for_card(*card->in_hand(), _rules.get());
-        CardView* copy = _flight_copy(card, true, stamp, marks);
-        if (CardPicture::is_kept(copy)) {
-            delete copy;
-            continue;
-        }
-        CardPicture::draw_ahead(copy);
-        drew = true;
+        drew |= CardPicture::draw_ahead(_copy_recipe(card, true, stamp, marks), _skin,
+                                        [&] { return _flight_copy(card, true, stamp, marks); });
     }
 }
 
 Control* TableScreen::_picture_of_card(const CardPtr& card, bool face_up) {
-    CardView* copy = new CardView();
-    if (face_up && _game) copy->stamp = StampSticker::for_card(*card->in_hand(), _rules.get());
-    copy->setup(card, face_up, _skin);
-    CardView::fly(copy, *_skin);
-    Control* picture = CardPicture::of(copy);
-    _flight_layer->add_child(picture);
-    return picture;
+    StampRecord stamp;
+    if (face_up && _game) stamp = StampSticker::for_card(*card->in_hand(), _rules.get());
+    return _flight_picture(card, face_up, stamp, {});
 }
 
 void TableScreen::_fly(const Spot& card_spot, CardView* view, std::vector<Spot> stops, double delay, Control* look,

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "engine/seats.h"
 #include "kit/cards/card_view.h"
@@ -79,27 +80,42 @@ void TableScreen::_refresh_seats() {
         if (!view.fan) continue;
         const CardList& hand = _game->hand_of(seat);
         int count = int(hand.size());
-        // A fan that already shows exactly these cards in this look stays as it is.
-        std::vector<CardView*> shown;
-        for (Control* k : view.fan->children())
-            if (auto* v = qobject_cast<CardView*>(k); v && !v->is_queued_for_deletion()) shown.push_back(v);
-        bool same = int(shown.size()) == count;
-        for (int i = 0; same && i < count; ++i)
-            same = shown[size_t(i)]->card() == hand[size_t(i)] && shown[size_t(i)]->skin() == _skin;
-        if (same) continue;
-        _empty_row(view.fan);
+        // A card still held keeps its control in this look, moved up to its
+        // new place in the fan; only cards new to the fan are made.
+        std::map<const Card*, CardView*> held;
+        for (Control* k : view.fan->children()) {
+            if (k->is_queued_for_deletion()) continue;
+            auto* v = qobject_cast<CardView*>(k);
+            if (v && v->skin() == _skin && v->card())
+                held[v->card().get()] = v;
+            else
+                _empty_one(k);
+        }
         double step = std::min(10.0, 156.0 / std::max(count - 1, 1));
+        std::vector<CardView*> in_order;
         for (int i = 0; i < count; ++i) {
-            CardView* card = _make_card_view(hand[size_t(i)], false);
+            const CardPtr& c = hand[size_t(i)];
+            QPointF at(i * step, 0);
+            if (auto it = held.find(c.get()); it != held.end()) {
+                CardView* card = it->second;
+                held.erase(it);
+                if (card->position() != at) card->set_position(at);
+                in_order.push_back(card);
+                continue;
+            }
+            CardView* card = _make_card_view(c, false);
             card->set_pointer_filter(PointerFilter::IGNORE);
             // Scaled and turned about its top left, where its spot is.
             card->set_pivot({0, 0});
             card->set_uniform_scale(SEAT_CARD_SCALE);
-            card->set_position({i * step, 0});
-            card->set_rotation_degrees(_tilt_of(*hand[size_t(i)], 4));
+            card->set_position(at);
+            card->set_rotation_degrees(_tilt_of(*c, 4));
             card->set_meta(PLAYED_BY, seat);
             view.fan->add_child(card);
+            in_order.push_back(card);
         }
+        for (auto& [card, gone] : held) _empty_one(gone);
+        for (size_t i = 0; i < in_order.size(); ++i) in_order[i]->move_to(int(i));
     }
 }
 
@@ -179,30 +195,19 @@ double TableScreen::_hand_row_height(int count) {
 }
 
 Control* TableScreen::_make_lift_slot(CardView* view, int index, int count) {
-    double scale = _hand_scale(count);
-    double w = CARD_W * scale;
     auto* slot = new Control();
     slot->set_name("Slot");
     slot->set_pointer_filter(PointerFilter::IGNORE);
-    slot->set_least_size(QSizeF(w, _lift_slot_height(index, count)));
     Container::set_place(slot, Place::FILL, Place::END);
     auto* holder = new Control();
     holder->set_name("Lift");
     holder->set_pointer_filter(PointerFilter::IGNORE);
-    QPointF fan = _fan_place(index, count);
-    holder->set_position({CARD_W * (scale - 1) / 2 + fan.x(), fan.y()});
     holder->set_size(CardView::CARD_SIZE + QSizeF(0, CardView::LIFT));
     slot->add_child(holder);
     holder->add_child(view);
     view->make_liftable();
     view->set_pivot(QPointF(CARD_W / 2, CARD_H / 2));
-    double angle = _fan_angle(index, count);
-    view->set_meta(FAN_ANGLE, angle);
-    view->set_meta(FAN_SCALE, scale);
-    if (view->selected())
-        _set_pose(view, 0, 1);
-    else
-        _set_pose(view, angle, scale);
+    _fit_lift_slot(slot, view, index, count);
     QPointer<CardView> keep(view);
     connect(view, &Control::mouse_entered, this, [this, keep] {
         if (keep) _straighten(keep, true);
@@ -211,6 +216,27 @@ Control* TableScreen::_make_lift_slot(CardView* view, int index, int count) {
         if (keep) _straighten(keep, false);
     });
     return slot;
+}
+
+void TableScreen::_fit_lift_slot(Control* slot, CardView* view, int index, int count) {
+    double scale = _hand_scale(count);
+    double angle = _fan_angle(index, count);
+    QPointF fan = _fan_place(index, count);
+    QSizeF least(CARD_W * scale, _lift_slot_height(index, count));
+    slot->set_least_size(least);
+    QPointF at(CARD_W * (scale - 1) / 2 + fan.x(), fan.y());
+    if (Control* holder = view->parent_control(); holder && holder->position() != at) holder->set_position(at);
+    bool moved = view->meta(FAN_ANGLE, 0.0).toDouble() != angle || view->meta(FAN_SCALE, 1.0).toDouble() != scale;
+    view->set_meta(FAN_ANGLE, angle);
+    view->set_meta(FAN_SCALE, scale);
+    if (!moved && view->has_meta("posed")) return;
+    view->set_meta("posed", true);
+    // A card under the pointer stays straightened, as its hover made it.
+    view->kill_tween("straighten");
+    if (view->selected() || (view->is_hovered() && !view->is_disabled()))
+        _set_pose(view, 0, 1);
+    else
+        _set_pose(view, angle, scale);
 }
 
 void TableScreen::_set_pose(CardView* view, double angle, double scale) {

@@ -357,6 +357,8 @@ private:
     std::pair<double, double> _hand_span() const;
     void _place_hand_row();
     Control* _make_lift_slot(CardView* view, int index, int count);
+    // Sizes a hand card's slot and sets its card's fan pose for its place.
+    void _fit_lift_slot(Control* slot, CardView* view, int index, int count);
     void _set_pose(CardView* view, double angle, double scale);
     void _straighten(CardView* view, bool straight);
     Control* _make_trick_slot(const CardPtr& card, int played_by, bool led = false);
@@ -370,6 +372,7 @@ private:
     // ---- Card motion (table_motion.cpp) ----
     void _refresh(const std::vector<Play>* shown_plays = nullptr);
     void _empty_row(Control* row);
+    void _empty_one(Control* child);
     void _hide_arrivals();
     Task<void> _animate_moves(int gen);
     void _fly(const Spot& card_spot, CardView* view, std::vector<Spot> stops, double delay, Control* look = nullptr,
@@ -392,6 +395,10 @@ private:
     };
     // The copy that flies in a card control's stead, in no scene yet.
     CardView* _flight_copy(const CardPtr& card, bool face_up, const StampRecord& stamp, const CardMarks& marks) const;
+    // Everything that copy is made of, as a text: its picture's recipe.
+    std::string _copy_recipe(const CardPtr& card, bool face_up, const StampRecord& stamp, const CardMarks& marks) const;
+    // The copy's picture on the flight layer (kept by its recipe).
+    Control* _flight_picture(const CardPtr& card, bool face_up, const StampRecord& stamp, const CardMarks& marks);
     // The pictures the coming flights will want, drawn a few at a time in
     // frames when nothing flies, so no deal or play has to draw them at once.
     void _queue_pictures_ahead();
@@ -478,6 +485,7 @@ private:
     double _trick_scale = 1.0;
     int _trick_gap = 16;
     double _trick_shift = 0;  // from the middle, to keep clear of what lies beside it
+    double _middle_offset = 0;  // the middle's centre right of the screen's, beside the open rulebook
     bool _refresh_queued = false;
 
     // Card motion

@@ -45,6 +45,13 @@ constexpr double SEAT_BOX_HEIGHT = SEAT_PANEL_HEIGHT + SEAT_FAN_GAP + SEAT_FAN_L
 // The player's panel of three lines.
 constexpr double YOUR_PANEL_HEIGHT = 84;
 
+// The felt, 6 px inside its rim.
+constexpr double RIM = 6;
+QRectF felt_on(double w, double h) {
+    double top = std::round(h * 0.24);
+    return QRectF(std::round(w * 0.17), top, std::round(w * 0.66), h - top - 8);
+}
+
 bool finite(QSizeF s) { return std::isfinite(s.width()) && std::isfinite(s.height()) && s.width() > 0 && s.height() > 0; }
 
 }  // namespace
@@ -141,6 +148,9 @@ std::vector<QRectF> TableScreen::control_room(QSizeF screen) {
     const double w = screen.width(), h = screen.height(), middle = h / 2;
     const bool bigger = ScreenSize::is_bigger(screen);
     std::vector<QRectF> room;
+    // The felt and its rim, from the screen's top down (a look may raise the felt).
+    QRectF felt = felt_on(w, h).adjusted(-RIM, -RIM, RIM, RIM);
+    room.emplace_back(felt.left(), 0, felt.width(), felt.bottom());
     // The top row of seats.
     room.emplace_back(0, 0, w, TOP_ROW_TOP + SEAT_BOX_HEIGHT);
     // The left seat, as wide as a seat grows.
@@ -188,10 +198,9 @@ void TableScreen::_place_fixed() {
     const TableLayout::Packing p = TableLayout::packing(_packed, _game ? _game->state.seat_count : 0, 0, 124);
     (void)p;
     if (_table_edge && _felt) {
-        double felt_top = std::round(h * 0.24);
-        QRectF felt(std::round(w * 0.17), felt_top, std::round(w * 0.66), h - felt_top - 8);
-        _table_edge->set_position(felt.topLeft() - QPointF(6, 6));
-        _table_edge->set_size(felt.size() + QSizeF(12, 12));
+        QRectF felt = felt_on(w, h);
+        _table_edge->set_position(felt.topLeft() - QPointF(RIM, RIM));
+        _table_edge->set_size(felt.size() + QSizeF(2 * RIM, 2 * RIM));
         // The look moves the felt's top; its place is given again for the look.
         _felt->remove_meta(TableSkin::TOP_BEFORE);
         _felt->remove_meta(TableSkin::EDGE_TOP_BEFORE);
@@ -386,6 +395,11 @@ void TableScreen::_set_seat_text(SeatView& view, const std::string& text) {
     double room = std::max(view.max_width, view.width) - side;
     // Measured as the label measures itself.
     const QFont font = view.label->label_font();
+    // The same text in the same room and font wraps as it did.
+    if (text == view.set_text && room == view.set_room && font == view.set_font && view.label->text() == view.set_shown) {
+        _widen_seat(view, std::ceil(view.set_widest) + side);
+        return;
+    }
     auto width_of = [&](const std::string& s) { return text_extent(font, QString::fromStdString(s)).width(); };
     auto fits = [&](const std::string& s) { return width_of(s) <= room; };
     auto by_blanks = [&](const std::string& s) { return _wrap(s, " ", fits, nullptr); };
@@ -402,6 +416,11 @@ void TableScreen::_set_seat_text(SeatView& view, const std::string& text) {
     for (const auto& l : shown) widest = std::max(widest, width_of(l));
     std::string joined = text::join(shown, "\n");
     if (view.label->text() != joined) view.label->set_text(joined);
+    view.set_text = text;
+    view.set_shown = joined;
+    view.set_room = room;
+    view.set_font = font;
+    view.set_widest = widest;
     _widen_seat(view, std::ceil(widest) + side);
 }
 
@@ -430,7 +449,7 @@ double TableScreen::_message_room() const {
     int n = _game ? _game->state.seat_count : 0;
     if (!_middle || (n <= 2 && !(_rulebook_panel && _rulebook_panel->isVisible()))) return 100000;
     auto [left, right] = _middle_span(_status_panel, !result_showing());
-    double centre = size().width() / 2;
+    double centre = size().width() / 2 + _middle_offset;
     double room = 2 * std::min(centre - left, right - centre) - 2 * MESSAGE_CLEARANCE;
     // Never a column of single words while the seats are still being placed.
     return std::max(room, MESSAGE_LEAST_ROOM);
@@ -587,8 +606,24 @@ void TableScreen::_shift_choice_row() {
 void TableScreen::_fit_middle() {
     if (!_middle || !_trick_area || !_game || !_skin) return;
     int n = _game->state.seat_count;
-    if (n <= 2) return;
     double w = size().width();
+    auto* box = static_cast<MarginContainer*>(_middle);
+    // Beside the open rulebook the middle centres in the room right of it.
+    double offset = 0;
+    if (_rulebook_panel && _rulebook_panel->isVisible()) {
+        double book = mapRectFromItem(_rulebook_panel, QRectF(QPointF(0, 0), _rulebook_panel->size())).right();
+        double beside = _middle_span(_status_panel, false, false).second;
+        offset = std::max(0.0, std::round((book + beside) / 2 - w / 2));
+    }
+    _middle_offset = offset;
+    if (n <= 2) {
+        if (box->margins().left() != 2 * offset) {
+            box->set_margins(QMarginsF(2 * offset, box->margins().top(), 0, 0));
+            _queue_layout();
+        }
+        return;
+    }
+    const double centre = w / 2 + offset;
     auto span = _middle_span(_trick_area);
     double left = span.first + MESSAGE_CLEARANCE, right = span.second - MESSAGE_CLEARANCE;
     double room = right - left;
@@ -607,12 +642,10 @@ void TableScreen::_fit_middle() {
     constexpr double SMALLEST = 0.6;
     int base_gap = n > 4 ? 10 : 16;
     // A row that cannot fit beside the open rulebook even at its smallest
-    // lies partly under the book rather than under the info card.
-    if (n * std::max(card_w * SMALLEST, caption) + (n - 1) * 2 > room - 2 * lean) {
-        span = _middle_span(_trick_area, true, false);
-        left = span.first + MESSAGE_CLEARANCE;
-        right = span.second - MESSAGE_CLEARANCE;
-    }
+    // reaches under the book only as far as it must, never under the info card.
+    double least = n * std::max(card_w * SMALLEST, caption) + (n - 1) * 2 + 2 * lean;
+    if (least > room)
+        left = std::max(_middle_span(_trick_area, true, false).first + MESSAGE_CLEARANCE, right - least);
     left += lean;
     right -= lean;
     room = right - left;
@@ -625,21 +658,20 @@ void TableScreen::_fit_middle() {
         double slot = std::max(card_w * scale, caption);
         gap = int(std::floor(std::clamp((room - n * slot) / (n - 1), 2.0, double(base_gap))));
     }
-    double half = row_width() / 2, middle = w / 2;
+    double half = row_width() / 2, middle = centre;
     if (2 * half >= room)
         middle = (left + right) / 2;
     else if (middle - half < left)
         middle = left + half;
     else if (middle + half > right)
         middle = right - half;
-    double shift = std::round(middle - w / 2);
+    double shift = std::round(middle - centre);
     if (shift != _trick_shift) {
         _trick_shift = shift;
         _shift_trick_row();
     }
     // A result taller than the room beside the info card moves down below it
     // (the hand has left the table by then).
-    auto* box = static_cast<MarginContainer*>(_middle);
     double pushed = 0;
     bool result = result_showing() && hand_views().empty();
     if (result && _player_hand->least_size().height() > 0) {
@@ -657,8 +689,8 @@ void TableScreen::_fit_middle() {
                                         std::max(slack + box->margins().top(), 0.0));
     }
     pushed = std::round(pushed);
-    if (box->margins().top() != pushed) {
-        box->set_margins(QMarginsF(0, pushed, 0, 0));
+    if (box->margins().top() != pushed || box->margins().left() != 2 * offset) {
+        box->set_margins(QMarginsF(2 * offset, pushed, 0, 0));
         _queue_layout();
     }
     if (scale != _trick_scale || gap != _trick_gap) {

@@ -63,6 +63,12 @@ QSizeF Wall::painted_size(const TableSkin& look) {
     return area ? area->texture(look.background).size() : QSizeF();
 }
 
+double Wall::piece_scale(QSizeF screen, const TableSkin& look) {
+    QSizeF painting = painted_size(look);
+    if (painting.isEmpty() || screen.isEmpty()) return 1;
+    return std::min(1.0, CafeFit::scale_on(screen, painting) / CafeFit::scale_on(CafeFit::BASE, painting));
+}
+
 std::vector<Control*> Wall::centerpieces() {
     if (_trophies && _trophies->board()) return {_trophies->board()};
     return {};
@@ -174,27 +180,54 @@ void Wall::_lay_out() {
     const TableSkin& look = *skin();
     const bool painted = has_painting(look);
     QSizeF painting = painted_size(look);
-    QSizeF home = painted ? TREE_SIZE : Dog::BED_SIZE;
-    QPointF foot;
-    if (painted) {
-        foot = Desk::to_screen(TREE_FOOT, size(), painting);
-        foot = QPointF(std::min(foot.x(), W - home.width() / 2 - RIGHT_CLEAR), std::min(foot.y(), H - ABOVE_MENU));
-    } else {
-        foot = QPointF(BED_ACROSS * W, H - BED_UP + Dog::BED_SIZE.height());
+    const double k = piece_scale(size(), look);
+    const QSizeF own = painted ? TREE_SIZE : Dog::BED_SIZE;
+    const double most_step = painted ? TREE_STEP : BED_STEP;
+    const QSizeF home = own * k;
+    // The first home's foot and the step between homes on a screen, for
+    // pieces at scale s.
+    auto row = [&](QSizeF screen, double s) {
+        const double w = screen.width(), h = screen.height(), half = own.width() * s / 2;
+        QPointF foot;
+        if (painted) {
+            foot = Desk::to_screen(TREE_FOOT, screen, painting);
+            // Smaller trees keep a smaller margin, so they still stand on
+            // the painting's floor (the first one's foot a few pixels behind
+            // the menu button on the narrow screen).
+            foot = QPointF(std::min(foot.x(), w - half - RIGHT_CLEAR), std::min(foot.y(), h - ABOVE_MENU * s));
+        } else {
+            foot = QPointF(BED_ACROSS * w, h - BED_UP + own.height() * s);
+        }
+        return std::pair{foot, std::min(most_step * s, (foot.x() - half - LEFT_CLEAR) / 4)};
+    };
+    auto [foot, step] = row(size(), k);
+    if (k < 1) {
+        // Smaller homes keep the spacing they have on the base screen, scaled
+        // with them: the first moves right for it as far as the screen allows.
+        const double half = home.width() / 2, base_step = row(CafeFit::BASE, 1).second * k;
+        if (step < base_step) {
+            foot.setX(std::min(LEFT_CLEAR + half + 4 * base_step, W - half - RIGHT_CLEAR));
+            step = std::min(most_step * k, (foot.x() - half - LEFT_CLEAR) / 4);
+        }
     }
-    double step = std::min(painted ? TREE_STEP : BED_STEP, (foot.x() - home.width() / 2 - LEFT_CLEAR) / 4);
     for (size_t i = 0; i < _stands.size(); ++i) {
         QPointF corner(std::round(foot.x() - (home.width() / 2 + i * step)), std::round(foot.y() - home.height()));
+        _stands[i]->set_uniform_scale(k);
         _stands[i]->set_position(corner);
-        for (size_t s = 0; s < 2 && 2 * i + s < _shadows.size(); ++s)
-            _shadows[2 * i + s]->set_position(corner + TREE_SHADOW_AT[s]);
+        for (size_t s = 0; s < 2 && 2 * i + s < _shadows.size(); ++s) {
+            _shadows[2 * i + s]->set_uniform_scale(k);
+            _shadows[2 * i + s]->set_position(corner + TREE_SHADOW_AT[s] * k);
+        }
     }
     if (painted) {
         QPointF light = Desk::to_screen(LIGHT_AT, size(), painting);
+        _air->set_uniform_scale(k);
         _air->set_position(QPointF(std::round(light.x()), std::round(light.y())));
     }
-    for (DeskItem* pet : _pets)
+    for (DeskItem* pet : _pets) {
+        pet->set_uniform_scale(k);
         if (pet->is_inside_tree()) pet->place();
+    }
     _trophies->fit(size());
 }
 
@@ -203,7 +236,7 @@ Wall::Action Wall::_action_at(QPointF at, int* pet_index) const {
         for (size_t i = 0; i < _pets.size(); ++i) {
             DeskItem* pet = _pets[i];
             if (!pet || pet->is_queued_for_deletion()) continue;
-            if (hit_box_of(pet).contains(at - pet->position())) {
+            if (hit_box_of(pet).contains(pet->mapFromItem(this, at))) {
                 if (pet_index) *pet_index = int(i);
                 return Action::PET;
             }
@@ -223,7 +256,7 @@ void Wall::mousePressEvent(QGraphicsSceneMouseEvent* event) {
         DeskItem* pet = _pets[size_t(index)];
         auto prop = RoomDressing::prop_on(pet->shown());
         PlaytestLog::write("wall", (prop ? prop->key() : pet->item_name()) + " clicked");
-        pet->press(at - pet->position());
+        pet->press(pet->mapFromItem(this, at));
         break;
     }
     case Action::BOARD:

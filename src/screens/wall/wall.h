@@ -66,6 +66,11 @@ public:
     static bool has_painting(const TableSkin& look);
     // The size of the look's wall painting as shown (after its crop).
     static QSizeF painted_size(const TableSkin& look);
+    // How large the wall's pieces (homes, pets, board, shelf, cup, dust) show
+    // on a screen: their own size where the painting shows as on the base
+    // screen, smaller where it shows smaller (the narrow screen), so each
+    // keeps the room the painting gives it.
+    static double piece_scale(QSizeF screen, const TableSkin& look);
 
     std::vector<Control*> centerpieces() override;
 

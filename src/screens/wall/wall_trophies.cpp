@@ -92,6 +92,7 @@ void WallTrophies::refresh(std::shared_ptr<const TableSkin> look) {
 void WallTrophies::fit(QSizeF screen) {
     if (!_board || !_skin) return;
     const double W = screen.width();
+    const double k = Wall::piece_scale(screen, *_skin);
     QPointF corner, shelf_top;
     if (Wall::has_painting(*_skin)) {
         QSizeF painted = Wall::painted_size(*_skin);
@@ -99,32 +100,38 @@ void WallTrophies::fit(QSizeF screen) {
         shelf_top = Desk::to_screen(SHELF_AT, screen, painted);
     } else {
         corner = BOARD_AT * (W / PLAIN_WIDTH);
-        shelf_top = corner + PLAIN_SHELF_FROM;
+        shelf_top = corner + PLAIN_SHELF_FROM * k;
     }
     corner = QPointF(std::round(std::max(corner.x(), LEFT_CLEAR)), std::round(std::max(corner.y(), TOP_CLEAR)));
+    _board->set_uniform_scale(k);
     _board->set_position(corner);
-    double shelf_w = _shelf->size().width();
+    _shelf->set_uniform_scale(k);
+    double shelf_w = _shelf->size().width() * k;
     shelf_top.setX(std::min(shelf_top.x(), W - shelf_w / 2 - SHELF_EDGE));
     _shelf->set_position(QPointF(std::round(shelf_top.x() - shelf_w / 2), std::round(shelf_top.y())));
     if (_cup) {
         QPointF at = _shelf->position();
-        _cup->set_position(QPointF(std::round(at.x() + (shelf_w - _cup->size().width()) / 2),
-                                   at.y() - _cup->size().height()));
+        QSizeF cup = _cup->size() * k;
+        _cup->set_uniform_scale(k);
+        _cup->set_position(QPointF(std::round(at.x() + (shelf_w - cup.width()) / 2), at.y() - cup.height()));
         if (_cup_glow) {
-            QRectF cup = _cup->rect_in_parent();
-            _cup_glow->set_position(cup.center() - QPointF(CUP_GLOW.width(), CUP_GLOW.height()));
+            QPointF middle = _cup->position() + QPointF(cup.width() / 2, cup.height() / 2);
+            _cup_glow->set_uniform_scale(k);
+            _cup_glow->set_position(middle - QPointF(CUP_GLOW.width(), CUP_GLOW.height()) * k);
         }
     }
 }
 
 QRectF WallTrophies::board_box() const {
-    return _board ? QRectF(_board->position(), QSizeF(BOARD.width() * PX, BOARD.height() * PX)) : QRectF();
+    return _board ? QRectF(_board->position(), QSizeF(BOARD.width() * PX, BOARD.height() * PX) * _board->scale2().x())
+                  : QRectF();
 }
 
 QRectF WallTrophies::cup_box() const {
     if (!_shelf) return {};
     QPointF at = _shelf->position();
-    return QRectF(at.x(), at.y() - 72, _shelf->size().width(), 72 + _shelf->size().height());
+    double k = _shelf->scale2().x();
+    return QRectF(at.x(), at.y() - 72 * k, _shelf->size().width() * k, (72 + _shelf->size().height()) * k);
 }
 
 }  // namespace velloran

@@ -61,7 +61,7 @@ public:
     void refresh(std::shared_ptr<const TableSkin> look);
     // Places them on a screen of that size.
     void fit(QSizeF screen);
-    // The board's rectangle on screen (its corner, 380 x 224).
+    // The board's rectangle on screen (its corner, 380 x 224 at the pieces' scale).
     QRectF board_box() const;
     // The room over the shelf where the newest cup stands, cup or none.
     QRectF cup_box() const;

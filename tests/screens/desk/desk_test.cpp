@@ -561,6 +561,71 @@ TEST_F(DeskTest, TheRowSearchFindsNoCloserFreeSpotThanItsTarget) {
     }
 }
 
+// The controls of a narrow screen, where a base box keeps its size and only
+// its centre moves (x 0.75, y 0.7778): the search, the drag target and the
+// lit cells all keep clear of them.
+TEST_F(DeskTest, ThingsAndLitCellsKeepClearOfTheShownScreensControls) {
+    CafeArea area = table(QPolygonF({{0, 200}, {1280, 200}, {1280, 720}, {0, 720}}));
+    const QSizeF narrow(960, 560);
+    Desk::controls_on = [](QSizeF) { return std::vector<QRectF>{{40, 300, 60, 60}, {0, 450, 200, 110}}; };
+    Desk::Tops t = Desk::tops_on(area, BASE_PAINTING, narrow);
+    ASSERT_EQ(t.controls.size(), 2u);
+    Desk::Tops plain = Desk::tops(area, BASE_PAINTING);
+    // A 40 x 40 box at base (60, 380) shows at (50, 300.4) on the narrow screen.
+    EXPECT_FALSE(Desk::is_free({60, 380, 40, 40}, t, {}));
+    EXPECT_TRUE(Desk::is_free({60, 380, 40, 40}, plain, {}));
+    EXPECT_TRUE(Desk::is_free({150, 380, 40, 40}, t, {}));
+    // The row search agrees with the full test: no whole-pixel spot nearer
+    // than its target is free.
+    auto box = thing("narrow-box", {60, 50});
+    for (QPointF from : {QPointF(120, 400), QPointF(20, 560), QPointF(140, 420)}) {
+        auto got = Desk::target(*box, from, t, BASE_PAINTING, {});
+        ASSERT_TRUE(got) << from.x() << ", " << from.y();
+        EXPECT_TRUE(Desk::is_free(Desk::box_at(*box, *got, BASE_PAINTING), t, {}));
+        double found = std::hypot(got->x() - from.x(), got->y() - from.y());
+        for (int dy = -49; dy <= 49; ++dy)
+            for (int dx = -59; dx <= 59; ++dx) {
+                if (std::hypot(dx, dy) >= found - 1e-6) continue;
+                QRectF b = Desk::box_at(*box, from + QPointF(dx, dy), BASE_PAINTING);
+                EXPECT_FALSE(Desk::is_free(b, t, {})) << from.x() << ", " << from.y() << " moved by " << dx << ", " << dy;
+            }
+    }
+    // No lit cell, drawn on the narrow screen, meets a control.
+    auto lit = DeskPanel::find_lit(t);
+    ASSERT_FALSE(lit.empty());
+    for (const QRectF& cell : lit)
+        for (const QRectF& c : t.controls) EXPECT_FALSE(Desk::overlap(Desk::space_on(cell, narrow), c)) << cell.x();
+    EXPECT_GT(DeskPanel::find_lit(plain).size(), lit.size());
+    Desk::controls_on = nullptr;
+}
+
+// A desk too crowded for its controls: what has room beside them keeps it,
+// whatever its size; what has none stays out, where they hide least of it.
+TEST_F(DeskTest, ACrowdedDeskKeepsEveryThingAndHidesAsLittleAsItCan) {
+    // Room on the left: only a strip of the table top 100 px high is clear.
+    CafeArea area = table(QPolygonF({{0, 300}, {1280, 300}, {1280, 720}, {0, 720}}));
+    Desk::controls_on = [](QSizeF screen) {
+        return std::vector<QRectF>{{0, 400, 250, screen.height() - 400}, {1030, 0, 250, screen.height()}};
+    };
+    Desk::Tops t = Desk::tops_on(area, BASE_PAINTING, Desk::BASE);
+    auto big = thing("crowd-big", {150, 150}, {20, 320});
+    auto small = thing("crowd-small", {60, 60}, {40, 560});
+    Desk::Stands stands = Desk::arrange({big, small}, {}, t, BASE_PAINTING);
+    ASSERT_EQ(stands.size(), 2u);
+    QRectF small_box = Desk::box_at(*small, stands[small.get()], BASE_PAINTING);
+    QRectF big_box = Desk::box_at(*big, stands[big.get()], BASE_PAINTING);
+    EXPECT_TRUE(Desk::is_free(small_box, t, {}));
+    EXPECT_FALSE(Desk::overlap(small_box, big_box));
+    // The big one shows 100 of its 150 rows above the controls at best.
+    double hidden = 0;
+    for (const QRectF& c : t.controls) {
+        QRectF both = big_box.intersected(c);
+        hidden += both.width() * both.height();
+    }
+    EXPECT_LE(hidden, 150 * 50 + 1);
+    Desk::controls_on = nullptr;
+}
+
 TEST_F(DeskTest, LitCellsFollowTheTableTopAroundTheBand) {
     // A table top reaching past the screen's right edge.
     CafeArea area = table(QPolygonF({{0, 0}, {1400, 0}, {1400, 720}, {0, 720}}));

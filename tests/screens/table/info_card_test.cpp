@@ -79,8 +79,79 @@ TEST_F(InfoCardTest, TheSameFactsTwiceDoNotBuildTheCardAgain) {
     EXPECT_EQ(fits, fitted);
     EXPECT_EQ(card->trump_suit(), 2);
     EXPECT_EQ(card->text(), "Whist\nTrump, every hand\nDealer: you\nHand 1");
+    // A new footer is set in the card as built, and the card fits it again.
     show("Whist", hand, {}, "Hand 2");
-    EXPECT_EQ(card->builds(), builds + 1);
+    EXPECT_EQ(card->builds(), builds);
+    EXPECT_EQ(fits, fitted + 1);
+    EXPECT_EQ(card->text(), "Whist\nTrump, every hand\nDealer: you\nHand 2");
+    auto* footer = dynamic_cast<TextLabel*>(card->find_child("Footer", true));
+    ASSERT_NE(footer, nullptr);
+    EXPECT_EQ(footer->text(), "Hand 2");
+}
+
+// New words in rows of the same kinds are set in place; a row of another
+// kind, another trump or a row too wide for the card builds it again. Either
+// way the card shows the new facts and fits them.
+TEST_F(InfoCardTest, NewWordsAreSetInPlaceAndOtherRowsBuildTheCardAgain) {
+    std::vector<Row> first{Row::trump(2, "Trump: hearts"), Row("dealer", "Dealer: you", "deals next")};
+    struct Case {
+        const char* what;
+        std::vector<Row> hand;
+        std::string footer;
+        bool built;
+        std::vector<std::string> words;
+    };
+    std::string wide(60, 'W');
+    std::vector<Case> cases{
+        {"new footer", first, "Hand 1 · trick 2 of 13", false, {"Trump: hearts", "Dealer: you"}},
+        {"new words", {Row::trump(2, "Trump: hearts"), Row("dealer", "Dealer: West", "deals next")}, "Hand 1", false,
+         {"Trump: hearts", "Dealer: West"}},
+        {"new note", {Row::trump(2, "Trump: hearts"), Row("dealer", "Dealer: you", "after East")}, "Hand 1", false,
+         {"Trump: hearts", "Dealer: you"}},
+        {"words broken at their dots", {Row::trump(2, "Trump: hearts"), Row("dealer", "Dealer: you · East · West · North")},
+         "Hand 1", true, {"Trump: hearts", "Dealer: you\nEast\nWest\nNorth"}},
+        {"another trump", {Row::trump(3, "Trump: spades"), Row("dealer", "Dealer: you", "deals next")}, "Hand 1", true,
+         {"Trump: spades", "Dealer: you"}},
+        {"another icon", {Row::trump(2, "Trump: hearts"), Row("left", "Dealer: you", "deals next")}, "Hand 1", true,
+         {"Trump: hearts", "Dealer: you"}},
+        {"a row more", {Row::trump(2, "Trump: hearts"), Row("dealer", "Dealer: you", "deals next"), Row("bang", "Stuck")},
+         "Hand 1", true, {"Trump: hearts", "Dealer: you", "Stuck"}},
+        {"a row too wide", {Row::trump(2, "Trump: hearts"), Row("dealer", wide, "deals next")}, "Hand 1", true,
+         {"Trump: hearts", wide}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        show("Whist", first, {}, "Hand 1");
+        int builds = card->builds();
+        int fitted = fits;
+        show("Whist", c.hand, {}, c.footer);
+        EXPECT_EQ(card->builds(), builds + (c.built ? 1 : 0));
+        EXPECT_EQ(fits, fitted + 1);
+        EXPECT_EQ(words_shown(), c.words);
+        std::string text = "Whist";
+        for (const Row& r : c.hand) text += "\n" + r.words + (r.note.empty() ? "" : "\n" + r.note);
+        EXPECT_EQ(card->text(), text + "\n" + c.footer);
+        auto* footer = dynamic_cast<TextLabel*>(card->find_child("Footer", true));
+        ASSERT_NE(footer, nullptr);
+        EXPECT_EQ(footer->text(), c.footer);
+        std::vector<std::string> notes;
+        std::function<void(Control*)> walk = [&](Control* k) {
+            if (k->name() == "Note")
+                if (auto* l = dynamic_cast<TextLabel*>(k)) notes.push_back(l->text());
+            for (Control* kid : k->children()) walk(kid);
+        };
+        walk(card);
+        std::vector<std::string> wanted;
+        for (const Row& r : c.hand)
+            if (!r.note.empty()) wanted.push_back(r.note);
+        EXPECT_EQ(notes, wanted);
+        EXPECT_EQ(card->trump_suit(), c.hand.front().suit);
+        // Grown to hold what it shows.
+        EXPECT_GE(card->size().height(), card->minimumSize().height());
+        EXPECT_EQ(card->position().x() + card->size().width(), 1256);
+        // A wide row widens the card for good: the next case starts anew.
+        if (card->size().width() > InfoCard::MIN_WIDTH) card->set_skin(TableSkin::load_look("classic"));
+    }
 }
 
 TEST_F(InfoCardTest, AGoalLineTooWideBreaksAtItsDotsWithCapitals) {

@@ -214,6 +214,13 @@ TEST_P(TableAtEverySize, EveryMomentOfAHandIsReadableAndNothingLiesOnAnother) {
     EXPECT_LE(words->content_size().width(), words->size().width() + 1);
     EXPECT_LE(words->content_size().height(), words->size().height() + 1);
     EXPECT_EQ(words->plain_text().toStdString(), table->result_words());
+    // The result beside the open book.
+    ASSERT_TRUE(press(table->find_child("Buttons")->find_child("RulebookButton")));
+    expect_clean("result_rulebook");
+    under = under_the_book(table, GetParam().narrow);
+    EXPECT_TRUE(under.empty()) << text::join(under, "\n");
+    EXPECT_LE(words->content_size().width(), words->size().width() + 1);
+    EXPECT_LE(words->content_size().height(), words->size().height() + 1);
 }
 
 // What the answer buttons must stay off besides the pieces: the seats' cards
@@ -324,6 +331,31 @@ TEST_P(TableAtEverySize, TheGamesEndIsReadableAndNothingLiesOnAnother) {
     ASSERT_TRUE(play_to_the_end(600)) << table->status_text();
     expect_clean("end");
 }
+
+// A two-seat game: the message beside the open book keeps its width, and
+// the book lies on neither the message nor the hand nor a button.
+class TwoSeatsAtEverySize : public TableTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(TwoSeatsAtEverySize, TheMessageKeepsItsWidthBesideTheOpenBook) {
+    if (GetParam()) {
+        window.resize(960, 560);
+        window.set_fit(QSize(960, 560), std::nullopt);
+        QApplication::processEvents();
+    }
+    open({.rules = hearts_for(2), .pause = 0.01});
+    ASSERT_TRUE(run_until([&] { return table->awaits_you(); }));
+    frame();
+    double closed = table->message_width();
+    ASSERT_TRUE(press(table->find_child("Buttons")->find_child("RulebookButton")));
+    frame();
+    frame();
+    EXPECT_EQ(table->message_width(), closed) << table->status_text();
+    std::vector<std::string> under = under_the_book(table, true);
+    EXPECT_TRUE(under.empty()) << text::join(under, "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, TwoSeatsAtEverySize, ::testing::Values(false, true),
+                         [](const auto& info) { return std::string(info.param ? "At960" : "At1280"); });
 
 // Through whole hands of every packaged game, and of Oh Hell (whose seats
 // also tell the prediction) at three to six seats, every seat's panel stays

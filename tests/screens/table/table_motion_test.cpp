@@ -3,7 +3,11 @@
 // the pictures the flights show, shared and drawn ahead.
 #include "screens/table/table_harness.h"
 
+#include <QScreen>
+
 #include "kit/cards/stamp_sticker.h"
+#include "platform/controls.h"
+#include "platform/device_cache.h"
 #include "screens/table/card_picture.h"
 
 namespace velloran::testing {
@@ -166,6 +170,210 @@ TEST_F(TableMotion, ARedrawKeepsTheCardsThatDidNotChange) {
     }
 }
 
+// Where a card control lies in its row (the hand row, a seat's fan): its four corners there.
+QPolygonF corners_of(const CardView* v, const Control* row) {
+    return v->mapToItem(row, QRectF(QPointF(0, 0), CardView::CARD_SIZE));
+}
+const Control* hand_row(const CardView* v) { return v->parent_control()->parent_control()->parent_control(); }
+
+bool near(const QPolygonF& a, const QPolygonF& b) {
+    if (a.size() != b.size()) return false;
+    for (int i = 0; i < a.size(); ++i)
+        if (std::abs(a[i].x() - b[i].x()) > 0.01 || std::abs(a[i].y() - b[i].y()) > 0.01) return false;
+    return true;
+}
+
+// A card leaving the hand or a seat's fan leaves the rest of it standing:
+// the same controls, moved up to where a row made afresh puts them, shown
+// once their flights land and pressable exactly when the rules allow.
+TEST_F(TableMotion, APlayedCardLeavesTheRestOfTheHandAndFansWhereAFreshRowPutsThem) {
+    for (const char* look : {"neon_cafe", "classic"}) {
+        SCOPED_TRACE(look);
+        open({.rules = template_named("Hearts"), .pause = 0.3, .look = look});
+        int rounds = 0;
+        for (int round = 0; round < 3; ++round) {
+            ASSERT_TRUE(run_until([&] {
+                if (table->awaits_your_card() && table->game()->state.phase == "tricks" && table->is_settled())
+                    return true;
+                play_your_turn();
+                return false;
+            }, 60)) << "round " << round;
+            std::map<const Card*, QPointer<CardView>> hand, fans;
+            std::set<const Card*> received;
+            for (CardView* v : table->hand_views()) {
+                hand[v->card()->in_hand()] = v;
+                if (v->has_meta("received")) received.insert(v->card()->in_hand());
+            }
+            for (const auto& [seat, view] : table->seat_views())
+                for (Control* k : view.fan->children())
+                    if (auto* v = qobject_cast<CardView*>(k); v && !v->is_queued_for_deletion()) fans[v->card().get()] = v;
+            ASSERT_TRUE(play_your_turn());
+            // The pointer leaves the hand, so no card stays straightened under it.
+            send_mouse(window, QEvent::MouseMove, QPoint(640, 4));
+            ASSERT_TRUE(run_until([&] {
+                return table->is_settled() && table->flights_in_air() == 0 && !table->awaits_you();
+            }, 10) || table->awaits_you());
+            ASSERT_TRUE(run_until([&] { return table->flights_in_air() == 0; }, 3));
+            std::vector<CardView*> now = table->hand_views();
+            ASSERT_EQ(now.size() + 1, hand.size());
+            int count = int(now.size());
+            std::vector<QPolygonF> kept_places;
+            for (int i = 0; i < count; ++i) {
+                CardView* v = now[size_t(i)];
+                // A received card loses its mark at the first play, and is made anew without it.
+                bool marked = received.count(v->card()->in_hand()) > 0;
+                EXPECT_EQ(hand[v->card()->in_hand()].data() == v, marked == v->has_meta("received"))
+                    << "hand card " << v->card()->text();
+                EXPECT_TRUE(hand.count(v->card()->in_hand())) << v->card()->text();
+                EXPECT_EQ(v->own_opacity(), 1.0) << v->card()->text();
+                EXPECT_DOUBLE_EQ(v->rotation_degrees(), table->_fan_angle(i, count)) << v->card()->text();
+                EXPECT_DOUBLE_EQ(v->scale2().x(), table->_hand_scale(count)) << v->card()->text();
+                kept_places.push_back(corners_of(v, hand_row(v)));
+            }
+            std::map<int, std::vector<QPolygonF>> kept_fans;
+            for (const auto& [seat, view] : table->seat_views()) {
+                for (Control* k : view.fan->children())
+                    if (auto* v = qobject_cast<CardView*>(k); v && !v->is_queued_for_deletion()) {
+                        if (fans.count(v->card().get())) EXPECT_EQ(fans[v->card().get()].data(), v) << "seat " << seat;
+                        EXPECT_EQ(v->own_opacity(), 1.0);
+                        kept_fans[seat].push_back(corners_of(v, view.fan));
+                    }
+            }
+            if (table->awaits_your_card()) {
+                auto choice = table->game()->pending_choice();
+                std::set<const Card*> legal;
+                for (const Option& o : choice->options)
+                    if (o.is_card()) legal.insert(o.card()->in_hand());
+                for (CardView* v : now) EXPECT_EQ(v->is_disabled(), !legal.count(v->card()->in_hand())) << v->card()->text();
+            }
+            // The same look anew makes every row afresh: each card lies where the kept one did.
+            table->set_skin(std::make_shared<TableSkin>(*TableSkin::load_look(look)));
+            frame();
+            frame();
+            std::vector<CardView*> fresh = table->hand_views();
+            ASSERT_EQ(fresh.size(), now.size());
+            for (size_t i = 0; i < fresh.size(); ++i) {
+                EXPECT_NE(fresh[i], now[i]);
+                EXPECT_TRUE(near(corners_of(fresh[i], hand_row(fresh[i])), kept_places[i])) << "hand card " << i;
+            }
+            for (const auto& [seat, view] : table->seat_views()) {
+                std::vector<QPolygonF> places;
+                for (Control* k : view.fan->children())
+                    if (auto* v = qobject_cast<CardView*>(k); v && !v->is_queued_for_deletion())
+                        places.push_back(corners_of(v, view.fan));
+                ASSERT_EQ(places.size(), kept_fans[seat].size()) << "seat " << seat;
+                for (size_t i = 0; i < places.size(); ++i)
+                    EXPECT_TRUE(near(places[i], kept_fans[seat][i])) << "seat " << seat << " card " << i;
+            }
+            ++rounds;
+        }
+        EXPECT_EQ(rounds, 3);
+        delete table;
+        table = nullptr;
+        frame();
+    }
+}
+
+// What the window shows now, as repainted frame by frame (not drawn afresh).
+QImage on_screen(GameWindow& window) {
+    QApplication::processEvents();
+    return window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// How far two pictures' pixels differ inside a rectangle, at most per channel.
+int most_apart(const QImage& a, const QImage& b, QRect r) {
+    r = r.intersected(a.rect());
+    int most = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) {
+            QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            most = std::max({most, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                             std::abs(qBlue(p) - qBlue(q))});
+        }
+    return most;
+}
+
+// The info card and the seats' texts are kept across redraws; a trick
+// taken still shows on them: the taker's text and the card's footer say the
+// new count, and the window repaints them as a picture drawn afresh shows them.
+TEST_F(TableMotion, ATakenTrickShowsOnTheKeptInfoCardAndSeatText) {
+    for (const char* look : {"neon_cafe", "classic"}) {
+        SCOPED_TRACE(look);
+        open({.rules = template_named("Hearts"), .pause = 0.3, .look = look});
+        auto paint_until = [&](const std::function<bool()>& done, double seconds) {
+            return run_until([&] {
+                QApplication::processEvents();
+                if (done()) return true;
+                play_your_turn();
+                return false;
+            }, seconds);
+        };
+        int seen = 0;
+        for (int trick = 0; trick < 6 && seen < 2; ++trick) {
+            // The start of a trick, everything landed.
+            ASSERT_TRUE(paint_until([&] {
+                TrickGame& g = *table->game();
+                return g.state.phase == "tricks" && g.state.plays.empty() && table->is_settled() &&
+                       table->flights_in_air() == 0 && table->trick_views().empty();
+            }, 60));
+            TrickGame& g = *table->game();
+            std::map<int, int> won;
+            for (const auto& [seat, view] : table->seat_views()) won[seat] = g.tricks_won(seat);
+            auto* footer = dynamic_cast<TextLabel*>(table->info_card()->find_child("Footer", true));
+            ASSERT_NE(footer, nullptr);
+            QPointer<TextLabel> kept_footer(footer);
+            std::string footer_before = footer->text();
+            int builds = table->info_card()->builds();
+            QImage before = on_screen(window);
+            // The trick is played out and taken.
+            int tricks = 0;
+            for (const auto& [seat, n] : won) tricks += n;
+            tricks += g.tricks_won(TableScreen::YOU);
+            ASSERT_TRUE(paint_until([&] {
+                int now = g.tricks_won(TableScreen::YOU);
+                for (const auto& [seat, view] : table->seat_views()) now += g.tricks_won(seat);
+                return now > tricks && g.state.plays.empty() && table->is_settled() && table->flights_in_air() == 0 &&
+                       table->trick_views().empty() && !table->info_card()->is_fitting();
+            }, 60));
+            for (int i = 0; i < 3; ++i) {
+                frame();
+                QApplication::processEvents();
+            }
+            int taker = -1;
+            for (const auto& [seat, view] : table->seat_views())
+                if (g.tricks_won(seat) > won[seat]) taker = seat;
+            if (taker < 0 || g.state.phase != "tricks") continue;
+            ++seen;
+            QImage shown = on_screen(window);
+            bool keeps = DeviceCache::enabled;
+            DeviceCache::enabled = false;
+            QImage afresh = window.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            DeviceCache::enabled = keeps;
+            ASSERT_EQ(shown.size(), afresh.size());
+            // The footer: the same label, its new words, repainted.
+            EXPECT_EQ(table->info_card()->builds(), builds);
+            ASSERT_TRUE(kept_footer);
+            EXPECT_NE(kept_footer->text(), footer_before);
+            std::string last = table->info_card()->text().substr(table->info_card()->text().rfind('\n') + 1);
+            EXPECT_EQ(kept_footer->text(), last);
+            QRect at = window.mapFromScene(kept_footer->sceneBoundingRect()).boundingRect();
+            EXPECT_GT(most_apart(before, shown, at), 40) << "footer " << kept_footer->text();
+            EXPECT_LE(most_apart(shown, afresh, at), 3) << "footer " << kept_footer->text();
+            // The taker's text.
+            TextLabel* label = table->seat_views().at(taker).label;
+            std::string count = std::to_string(g.tricks_won(taker)) + (g.tricks_won(taker) == 1 ? " trick" : " tricks");
+            EXPECT_NE(label->text().find("\n" + count + " "), std::string::npos) << label->text();
+            QRect where = window.mapFromScene(label->sceneBoundingRect()).boundingRect();
+            EXPECT_GT(most_apart(before, shown, where), 40) << label->text();
+            EXPECT_LE(most_apart(shown, afresh, where), 3) << label->text();
+        }
+        EXPECT_EQ(seen, 2);
+        delete table;
+        table = nullptr;
+        frame();
+    }
+}
+
 TEST_F(TableMotion, ANewLookOnALiveTableSetsEveryCardDownWithoutFlying) {
     open({.rules = template_named("Hearts"), .pause = 60});
     ASSERT_TRUE(run_until([&] { return table->awaits_you(); }, 5));
@@ -223,6 +431,46 @@ TEST_F(TableMotion, EveryBackOfALookIsOnePictureAndAPictureDrawnAheadIsTakenAgai
     std::unique_ptr<CardPicture> flying(CardPicture::of(flying_copy(queen, true, look, seat)));
     EXPECT_EQ(CardPicture::kept_count(), kept + 1);
     EXPECT_FALSE(flying->pixmap().isNull());
+}
+
+// A recipe seen before gives its kept picture without making the control;
+// the picture is the one the control draws, and a recipe of a look that is
+// gone is made afresh in the new look.
+TEST_F(TableMotion, ARecipeSeenBeforeTakesItsPictureWithoutMakingTheControl) {
+    auto look = std::make_shared<TableSkin>(*TableSkin::load_look("neon_cafe"));
+    CardPtr queen = Card::make(Card::CLUBS, 12);
+    QColor seat(0x8f, 0xd3, 0xff);
+    int made = 0;
+    auto make = [&](std::shared_ptr<const TableSkin> in, std::optional<QColor> mark) {
+        return [&made, in, queen, mark] {
+            ++made;
+            return flying_copy(queen, true, in, mark);
+        };
+    };
+    std::unique_ptr<CardPicture> first(CardPicture::of_recipe("queen in play", look, true, make(look, seat)));
+    std::unique_ptr<CardPicture> again(CardPicture::of_recipe("queen in play", look, true, make(look, seat)));
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(again->pixmap().cacheKey(), first->pixmap().cacheKey());
+    std::unique_ptr<CardPicture> drawn(CardPicture::of(flying_copy(queen, true, look, seat)));
+    EXPECT_EQ(drawn->pixmap().cacheKey(), first->pixmap().cacheKey());
+    EXPECT_FALSE(CardPicture::draw_ahead("queen in play", look, make(look, seat)));
+    EXPECT_EQ(made, 1);
+    // Another recipe is made, and shows what it is made of.
+    std::unique_ptr<CardPicture> plain(CardPicture::of_recipe("queen", look, true, make(look, std::nullopt)));
+    EXPECT_EQ(made, 2);
+    EXPECT_NE(plain->pixmap().cacheKey(), first->pixmap().cacheKey());
+    // The look goes; the same recipe in a new look is drawn in that look.
+    std::weak_ptr<TableSkin> gone = look;
+    look.reset();
+    first.reset();
+    again.reset();
+    drawn.reset();
+    ASSERT_TRUE(gone.expired());
+    auto classic = std::make_shared<TableSkin>(*TableSkin::load_look("classic"));
+    std::unique_ptr<CardPicture> other(CardPicture::of_recipe("queen in play", classic, true, make(classic, seat)));
+    EXPECT_EQ(made, 3);
+    std::unique_ptr<CardPicture> drawn_there(CardPicture::of(flying_copy(queen, true, classic, seat)));
+    EXPECT_EQ(other->pixmap().cacheKey(), drawn_there->pixmap().cacheKey());
 }
 
 TEST_F(TableMotion, TheTrickPicturesOfTheDealtCardsAreDrawnWhileNothingFlies) {

@@ -2,7 +2,11 @@
 // and shelf, the clicks that open the close-ups, and what survives a restart.
 #include <gtest/gtest.h>
 
+#include <QGraphicsItem>
 #include <QPainter>
+#include <QStyleOptionGraphicsItem>
+
+#include <functional>
 
 #include <map>
 #include <set>
@@ -113,6 +117,153 @@ TEST_F(WallTest, InTheClassicLookEveryWallPieceStandsOnPlainWallOrFloor) {
             EXPECT_LE(shades_under(rect), size_t(MOST_SHADES)) << name << " stands over furniture";
         unmake();
     }
+}
+
+// Where a control and what it holds are drawn, over the scene's first
+// size.width() x size.height() pixels: the pixels at least half opaque, so
+// faint shadows and glows count as wall.
+QImage drawn_alone(QGraphicsItem* piece, QSize size) {
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    QStyleOptionGraphicsItem option;
+    std::function<void(QGraphicsItem*)> draw = [&](QGraphicsItem* item) {
+        if (!item->isVisible()) return;
+        const QList<QGraphicsItem*> kids = item->childItems();
+        for (QGraphicsItem* kid : kids)
+            if (kid->flags() & QGraphicsItem::ItemStacksBehindParent) draw(kid);
+        painter.setTransform(item->sceneTransform());
+        painter.setOpacity(item->effectiveOpacity());
+        option.exposedRect = item->boundingRect();
+        item->paint(&painter, &option, nullptr);
+        for (QGraphicsItem* kid : kids)
+            if (!(kid->flags() & QGraphicsItem::ItemStacksBehindParent)) draw(kid);
+    };
+    draw(piece);
+    painter.end();
+    QImage mask(size, QImage::Format_Grayscale8);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x) mask.scanLine(y)[x] = qAlpha(image.pixel(x, y)) >= 128 ? 255 : 0;
+    return mask;
+}
+
+QImage filled(QRectF rect, QSize size) {
+    QImage mask(size, QImage::Format_Grayscale8);
+    mask.fill(0);
+    QRect r = rect.toAlignedRect().intersected(mask.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) mask.scanLine(y)[x] = 255;
+    return mask;
+}
+
+int overlap(const QImage& a, const QImage& b) {
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const uchar *p = a.constScanLine(y), *q = b.constScanLine(y);
+        for (int x = 0; x < a.width(); ++x) n += p[x] && q[x];
+    }
+    return n;
+}
+
+// The wall light's shade and bracket on the neon wall painting, in its pixels.
+constexpr QRectF NEON_LAMP{1413, 264, 57, 48};
+
+// Each piece of the wall has room of its own at either screen size in either
+// look: the board, the cup shelf with the room over it where the cup stands,
+// the painted wall light, every home and every pet. No two cover each other,
+// a pet lying on its own home aside. And the board the painting holds for the
+// real one (seen alone while the real one waits on arrival) never shows
+// around it: the painting's pixels in a band just outside the real board are
+// bare wallpaper, plum, with none of the frame's brown wood.
+TEST_F(WallTest, EveryWallPieceHasRoomOfItsOwnAndTheRealBoardCoversThePaintedOne) {
+    for (bool painted : {true, false})
+        for (QSize screen : {QSize(1280, 720), QSize(960, 560)}) {
+            SCOPED_TRACE(std::string(painted ? "neon " : "classic ") + std::to_string(screen.width()) + "x" +
+                         std::to_string(screen.height()));
+            resize_to(screen);
+            ledger({{"cat-tree", 5}, {"cat", 5}, {"dog-bed", 5}, {"dog", 5}}, 0, rows_of({"first-win"}));
+            make(painted ? neon() : classic(), "wall");
+            run(0.5);
+            ASSERT_EQ(Wall::has_painting(*look), painted);
+            ASSERT_EQ(wall->stands().size(), 5u);
+            ASSERT_EQ(wall->pets().size(), 5u);
+            CafePicture* cafe = view->picture();
+            const PictureView& shown = cafe->view();
+            const QRectF fit = cafe->picture_rect();
+            const double per = shown.region.width() / fit.width();
+            // A rectangle on the shown picture, in the scene.
+            auto on_scene = [&](QRectF on_picture) {
+                QRectF in_cafe(fit.topLeft() + (on_picture.topLeft() - shown.region.topLeft()) / per,
+                               on_picture.size() / per);
+                return cafe->mapRectToScene(in_cafe);
+            };
+            struct Piece {
+                std::string name;
+                QImage mask;
+                int home = -1;  // the home a pet lies on
+            };
+            std::vector<Piece> pieces;
+            QRectF board = wall->mapRectToScene(wall->trophies()->board_box());
+            QImage board_mask = drawn_alone(wall->trophies()->board(), screen);
+            QImage board_rect = filled(board, screen);
+            for (int y = 0; y < screen.height(); ++y)
+                for (int x = 0; x < screen.width(); ++x) board_mask.scanLine(y)[x] |= board_rect.scanLine(y)[x];
+            pieces.push_back({"the board", board_mask});
+            pieces.push_back({"the cup shelf", filled(wall->mapRectToScene(wall->trophies()->cup_box()), screen)});
+            if (painted) pieces.push_back({"the wall light", filled(on_scene(NEON_LAMP), screen)});
+            for (size_t i = 0; i < 5; ++i) {
+                pieces.push_back({wall->stands()[i]->name(), drawn_alone(wall->stands()[i], screen)});
+                pieces.push_back({"pet " + std::to_string(i + 1), drawn_alone(wall->pets()[i], screen), int(i)});
+            }
+            for (size_t a = 0; a < pieces.size(); ++a) {
+                EXPECT_GT(overlap(pieces[a].mask, pieces[a].mask), 0) << pieces[a].name << " is not drawn";
+                for (size_t b = a + 1; b < pieces.size(); ++b) {
+                    bool own_home = pieces[b].home >= 0 && pieces[a].name == wall->stands()[size_t(pieces[b].home)]->name();
+                    if (own_home) continue;
+                    EXPECT_EQ(overlap(pieces[a].mask, pieces[b].mask), 0)
+                        << pieces[a].name << " and " << pieces[b].name << " cover each other";
+                }
+            }
+            if (painted) {
+                // The lamp is where the painting says: its shade is bright.
+                QRect lamp = NEON_LAMP.toRect();
+                QColor shade = shown.picture.pixelColor(lamp.center().x(), lamp.top() + 6);
+                EXPECT_GT(shade.lightness(), 150) << "no lamp painted at the lamp's box";
+                // The painting's pixels in a band 8 px wide just outside the real board.
+                QRectF outside = board.adjusted(-8, -8, 8, 8);
+                QRectF in_cafe = cafe->mapRectFromScene(outside);
+                QRectF on_picture(shown.region.topLeft() + (in_cafe.topLeft() - fit.topLeft()) * per,
+                                  in_cafe.size() * per);
+                QRectF inner_cafe = cafe->mapRectFromScene(board);
+                QRectF inner(shown.region.topLeft() + (inner_cafe.topLeft() - fit.topLeft()) * per,
+                             inner_cafe.size() * per);
+                QRect cut = on_picture.toAlignedRect().intersected(shown.picture.rect());
+                QRect hole = inner.toRect();
+                int wood = 0;
+                for (int y = cut.top(); y <= cut.bottom(); ++y)
+                    for (int x = cut.left(); x <= cut.right(); ++x) {
+                        if (hole.contains(x, y)) continue;
+                        QColor c = shown.picture.pixelColor(x, y);
+                        wood += c.blue() < c.green();
+                    }
+                EXPECT_EQ(wood, 0) << "the painted board shows around the real one";
+            }
+            // However large the pets show, a click just inside one plays with it.
+            DeskItem* pet = wall->pets()[0];
+            QRectF hit = painted ? qobject_cast<Cat*>(pet)->hit_box() : qobject_cast<Dog*>(pet)->hit_box();
+            const std::string played = PlaytestLog::entry("00:00:00", "wall", painted ? "cat clicked" : "dog clicked").substr(8);
+            auto times_played = [&] {
+                std::string log = PlaytestLog::tail(400) + "\n";
+                int n = 0;
+                for (size_t at = log.find(played); at != std::string::npos; at = log.find(played, at + 1)) ++n;
+                return n;
+            };
+            const int before = times_played();
+            click_at(pet->mapToScene(hit.topLeft() + QPointF(3, 3)));
+            EXPECT_EQ(times_played(), before + 1) << "the click missed the pet";
+            EXPECT_EQ(wall->close_up(), nullptr);
+            unmake();
+        }
 }
 
 // The cat the shop sells is the cat that sits on the wall: the shop tile's
