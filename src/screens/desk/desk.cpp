@@ -306,6 +306,35 @@ Desk::Stands Desk::arrange(const std::vector<std::shared_ptr<CafeProp>>& things,
     return crowded_at_first < crowded ? at_first : stands;
 }
 
+double Desk::covered_area(const QRectF& box, const std::vector<QRectF>& rects) {
+    // Controls overlap one another (a seat on the felt's rim): count each
+    // covered pixel once, over the grid their edges cut the box into.
+    std::vector<QRectF> parts;
+    for (const QRectF& r : rects) {
+        QRectF both = box.intersected(r);
+        if (both.width() > 0 && both.height() > 0) parts.push_back(both);
+    }
+    if (parts.size() < 2) return parts.empty() ? 0 : parts[0].width() * parts[0].height();
+    std::vector<double> xs, ys;
+    for (const QRectF& p : parts) {
+        xs.insert(xs.end(), {p.left(), p.right()});
+        ys.insert(ys.end(), {p.top(), p.bottom()});
+    }
+    std::sort(xs.begin(), xs.end());
+    std::sort(ys.begin(), ys.end());
+    double area = 0;
+    for (size_t i = 0; i + 1 < xs.size(); ++i)
+        for (size_t j = 0; j + 1 < ys.size(); ++j) {
+            QPointF middle((xs[i] + xs[i + 1]) / 2, (ys[j] + ys[j + 1]) / 2);
+            for (const QRectF& p : parts)
+                if (p.contains(middle)) {
+                    area += (xs[i + 1] - xs[i]) * (ys[j + 1] - ys[j]);
+                    break;
+                }
+        }
+    return area;
+}
+
 std::optional<QPointF> Desk::least_hidden(const CafeProp& prop, QPointF from, const Tops& tops, QSizeF painted,
                                           const std::vector<QRectF>& others) {
     Tops plain = tops;
@@ -321,11 +350,7 @@ std::optional<QPointF> Desk::least_hidden(const CafeProp& prop, QPointF from, co
             QRectF box = at_from.translated(dx, dy);
             if (!is_free(box, plain, others)) continue;
             QRectF shown = item_on(box.adjusted(SHRINK, SHRINK, -SHRINK, -SHRINK), tops.screen);
-            double hidden = 0;
-            for (const QRectF& c : tops.controls) {
-                QRectF both = shown.intersected(c);
-                hidden += both.width() * both.height();
-            }
+            double hidden = covered_area(shown, tops.controls);
             double distance = std::hypot(dx, dy);
             if (hidden < best_hidden || (hidden == best_hidden && distance < best_distance)) {
                 best_hidden = hidden;

@@ -278,21 +278,35 @@ void TableScreen::_place_box(SeatView& view) {
     view.box->set_size(QSizeF(span.second - span.first, view.box->size().height()));
 }
 
-bool TableScreen::_left_seat_up() const {
-    if (!_rulebook_panel || !_rulebook_panel->isVisible() || !_laid_out() || ScreenSize::is_bigger(size())) return false;
+double TableScreen::_left_seat_front() const {
+    if (!_rulebook_panel || !_rulebook_panel->isVisible() || !_laid_out() || ScreenSize::is_bigger(size())) return -1;
     auto it = _seat_views.find(1);
-    return it != _seat_views.end() && it->second.box && !it->second.top;
+    if (it == _seat_views.end() || !it->second.box || it->second.top) return -1;
+    // A board or track in the top left corner keeps the raised seat beside it.
+    double w = size().width();
+    double front = EDGE;
+    for (const Control* c : {static_cast<const Control*>(_board), static_cast<const Control*>(_track)})
+        if (c && c->isVisible() && c->position().x() < w / 2)
+            front = std::max(front, c->position().x() + c->size().width() + TableLayout::TOP_ROW_CLEARANCE);
+    // Only when the row, the raised seat in front, still ends before the info card.
+    double end = front - TableLayout::TOP_ROW_CLEARANCE;
+    for (const auto& [seat, view] : _seat_views)
+        if (view.top || seat == 1) {
+            auto span = TableLayout::seat_span(view, _beside_room(view.box));
+            end += span.second - span.first + TableLayout::TOP_ROW_CLEARANCE;
+        }
+    if (_info && _info->size().width() > 0 && end > _top_right_corner().left() - TableLayout::TOP_ROW_CLEARANCE)
+        return -1;
+    return front;
 }
+
+bool TableScreen::_left_seat_up() const { return _left_seat_front() >= 0; }
 
 void TableScreen::_place_seats() {
     double w = size().width();
     for (SeatView* view : {&_your_seat, &_two_player_seat}) _place_box(*view);
-    const bool up = _left_seat_up();
-    // A board or track in the top left corner keeps the raised seat beside it.
-    double front = EDGE;
-    for (const Control* c : {static_cast<const Control*>(_board), static_cast<const Control*>(_track)})
-        if (up && c && c->isVisible() && c->position().x() < w / 2)
-            front = std::max(front, c->position().x() + c->size().width() + TableLayout::TOP_ROW_CLEARANCE);
+    const double front = _left_seat_front();
+    const bool up = front >= 0;
     std::vector<SeatView*> top_row;
     for (auto& [seat, view] : _seat_views) {
         if (view.top || (up && seat == 1))
