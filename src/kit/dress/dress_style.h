@@ -59,6 +59,8 @@ public:
 
 private:
     // The flat box's own drawing, without the picture kept of it.
+    // Lays a turned box from the picture kept for its turn; false when it is not turned.
+    bool _lay_turned(QPainter& painter, const QRectF& r) const;
     void _draw_flat(QPainter& painter, const QRectF& r) const;
     Kind _kind = Kind::EMPTY;
 };

@@ -454,6 +454,12 @@ TEST(DressStyle, ATurnedBoxLooksAsDrawnStraightOn) {
     StyleBox glow = card;
     glow.edge = QColor(255, 210, 90);
     glow.fill = QColor(255, 255, 255, 200);
+    // A pixel box: a 9 x 9 texture with a 3-pixel frame, corners of their own.
+    QImage tex(9, 9, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < 9; ++y)
+        for (int x = 0; x < 9; ++x)
+            tex.setPixel(x, y, (x < 3 || y < 3 || x > 5 || y > 5) ? qRgb(20 * x, 200 - 15 * y, 90) : qRgb(240, 230, 200));
+    StyleBox pixel = StyleBox::pixel(PixelBox(tex, 3, 3, 3, 3));
     struct Case {
         const StyleBox* box;
         double turn, x, y, scale, opacity;
@@ -461,6 +467,7 @@ TEST(DressStyle, ATurnedBoxLooksAsDrawnStraightOn) {
     const std::vector<Case> cases{
         {&card, -12.0, 40.0, 30.0, 1.0, 1.0}, {&card, -12.0, 40.25, 30.5, 1.0, 1.0}, {&card, 7.5, 33.7, 41.2, 0.85, 1.0},
         {&card, 3.0, 50.0, 20.0, 1.0, 0.6},   {&glow, -12.0, 40.0, 30.0, 1.0, 1.0},  {&glow, 18.0, 44.3, 25.9, 0.5, 1.0},
+        {&pixel, -12.0, 40.0, 30.0, 1.0, 1.0}, {&pixel, 9.0, 41.6, 28.3, 0.85, 1.0}, {&pixel, 9.0, 41.6, 28.3, 0.85, 0.5},
     };
     auto draw = [](const Case& c, bool straight) {
         QImage img(200, 200, QImage::Format_ARGB32_Premultiplied);
