@@ -457,6 +457,10 @@ Option AIPlayer::choose_turn(TrickGame& game, int seat, const OptionList& option
     return options[chosen];
 }
 
+size_t AIPlayer::choose_among(TrickGame& game, int seat, const Card* const* cards, size_t count) {
+    return pick_card(game, seat, cards, count);
+}
+
 CardPtr AIPlayer::choose_card(TrickGame& game, int seat) {
     CardList legal = game.legal_cards(seat);
     if (legal.empty()) return nullptr;

@@ -41,6 +41,8 @@ public:
 
     // A card of the options, or one of its placements.
     static Option choose_turn(TrickGame& game, int seat, const OptionList& options);
+    // Which of these cards (a turn's, none of them a placement) the seat would play.
+    static size_t choose_among(TrickGame& game, int seat, const Card* const* cards, size_t count);
     // The card the seat would play among its legal cards, placements left aside.
     static CardPtr choose_card(TrickGame& game, int seat);
     static CardList choose_pass(TrickGame& game, int seat, int count);

@@ -78,17 +78,29 @@ bool BalanceRun::Game::_step() {
     }
     if (!g->is_hand_over() && guard < CHOICES_PER_HAND) {
         ++guard;
-        const std::optional<Choice>& choice = g->pending();
+        // A turn's cards are read as the engine holds them, without options made of them.
+        TrickGame::OfferedCards cards;
+        const std::optional<Choice>& choice = g->pending_cards(cards);
         if (choice) {
             int s = choice->seat;
             bool by_player = s >= 0 && s < int(careful.size()) && careful[size_t(s)];
             if (result.first_leader == -1 && choice->kind == ChoiceKind::PLAY_CARD) result.first_leader = s;
+            size_t offered = cards.size();
             if (by_player) {
                 // A player weighing its options decides nothing for the rules.
                 if (counts) _count_into(nullptr);
-                Answer a = AIPlayer::choose(*g, *choice, &ai_dice);
+                std::optional<Answer> a;
+                if (offered > 0) {
+                    _card_room.clear();
+                    for (size_t i = 0; i < offered; ++i) _card_room.push_back(cards[i].get());
+                    a.emplace(cards[AIPlayer::choose_among(*g, s, _card_room.data(), offered)]);
+                } else {
+                    a.emplace(AIPlayer::choose(*g, *choice, &ai_dice));
+                }
                 if (counts) _count_into(counts);
-                g->answer_quietly(a);
+                g->answer_quietly(*a);
+            } else if (offered > 0) {
+                g->answer_quietly(Answer(cards[size_t(dice.index(int64_t(offered)))]));
             } else {
                 g->answer_quietly(BalanceTest::random_answer(*choice, dice));
             }

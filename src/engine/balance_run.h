@@ -58,6 +58,7 @@ public:
         void _finish();
         bool _several_hands = false;
         bool _counting = false;  // the blocks count into `counts` now
+        std::vector<const Card*> _card_room;  // a turn's cards, for the computer player
     };
 
     enum Kind { NONE, CAREFUL, SKILL_CAREFUL, SKILL_RANDOM };

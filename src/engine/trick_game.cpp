@@ -658,78 +658,66 @@ CardList TrickGame::legal_cards(int seat) {
 
 // ---- Sorting.
 
+namespace {
+// A sort key is its group times this, less the card's strength in it.
+constexpr int64_t SORT_GROUP = int64_t(1) << 32;
+}  // namespace
+
+void TrickGame::_put_in_order(CardList& hand) {
+    auto& keys = _sorting;
+    size_t n = keys.size();
+    // A stable insertion sort of the keys alone: hands are short.
+    for (size_t i = 1; i < n; ++i) {
+        auto moving = keys[i];
+        size_t j = i;
+        for (; j > 0 && moving.first < keys[j - 1].first; --j) keys[j] = keys[j - 1];
+        keys[j] = moving;
+    }
+    // Each card moves once, cycle by cycle, the cycle's first card held
+    // aside; a place filled points to itself.
+    for (size_t i = 0; i < n; ++i) {
+        if (keys[i].second == i) continue;
+        CardPtr first = std::move(hand[i]);
+        size_t at = i;
+        for (;;) {
+            size_t from = keys[at].second;
+            keys[at].second = uint32_t(at);
+            if (from == i) break;
+            hand[at] = std::move(hand[from]);
+            at = from;
+        }
+        hand[at] = std::move(first);
+    }
+    keys.clear();
+}
+
 void TrickGame::_sort_by_suit(CardList& hand) {
-    auto before = [](const CardPtr& a, const CardPtr& b) {
-        if (a->suit != b->suit) return a->suit < b->suit;
-        return a->rank > b->rank;
-    };
-    // A usual hand: its keys sorted on their own (stable, by where each card
-    // stood), then the cards moved once into their places.
-    constexpr size_t SHORT = 64;
-    if (hand.size() <= SHORT) {
-        size_t n = hand.size();
-        std::array<std::pair<int64_t, uint32_t>, SHORT> keys;
-        bool sorted = true;
-        for (size_t i = 0; i < n; ++i) {
-            keys[i] = {(int64_t(hand[i]->suit) << 32) - int64_t(hand[i]->rank), uint32_t(i)};
-            if (i > 0 && keys[i].first < keys[i - 1].first) sorted = false;
-        }
-        if (sorted) return;
-        for (size_t i = 1; i < n; ++i) {
-            auto moving = keys[i];
-            size_t j = i;
-            for (; j > 0 && moving.first < keys[j - 1].first; --j) keys[j] = keys[j - 1];
-            keys[j] = moving;
-        }
-        // Each card moves once, cycle by cycle, the cycle's first card held aside.
-        std::array<bool, SHORT> placed{};
-        for (size_t i = 0; i < n; ++i) {
-            if (placed[i] || keys[i].second == i) continue;
-            CardPtr first = std::move(hand[i]);
-            size_t at = i;
-            for (;;) {
-                placed[at] = true;
-                size_t from = keys[at].second;
-                if (from == i) break;
-                hand[at] = std::move(hand[from]);
-                at = from;
-            }
-            hand[at] = std::move(first);
-        }
+    // By suit, high ranks first; a hand already in order stays as it is.
+    auto& keys = _sorting;
+    keys.clear();
+    bool sorted = true;
+    for (size_t i = 0; i < hand.size(); ++i) {
+        keys.emplace_back(int64_t(hand[i]->suit) * SORT_GROUP - hand[i]->rank, uint32_t(i));
+        if (i > 0 && keys[i].first < keys[i - 1].first) sorted = false;
+    }
+    if (sorted) {
+        keys.clear();
         return;
     }
-    // A stable insertion sort: cards move without copies.
-    for (size_t i = 1; i < hand.size(); ++i) {
-        if (!before(hand[i], hand[i - 1])) continue;
-        CardPtr moving = std::move(hand[i]);
-        size_t j = i;
-        for (; j > 0 && before(moving, hand[j - 1]); --j) hand[j] = std::move(hand[j - 1]);
-        hand[j] = std::move(moving);
-    }
+    _put_in_order(hand);
 }
 
 void TrickGame::_sort_for_play(CardList& hand) {
-    std::vector<Keyed>& keyed = _sorting;
-    keyed.clear();
-    for (const CardPtr& c : hand) {
-        int cs = suit_of(*c);
+    // Trumps (and suitless cards) first, then by suit; the strongest first.
+    auto& keys = _sorting;
+    keys.clear();
+    for (size_t i = 0; i < hand.size(); ++i) {
+        const Card& c = *hand[i];
+        int cs = suit_of(c);
         int group = (cs == state.trump_suit || cs == Card::NO_SUIT) ? -100 : cs;
-        keyed.push_back({group, strength_of(*c), c});
+        keys.emplace_back(int64_t(group) * SORT_GROUP - strength_of(c), uint32_t(i));
     }
-    // A stable insertion sort: hands are short, and it needs no buffer.
-    auto before = [](const Keyed& a, const Keyed& b) {
-        if (a.group != b.group) return a.group < b.group;
-        return a.strength > b.strength;
-    };
-    for (size_t i = 1; i < keyed.size(); ++i) {
-        if (!before(keyed[i], keyed[i - 1])) continue;
-        Keyed moving = std::move(keyed[i]);
-        size_t j = i;
-        for (; j > 0 && before(moving, keyed[j - 1]); --j) keyed[j] = std::move(keyed[j - 1]);
-        keyed[j] = std::move(moving);
-    }
-    for (size_t i = 0; i < hand.size(); ++i) hand[i] = std::move(keyed[i].card);
-    keyed.clear();
+    _put_in_order(hand);
 }
 
 void TrickGame::_sort_all_hands() {
@@ -1204,6 +1192,29 @@ std::vector<GameEvent> TrickGame::answer(const Answer& a) {
     std::vector<GameEvent> events;
     _answer(a, events);
     return events;
+}
+
+const std::optional<Choice>& TrickGame::pending_cards(OfferedCards& cards) {
+    ++_impure;
+    CountingCall call;
+    cards = OfferedCards{};
+    const std::optional<Choice>& c = _pending();
+    if (!_offer.deferred) return c;
+    const TurnOffer& o = _offer;
+    if (o.placements->empty()) {
+        if (o.allowed && o.allowed->deck_card) {
+            cards.one = &o.allowed->deck_card;
+        } else if (o.allowed) {
+            cards.list = o.allowed->forms;
+            cards.at = &o.allowed->at;
+        } else {
+            cards.list = o.forms;
+        }
+        if (cards.size() > 0) return c;
+    }
+    cards = OfferedCards{};
+    _make_offered(_choice.value->options);
+    return c;
 }
 
 bool TrickGame::answer_quietly(const Answer& a) {

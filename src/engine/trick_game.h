@@ -89,6 +89,19 @@ public:
         return c;
     }
     bool answer_quietly(const Answer& answer);
+    // The cards a turn offers, in the order of its options.
+    struct OfferedCards {
+        const CardList* list = nullptr;          // the cards are these places of `list`,
+        const std::vector<uint32_t>* at = nullptr;  // or (null) the whole list,
+        const CardPtr* one = nullptr;            // or this one card (the deck's)
+        size_t size() const { return one ? 1 : at ? at->size() : list ? list->size() : 0; }
+        const CardPtr& operator[](size_t i) const { return one ? *one : at ? (*list)[(*at)[i]] : (*list)[i]; }
+    };
+    // As pending(), for a player that reads a turn's cards as they are: a
+    // turn that offers cards alone leaves its options unmade and gives its
+    // cards instead (good until the game next changes); any other choice has
+    // its options made, and `cards` stays empty.
+    const std::optional<Choice>& pending_cards(OfferedCards& cards);
     bool is_hand_over() const { return state.phase == Phase::OVER; }
     // A twin on the same rules with a copy of the state and the same colour
     // forms and placements; flags, caches, notes and gaps start empty.
@@ -736,11 +749,10 @@ private:
         uint64_t serial = 0, written = 0;
     };
     std::vector<SeatForms> _seat_forms;
-    struct Keyed {
-        int group, strength;
-        CardPtr card;
-    };
-    std::vector<Keyed> _sorting;  // room for sorting a hand
+    // Room for sorting a hand: each card's key and where it stood.
+    std::vector<std::pair<int64_t, uint32_t>> _sorting;
+    // Sorts `_sorting` (stable) and moves the hand's cards into that order.
+    void _put_in_order(CardList& hand);
     std::vector<std::vector<Play>> _spare_tricks;
     // The cards of the last deal, in the deck's own order: a card that nothing
     // but this list holds any more is dealt again instead of a new one (no

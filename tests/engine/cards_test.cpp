@@ -104,6 +104,45 @@ TEST(Choice, OneOptionKinds) {
     EXPECT_FALSE(rule.allows(Answer(1)));
 }
 
+TEST(Choice, OptionsKeepTheirCardsAndOrderInPlaceAndOnTheHeap) {
+    // Lengths around the room held in place: copies, moves and erasing keep every card.
+    for (size_t n : {size_t(0), size_t(1), OptionList::IN_PLACE - 1, OptionList::IN_PLACE, OptionList::IN_PLACE + 1,
+                     3 * OptionList::IN_PLACE}) {
+        SCOPED_TRACE(n);
+        CardList cards;
+        for (size_t i = 0; i < n; ++i) cards.push_back(Card::make(int(i % 4), 2 + int(i % 13)));
+        OptionList list;
+        for (const CardPtr& c : cards) list.emplace_back(c);
+        std::vector<Option> want(cards.begin(), cards.end());
+        ASSERT_EQ(list.size(), n);
+        EXPECT_TRUE(list == want);
+        OptionList copy = list;
+        EXPECT_TRUE(copy == list);
+        OptionList moved = std::move(copy);
+        EXPECT_TRUE(moved == want);
+        EXPECT_TRUE(copy.empty());
+        copy = moved;  // the emptied list takes options again
+        EXPECT_TRUE(copy == want);
+        moved = OptionList{Option(7)};
+        ASSERT_EQ(moved.size(), 1u);
+        EXPECT_EQ(moved[0].number(), 7);
+        for (size_t i = 0; i < n; ++i) EXPECT_EQ(list[i].card_address(), cards[i].get());
+        if (n > 1) {
+            list.erase(list.begin() + 1);
+            want.erase(want.begin() + 1);
+            EXPECT_TRUE(list == want);
+        }
+        std::vector<Option> back = list;
+        EXPECT_TRUE(list == back);
+        // Only the lists and the cards list hold the cards: no count is left behind.
+        list.clear();
+        copy.clear();
+        want.clear();
+        back.clear();
+        for (const CardPtr& c : cards) EXPECT_EQ(c.use_count(), 1);
+    }
+}
+
 TEST(GameState, ZonesCountersAndCopy) {
     GameState s(3);
     EXPECT_TRUE(s.zone(GameState::hand(2)).empty());

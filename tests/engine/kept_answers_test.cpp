@@ -272,6 +272,76 @@ TEST(KeptAnswers, AQuietAnswerPlaysLikeAnAnswer) {
     EXPECT_FALSE(loud_counts.empty());
 }
 
+TEST(KeptAnswers, ATurnsCardsReadAsHeldAreItsOptionsInTheirOrder) {
+    struct Case {
+        const char* name;
+        std::shared_ptr<Ruleset> rules;
+        bool hearts_to_seat_0;  // seat 0 holds only hearts (stuck where hearts can't be played)
+        bool placements;        // some turn offers placements: its options are made instead
+        bool deck_card;         // some turn offers the deck's card alone
+    };
+    std::vector<Case> cases = {
+        {"follow suit, four seats",
+         rules_of({block("PlayersBlock", {{"players", 4}}), block("DealBlock", {{"hand_size", 6}}),
+                   block("FollowSuitBlock"), block("HighLowBlock")}),
+         false, false, false},
+        {"the deck's seat",
+         rules_of({block("PlayersBlock", {{"players", 2}}), block("DealBlock", {{"hand_size", 4}}),
+                   fixed(ASK_TOGETHER, 1), block("HighLowBlock")}),
+         false, false, true},
+        {"placing instead",
+         rules_of({block("DealBlock", {{"hand_size", 3}}), make<PlaceInsteadLike>(), block("HighLowBlock")}), false,
+         true, false},
+        {"stuck, any card",
+         rules_of({block("DealBlock", {{"hand_size", 2}}), make<NoSuitRule>(), block("HighLowBlock")}), true, false,
+         false},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        TrickGame g(k.rules, -1, 9);
+        g.start_hand();
+        if (k.hearts_to_seat_0) {
+            g.hand_of(0) = {c(Card::HEARTS, 5), c(Card::HEARTS, 9)};
+            g.hand_of(1) = {c(Card::CLUBS, 4), c(Card::CLUBS, 8)};
+            ASSERT_TRUE(g.is_stuck(0));
+        }
+        Rng dice(4);
+        bool read = false, placed = false, deck = false;
+        for (int guard = 0; !g.is_hand_over() && guard < 100; ++guard) {
+            TrickGame::OfferedCards cards;
+            const std::optional<Choice>& kept = g.pending_cards(cards);
+            ASSERT_TRUE(kept);
+            std::vector<const Card*> offered;
+            for (size_t i = 0; i < cards.size(); ++i) offered.push_back(cards[i].get());
+            std::vector<const Card*> made_cards;
+            bool any_placement = false;
+            std::optional<Choice> made = g.pending_choice();
+            for (const Option& o : made->options) {
+                if (o.is_card()) made_cards.push_back(o.card().get());
+                any_placement |= o.is_placement();
+            }
+            if (!offered.empty()) {
+                read = true;
+                EXPECT_EQ(kept->kind, ChoiceKind::PLAY_CARD);
+                EXPECT_FALSE(any_placement);
+                EXPECT_EQ(offered, made_cards);
+                deck |= g.deck_seat() == kept->seat && offered.size() == 1 && offered[0] == g.deck_card().get();
+                if (k.hearts_to_seat_0 && kept->seat == 0 && g.hand_of(0).size() == 2) EXPECT_EQ(offered.size(), 2u);
+                ASSERT_TRUE(g.answer_quietly(Answer(cards[size_t(dice.index(int64_t(offered.size())))])));
+            } else {
+                // Made as usual: the same options a copy of the choice has.
+                EXPECT_EQ(kept->options, made->options);
+                placed |= any_placement;
+                ASSERT_TRUE(g.answer_quietly(BalanceTest::random_answer(*kept, dice)));
+            }
+        }
+        EXPECT_TRUE(g.is_hand_over());
+        EXPECT_TRUE(read);
+        EXPECT_EQ(placed, k.placements);
+        EXPECT_EQ(deck, k.deck_card);
+    }
+}
+
 TEST(KeptAnswers, ACardHeldOutsideTheGameIsNeverDealtAgain) {
     TrickGame g(rules_of({block("DealBlock", {{"hand_size", 26}}), block("HighLowBlock")}), -1, 2);
     g.start_hand();

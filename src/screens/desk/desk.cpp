@@ -256,33 +256,83 @@ Desk::Stands Desk::arrange(const std::vector<std::shared_ptr<CafeProp>>& things,
         return b.width() * b.height();
     };
     std::stable_sort(order.begin(), order.end(), [&](const auto& a, const auto& b) { return area_of(*a) > area_of(*b); });
-    Stands stands;
-    std::vector<QRectF> placed;
-    // Things with no spot clear of the controls wait until those with one
-    // stand, then take the spot where the controls hide least of them.
-    std::vector<std::pair<std::shared_ptr<CafeProp>, QPointF>> crowded;
-    for (const auto& thing : order) {
-        auto wish = saved.find(thing->key());
-        QPointF spot = wish != saved.end() ? wish->second : first_spot(*thing, painted);
-        if (!is_free(box_at(*thing, spot, painted), tops, placed)) {
-            auto found = nearest_free(*thing, spot, tops, painted, placed);
-            if (!found && !tops.controls.empty()) {
-                crowded.emplace_back(thing, spot);
-                continue;
+    // One pass from given wishes; counts the things left with no spot clear
+    // of the controls, which wait until those with one stand and then take
+    // the spot where the controls hide least of them.
+    auto pass = [&](const std::function<QPointF(const CafeProp&)>& wish_of, int& crowded_count) {
+        Stands stands;
+        std::vector<QRectF> placed;
+        std::vector<std::pair<std::shared_ptr<CafeProp>, QPointF>> crowded;
+        for (const auto& thing : order) {
+            QPointF spot = wish_of(*thing);
+            if (!is_free(box_at(*thing, spot, painted), tops, placed)) {
+                auto found = nearest_free(*thing, spot, tops, painted, placed);
+                if (!found && !tops.controls.empty()) {
+                    crowded.emplace_back(thing, spot);
+                    continue;
+                }
+                if (!found) continue;
+                spot = *found;
             }
-            if (!found) continue;
-            spot = *found;
+            stands[thing.get()] = spot;
+            placed.push_back(box_at(*thing, spot, painted));
         }
-        stands[thing.get()] = spot;
-        placed.push_back(box_at(*thing, spot, painted));
+        crowded_count = int(crowded.size());
+        for (const auto& [thing, wish] : crowded) {
+            auto found = least_hidden(*thing, wish, tops, painted, placed);
+            if (!found) continue;
+            stands[thing.get()] = *found;
+            placed.push_back(box_at(*thing, *found, painted));
+        }
+        return stands;
+    };
+    auto saved_or_first = [&](const CafeProp& thing) {
+        auto wish = saved.find(thing.key());
+        return wish != saved.end() ? wish->second : first_spot(thing, painted);
+    };
+    int crowded = 0;
+    Stands stands = pass(saved_or_first, crowded);
+    if (crowded == 0) return stands;
+    // Things moved away from controls, each to its nearest spot, may crowd
+    // out room the look's own first spots share well: a saved spot under a
+    // control gives way to the first spot when that leaves fewer crowded.
+    Tops alone = tops;
+    auto clear_or_first = [&](const CafeProp& thing) {
+        QPointF spot = saved_or_first(thing);
+        return is_free(box_at(thing, spot, painted), alone, {}) ? spot : first_spot(thing, painted);
+    };
+    int crowded_at_first = 0;
+    Stands at_first = pass(clear_or_first, crowded_at_first);
+    return crowded_at_first < crowded ? at_first : stands;
+}
+
+double Desk::covered_area(const QRectF& box, const std::vector<QRectF>& rects) {
+    // Controls overlap one another (a seat on the felt's rim): count each
+    // covered pixel once, over the grid their edges cut the box into.
+    std::vector<QRectF> parts;
+    for (const QRectF& r : rects) {
+        QRectF both = box.intersected(r);
+        if (both.width() > 0 && both.height() > 0) parts.push_back(both);
     }
-    for (const auto& [thing, wish] : crowded) {
-        auto found = least_hidden(*thing, wish, tops, painted, placed);
-        if (!found) continue;
-        stands[thing.get()] = *found;
-        placed.push_back(box_at(*thing, *found, painted));
+    if (parts.size() < 2) return parts.empty() ? 0 : parts[0].width() * parts[0].height();
+    std::vector<double> xs, ys;
+    for (const QRectF& p : parts) {
+        xs.insert(xs.end(), {p.left(), p.right()});
+        ys.insert(ys.end(), {p.top(), p.bottom()});
     }
-    return stands;
+    std::sort(xs.begin(), xs.end());
+    std::sort(ys.begin(), ys.end());
+    double area = 0;
+    for (size_t i = 0; i + 1 < xs.size(); ++i)
+        for (size_t j = 0; j + 1 < ys.size(); ++j) {
+            QPointF middle((xs[i] + xs[i + 1]) / 2, (ys[j] + ys[j + 1]) / 2);
+            for (const QRectF& p : parts)
+                if (p.contains(middle)) {
+                    area += (xs[i + 1] - xs[i]) * (ys[j + 1] - ys[j]);
+                    break;
+                }
+        }
+    return area;
 }
 
 std::optional<QPointF> Desk::least_hidden(const CafeProp& prop, QPointF from, const Tops& tops, QSizeF painted,
@@ -300,11 +350,7 @@ std::optional<QPointF> Desk::least_hidden(const CafeProp& prop, QPointF from, co
             QRectF box = at_from.translated(dx, dy);
             if (!is_free(box, plain, others)) continue;
             QRectF shown = item_on(box.adjusted(SHRINK, SHRINK, -SHRINK, -SHRINK), tops.screen);
-            double hidden = 0;
-            for (const QRectF& c : tops.controls) {
-                QRectF both = shown.intersected(c);
-                hidden += both.width() * both.height();
-            }
+            double hidden = covered_area(shown, tops.controls);
             double distance = std::hypot(dx, dy);
             if (hidden < best_hidden || (hidden == best_hidden && distance < best_distance)) {
                 best_hidden = hidden;

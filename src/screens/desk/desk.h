@@ -110,6 +110,8 @@ public:
 
     // Where the shown screen's controls hide least of a box standing by the
     // plain rules (the grid 4 px apart through the spot; nearest on a tie).
+    // The area of a box that any of the rectangles covers, each pixel once.
+    static double covered_area(const QRectF& box, const std::vector<QRectF>& rects);
     static std::optional<QPointF> least_hidden(const CafeProp& prop, QPointF from, const Tops& tops, QSizeF painted,
                                                const std::vector<QRectF>& others);
 

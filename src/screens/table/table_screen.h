@@ -340,7 +340,9 @@ private:
     void _fit_middle();
     void _shift_trick_row();
     void _place_box(SeatView& view);
-    // The open rulebook stands at the left: the left seat moves to the front of the top row.
+    // The open rulebook stands at the left: the left seat moves to the front
+    // of the top row where the row has room for it (its left edge, else -1).
+    double _left_seat_front() const;
     bool _left_seat_up() const;
 
     // ---- Rows of cards (table_rows.cpp) ----

@@ -43,6 +43,13 @@ constexpr double SEAT_BOX_HEIGHT = SEAT_PANEL_HEIGHT + SEAT_FAN_GAP + SEAT_FAN_L
 // The player's panel of three lines.
 constexpr double YOUR_PANEL_HEIGHT = 84;
 
+// The felt, 6 px inside its rim.
+constexpr double RIM = 6;
+QRectF felt_on(double w, double h) {
+    double top = std::round(h * 0.24);
+    return QRectF(std::round(w * 0.17), top, std::round(w * 0.66), h - top - 8);
+}
+
 bool finite(QSizeF s) { return std::isfinite(s.width()) && std::isfinite(s.height()) && s.width() > 0 && s.height() > 0; }
 
 }  // namespace
@@ -139,6 +146,9 @@ std::vector<QRectF> TableScreen::control_room(QSizeF screen) {
     const double w = screen.width(), h = screen.height(), middle = h / 2;
     const bool bigger = ScreenSize::is_bigger(screen);
     std::vector<QRectF> room;
+    // The felt and its rim, from the screen's top down (a look may raise the felt).
+    QRectF felt = felt_on(w, h).adjusted(-RIM, -RIM, RIM, RIM);
+    room.emplace_back(felt.left(), 0, felt.width(), felt.bottom());
     // The top row of seats.
     room.emplace_back(0, 0, w, TOP_ROW_TOP + SEAT_BOX_HEIGHT);
     // The left seat, as wide as a seat grows.
@@ -185,10 +195,9 @@ void TableScreen::_place_fixed() {
     const TableLayout::Packing p = TableLayout::packing(_packed, _game ? _game->state.seat_count : 0, 0, 124);
     (void)p;
     if (_table_edge && _felt) {
-        double felt_top = std::round(h * 0.24);
-        QRectF felt(std::round(w * 0.17), felt_top, std::round(w * 0.66), h - felt_top - 8);
-        _table_edge->set_position(felt.topLeft() - QPointF(6, 6));
-        _table_edge->set_size(felt.size() + QSizeF(12, 12));
+        QRectF felt = felt_on(w, h);
+        _table_edge->set_position(felt.topLeft() - QPointF(RIM, RIM));
+        _table_edge->set_size(felt.size() + QSizeF(2 * RIM, 2 * RIM));
         // The look moves the felt's top; its place is given again for the look.
         _felt->remove_meta(TableSkin::TOP_BEFORE);
         _felt->remove_meta(TableSkin::EDGE_TOP_BEFORE);
@@ -266,21 +275,35 @@ void TableScreen::_place_box(SeatView& view) {
     view.box->set_size(QSizeF(span.second - span.first, view.box->size().height()));
 }
 
-bool TableScreen::_left_seat_up() const {
-    if (!_rulebook_panel || !_rulebook_panel->isVisible() || !_laid_out() || ScreenSize::is_bigger(size())) return false;
+double TableScreen::_left_seat_front() const {
+    if (!_rulebook_panel || !_rulebook_panel->isVisible() || !_laid_out() || ScreenSize::is_bigger(size())) return -1;
     auto it = _seat_views.find(1);
-    return it != _seat_views.end() && it->second.box && !it->second.top;
+    if (it == _seat_views.end() || !it->second.box || it->second.top) return -1;
+    // A board or track in the top left corner keeps the raised seat beside it.
+    double w = size().width();
+    double front = EDGE;
+    for (const Control* c : {static_cast<const Control*>(_board), static_cast<const Control*>(_track)})
+        if (c && c->isVisible() && c->position().x() < w / 2)
+            front = std::max(front, c->position().x() + c->size().width() + TableLayout::TOP_ROW_CLEARANCE);
+    // Only when the row, the raised seat in front, still ends before the info card.
+    double end = front - TableLayout::TOP_ROW_CLEARANCE;
+    for (const auto& [seat, view] : _seat_views)
+        if (view.top || seat == 1) {
+            auto span = TableLayout::seat_span(view, _beside_room(view.box));
+            end += span.second - span.first + TableLayout::TOP_ROW_CLEARANCE;
+        }
+    if (_info && _info->size().width() > 0 && end > _top_right_corner().left() - TableLayout::TOP_ROW_CLEARANCE)
+        return -1;
+    return front;
 }
+
+bool TableScreen::_left_seat_up() const { return _left_seat_front() >= 0; }
 
 void TableScreen::_place_seats() {
     double w = size().width();
     for (SeatView* view : {&_your_seat, &_two_player_seat}) _place_box(*view);
-    const bool up = _left_seat_up();
-    // A board or track in the top left corner keeps the raised seat beside it.
-    double front = EDGE;
-    for (const Control* c : {static_cast<const Control*>(_board), static_cast<const Control*>(_track)})
-        if (up && c && c->isVisible() && c->position().x() < w / 2)
-            front = std::max(front, c->position().x() + c->size().width() + TableLayout::TOP_ROW_CLEARANCE);
+    const double front = _left_seat_front();
+    const bool up = front >= 0;
     std::vector<SeatView*> top_row;
     for (auto& [seat, view] : _seat_views) {
         if (view.top || (up && seat == 1))
@@ -476,8 +499,8 @@ std::pair<double, double> TableScreen::_middle_span(const Control* part, bool wi
 void TableScreen::_fit_middle() {
     if (!_middle || !_trick_area || !_game || !_skin) return;
     int n = _game->state.seat_count;
-    if (n <= 2) return;
     double w = size().width();
+    auto* box = static_cast<MarginContainer*>(_middle);
     // Beside the open rulebook the middle centres in the room right of it.
     double offset = 0;
     if (_rulebook_panel && _rulebook_panel->isVisible()) {
@@ -486,6 +509,13 @@ void TableScreen::_fit_middle() {
         offset = std::max(0.0, std::round((book + beside) / 2 - w / 2));
     }
     _middle_offset = offset;
+    if (n <= 2) {
+        if (box->margins().left() != 2 * offset) {
+            box->set_margins(QMarginsF(2 * offset, box->margins().top(), 0, 0));
+            _queue_layout();
+        }
+        return;
+    }
     const double centre = w / 2 + offset;
     auto span = _middle_span(_trick_area);
     double left = span.first + MESSAGE_CLEARANCE, right = span.second - MESSAGE_CLEARANCE;
@@ -535,7 +565,6 @@ void TableScreen::_fit_middle() {
     }
     // A result taller than the room beside the info card moves down below it
     // (the hand has left the table by then).
-    auto* box = static_cast<MarginContainer*>(_middle);
     double pushed = 0;
     bool result = result_showing() && hand_views().empty();
     if (result && _player_hand->least_size().height() > 0) {

@@ -1,8 +1,9 @@
 // The desk's things keep clear of the controls drawn over them, as a player
 // meets them through the main scene at both screen sizes and in both looks:
 // at the table for three to six seats no thing (dice, box stack, stickers,
-// mug...) lies under a pressable control or a seat, "Your desk" lights no
-// cell under one, and at the bare table the walk arrows lie over no thing.
+// mug...) lies under a pressable control, a seat or the felt, "Your desk"
+// lights no cell under one, and at the bare table the walk arrows lie over
+// no thing.
 // A desk saved with things where the controls now stand loads with every
 // thing still out, moved clear.
 #include <functional>
@@ -68,9 +69,11 @@ std::vector<Piece> controls_of(Control* screen) {
         const std::string& name = c->name();
         bool seat = (name.rfind("Seat", 0) == 0 && c->parent_control() == screen) || name == "PlayerPanel" ||
                     name == "AIPanel";
+        // The felt (or the playmat on it) and its rim lie over the desk too.
+        bool felt = c->parent_control() == screen && (name == "Felt" || name == "TableEdge");
         auto* button = dynamic_cast<Button*>(c);
-        if (seat || (button && c->isEnabled())) {
-            out.push_back({(seat ? "seat " : "button ") + control_path(c), scene_rect(c)});
+        if (seat || felt || (button && c->isEnabled())) {
+            out.push_back({(seat ? "seat " : felt ? "the felt " : "button ") + control_path(c), scene_rect(c)});
             return;
         }
         for (Control* k : c->children()) walk(k);
@@ -170,28 +173,25 @@ protected:
     }
 };
 
-// The look's own starting desk. On the narrow screen the neon table's four
-// starters don't all fit beside the table's controls (a thing keeps its size
-// on every screen); a desk of what fits there is checked, and the full one
-// keeps every thing out.
+// The look's own starting desk. On the narrow screen only one of the neon
+// table's four starters fits beside the table's controls and felt (a thing
+// keeps its size on every screen): a desk of the dice alone is checked there,
+// and the full one keeps every thing out, the biggest with room clear.
 TEST_P(DeskClear, TheStartingDeskKeepsClearOfTheControls) {
     bool crowded = narrow() && std::string(look()) == "neon_cafe";
-    if (crowded) {
-        Cabinet::put_away("neon_cafe", "boxes");
-        Cabinet::put_away("neon_cafe", "mug");
-    }
+    if (crowded)
+        for (const char* k : {"boxes", "mug", "plant"}) Cabinet::put_away("neon_cafe", k);
     start(look(), size());
     walk_the_desk();
     std::set<std::string> starters = std::string(look()) == "neon_cafe"
                                          ? std::set<std::string>{"boxes", "dice", "mug", "plant"}
                                          : std::set<std::string>{"bolt-stamp", "crown-stamp", "shield-stamp"};
-    if (crowded) starters = {"dice", "plant"};
+    if (crowded) starters = {"dice"};
     EXPECT_EQ(at_bare_table, starters);
     for (const auto& kinds : at_tables) EXPECT_EQ(kinds, starters);
     EXPECT_EQ(at_tables.size(), 4u);
     if (crowded) {
-        Cabinet::take_out("neon_cafe", "boxes");
-        Cabinet::take_out("neon_cafe", "mug");
+        for (const char* k : {"boxes", "mug", "plant"}) Cabinet::take_out("neon_cafe", k);
         tree.root()->remove_child(main);
         delete main;
         main = nullptr;
@@ -201,7 +201,7 @@ TEST_P(DeskClear, TheStartingDeskKeepsClearOfTheControls) {
         step(1.0);
         EXPECT_EQ(kinds_shown(), (std::set<std::string>{"boxes", "dice", "mug", "plant"}));
         for (const auto& k : {"boxes", "dice", "mug", "plant"}) EXPECT_TRUE(Cabinet::is_out("neon_cafe", k)) << k;
-        // Those with room beside the controls keep it.
+        // The one with room beside the controls keeps it.
         main->rules = hearts_for(6);
         main->playtest();
         table = main->table();
@@ -209,7 +209,7 @@ TEST_P(DeskClear, TheStartingDeskKeepsClearOfTheControls) {
         ASSERT_TRUE(run_until([&] { return table->awaits_you(); }));
         step(0.5);
         for (const Piece& t : things())
-            if (t.what == "the plant" || t.what == "the dice")
+            if (t.what == "the plant")
                 for (const Piece& c : controls_of(table)) EXPECT_FALSE(meet(t.rect, c.rect)) << text_of(t, c);
     }
 }
@@ -228,9 +228,10 @@ TEST_P(DeskClear, ASavedDeskUnderTheControlsLoadsWithEveryThingMovedClear) {
     auto before = Desk::saved(key);
     if (key == "neon_cafe" && narrow()) {
         // What fits beside the narrow screen's controls (as above).
-        Cabinet::put_away(key, "mug");
-        Cabinet::put_away(key, "boxes");
-        wishes.erase("boxes");
+        for (const char* k : {"boxes", "mug", "plant"}) {
+            Cabinet::put_away(key, k);
+            wishes.erase(k);
+        }
     }
     start(look(), size());
     walk_the_desk();

@@ -623,6 +623,9 @@ TEST_F(DeskTest, ACrowdedDeskKeepsEveryThingAndHidesAsLittleAsItCan) {
         hidden += both.width() * both.height();
     }
     EXPECT_LE(hidden, 150 * 50 + 1);
+    // Controls lying on one another hide each pixel once.
+    EXPECT_DOUBLE_EQ(Desk::covered_area({0, 0, 10, 10}, {{0, 0, 6, 10}, {4, 0, 6, 10}, {-5, -5, 8, 8}}), 100);
+    EXPECT_DOUBLE_EQ(Desk::covered_area({0, 0, 10, 10}, {{2, 2, 2, 2}, {3, 3, 2, 2}, {20, 20, 5, 5}}), 7);
     Desk::controls_on = nullptr;
 }
 

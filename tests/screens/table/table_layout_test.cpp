@@ -20,6 +20,7 @@
 #include "platform/containers.h"
 #include "platform/rich_text.h"
 #include "screens/layout_check.h"
+#include "screens/table/board_views.h"
 
 namespace velloran::testing {
 namespace {
@@ -231,6 +232,69 @@ TEST_P(TableAtEverySize, TheGamesEndIsReadableAndNothingLiesOnAnother) {
     ASSERT_TRUE(play_to_the_end(600)) << table->status_text();
     expect_clean("end");
 }
+
+// A two-seat game: the message beside the open book keeps its width, and
+// the book lies on neither the message nor the hand nor a button.
+class TwoSeatsAtEverySize : public TableTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(TwoSeatsAtEverySize, TheMessageKeepsItsWidthBesideTheOpenBook) {
+    if (GetParam()) {
+        window.resize(960, 560);
+        window.set_fit(QSize(960, 560), std::nullopt);
+        QApplication::processEvents();
+    }
+    open({.rules = hearts_for(2), .pause = 0.01});
+    ASSERT_TRUE(run_until([&] { return table->awaits_you(); }));
+    frame();
+    double closed = table->message_width();
+    ASSERT_TRUE(press(table->find_child("Buttons")->find_child("RulebookButton")));
+    frame();
+    frame();
+    EXPECT_EQ(table->message_width(), closed) << table->status_text();
+    std::vector<std::string> under = under_the_book(table, true);
+    EXPECT_TRUE(under.empty()) << text::join(under, "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, TwoSeatsAtEverySize, ::testing::Values(false, true),
+                         [](const auto& info) { return std::string(info.param ? "At960" : "At1280"); });
+
+// A board in the top left corner at 1280x720: the left seat joins the top
+// row beside it while the book is open, where the row has room for it; with
+// six seats it has none, and the seat stays where it is rather than push the
+// row under the info card. No seat lies on the board or on another.
+struct BoardTable {
+    int seats;
+    bool book_clear;  // the open book lies on nothing of the table
+};
+
+class BoardInTheCorner : public TableTest, public ::testing::WithParamInterface<BoardTable> {};
+
+TEST_P(BoardInTheCorner, TheOpenBookMovesNoSeatOntoTheBoardOrTheInfoCard) {
+    auto rules = hearts_for(GetParam().seats);
+    rules->table.push_back(BlockCatalog::make_finished("BoardBlock"));
+    open({.rules = rules, .pause = 0.01});
+    ASSERT_TRUE(run_until([&] { return table->awaits_you(); }));
+    ASSERT_NE(table->board(), nullptr);
+    ASSERT_TRUE(press(table->find_child("Buttons")->find_child("RulebookButton")));
+    frame();
+    frame();
+    std::vector<std::string> found = layout_problems(window);
+    for (auto& o : overlaps(pieces_of(table))) found.push_back(o);
+    QRectF board = table->board()->mapRectToScene(QRectF(QPointF(0, 0), table->board()->size()));
+    for (const auto& [seat, view] : table->seat_views())
+        if (scene_rect(view.box).intersects(board)) found.push_back("seat " + std::to_string(seat) + " lies on the board");
+    EXPECT_TRUE(found.empty()) << text::join(found, "\n");
+    std::vector<std::string> under = under_the_book(table, false);
+    if (GetParam().book_clear) {
+        EXPECT_TRUE(under.empty()) << text::join(under, "\n");
+        EXPECT_FALSE(scene_rect(table->find_child("RulebookPanel")).intersects(board));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, BoardInTheCorner,
+                         ::testing::Values(BoardTable{3, true}, BoardTable{4, true}, BoardTable{5, true},
+                                           BoardTable{6, false}),
+                         [](const auto& info) { return std::to_string(info.param.seats) + "Seats"; });
 
 // Through whole hands of every packaged game, and of Oh Hell (whose seats
 // also tell the prediction) at three to six seats, every seat's panel stays
