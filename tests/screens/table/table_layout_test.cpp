@@ -158,7 +158,8 @@ TEST_P(TableAtEverySize, EveryMomentOfAHandIsReadableAndNothingLiesOnAnother) {
     // Mid-trick: cards on the table and the player to play.
     bool mid = run_until(
         [&] {
-            if (table->awaits_your_card() && table->game()->state.plays.size() >= 2) return true;
+            if (table->awaits_your_card() && int(table->game()->state.plays.size()) >= std::min(2, GetParam().seats - 1))
+                return true;
             play_your_turn();
             return false;
         },
@@ -384,7 +385,7 @@ std::vector<Table> every_table() {
     std::vector<Table> out;
     for (const char* look : {"neon_cafe", "classic"})
         for (bool narrow : {false, true})
-            for (int seats = 3; seats <= 6; ++seats) out.push_back({seats, narrow, look});
+            for (int seats = 2; seats <= 6; ++seats) out.push_back({seats, narrow, look});
     return out;
 }
 
