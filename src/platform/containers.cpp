@@ -218,6 +218,96 @@ void BoxContainer::_sort() {
     }
 }
 
+// ---- FlowContainer ----
+
+FlowContainer::FlowContainer(Control* parent) : Container(parent) {}
+
+void FlowContainer::set_separation(double across, double down) {
+    _across = across;
+    _down = down;
+    queue_sort();
+}
+
+void FlowContainer::set_line_width(double w) {
+    if (w == _line_width) return;
+    _line_width = w;
+    queue_sort();
+}
+
+std::vector<int> FlowContainer::_lines_at(const std::vector<double>& widths, double room) const {
+    std::vector<int> out;
+    double at = 0;
+    for (double w : widths) {
+        if (!out.empty() && at + _across + w <= room + 0.01) {
+            at += _across + w;
+            ++out.back();
+        } else {
+            out.push_back(1);
+            at = w;
+        }
+    }
+    return out;
+}
+
+std::vector<int> FlowContainer::lines() const {
+    std::vector<double> widths;
+    for (Control* k : _sorted_children()) widths.push_back(_least(k).width());
+    if (widths.empty()) return {};
+    if (_line_width <= 0) return {int(widths.size())};
+    auto fewest = _lines_at(widths, _line_width);
+    // The narrowest width that keeps that many lines evens them out, so a
+    // last line of two does not hang under a full one.
+    double low = *std::max_element(widths.begin(), widths.end()), high = _line_width;
+    if (low >= high) return fewest;
+    while (high - low > 0.5) {
+        double mid = (low + high) / 2;
+        if (_lines_at(widths, mid).size() > fewest.size())
+            low = mid;
+        else
+            high = mid;
+    }
+    return _lines_at(widths, high);
+}
+
+QSizeF FlowContainer::content_minimum() const {
+    auto kids = _sorted_children();
+    double w = 0, h = 0;
+    size_t i = 0;
+    auto counts = lines();
+    for (size_t line = 0; line < counts.size(); ++line) {
+        double lw = 0, lh = 0;
+        for (int n = 0; n < counts[line]; ++n, ++i) {
+            QSizeF s = _least(kids[i]);
+            lw += s.width() + (n > 0 ? _across : 0);
+            lh = std::max(lh, s.height());
+        }
+        w = std::max(w, lw);
+        h += lh + (line > 0 ? _down : 0);
+    }
+    return {w, h};
+}
+
+void FlowContainer::_sort() {
+    auto kids = _sorted_children();
+    size_t i = 0;
+    double y = 0;
+    for (int count : lines()) {
+        double lw = 0, lh = 0;
+        for (int n = 0; n < count; ++n) {
+            QSizeF s = _least(kids[i + size_t(n)]);
+            lw += s.width() + (n > 0 ? _across : 0);
+            lh = std::max(lh, s.height());
+        }
+        double x = std::floor(std::max(0.0, size().width() - lw) / 2);
+        for (int n = 0; n < count; ++n, ++i) {
+            QSizeF s = _least(kids[i]);
+            _fit_into(kids[i], QRectF(x, y, s.width(), lh));
+            x += s.width() + _across;
+        }
+        y += lh + _down;
+    }
+}
+
 // ---- GridContainer ----
 
 GridContainer::GridContainer(int columns, Control* parent) : Container(parent), _columns(std::max(1, columns)) {}

@@ -13,6 +13,8 @@
 
 #include <QMarginsF>
 
+#include <vector>
+
 #include "platform/control.h"
 
 namespace velloran {
@@ -115,6 +117,30 @@ private:
     int _columns;
     double _across = 4;
     double _down = 4;
+};
+
+// A row of children that breaks into more lines when it would be wider than
+// its line width (0: never), filling the lines about evenly, each line
+// centred. The children keep their order: along a line, then line by line.
+class FlowContainer : public Container {
+    Q_OBJECT
+public:
+    explicit FlowContainer(Control* parent = nullptr);
+    void set_separation(double across, double down);
+    double line_width() const { return _line_width; }
+    void set_line_width(double w);
+    // How many children each line holds, at the line width.
+    std::vector<int> lines() const;
+    QSizeF content_minimum() const override;
+
+protected:
+    void _sort() override;
+
+private:
+    std::vector<int> _lines_at(const std::vector<double>& widths, double room) const;
+    double _across = 4;
+    double _down = 4;
+    double _line_width = 0;
 };
 
 // Every child covers the container less its margins.

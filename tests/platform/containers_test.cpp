@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
 #include "platform/containers.h"
 #include "platform/controls.h"
 #include "platform/rich_text.h"
@@ -129,4 +132,46 @@ TEST(ContainersTest, BoxesFilledBeforeTheyJoinATreeAreSortedAtItsFrameEnd) {
     EXPECT_EQ(column->minimumSize(), QSizeF(40, 35));
     EXPECT_EQ(b->position(), QPointF(0, 15));
     (void)a;
+}
+
+// A flowing row keeps one line while it fits; past its line width it takes
+// as few lines as it must, filled about evenly, each centred, in order.
+TEST(ContainersTest, AFlowingRowBreaksIntoEvenCentredLinesInOrder) {
+    SceneTree tree;
+    auto* flow = new FlowContainer();
+    tree.root()->add_child(flow);
+    flow->set_separation(10, 5);
+    std::vector<Control*> kids;
+    for (int i = 0; i < 7; ++i) kids.push_back(sized(flow, {40, i == 3 ? 30 : 20}));
+    tree.clock().step();
+    EXPECT_EQ(flow->lines(), std::vector<int>{7});
+    EXPECT_EQ(flow->minimumSize(), QSizeF(7 * 40 + 6 * 10, 30));
+
+    struct Case {
+        double width;
+        std::vector<int> lines;
+    };
+    // 290 holds six: greedy lines would be 6 and 1, even ones 4 and 3.
+    for (const Case& c : {Case{290, {4, 3}}, Case{150, {3, 3, 1}}, Case{100, {2, 2, 2, 1}}, Case{10, {1, 1, 1, 1, 1, 1, 1}}}) {
+        SCOPED_TRACE("line width " + std::to_string(c.width));
+        flow->set_line_width(c.width);
+        flow->resize(flow->minimumSize());
+        tree.clock().step();
+        EXPECT_EQ(flow->lines(), c.lines);
+        size_t i = 0;
+        for (size_t line = 0; line < c.lines.size(); ++line) {
+            double lw = c.lines[line] * 40 + (c.lines[line] - 1) * 10;
+            double left = std::floor((flow->size().width() - lw) / 2);
+            for (int n = 0; n < c.lines[line]; ++n, ++i)
+                EXPECT_EQ(kids[i]->position().x(), left + n * 50) << "child " << i;
+            if (line > 0) EXPECT_GT(kids[i - 1]->position().y(), kids[i - 1 - size_t(c.lines[line])]->position().y());
+        }
+        EXPECT_LE(flow->minimumSize().width(), std::max(c.width, 40.0));
+    }
+    // The line holding the tall child is as tall as it.
+    flow->set_line_width(150);
+    tree.clock().step();
+    EXPECT_EQ(kids[4]->position().y(), 20 + 5);
+    EXPECT_EQ(kids[6]->position().y(), 20 + 5 + 30 + 5);
+    EXPECT_EQ(flow->minimumSize().height(), 20 + 5 + 30 + 5 + 20);
 }

@@ -51,11 +51,33 @@ void TableScreen::_clear_choice_row() {
     }
     _pass_button = nullptr;
     _choice_row->hide();
+    // The trick row takes back any room the answers had.
+    _fit_choice_row();
+}
+
+// Less room at the sides of the words, never below a size a finger hits.
+void TableScreen::_narrow_choice_buttons() {
+    constexpr double SIDE = 8;
+    const QSizeF PRESSABLE(44, 40);
+    _choice_row->set_separation(8, 8);
+    for (StyledButton* b : choice_buttons()) {
+        using State = StyledButton::State;
+        for (State state : {State::NORMAL, State::HOVER, State::PRESSED, State::HOVER_PRESSED, State::DISABLED}) {
+            StyleBox box = b->style(state);
+            QMarginsF m = box.content_margins();
+            if (m.left() <= SIDE && m.right() <= SIDE) continue;
+            box.set_content_margins(std::min(m.left(), SIDE), m.top(), std::min(m.right(), SIDE), m.bottom());
+            b->set_style(state, box);
+        }
+        if (b->custom_minimum_size() != PRESSABLE) b->set_custom_minimum_size(PRESSABLE);
+    }
 }
 
 void TableScreen::_offer(const std::vector<std::pair<std::string, QColor>>& buttons,
                          const std::function<void(int)>& pressed) {
     _clear_choice_row();
+    _choice_narrow = false;
+    _choice_row->set_separation(12, 8);
     for (size_t i = 0; i < buttons.size(); ++i) {
         auto* b = new StyledButton(buttons[i].first);
         b->set_name("Choice" + std::to_string(i));
@@ -66,6 +88,7 @@ void TableScreen::_offer(const std::vector<std::pair<std::string, QColor>>& butt
         _choice_row->add_child(b);
     }
     _choice_row->setVisible(!buttons.empty());
+    _fit_choice_row();
 }
 
 std::optional<Choice> TableScreen::_human_choice(const char* kind) const {

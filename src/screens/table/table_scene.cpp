@@ -77,7 +77,10 @@ void TableScreen::_build_scene() {
     Container::set_place(_player_hand, Place::CENTER, Place::END);
     _layout->add_child(_player_hand);
     connect(_layout, &Container::sorted, this, [this] { _place_hand_row(); });
-    connect(_middle_stack, &Container::sorted, this, [this] { _shift_trick_row(); });
+    connect(_middle_stack, &Container::sorted, this, [this] {
+        _shift_trick_row();
+        _shift_choice_row();
+    });
 
     // The seat panels.
     _player_panel = new StyledPanel();

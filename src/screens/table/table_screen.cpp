@@ -116,10 +116,9 @@ Task<void> TableScreen::_setup_and_deal() {
     _buttons->add_child(_menu_button);
     _dress_menu_button();
     // 7. The choice row.
-    _choice_row = new BoxContainer(false);
+    _choice_row = new FlowContainer();
     _choice_row->set_name("ChoiceRow");
-    _choice_row->set_separation(12);
-    _choice_row->set_alignment(BoxContainer::Align::CENTER);
+    _choice_row->set_separation(12, 8);
     _choice_row->hide();
     Container::set_place(_choice_row, Place::CENTER, Place::BEGIN);
     _middle_stack->add_child(_choice_row);

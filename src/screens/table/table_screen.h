@@ -45,6 +45,7 @@ struct StampRecord;
 
 class BoardView;
 class BoxContainer;
+class FlowContainer;
 class Button;
 class CafePicture;
 class CardView;
@@ -168,7 +169,7 @@ public:
     bool result_showing() const;
     StyledButton* action_button() const { return _deal_button; }
     StyledButton* menu_button() const { return _menu_button; }
-    BoxContainer* choice_row() const { return _choice_row; }
+    FlowContainer* choice_row() const { return _choice_row; }
     std::vector<StyledButton*> choice_buttons() const;
     // The player's hand cards as shown, left to right.
     std::vector<CardView*> hand_views() const;
@@ -337,6 +338,12 @@ private:
     // message) keeps within: clear of the seats, the info card and the open
     // rulebook beside it.
     std::pair<double, double> _middle_span(const Control* part, bool with_info = true, bool with_book = true) const;
+    std::pair<double, double> _span_beside(const QRectF& band, bool with_info, bool with_book,
+                                           bool with_corners) const;
+    // The choice row's lines: within the room its band leaves between the seats and controls.
+    void _fit_choice_row();
+    void _shift_choice_row();
+    void _narrow_choice_buttons();
     void _fit_middle();
     void _shift_trick_row();
     void _place_box(SeatView& view);
@@ -512,7 +519,10 @@ private:
     BoxContainer* _trick_area = nullptr;
     StyledPanel* _status_panel = nullptr;
     TextLabel* _status = nullptr;
-    BoxContainer* _choice_row = nullptr;
+    FlowContainer* _choice_row = nullptr;
+    double _choice_shift = 0;
+    bool _choice_narrow = false;  // this offer's buttons take less room
+    double _choice_fit_seen = 0;  // the rows' height the choice row was last fitted to
     StyledButton* _pass_button = nullptr;
     BoxContainer* _player_hand = nullptr;
     StyledPanel* _player_panel = nullptr;

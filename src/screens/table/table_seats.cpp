@@ -7,10 +7,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #include "engine/card.h"
 #include "engine/seats.h"
 #include "engine/text_util.h"
+#include "kit/dress/dress_button.h"
 #include "kit/dress/dress_controls.h"
 #include "kit/art/player_face.h"
 #include "kit/cards/card_view.h"
@@ -185,6 +187,7 @@ void TableScreen::_lay_out_table() {
     _fit_rulebook();
     _keep_right_seat_clear();
     _fit_middle();
+    _fit_choice_row();
     if (_vad && _info) _vad->set_top_limit(_top_right_corner().bottom() + 8);
     _fit_message();
     _resync_spots();
@@ -473,11 +476,15 @@ void TableScreen::_shift_trick_row() {
 }
 
 std::pair<double, double> TableScreen::_middle_span(const Control* part, bool with_info, bool with_book) const {
+    if (!part) return {0, size().width()};
+    return _span_beside(mapRectFromItem(part, QRectF(QPointF(0, 0), part->size())), with_info, with_book, false);
+}
+
+std::pair<double, double> TableScreen::_span_beside(const QRectF& mid, bool with_info, bool with_book,
+                                                    bool with_corners) const {
     double w = size().width();
     double left = 0, right = w;
-    if (!part) return {left, right};
     auto rect_of = [this](const Control* c) { return mapRectFromItem(c, QRectF(QPointF(0, 0), c->size())); };
-    QRectF mid = rect_of(part);
     auto beside = [&](const Control* c) {
         if (!c || !c->isVisible() || c->size().width() <= 0) return;
         QRectF r = rect_of(c);
@@ -493,6 +500,15 @@ std::pair<double, double> TableScreen::_middle_span(const Control* part, bool wi
         if (!view.top) beside(view.box);
     if (with_info) beside(_info);
     if (with_book) beside(_rulebook_panel);
+    // The controls in the bottom corners, beside the hand.
+    if (with_corners) {
+        beside(_player_panel);
+        beside(_buttons);
+        if (_feed) {
+            beside(_feed->off_button());
+            beside(_feed->more_button());
+        }
+    }
     // With no side seats, a result (which may be pushed low) keeps between the
     // player's seat and the buttons.
     if (_game && _game->state.seat_count == 2 && result_showing()) {
@@ -500,6 +516,111 @@ std::pair<double, double> TableScreen::_middle_span(const Control* part, bool wi
         if (_buttons && _buttons->isVisible()) right = std::min(right, rect_of(_buttons).left());
     }
     return {left, right};
+}
+
+void TableScreen::_fit_choice_row() {
+    if (!_choice_row || !_trick_area || !_status_panel || !_middle || !_layout || !_laid_out()) return;
+    const double full_trick = CardView::CARD_SIZE.height() + 20;
+    const bool shown = _choice_row->isVisible();
+    const bool gives = shown && trick_views().empty();
+    auto rect_of = [this](const Control* c) { return mapRectFromItem(c, QRectF(QPointF(0, 0), c->size())); };
+    // Last frame's least sizes, with the row and the trick row taken out: what
+    // the middle holds besides them, and the height the screen leaves it.
+    TableLayout::Packing p = TableLayout::packing(_packed, 0, 0, 124);
+    auto* box = static_cast<MarginContainer*>(_middle);
+    double others = 0;
+    int parts = 0;
+    for (Control* k : _middle_stack->children()) {
+        if (!k->isVisibleTo(_middle_stack) || k->is_queued_for_deletion()) continue;
+        ++parts;
+        if (k != _choice_row && k != _trick_area) others += k->minimumSize().height();
+    }
+    if (!shown) ++parts;
+    if (!_trick_area->isVisibleTo(_middle_stack)) ++parts;
+    others += _middle_stack->separation() * std::max(parts - 1, 0);
+    double room = (size().height() - p.top + p.bottom) - (_layout->minimumSize().height() - _middle->minimumSize().height()) -
+                  box->margins().top() - box->margins().bottom();
+    double stack_top = rect_of(_middle).top() + box->margins().top();
+    // Where a row of that height lies: the stack is centred in the middle; a
+    // stack too tall for it takes the room from the empty trick row, so the row
+    // then ends at the middle's foot.
+    auto band_for = [&](double height) {
+        double need = others + full_trick + height;
+        double spare = std::max(room - need, 0.0);
+        if (need > room && !gives) spare = room - need;
+        double bottom = stack_top + room - spare / 2;
+        return QRectF(0, bottom - height, size().width(), std::max(height, 1.0));
+    };
+    auto span_for = [&](double height) {
+        auto [left, right] = _span_beside(band_for(height), true, true, true);
+        return std::pair{left + MESSAGE_CLEARANCE, right - MESSAGE_CLEARANCE};
+    };
+    // From the widest room down, until the lines it makes fit beside what lies at their height.
+    double left = 0, right = 0;
+    auto fit_lines = [&] {
+        std::tie(left, right) = span_for(_choice_row->content_minimum().height());
+        for (int tries = 0; tries < 6; ++tries) {
+            _choice_row->set_line_width(std::max(std::floor(right - left), 1.0));
+            auto [l, r] = span_for(_choice_row->content_minimum().height());
+            if (r - l >= right - left - 0.5) break;
+            left = std::max(left, l);
+            right = std::min(right, r);
+        }
+    };
+    fit_lines();
+    // Lines that would not fit below the message narrow the buttons instead.
+    if (shown && !_choice_narrow && others + full_trick + _choice_row->content_minimum().height() > room) {
+        _choice_narrow = true;
+        _narrow_choice_buttons();
+        fit_lines();
+    } else if (_choice_narrow) {
+        _narrow_choice_buttons();
+    }
+    _choice_row->set_line_width(std::max(std::floor(right - left), 1.0));
+    // A row that changed its height changes the rows around it: another pass puts them back.
+    if (shown && _choice_row->content_minimum().height() != _choice_row->minimumSize().height()) _queue_layout();
+    // Off the middle when the room beside the seats is not centred.
+    double w = size().width(), half = _choice_row->content_minimum().width() / 2, middle = w / 2;
+    if (2 * half >= right - left)
+        middle = (left + right) / 2;
+    else if (middle - half < left)
+        middle = left + half;
+    else if (middle + half > right)
+        middle = right - half;
+    double shift = std::round(middle - w / 2);
+    if (shift != _choice_shift) {
+        _choice_shift = shift;
+        _shift_choice_row();
+    }
+    // Lines taller than the room below the message take it from the empty
+    // trick row above it rather than pushing the hand off the window.
+    double trick = full_trick;
+    if (gives) {
+        double over = others + full_trick + _choice_row->content_minimum().height() - room;
+        // Never so far that the message rises under the top row.
+        double under_row = 0;
+        for (const auto& [seat, view] : _seat_views)
+            if (view.top && view.box && view.box->isVisible())
+                under_row = std::max(under_row, rect_of(view.box).bottom() + MESSAGE_CLEARANCE);
+        double least = std::max(under_row - stack_top - _middle_stack->separation(), 0.0);
+        trick = std::clamp(full_trick - std::ceil(over), std::min(least, full_trick), full_trick);
+    }
+    if (_trick_area->least_size().height() != trick) {
+        _trick_area->set_least_size(QSizeF(0, trick));
+        _queue_layout();
+    }
+    // The message may wrap anew at its new height: look again once the rows settle.
+    double seen = shown ? _layout->minimumSize().height() : 0;
+    if (seen != _choice_fit_seen) {
+        _choice_fit_seen = seen;
+        _queue_layout();
+    }
+}
+
+void TableScreen::_shift_choice_row() {
+    if (!_choice_row || !_middle_stack) return;
+    double centred = std::floor((_middle_stack->size().width() - _choice_row->size().width()) / 2);
+    _choice_row->set_position({centred + _choice_shift, _choice_row->position().y()});
 }
 
 void TableScreen::_fit_middle() {

@@ -5,7 +5,8 @@
 // and no trick card, seat, info card, message or button lies on another. The
 // open rulebook lies on nothing of the table where the screen has room, and
 // on the short screen never on the hand, the message or a button; its rules
-// scroll to the last with the wheel and a card is played beside it.
+// scroll to the last with the wheel and a card is played beside it. Asked for
+// a bid, every answer button lies clear of the seats, their cards and the hand.
 #include "screens/table/table_harness.h"
 
 #include <QImage>
@@ -15,6 +16,7 @@
 #include <sstream>
 
 #include "engine/blocks/game_end_blocks.h"
+#include "engine/blocks/pass_blocks.h"
 #include "engine/blocks/setup_blocks.h"
 #include "engine/text_util.h"
 #include "platform/containers.h"
@@ -221,6 +223,104 @@ TEST_P(TableAtEverySize, EveryMomentOfAHandIsReadableAndNothingLiesOnAnother) {
     EXPECT_TRUE(under.empty()) << text::join(under, "\n");
     EXPECT_LE(words->content_size().width(), words->size().width() + 1);
     EXPECT_LE(words->content_size().height(), words->size().height() + 1);
+}
+
+// What the answer buttons must stay off besides the pieces: the seats' cards
+// and the player's hand.
+std::vector<std::string> answers_on_cards(TableScreen* table) {
+    std::vector<Piece> cards;
+    for (const auto& [seat, view] : table->seat_views())
+        if (view.fan && view.fan->is_visible_in_tree())
+            for (Control* k : view.fan->children())
+                if (auto* v = qobject_cast<CardView*>(k); v && v->isVisible() && !v->is_queued_for_deletion())
+                    cards.push_back({"seat " + std::to_string(seat) + "'s cards", v->sceneBoundingRect()});
+    for (CardView* v : table->hand_views())
+        if (shown(v)) cards.push_back({"hand card " + v->card()->text(), v->sceneBoundingRect()});
+    std::vector<std::string> out;
+    for (StyledButton* b : table->choice_buttons()) {
+        if (!shown(b)) continue;
+        QRectF r = scene_rect(b);
+        for (const Piece& c : cards) {
+            QRectF both = r.intersected(c.rect);
+            if (both.width() < 1.5 || both.height() < 1.5) continue;
+            std::ostringstream s;
+            s << "button \"" << b->Button::text() << "\" lies on " << c.what << " (" << std::lround(both.width())
+              << "x" << std::lround(both.height()) << " px)";
+            out.push_back(s.str());
+            break;
+        }
+    }
+    return out;
+}
+
+// Bids of 0 to 13 (as in Spades), 0 to 17 (a whole deck among three) and, on
+// the large screen, the widest the rules allow (0 to 26): the answers wrap
+// within the room between the seats, all pressable and in reading order, push
+// nothing, and pressing one bids it.
+TEST_P(TableAtEverySize, EveryBidAnswerLiesClearOfTheTable) {
+    for (int highest : {13, 17, 26}) {
+        // On the short screen 18 answers beside six seats, or 27 beside any, find no room.
+        if (GetParam().narrow && (highest > 17 || (highest > 13 && GetParam().seats > 5))) continue;
+        SCOPED_TRACE("bids 0 to " + std::to_string(highest));
+        auto rules = template_named("Oh Hell");
+        rules->game_name = LONG_NAME;
+        int seats = GetParam().seats;
+        for (auto& b : rules->setup) {
+            if (auto* p = dynamic_cast<PlayersBlock*>(b.get())) p->set("players", seats);
+            if (auto* d = dynamic_cast<DealBlock*>(b.get())) d->set("hand_size", std::min(13, 51 / seats));
+            if (auto* p = dynamic_cast<PredictBlock*>(b.get())) {
+                p->set("lowest", 0);
+                p->set("highest", highest);
+            }
+        }
+        open({.rules = rules, .pause = 0.01, .look = GetParam().look});
+        bool asked = run_until(
+            [&] {
+                auto c = table->game()->pending_choice();
+                if (table->awaits_you() && c && c->kind == Choice::PREDICT) return true;
+                play_your_turn();
+                return false;
+            },
+            120);
+        ASSERT_TRUE(asked) << table->status_text();
+        // Whatever else lies on another, nothing lies on an answer or the question.
+        frame();
+        frame();
+        std::vector<std::string> wrong = layout_problems(window);
+        for (auto& o : overlaps(pieces_of(table)))
+            if (o.find("button \"") != std::string::npos || o.find("message") != std::string::npos) wrong.push_back(o);
+        EXPECT_TRUE(wrong.empty()) << text::join(wrong, "\n  ");
+        if (const char* dir = std::getenv("VELLORAN_TABLE_SHOTS"))
+            window.capture().save(QString::fromStdString(std::string(dir) + "/" + name_of(GetParam()) + "_bid" +
+                                                         std::to_string(highest) + ".png"));
+        std::vector<std::string> found = answers_on_cards(table);
+        EXPECT_TRUE(found.empty()) << text::join(found, "\n");
+        // The answers push the hand nowhere: it lies where it lies once they are gone.
+        auto hand_top = [&] {
+            double top = 1e9;
+            for (CardView* v : table->hand_views()) top = std::min(top, v->sceneBoundingRect().top());
+            return top;
+        };
+        double top_at_bid = hand_top();
+        // Every answer, in order: left to right along a line, lines top to bottom.
+        auto buttons = table->choice_buttons();
+        ASSERT_EQ(buttons.size(), size_t(highest + 1));
+        for (size_t i = 1; i < buttons.size(); ++i) {
+            QRectF a = scene_rect(buttons[i - 1]), b = scene_rect(buttons[i]);
+            bool same_line = std::abs(a.center().y() - b.center().y()) < 1;
+            EXPECT_TRUE(same_line ? b.left() > a.right() : b.top() >= a.bottom())
+                << buttons[i - 1]->Button::text() << " then " << buttons[i]->Button::text();
+        }
+        ASSERT_TRUE(press(buttons.back()));
+        frame();
+        EXPECT_EQ(table->game()->prediction(0), highest);
+        frame();
+        frame();
+        EXPECT_NEAR(top_at_bid, hand_top(), 1) << "the hand moved when the answers went";
+        delete table;
+        table = nullptr;
+        frame();
+    }
 }
 
 // The game's end: the result with "Play Again" beside it (a short game,
