@@ -2,7 +2,9 @@
 // seat answered by the computer through the table's own controls) in a
 // 1280 x 720 window on the offscreen platform. Prints the redraw time
 // (emptying and refilling the rows) with its animation pass (working out
-// the flights), the window's frame (the scene's processing and the repaint
+// the flights: the redraws of one frame share one pass, so both the first
+// pairing, the i-th redraw with the i-th pass, and each pass with the
+// redraws that share it), the window's frame (the scene's processing and the repaint
 // of what changed), and, every fifth frame, the whole picture drawn afresh
 // (without kept pixels, so the window's own are left as they are); each as
 // the median and the 99th percentile.
@@ -126,10 +128,23 @@ int main(int argc, char** argv) {
         std::printf("%s, %s look, %d hands, %zu frames\n", game.c_str(), look.c_str(), hands, frames.size());
         print("redraw (rows emptied, filled)", timings.redraws);
         print("animation pass (flights)", timings.passes);
+        // As first measured: the i-th redraw with the i-th pass, although
+        // there are about twice as many redraws (kept so figures compare).
         std::vector<double> both;
         size_t n = std::min(timings.redraws.size(), timings.passes.size());
         for (size_t i = 0; i < n; ++i) both.push_back(timings.redraws[i] + timings.passes[i]);
         print("redraw and its pass", both);
+        // Each pass with the redraws that share it (those since the pass before).
+        std::vector<double> shared;
+        size_t from = 0;
+        for (size_t k = 0; k < timings.passes.size() && k < timings.redraws_before_pass.size(); ++k) {
+            size_t to = std::min(timings.redraws_before_pass[k], timings.redraws.size());
+            double sum = timings.passes[k];
+            for (size_t i = from; i < to; ++i) sum += timings.redraws[i];
+            shared.push_back(sum);
+            from = to;
+        }
+        print("redraws with their pass", shared);
         print("frame: processing", processing);
         print("frame (process and repaint)", frames);
         print("whole picture drawn afresh", whole_pictures);

@@ -8,7 +8,9 @@
 #include <list>
 #include <map>
 
+#include <QByteArray>
 #include <QImage>
+#include <QPaintEngine>
 #include <QString>
 
 namespace velloran {
@@ -80,6 +82,24 @@ FlatCache& flat_cache() {
     return c;
 }
 
+// Turned boxes (the cards of a fan, a tilted trick card) as laid on the
+// device: by what they show, their turn and where they fall within a pixel.
+struct TurnedCache {
+    static constexpr size_t MOST = 256;
+    std::map<QByteArray, std::pair<QImage, std::list<QByteArray>::iterator>> map;
+    std::list<QByteArray> order;
+};
+
+TurnedCache& turned_cache() {
+    static TurnedCache c;
+    return c;
+}
+
+template <typename T>
+void add(QByteArray& key, const T& value) {
+    key.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
 }  // namespace
 
 void StyleBox::draw(QPainter& painter, const QRectF& rect) const {
@@ -136,6 +156,56 @@ void StyleBox::draw(QPainter& painter, const QRectF& rect) const {
             painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
             painter.drawImage(QRectF(whole.topLeft(), QSizeF(pixels.width() / sx, pixels.height() / sy)),
                               it->second.first);
+            painter.restore();
+            return;
+        }
+    }
+    // A turned box is drawn once in device pixels for its turn and laid as
+    // that picture while it rests, as a box at its scale is above. Seen
+    // through, its layers would blend apart, so it is then drawn straight on.
+    QTransform m = painter.deviceTransform();
+    if (keep_turned && painter.opacity() == 1 && m.isAffine() && painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Raster &&
+        painter.compositionMode() == QPainter::CompositionMode_SourceOver) {
+        int reach = shadow_size > 0 && shadow_color.alpha() > 0 ? shadow_size : 0;
+        QRectF whole = r.adjusted(-reach, -reach, reach, reach);
+        QRect at = m.mapRect(whole).toAlignedRect();
+        if (!at.isEmpty() && double(at.width()) * at.height() <= 400.0 * 400.0) {
+            QTransform in_image = m * QTransform::fromTranslate(-at.x(), -at.y());
+            QByteArray key;
+            for (QRgb c : {fill.rgba(), edge.rgba(), shadow_color.rgba()}) add(key, c);
+            for (int v : {border[LEFT], border[TOP], border[RIGHT], border[BOTTOM], corner_radius, shadow_size,
+                          int(anti_aliased), int(painter.renderHints())})
+                add(key, v);
+            for (double v : {r.x(), r.y(), r.width(), r.height(), in_image.m11(), in_image.m12(), in_image.m21(),
+                             in_image.m22(), in_image.dx(), in_image.dy()})
+                add(key, v);
+            add(key, at.size());
+            TurnedCache& c = turned_cache();
+            auto it = c.map.find(key);
+            if (it == c.map.end()) {
+                QImage img(at.size(), QImage::Format_ARGB32_Premultiplied);
+                img.fill(Qt::transparent);
+                QPainter p(&img);
+                p.setRenderHints(painter.renderHints());
+                p.setWorldTransform(in_image);
+                _draw_flat(p, r);
+                p.end();
+                c.order.push_front(key);
+                it = c.map.emplace(key, std::make_pair(img, c.order.begin())).first;
+                while (c.map.size() > TurnedCache::MOST) {
+                    c.map.erase(c.order.back());
+                    c.order.pop_back();
+                }
+            } else {
+                c.order.splice(c.order.begin(), c.order, it->second.second);
+            }
+            // Laid in whole device pixels: the device's offset from the
+            // painter's own coordinates stays as it is.
+            QTransform world = painter.worldTransform();
+            QPointF shift(m.dx() - world.dx(), m.dy() - world.dy());
+            painter.save();
+            painter.setWorldTransform(QTransform::fromTranslate(-shift.x(), -shift.y()));
+            painter.drawImage(QPointF(at.topLeft()), it->second.first);
             painter.restore();
             return;
         }

@@ -22,6 +22,9 @@ class StyleBox {
 public:
     enum class Kind { EMPTY, FLAT, PIXEL };
     enum Side { LEFT = 0, TOP = 1, RIGHT = 2, BOTTOM = 3 };
+    // Off: a turned box is drawn straight on every time, not laid from the
+    // picture kept for its turn (to compare the two).
+    static inline bool keep_turned = true;
 
     static StyleBox empty() { return {}; }
     static StyleBox flat(const QColor& fill, const QColor& edge, int edge_width, int corner_radius,

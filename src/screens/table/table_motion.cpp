@@ -326,6 +326,7 @@ Task<void> TableScreen::_animate_moves(int gen) {
     FrameWait next_frame(tree(), this, 1);
         if (!co_await next_frame) co_return;
     if (gen != _motion_gen || !is_inside_tree()) co_return;
+    if (timings_for_checks) timings_for_checks->redraws_before_pass.push_back(timings_for_checks->redraws.size());
     QElapsedTimer timer;
     timer.start();
     struct Timed {

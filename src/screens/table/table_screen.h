@@ -112,6 +112,9 @@ public:
     struct Timings {
         std::vector<double> redraws;
         std::vector<double> passes;
+        // For each pass, how many redraws had been made when it began (the
+        // redraws since the pass before share it).
+        std::vector<size_t> redraws_before_pass;
     };
     static inline Timings* timings_for_checks = nullptr;
     // Desk props under a point of the screen, and a click on one (the desk's

@@ -442,3 +442,58 @@ TEST_F(DressMat, APlaymatReplacesTheFeltAndFollowsItsSize) {
     EXPECT_TRUE(rim->isVisible());
     EXPECT_EQ(felt->color(), flat->felt_color);
 }
+
+// A turned box (a card of a fan) is laid from a picture drawn for its turn
+// and its place within a pixel: it shows what drawing it straight on shows,
+// at every turn, offset, scale and look of the box (seen through, it is
+// drawn straight on), and each of those changes the picture.
+TEST(DressStyle, ATurnedBoxLooksAsDrawnStraightOn) {
+    StyleBox card = StyleBox::flat(QColor(250, 246, 236), QColor(40, 40, 48), 2, 7, true);
+    card.shadow_size = 4;
+    card.shadow_color = QColor(0, 0, 0, 90);
+    StyleBox glow = card;
+    glow.edge = QColor(255, 210, 90);
+    glow.fill = QColor(255, 255, 255, 200);
+    struct Case {
+        const StyleBox* box;
+        double turn, x, y, scale, opacity;
+    };
+    const std::vector<Case> cases{
+        {&card, -12.0, 40.0, 30.0, 1.0, 1.0}, {&card, -12.0, 40.25, 30.5, 1.0, 1.0}, {&card, 7.5, 33.7, 41.2, 0.85, 1.0},
+        {&card, 3.0, 50.0, 20.0, 1.0, 0.6},   {&glow, -12.0, 40.0, 30.0, 1.0, 1.0},  {&glow, 18.0, 44.3, 25.9, 0.5, 1.0},
+    };
+    auto draw = [](const Case& c, bool straight) {
+        QImage img(200, 200, QImage::Format_ARGB32_Premultiplied);
+        img.fill(QColor(30, 90, 60));
+        QPainter p(&img);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.translate(c.x, c.y);
+        p.rotate(c.turn);
+        p.scale(c.scale, c.scale);
+        p.setOpacity(c.opacity);
+        StyleBox::keep_turned = !straight;
+        c.box->draw(p, QRectF(0, 0, 88, 124));
+        StyleBox::keep_turned = true;
+        p.end();
+        return img;
+    };
+    auto most_apart = [](const QImage& a, const QImage& b) {
+        int most = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x) {
+                QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+                most = std::max({most, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                 std::abs(qBlue(p) - qBlue(q))});
+            }
+        return most;
+    };
+    std::vector<QImage> laid;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "turn " << c.turn << " at " << c.x << "," << c.y << " scale " << c.scale);
+        QImage first = draw(c, false), again = draw(c, false), straight = draw(c, true);
+        EXPECT_EQ(first, again);
+        EXPECT_LE(most_apart(first, straight), c.opacity == 1 ? 2 : 0);
+        for (const QImage& other : laid) EXPECT_NE(first, other);
+        laid.push_back(first);
+    }
+}
