@@ -368,8 +368,26 @@ bool RuleBlock::passes_filters(const Card& card, TrickGame* game) const {
 }
 
 bool RuleBlock::card_matches(const Card& card, TrickGame* game) const {
-    const RuleBlock* source = game ? game->filter_source_of(this) : this;
-    return source->passes_filters(card, game);
+    if (game) return game->filters_pass(this, card);
+    return passes_filters(card, game);
+}
+
+uint64_t RuleBlock::filters_key() const {
+    uint64_t h = 0x84222325cbf29ce4ull;
+    auto mix = [&](uint64_t x) { h = (h ^ x) * 0x100000001b3ull; };
+    for (const auto& m : modifiers) {
+        if (!m || !m->is_filter()) continue;
+        mix(uintptr_t(m.get()));
+        mix(m->is_finished() ? 1 : 2);
+        mix(m->matches_key());
+    }
+    return h;
+}
+
+bool RuleBlock::filters_by_card_alone() const {
+    for (const auto& m : modifiers)
+        if (m && m->is_filter() && m->is_finished() && !m->matches_by_card_alone()) return false;
+    return true;
 }
 
 std::vector<const RuleBlock*> RuleBlock::path_to(const RuleBlock* target) const {

@@ -212,6 +212,10 @@ public:
     // A filter that passes exactly the cards whose own suit is `suit` (none
     // when it is below 0), deciding nothing: says which suit.
     virtual bool passes_one_suit(TrickGame* game, int& suit) const { return false; }
+    // A filter whose answer follows from the card's suit and rank alone and decides nothing.
+    virtual bool matches_by_card_alone() const { return false; }
+    // For such a filter: a number that changes when the cards it passes may change.
+    virtual uint64_t matches_key() const { return 0; }
     virtual bool is_change() const { return false; }
     virtual bool allows(Question q, const AskRecord& ask) const { return true; }
     virtual Reply adjust(Question q, const AskRecord& ask, const Reply& reply) const { return reply; }
@@ -260,6 +264,10 @@ public:
     std::string card_phrase() const;
     bool card_matches(const Card& card, TrickGame* game) const;
     bool passes_filters(const Card& card, TrickGame* game) const;
+    // Every filter's answer follows from the card alone (see matches_by_card_alone).
+    bool filters_by_card_alone() const;
+    // The filters' matches_key taken together (with which filters there are).
+    uint64_t filters_key() const;
     const RuleBlock* filter_source(const Ruleset* rules) const;
     std::vector<const RuleBlock*> path_to(const RuleBlock* target) const;
     std::string fingerprint() const;

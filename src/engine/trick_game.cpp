@@ -767,6 +767,13 @@ std::vector<GameEvent> TrickGame::start_hand(bool start_over) {
     _read.reset();
     _fixed_teams.clear();
     _played_scans.clear();
+    _played_watches.clear();
+    // The filter tables hold over hands while their filters pass the same cards.
+    for (auto& t : _filter_tables)
+        if (t->source->filters_key() != t->key) {
+            _forget_filter_tables();
+            break;
+        }
     _notes.clear();
     _gap = {};
     if (replay) state.add_to(_tie_replays_id);

@@ -266,6 +266,14 @@ public:
     }
     void set_slot(NoteSlot s, bool on) { _slots[size_t(s)] = on ? 1 : 0; }
     const RuleBlock* filter_source_of(const RuleBlock* block);
+    // Whether the card passes the filters that govern `block` (card_matches).
+    bool filters_pass(const RuleBlock* block, const Card& card);
+    // Those filters answer by the card alone (see RuleBlock::filters_by_card_alone).
+    bool filters_by_card(const RuleBlock* block) { return _recent_source(block).table != nullptr; }
+    // Whether one of the first `earlier` cards of "played" passes the filters
+    // governing `block`, for filters that answer by the card alone (nothing
+    // to count): the look goes on from where the last one stopped.
+    bool played_before(const RuleBlock* block, int earlier);
     static CardList by_suit(const CardList& cards);
     // The engine's own question: every finished block that answers `q`, in
     // rule order, through decide; the first non-none reply, else `fallback`.
@@ -681,8 +689,35 @@ private:
     // remembered in a counting game.
     mutable uint64_t _impure = 0;
     std::unordered_map<const RuleBlock*, const RuleBlock*> _filter_sources;
+    // What a filter source's filters say of each card (by card_index; 0
+    // unknown, 1 no, 2 yes), for filters that answer by the card alone.
+    struct FilterTable {
+        const RuleBlock* source = nullptr;
+        uint64_t key = 0;  // the source's filters_key when `known` was begun
+        std::array<uint8_t, 9 * 32> known{};
+    };
+    std::vector<std::unique_ptr<FilterTable>> _filter_tables;
     // The most recent filter sources by the block's address, before the map.
-    std::array<std::pair<const RuleBlock*, const RuleBlock*>, 64> _recent_sources{};
+    struct RecentSource {
+        const RuleBlock* block = nullptr;
+        const RuleBlock* source = nullptr;
+        FilterTable* table = nullptr;
+    };
+    std::array<RecentSource, 64> _recent_sources{};
+    RecentSource& _recent_source(const RuleBlock* block) {
+        RecentSource& recent = _recent_sources[(uintptr_t(block) >> 4) & 63];
+        return recent.block == block ? recent : _recent_source_found(block);
+    }
+    RecentSource& _recent_source_found(const RuleBlock* block);
+    void _forget_filter_tables();
+    // How far a block's look through "played" has gone, and where the first card that passed lies.
+    struct PlayedWatch {
+        const RuleBlock* owner = nullptr;
+        size_t seen = 0;
+        int found = -1;
+        const Card* last = nullptr;  // played[seen - 1] when last looked
+    };
+    std::vector<PlayedWatch> _played_watches;
     NoteBook _notes;
     std::array<uint8_t, size_t(NoteSlot::COUNT)> _slots{};
     Stamp _facts_stamp;

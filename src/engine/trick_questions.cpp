@@ -267,8 +267,8 @@ void TrickGame::_clear_caches() {
     _index_built = false;
     _fixed_teams.clear();
     clear_memo();
-    _filter_sources.clear();
-    _recent_sources.fill({nullptr, nullptr});
+    _forget_filter_tables();
+    _played_watches.clear();
 }
 
 Reply TrickGame::_ask(Question q, const AskRecord& a, Reply fallback) {
@@ -382,9 +382,8 @@ int TrickGame::led_suit() {
     return suit_of(*state.plays.front().card, &state.plays);
 }
 
-const RuleBlock* TrickGame::filter_source_of(const RuleBlock* block) {
-    auto& recent = _recent_sources[(uintptr_t(block) >> 4) & 63];
-    if (recent.first == block) return recent.second;
+TrickGame::RecentSource& TrickGame::_recent_source_found(const RuleBlock* block) {
+    RecentSource& recent = _recent_sources[(uintptr_t(block) >> 4) & 63];
     const RuleBlock* source;
     auto it = _filter_sources.find(block);
     if (it != _filter_sources.end()) {
@@ -393,8 +392,61 @@ const RuleBlock* TrickGame::filter_source_of(const RuleBlock* block) {
         source = block->filter_source(rules.get());
         _filter_sources.emplace(block, source);
     }
-    recent = {block, source};
-    return source;
+    recent = {block, source, nullptr};
+    if (source->filters_by_card_alone()) {
+        for (auto& t : _filter_tables)
+            if (t->source == source) recent.table = t.get();
+        if (!recent.table) {
+            _filter_tables.push_back(std::make_unique<FilterTable>());
+            _filter_tables.back()->source = source;
+            _filter_tables.back()->key = source->filters_key();
+            recent.table = _filter_tables.back().get();
+        }
+    }
+    return recent;
+}
+
+void TrickGame::_forget_filter_tables() {
+    _filter_sources.clear();
+    _recent_sources.fill({});
+    _filter_tables.clear();
+}
+
+const RuleBlock* TrickGame::filter_source_of(const RuleBlock* block) { return _recent_source(block).source; }
+
+bool TrickGame::filters_pass(const RuleBlock* block, const Card& card) {
+    RecentSource& recent = _recent_source(block);
+    int idx = card_index(card);
+    if (!recent.table || idx < 0) return recent.source->passes_filters(card, this);
+    uint8_t& known = recent.table->known[size_t(idx)];
+    if (!known) known = recent.source->passes_filters(card, this) ? 2 : 1;
+    return known == 2;
+}
+
+bool TrickGame::played_before(const RuleBlock* block, int earlier) {
+    ++_impure;
+    PlayedWatch* w = nullptr;
+    for (PlayedWatch& x : _played_watches)
+        if (x.owner == block) w = &x;
+    if (!w) {
+        _played_watches.push_back(PlayedWatch{block});
+        w = &_played_watches.back();
+    }
+    const CardList& played = this->played();
+    // "played" only grows during a hand: a watch that no longer reads it starts again.
+    if (w->seen > played.size() || (w->seen > 0 && played[w->seen - 1].get() != w->last)) *w = PlayedWatch{block};
+    size_t upto = size_t(std::clamp(earlier, 0, int(played.size())));
+    if (w->found < 0) {
+        for (; w->seen < upto; ++w->seen)
+            if (block->card_matches(*played[w->seen], this)) {
+                w->found = int(w->seen);
+                w->last = played[w->seen].get();
+                ++w->seen;
+                break;
+            }
+        if (w->found < 0 && w->seen > 0) w->last = played[w->seen - 1].get();
+    }
+    return w->found >= 0 && size_t(w->found) < upto;
 }
 
 CardList TrickGame::by_suit(const CardList& cards) {

@@ -4,6 +4,7 @@
 // decisions that working it out again would count.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <type_traits>
 
 #include "engine/balance_report.h"
@@ -168,6 +169,47 @@ TEST(KeptAnswers, AHasBeenPlayedLookGoesOnFromTheLastAndCountsAsAFullOne) {
             found = found || here;
         }
         EXPECT_TRUE(found) << "seed " << seed;
+    }
+}
+
+TEST(KeptAnswers, FilterAnswersFollowAFilterChangedBetweenHands) {
+    // What a filter says of each card is kept from hand to hand: a filter
+    // changed between hands must pass the cards it names now.
+    using Names = std::vector<std::string>;
+    struct Case {
+        const char* filter;
+        const char* setting;
+        SettingValue before, after;
+    };
+    const std::vector<Case> cases = {
+        {"CardsFilter", "cards", Names{"2♣"}, Names{"3♦"}},
+        {"CardsFilter", "cards", Names{"A♠"}, Names{"A♠", "K♠"}},
+        {"SuitFilter", "suit", int(Card::HEARTS), int(Card::SPADES)},
+    };
+    for (const Case& k : cases) {
+        auto first = block("FirstLeadBlock");
+        ModifierPtr filter = BlockCatalog::make_modifier(k.filter, *first);
+        filter->unfilled.clear();
+        first->modifiers.push_back(filter);
+        auto rules = rules_of({block("PlayersBlock", {{"players", 4}}), block("DealBlock", {{"hand_size", 13}}), first,
+                               block("HighLowBlock"), block("GoalBlock", {{"goal", int(Ruleset::MOST_TRICKS)}})});
+        TrickGame g(rules, -1, 7);
+        for (const SettingValue& value : {k.before, k.after}) {
+            ASSERT_TRUE(filter->set(k.setting, value));
+            g.start_hand();
+            // The whole deck is dealt: someone holds a wanted card and may lead only those.
+            CardList legal = g.legal_cards(g.whose_turn());
+            EXPECT_FALSE(legal.empty()) << k.filter;
+            for (const CardPtr& card : legal) {
+                bool wanted = std::holds_alternative<int>(value)
+                                  ? card->suit == std::get<int>(value)
+                                  : std::ranges::count(std::get<Names>(value), card->text()) == 1;
+                EXPECT_TRUE(wanted) << k.filter << ": " << card->text() << " may lead";
+            }
+            // The hand played out, as a balance game plays it.
+            Rng dice(3);
+            while (!g.is_hand_over()) g.answer(BalanceTest::random_answer(*g.pending_choice(), dice));
+        }
     }
 }
 

@@ -135,6 +135,9 @@ const KindInfo& OncePlayedCondition::info() {
 bool OncePlayedCondition::has_been_played(TrickGame& game) const {
     const CardList& played = game.played();
     int earlier = std::max(0, int(played.size()) - int(game.state.plays.size()));
+    // Filters that answer by the card alone decide nothing: whether such a
+    // card was played is kept as the cards are looked at.
+    if (game.filters_by_card(this)) return game.played_before(this, earlier);
     // Worked out once per closed trick, from the cards played since the last time.
     return game.noted<bool>(NoteKey{this, earlier}, [&] {
         return game.played_scan(this, earlier, [&](const Card& c) { return card_matches(c, &game); });
@@ -389,6 +392,15 @@ std::string CardsFilter::rank_words() const {
 }
 
 bool CardsFilter::matches(const Card& card, TrickGame*) const { return _match.holds(cards, card); }
+
+uint64_t CardsFilter::matches_key() const {
+    uint64_t h = 0xcbf29ce484222325ull;
+    for (const auto& name : cards) {
+        for (unsigned char c : name) h = (h ^ c) * 0x100000001b3ull;
+        h = (h ^ 0xff) * 0x100000001b3ull;
+    }
+    return h;
+}
 
 std::string CardsFilter::why_not_for(const RuleBlock& target) const {
     return first_of(needs_a_card(target, "Once a card is played"), Modifier::why_not_for(target));

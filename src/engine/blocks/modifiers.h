@@ -122,6 +122,8 @@ public:
     std::string suit_noun() const override;
     bool matches(const Card& card, TrickGame* game) const override;
     bool passes_one_suit(TrickGame* game, int& wanted) const override;
+    bool matches_by_card_alone() const override { return suit >= 0; }
+    uint64_t matches_key() const override { return uint64_t(uint32_t(suit)); }
     std::string why_not_for(const RuleBlock& target) const override;
 };
 
@@ -135,6 +137,8 @@ public:
     std::string chip_text(const std::string& blank) const override;
     std::string rank_words() const override;
     bool matches(const Card& card, TrickGame* game) const override;
+    bool matches_by_card_alone() const override { return true; }
+    uint64_t matches_key() const override;
     std::string why_not_for(const RuleBlock& target) const override;
 
 protected:
