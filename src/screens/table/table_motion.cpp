@@ -90,22 +90,37 @@ void TableScreen::_refresh(const std::vector<Play>* shown_plays) {
     if (n == 2) {
         const CardList& theirs = g.hand_of(COMPUTER);
         int count = int(theirs.size());
-        std::vector<CardView*> shown;
-        for (Control* k : _ai_hand->children())
-            if (auto* v = qobject_cast<CardView*>(k); v && !v->is_queued_for_deletion()) shown.push_back(v);
+        const double scale = _computer_row_scale();
+        std::vector<CardView*> shown = _computer_row();
         bool same = int(shown.size()) == count;
         for (int i = 0; same && i < count; ++i)
-            same = shown[size_t(i)]->card() == theirs[size_t(i)] && shown[size_t(i)]->skin() == _skin;
+            same = shown[size_t(i)]->card() == theirs[size_t(i)] && shown[size_t(i)]->skin() == _skin &&
+                   shown[size_t(i)]->scale2().x() == scale;
         if (!same) _empty_row(_ai_hand);
+        // The row keeps clear of the computer's seat and the info card.
         double room = 600;
-        double gap = count > 1 ? std::min(4.0, (room - count * CARD_W) / (count - 1)) : 0;
+        if (_info && _info->size().width() > 0) {
+            double centre = size().width() / 2;
+            double left = _ai_panel->position().x() + _ai_panel->size().width() + TableLayout::TOP_ROW_CLEARANCE;
+            double right = _info->position().x() - TableLayout::TOP_ROW_CLEARANCE;
+            room = std::clamp(2 * std::min(centre - left, right - centre), CARD_W * scale, room);
+        }
+        const double card_w = CARD_W * scale;
+        double gap = count > 1 ? std::min(4.0, (room - count * card_w) / (count - 1)) : 0;
         _ai_hand->set_separation(gap);
         if (!same)
             for (const auto& c : theirs) {
+                // Each card in a holder of its drawn size, so a smaller row packs as one.
+                auto* holder = new Control();
+                holder->set_name("Holder");
+                holder->set_pointer_filter(PointerFilter::IGNORE);
+                holder->set_least_size(CardView::CARD_SIZE * scale);
                 CardView* v = _make_card_view(c, false);
                 v->set_pointer_filter(PointerFilter::IGNORE);
                 v->set_meta(PLAYED_BY, COMPUTER);
-                _ai_hand->add_child(v);
+                if (scale != 1) v->set_uniform_scale(scale);
+                holder->add_child(v);
+                _ai_hand->add_child(holder);
             }
     } else {
         _empty_row(_ai_hand);

@@ -15,9 +15,11 @@
 #include "kit/art/player_face.h"
 #include "kit/cards/stamp_sticker.h"
 #include "kit/look/table_skin.h"
+#include "kit/services/screen_size.h"
 #include "platform/containers.h"
 #include "platform/controls.h"
 #include "platform/tween.h"
+#include "screens/table/table_layout.h"
 #include "screens/table/table_screen.h"
 
 namespace velloran {
@@ -355,6 +357,22 @@ QPointF TableScreen::_felt_middle() const {
     return _in_table(_felt, QPointF(_felt->size().width() / 2, _felt->size().height() / 2));
 }
 
+std::vector<CardView*> TableScreen::_computer_row() const {
+    std::vector<CardView*> out;
+    if (!_ai_hand) return out;
+    for (Control* holder : _ai_hand->children()) {
+        if (holder->is_queued_for_deletion()) continue;
+        for (Control* k : holder->children())
+            if (auto* v = qobject_cast<CardView*>(k); v && !v->is_queued_for_deletion()) out.push_back(v);
+    }
+    return out;
+}
+
+double TableScreen::_computer_row_scale() const {
+    // The short screen lays the two-seat computer's row as low as the top row of more seats.
+    return ScreenSize::is_short(size()) ? TableLayout::SHORT_TOP_ROOM / CARD_H : 1.0;
+}
+
 QPointF TableScreen::_seat_point(int seat) const {
     if (seat == YOU && _player_hand)
         return _in_table(_player_hand, QPointF(_player_hand->size().width() / 2, _player_hand->size().height() / 2));
@@ -398,8 +416,7 @@ std::vector<TableScreen::Spot> TableScreen::_card_spots() const {
     for (CardView* v : hand_views())
         add(v, "hand", YOU, v->meta(FAN_SCALE, 1.0).toDouble(), v->selected() ? 0 : v->meta(FAN_ANGLE, 0.0).toDouble());
     if (_game && _game->state.seat_count == 2)
-        for (Control* k : _ai_hand->children())
-            if (auto* v = qobject_cast<CardView*>(k)) add(v, "hand_back", COMPUTER, 1, 0);
+        for (CardView* v : _computer_row()) add(v, "hand_back", COMPUTER, v->scale2().x(), 0);
     for (const auto& [seat, view] : _seat_views) {
         if (!view.fan || !view.fan->isVisible()) continue;
         for (Control* k : view.fan->children())

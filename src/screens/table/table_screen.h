@@ -377,6 +377,9 @@ private:
     // ---- Card motion (table_motion.cpp) ----
     void _refresh(const std::vector<Play>* shown_plays = nullptr);
     void _empty_row(Control* row);
+    // The two-seat computer's face-down cards, left to right, and the size they are drawn at.
+    std::vector<CardView*> _computer_row() const;
+    double _computer_row_scale() const;
     void _empty_one(Control* child);
     void _hide_arrivals();
     Task<void> _animate_moves(int gen);

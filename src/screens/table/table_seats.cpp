@@ -461,7 +461,7 @@ void TableScreen::_make_room_for_two_lines() {
 
 double TableScreen::_message_room() const {
     int n = _game ? _game->state.seat_count : 0;
-    if (!_middle || (n <= 2 && !(_rulebook_panel && _rulebook_panel->isVisible()))) return 100000;
+    if (!_middle || (n <= 2 && !result_showing() && !(_rulebook_panel && _rulebook_panel->isVisible()))) return 100000;
     auto [left, right] = _middle_span(_status_panel, !result_showing());
     double centre = size().width() / 2 + _middle_offset;
     double room = 2 * std::min(centre - left, right - centre) - 2 * MESSAGE_CLEARANCE;
@@ -508,6 +508,12 @@ std::pair<double, double> TableScreen::_span_beside(const QRectF& mid, bool with
             beside(_feed->off_button());
             beside(_feed->more_button());
         }
+    }
+    // With no side seats, a result (which may be pushed low) keeps between the
+    // player's seat and the buttons.
+    if (_game && _game->state.seat_count == 2 && result_showing()) {
+        if (_player_panel && _player_panel->isVisible()) left = std::max(left, rect_of(_player_panel).right());
+        if (_buttons && _buttons->isVisible()) right = std::min(right, rect_of(_buttons).left());
     }
     return {left, right};
 }
@@ -630,13 +636,6 @@ void TableScreen::_fit_middle() {
         offset = std::max(0.0, std::round((book + beside) / 2 - w / 2));
     }
     _middle_offset = offset;
-    if (n <= 2) {
-        if (box->margins().left() != 2 * offset) {
-            box->set_margins(QMarginsF(2 * offset, box->margins().top(), 0, 0));
-            _queue_layout();
-        }
-        return;
-    }
     const double centre = w / 2 + offset;
     auto span = _middle_span(_trick_area);
     double left = span.first + MESSAGE_CLEARANCE, right = span.second - MESSAGE_CLEARANCE;

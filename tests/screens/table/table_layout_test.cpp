@@ -1,5 +1,5 @@
 // The table as a player meets it at 1280x720 and 960x560 and in both looks,
-// for three to six seats and a game name of three lines: at the deal,
+// for two to six seats and a game name of three lines: at the deal,
 // mid-trick, at the result and with the rulebook open, no pressable control is
 // covered and no text leaves its box or the window (the shared layout check),
 // and no trick card, seat, info card, message or button lies on another. The
@@ -157,10 +157,11 @@ TEST_P(TableAtEverySize, EveryMomentOfAHandIsReadableAndNothingLiesOnAnother) {
     open({.rules = hearts_for(GetParam().seats), .pause = 0.01, .look = GetParam().look});
     ASSERT_TRUE(run_until([&] { return table->awaits_you(); }));
     expect_clean("deal");
-    // Mid-trick: cards on the table and the player to play.
+    // Mid-trick: cards on the table (one, with two seats) and the player to play.
     bool mid = run_until(
         [&] {
-            if (table->awaits_your_card() && table->game()->state.plays.size() >= 2) return true;
+            int on_table = int(table->game()->state.plays.size());
+            if (table->awaits_your_card() && on_table >= std::min(2, GetParam().seats - 1)) return true;
             play_your_turn();
             return false;
         },
@@ -484,7 +485,7 @@ std::vector<Table> every_table() {
     std::vector<Table> out;
     for (const char* look : {"neon_cafe", "classic"})
         for (bool narrow : {false, true})
-            for (int seats = 3; seats <= 6; ++seats) out.push_back({seats, narrow, look});
+            for (int seats = 2; seats <= 6; ++seats) out.push_back({seats, narrow, look});
     return out;
 }
 
