@@ -97,17 +97,6 @@ void TableScreen::_refresh(const std::vector<Play>* shown_plays) {
             same = shown[size_t(i)]->card() == theirs[size_t(i)] && shown[size_t(i)]->skin() == _skin &&
                    shown[size_t(i)]->scale2().x() == scale;
         if (!same) _empty_row(_ai_hand);
-        // The row keeps clear of the computer's seat and the info card.
-        double room = 600;
-        if (_info && _info->size().width() > 0) {
-            double centre = size().width() / 2;
-            double left = _ai_panel->position().x() + _ai_panel->size().width() + TableLayout::TOP_ROW_CLEARANCE;
-            double right = _info->position().x() - TableLayout::TOP_ROW_CLEARANCE;
-            room = std::clamp(2 * std::min(centre - left, right - centre), CARD_W * scale, room);
-        }
-        const double card_w = CARD_W * scale;
-        double gap = count > 1 ? std::min(4.0, (room - count * card_w) / (count - 1)) : 0;
-        _ai_hand->set_separation(gap);
         if (!same)
             for (const auto& c : theirs) {
                 // Each card in a holder of its drawn size, so a smaller row packs as one.
@@ -122,6 +111,7 @@ void TableScreen::_refresh(const std::vector<Play>* shown_plays) {
                 holder->add_child(v);
                 _ai_hand->add_child(holder);
             }
+        _fit_computer_row();
     } else {
         _empty_row(_ai_hand);
     }

@@ -373,6 +373,27 @@ double TableScreen::_computer_row_scale() const {
     return ScreenSize::is_short(size()) ? TableLayout::SHORT_TOP_ROOM / CARD_H : 1.0;
 }
 
+void TableScreen::_fit_computer_row() {
+    if (!_game || _game->state.seat_count != 2 || !_ai_hand) return;
+    std::vector<CardView*> row = _computer_row();
+    const double scale = _computer_row_scale();
+    if (!row.empty() && row.front()->scale2().x() != scale) {
+        _refresh_queued = true;
+        return;
+    }
+    // The row keeps clear of the computer's seat and the info card.
+    double room = 600;
+    if (_info && _info->size().width() > 0 && _ai_panel) {
+        double centre = size().width() / 2;
+        double left = _ai_panel->position().x() + _ai_panel->size().width() + TableLayout::TOP_ROW_CLEARANCE;
+        double right = _info->position().x() - TableLayout::TOP_ROW_CLEARANCE;
+        room = std::clamp(2 * std::min(centre - left, right - centre), CARD_W * scale, room);
+    }
+    int count = int(row.size());
+    double gap = count > 1 ? std::min(4.0, (room - count * CARD_W * scale) / (count - 1)) : 0;
+    if (_ai_hand->separation() != gap) _ai_hand->set_separation(gap);
+}
+
 QPointF TableScreen::_seat_point(int seat) const {
     if (seat == YOU && _player_hand)
         return _in_table(_player_hand, QPointF(_player_hand->size().width() / 2, _player_hand->size().height() / 2));

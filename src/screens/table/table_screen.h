@@ -380,6 +380,7 @@ private:
     // The two-seat computer's face-down cards, left to right, and the size they are drawn at.
     std::vector<CardView*> _computer_row() const;
     double _computer_row_scale() const;
+    void _fit_computer_row();
     void _empty_one(Control* child);
     void _hide_arrivals();
     Task<void> _animate_moves(int gen);

@@ -183,6 +183,7 @@ void TableScreen::_lay_out_table() {
     if (!_laid_out()) return;
     _pack();
     _place_seats();
+    _fit_computer_row();
     // Below the top row, where the left seat may just have moved.
     _fit_rulebook();
     _keep_right_seat_clear();
