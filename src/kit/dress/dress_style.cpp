@@ -69,29 +69,45 @@ QPainterPath rounded(const QRectF& r, double radius) {
 
 namespace {
 
-// Flat boxes as drawn, by what they show and the size they show at; the
-// least recently used go first.
-struct FlatCache {
-    static constexpr size_t MOST = 512;
-    std::map<QString, std::pair<QImage, std::list<QString>::iterator>> map;
-    std::list<QString> order;
+// Pictures of boxes by their key; past `most` the least recently used go first.
+template <class Key>
+class KeptBoxes {
+public:
+    explicit KeptBoxes(size_t most) : _most(most) {}
+    // The picture kept for the key, drawn by `make` when there is none.
+    template <class Make>
+    const QImage& take(const Key& key, Make&& make) {
+        auto it = _map.find(key);
+        if (it == _map.end()) {
+            QImage drawn = make();
+            _order.push_front(key);
+            it = _map.emplace(key, std::make_pair(std::move(drawn), _order.begin())).first;
+            while (_map.size() > _most) {
+                _map.erase(_order.back());
+                _order.pop_back();
+            }
+        } else {
+            _order.splice(_order.begin(), _order, it->second.second);
+        }
+        return it->second.first;
+    }
+
+private:
+    size_t _most;
+    std::map<Key, std::pair<QImage, typename std::list<Key>::iterator>> _map;
+    std::list<Key> _order;
 };
 
-FlatCache& flat_cache() {
-    static FlatCache c;
+// Flat boxes as drawn, by what they show and the size they show at.
+KeptBoxes<QString>& flat_cache() {
+    static KeptBoxes<QString> c(512);
     return c;
 }
 
 // Turned boxes (the cards of a fan, a tilted trick card) as laid on the
 // device: by what they show, their turn and where they fall within a pixel.
-struct TurnedCache {
-    static constexpr size_t MOST = 256;
-    std::map<QByteArray, std::pair<QImage, std::list<QByteArray>::iterator>> map;
-    std::list<QByteArray> order;
-};
-
-TurnedCache& turned_cache() {
-    static TurnedCache c;
+KeptBoxes<QByteArray>& turned_cache() {
+    static KeptBoxes<QByteArray> c(256);
     return c;
 }
 
@@ -134,9 +150,7 @@ bool StyleBox::_lay_turned(QPainter& painter, const QRectF& r) const {
                      in_image.m22(), in_image.dx(), in_image.dy()})
         add(key, v);
     add(key, at.size());
-    TurnedCache& c = turned_cache();
-    auto it = c.map.find(key);
-    if (it == c.map.end()) {
+    const QImage& picture = turned_cache().take(key, [&] {
         QImage img(at.size(), QImage::Format_ARGB32_Premultiplied);
         img.fill(Qt::transparent);
         QPainter p(&img);
@@ -147,22 +161,15 @@ bool StyleBox::_lay_turned(QPainter& painter, const QRectF& r) const {
         else
             _draw_flat(p, r);
         p.end();
-        c.order.push_front(key);
-        it = c.map.emplace(key, std::make_pair(img, c.order.begin())).first;
-        while (c.map.size() > TurnedCache::MOST) {
-            c.map.erase(c.order.back());
-            c.order.pop_back();
-        }
-    } else {
-        c.order.splice(c.order.begin(), c.order, it->second.second);
-    }
+        return img;
+    });
     // Laid in whole device pixels: the device's offset from the painter's
     // own coordinates stays as it is.
     QTransform world = painter.worldTransform();
     QPointF shift(m.dx() - world.dx(), m.dy() - world.dy());
     painter.save();
     painter.setWorldTransform(QTransform::fromTranslate(-shift.x(), -shift.y()));
-    painter.drawImage(QPointF(at.topLeft()), it->second.first);
+    painter.drawImage(QPointF(at.topLeft()), picture);
     painter.restore();
     return true;
 }
@@ -199,9 +206,7 @@ void StyleBox::draw(QPainter& painter, const QRectF& rect) const {
                               .arg(r.height())
                               .arg(sx)
                               .arg(sy);
-            FlatCache& c = flat_cache();
-            auto it = c.map.find(key);
-            if (it == c.map.end()) {
+            const QImage& picture = flat_cache().take(key, [&] {
                 QImage img(pixels, QImage::Format_ARGB32_Premultiplied);
                 img.fill(Qt::transparent);
                 QPainter p(&img);
@@ -209,19 +214,12 @@ void StyleBox::draw(QPainter& painter, const QRectF& rect) const {
                 p.translate(reach, reach);
                 _draw_flat(p, QRectF(QPointF(0, 0), r.size()));
                 p.end();
-                c.order.push_front(key);
-                it = c.map.emplace(key, std::make_pair(img, c.order.begin())).first;
-                while (c.map.size() > FlatCache::MOST) {
-                    c.map.erase(c.order.back());
-                    c.order.pop_back();
-                }
-            } else {
-                c.order.splice(c.order.begin(), c.order, it->second.second);
-            }
+                return img;
+            });
             painter.save();
             painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
             painter.drawImage(QRectF(whole.topLeft(), QSizeF(pixels.width() / sx, pixels.height() / sy)),
-                              it->second.first);
+                              picture);
             painter.restore();
             return;
         }
