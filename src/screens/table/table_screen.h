@@ -323,6 +323,7 @@ private:
     void _lay_out_table();
     void _pack();
     void _place_seats();
+    void _narrow_top_row(const std::vector<SeatView*>& row, std::vector<std::pair<double, double>>& spans, double limit);
     void _keep_right_seat_clear();
     QRectF _top_right_corner() const;
     double _beside_room(Control* box) const;

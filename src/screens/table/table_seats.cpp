@@ -333,7 +333,9 @@ void TableScreen::_place_seats() {
         }
     double limit = _top_right_corner().left() - TableLayout::TOP_ROW_CLEARANCE;
     std::vector<double> lefts;
-    if (_laid_out() && std::isfinite(limit) && _info->size().width() > 0)
+    const bool card_shown = _laid_out() && std::isfinite(limit) && _info->size().width() > 0;
+    if (card_shown && !up) _narrow_top_row(top_row, spans, limit);
+    if (card_shown)
         lefts = TableLayout::top_row(spans, limit);
     else
         for (auto& s : spans) lefts.push_back(s.first);
@@ -347,6 +349,28 @@ void TableScreen::_place_seats() {
         v.box->set_least_size(QSizeF(width, v.box->least_size().height()));
         v.box->set_position({lefts[i], v.top ? v.home_top + v.pushed_down : TOP_ROW_TOP});
         v.box->set_size(QSizeF(width, v.box->size().height()));
+    }
+}
+
+// Seats widened by their texts that no longer fit before the info card even
+// touching: each gets an even share of the row and its text wraps within it.
+void TableScreen::_narrow_top_row(const std::vector<SeatView*>& row,
+                                  std::vector<std::pair<double, double>>& spans, double limit) {
+    double widths = 0;
+    for (const auto& sp : spans) widths += sp.second - sp.first;
+    double room = limit - TableLayout::TOP_ROW_EDGE;
+    if (widths <= room) return;
+    double n = double(row.size());
+    double share = std::floor((room - (n - 1) * TableLayout::TOP_ROW_CLEARANCE) / n);
+    share = std::max(share, SEAT_WIDTH);
+    for (size_t i = 0; i < row.size(); ++i) {
+        SeatView& v = *row[i];
+        if (v.max_width <= share && v.width <= share) continue;
+        v.max_width = std::min(v.max_width, share);
+        if (v.width > share) v.width = share;
+        if (!v.set_text.empty()) _set_seat_text(v, v.set_text);
+        auto sp = TableLayout::seat_span(v, _beside_room(v.box));
+        spans[i] = {sp.first + size().width() / 2, sp.second + size().width() / 2};
     }
 }
 

@@ -283,12 +283,15 @@ TEST_P(TableAtEverySize, EveryBidAnswerLiesClearOfTheTable) {
             },
             120);
         ASSERT_TRUE(asked) << table->status_text();
-        // Whatever else lies on another, nothing lies on an answer or the question.
+        // Whatever else lies on another, nothing lies on an answer, the question
+        // or the info card (the predictions widen the top row's seats).
         frame();
         frame();
         std::vector<std::string> wrong = layout_problems(window);
         for (auto& o : overlaps(pieces_of(table)))
-            if (o.find("button \"") != std::string::npos || o.find("message") != std::string::npos) wrong.push_back(o);
+            if (o.find("button \"") != std::string::npos || o.find("message") != std::string::npos ||
+                o.find("info card") != std::string::npos)
+                wrong.push_back(o);
         EXPECT_TRUE(wrong.empty()) << text::join(wrong, "\n  ");
         if (const char* dir = std::getenv("VELLORAN_TABLE_SHOTS"))
             window.capture().save(QString::fromStdString(std::string(dir) + "/" + name_of(GetParam()) + "_bid" +
