@@ -23,14 +23,19 @@ protected:
         VelloranSettings::set_setting(VelloranSettings::MOTION, false);
     }
     void TearDown() override {
+        close_main();
+        GameLibrary::folder_override.clear();
+        TableTest::TearDown();
+    }
+    // The scene goes, so a check can open it again.
+    void close_main() {
         table = nullptr;
         if (main) {
             tree.root()->remove_child(main);
             delete main;
+            main = nullptr;
         }
         tree.clock().step();
-        GameLibrary::folder_override.clear();
-        TableTest::TearDown();
     }
     void start(const char* look, const ScreenChoice& size) {
         VelloranSettings::set_setting(VelloranSettings::SCREEN_SIZE, size.choice);

@@ -14,32 +14,17 @@
 #include "screens/shell/main.h"
 #include "screens/shell/settings_panel.h"
 #include "screens/table/card_picture.h"
-#include "screens/table/table_harness.h"
+#include "screens/shell/main_scene_fixture.h"
 
 namespace velloran::testing {
 namespace {
 
-class TableUnderOverlays : public TableTest {
+class TableUnderOverlays : public MainSceneTest {
 protected:
-    Main* main = nullptr;
-
     void SetUp() override {
-        TableTest::SetUp();
-        GameLibrary::folder_override = dir + "/games";
-    }
-    void TearDown() override {
-        close_main();
-        GameLibrary::folder_override.clear();
-        TableTest::TearDown();
-    }
-    void close_main() {
-        table = nullptr;
-        if (main) {
-            tree.root()->remove_child(main);
-            delete main;
-            main = nullptr;
-        }
-        tree.clock().step();
+        MainSceneTest::SetUp();
+        // Cards fly here: the checks catch one in the air.
+        VelloranSettings::set_setting(VelloranSettings::MOTION, true);
     }
     // Hearts from its template at a screen size, in a look, cards moving.
     void play_hearts(const char* look, const char* screen_size) {
