@@ -1,5 +1,7 @@
 #pragma once
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -92,12 +94,21 @@ public:
     void add(const RuleBlock* block, int times);
     // Counts every entry again (`times` over), on each block's tally.
     void replay(int times = 1) const;
-    void clear() { _entries.clear(); }
-    bool empty() const { return _entries.empty(); }
-    size_t size() const { return _entries.size(); }
+    void clear() {
+        _count = 0;
+        _more.clear();
+    }
+    bool empty() const { return _count == 0; }
+    size_t size() const { return _count; }
 
 private:
-    std::vector<std::pair<const RuleBlock*, int>> _entries;
+    using Entry = std::pair<const RuleBlock*, int>;
+    // Most traces name a block or two: the first entries are held in place,
+    // the rest (in their order) on the heap.
+    static constexpr uint32_t IN_PLACE = 3;
+    std::array<Entry, IN_PLACE> _first{};
+    std::vector<Entry> _more;
+    uint32_t _count = 0;
 };
 
 // While one lives, every decision counted on this thread is also added to
