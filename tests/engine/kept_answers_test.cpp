@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <type_traits>
 
 #include "engine/balance_report.h"
@@ -128,6 +129,94 @@ TEST(KeptAnswers, RememberedCardAnswersCountAgainInACountingGame) {
         g.start_hand();
         EXPECT_TRUE(g.beats(*ace, *two));
         EXPECT_EQ(on.of(high.get()), counting_game ? 4 * once : 2 * once);  // a new hand asks again
+    }
+}
+
+TEST(KeptAnswers, ABeatsReaderSaysAndCountsWhatAskingBeatsDoes) {
+    // Each case's blocks are made twice over, so that each engine counts on blocks of its own.
+    struct Case {
+        const char* name;
+        std::function<std::vector<BlockPtr>()> blocks;
+    };
+    auto trump_and_rank = [] {
+        return std::vector<BlockPtr>{block("DealBlock", {{"hand_size", 5}}),
+                                     block("TrumpBlock", {{"mode", int(Ruleset::FIXED_SUIT)}, {"fixed_suit", int(Card::SPADES)}}),
+                                     block("TrumpBeatsBlock"), block("HighLowBlock")};
+    };
+    const Case cases[] = {
+        {"trump, then rank", trump_and_rank},
+        {"the J♣ counts as trump and outranks it",
+         [&] {
+             auto blocks = trump_and_rank();
+             auto bower = block("CountsAsBlock", {{"suit", -1}});
+             auto only = BlockCatalog::make_modifier("CardsFilter", *bower);
+             only->set("cards", std::vector<std::string>{"J♣"});
+             bower->modifiers.push_back(only);
+             blocks.push_back(bower);
+             blocks.push_back(block("CardsBlock", {{"cards", std::vector<std::string>{"J♣"}}, {"power", 2}}));
+             return blocks;
+         }},
+        {"a rule that lives on the game (nothing is remembered)",
+         [&] {
+             auto blocks = trump_and_rank();
+             attach<AceCondition>(*blocks.back())->live = true;
+             return blocks;
+         }},
+    };
+    CardList cards;
+    for (int rank = 2; rank <= 14; ++rank) {
+        cards.push_back(c(Card::HEARTS, rank));
+        cards.push_back(c(Card::SPADES, rank));
+    }
+    cards.push_back(c(Card::CLUBS, 11));
+    cards.push_back(c(Card::HEARTS, 14));  // a second card alike: it reads what the first one learned
+
+    auto counted_blocks = [](const Ruleset& r) {
+        std::vector<RuleBlock*> out;
+        for (const auto* list : r.lists())
+            for (const auto& b : *list) {
+                out.push_back(b.get());
+                for (const auto& m : b->modifiers) out.push_back(m.get());
+            }
+        return out;
+    };
+    for (const Case& k : cases) {
+        for (bool counting_game : {true, false}) {
+            for (bool counting : {true, false}) {
+                SCOPED_TRACE(std::string(k.name) + (counting_game ? ", counting game" : ", table game") +
+                             (counting ? ", counting" : ", not counting"));
+                std::shared_ptr<Ruleset> rules[2];
+                std::unique_ptr<TrickGame> games[2];
+                DecisionTally tallies[2];
+                std::vector<RuleBlock*> blocks[2];
+                for (int i = 0; i < 2; ++i) {
+                    rules[i] = std::make_shared<Ruleset>();
+                    for (const auto& b : k.blocks()) add(*rules[i], b);
+                    games[i] = std::make_unique<TrickGame>(rules[i], -1, 7);
+                    games[i]->counts_gaps = counting_game;
+                    games[i]->start_hand();
+                    blocks[i] = counted_blocks(*rules[i]);
+                    if (counting)
+                        for (RuleBlock* b : blocks[i]) b->decision_counts = &tallies[i];
+                }
+                TrickGame& asked = *games[0];
+                TrickGame::BeatsReader reader(*games[1]);
+                for (int pass = 0; pass < 2; ++pass)
+                    for (const CardPtr& a : cards)
+                        for (const CardPtr& b : cards)
+                            ASSERT_EQ(reader.beats(*a, *b), asked.beats(*a, *b)) << a->text() << " on " << b->text();
+                int total = 0;
+                for (size_t i = 0; i < blocks[0].size(); ++i) {
+                    int n0 = tallies[0].count(blocks[0][i]) ? tallies[0][blocks[0][i]] : 0;
+                    int n1 = tallies[1].count(blocks[1][i]) ? tallies[1][blocks[1][i]] : 0;
+                    EXPECT_EQ(n1, n0) << blocks[0][i]->class_name();
+                    total += n0;
+                }
+                EXPECT_EQ(total > 0, counting);
+                for (int i = 0; i < 2; ++i)
+                    for (RuleBlock* b : blocks[i]) b->decision_counts = nullptr;
+            }
+        }
     }
 }
 
@@ -351,6 +440,48 @@ TEST(KeptAnswers, ACardHeldOutsideTheGameIsNeverDealtAgain) {
         for (int s = 0; s < 2; ++s)
             for (const CardPtr& dealt : g.hand_of(s))
                 for (const CardPtr& held : kept) EXPECT_NE(dealt.get(), held.get());
+    }
+}
+
+TEST(KeptAnswers, ColourFormsOfACardDealtAgainReadAsNewOnesAndNeverAHeldOne) {
+    // A number card dealt again keeps its colour forms: they must read as the
+    // forms a new card would give, and a form or card held from an earlier
+    // hand must never come back.
+    struct Case {
+        const char* name;
+        bool hold_form;  // else the hand's card itself is held
+    };
+    for (const Case& k : {Case{"one colour form held", true}, Case{"the number card held", false}}) {
+        SCOPED_TRACE(k.name);
+        BlockPtr deck = block("NumberDeckBlock", {{"highest", 5}, {"copies", 2}});
+        ASSERT_TRUE(deck);
+        TrickGame g(rules_of({deck, block("DealBlock", {{"hand_size", 5}}), block("HighLowBlock")}), -1, 5);
+        g.start_hand();
+        ASSERT_EQ(g.forms_of(0).size(), 20u);
+        CardPtr held = k.hold_form ? g.forms_of(0)[6] : g.hand_of(0)[1];
+        const Card* held_card = held->in_hand();
+        for (int hand = 0; hand < 4; ++hand) {
+            g.start_hand(true);
+            for (int s = 0; s < 2; ++s) {
+                const CardList& hand_cards = g.hand_of(s);
+                const CardList forms = g.forms_of(s);
+                ASSERT_EQ(forms.size(), hand_cards.size() * 4);
+                for (size_t i = 0; i < forms.size(); ++i) {
+                    const CardPtr& card = hand_cards[i / 4];
+                    int colour = Card::COLORS[i % 4];
+                    EXPECT_NE(card.get(), held_card);
+                    EXPECT_NE(forms[i], held);
+                    EXPECT_EQ(forms[i]->source, card);
+                    EXPECT_EQ(forms[i]->suit, colour);
+                    EXPECT_EQ(forms[i]->rank, card->rank);
+                    EXPECT_EQ(forms[i]->text(), std::string(Card::SUIT_SYMBOLS[size_t(colour)]) + " " +
+                                                    std::to_string(card->rank));
+                }
+                // Asked again in the same hand: the same form objects.
+                EXPECT_EQ(g.forms_of(s), forms);
+            }
+        }
+        EXPECT_EQ(held->in_hand(), held_card);
     }
 }
 

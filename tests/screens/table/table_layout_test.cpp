@@ -4,8 +4,9 @@
 // covered and no text leaves its box or the window (the shared layout check),
 // and no trick card, seat, info card, message or button lies on another. The
 // open rulebook lies on nothing of the table where the screen has room, and
-// on the short screen never on the hand, the message or a button; its rules
-// scroll to the last with the wheel and a card is played beside it. Asked for
+// on the short screen never on the hand, the message, a button, a trick card
+// or the name under it; its rules scroll to the last with the wheel and cards
+// are played beside it. Asked for
 // a bid, every answer button lies clear of the seats, their cards and the hand.
 #include "screens/table/table_harness.h"
 
@@ -94,11 +95,20 @@ std::vector<std::string> overlaps(const std::vector<Piece>& pieces) {
 
 // What the open rulebook lies on: at 1280x720 anything of the table's (the
 // hand's cards with the room they lift into); on the short screen, where the
-// seats leave no room, the hand, the message and the buttons.
+// seats leave no room, the hand, the message, the buttons and the trick cards.
+// At both sizes, never on the name under a trick card (who played it).
 std::vector<std::string> under_the_book(TableScreen* table, bool short_screen) {
     std::vector<Piece> pieces;
     for (Piece& p : pieces_of(table))
-        if (!short_screen || p.what == "message" || p.what.rfind("button", 0) == 0) pieces.push_back(p);
+        if (!short_screen || p.what == "message" || p.what.rfind("button", 0) == 0 ||
+            p.what.rfind("trick card", 0) == 0)
+            pieces.push_back(p);
+    for (CardView* v : table->trick_views())
+        if (Control* slot = shown(v) ? v->parent_control()->parent_control() : nullptr)
+            if (Control* who = slot->find_child("Who"); shown(who))
+                pieces.push_back({"the name under " + v->card()->text() + " (\"" +
+                                      static_cast<TextLabel*>(who)->text() + "\")",
+                                  scene_rect(who)});
     for (CardView* v : table->hand_views())
         if (shown(v))
             pieces.push_back({"hand card " + v->card()->text(),
@@ -194,6 +204,10 @@ TEST_P(TableAtEverySize, EveryMomentOfAHandIsReadableAndNothingLiesOnAnother) {
     size_t played = table->game()->state.plays.size();
     ASSERT_TRUE(play_your_turn());
     EXPECT_TRUE(run_until([&] { return table->game()->state.plays.size() != played; }, 5));
+    // The trick goes on beside the book, every card and its player's name in view.
+    expect_clean("rulebook_played");
+    under = under_the_book(table, GetParam().narrow);
+    EXPECT_TRUE(under.empty()) << text::join(under, "\n");
     ASSERT_TRUE(press(table->find_child("Buttons")->find_child("RulebookButton")));
     EXPECT_FALSE(table->find_child("RulebookPanel")->isVisible());
     // The book closed, every seat is back in its place.
@@ -365,16 +379,12 @@ INSTANTIATE_TEST_SUITE_P(Table, TwoSeatsAtEverySize, ::testing::Values(false, tr
 // A board in the top left corner at 1280x720: the left seat joins the top
 // row beside it while the book is open, where the row has room for it; with
 // six seats it has none, and the seat stays where it is rather than push the
-// row under the info card. No seat lies on the board or on another.
-struct BoardTable {
-    int seats;
-    bool book_clear;  // the open book lies on nothing of the table
-};
-
-class BoardInTheCorner : public TableTest, public ::testing::WithParamInterface<BoardTable> {};
+// row under the info card, and the book stands beside it. No seat lies on the
+// board or on another, and the open book lies on nothing of the table.
+class BoardInTheCorner : public TableTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(BoardInTheCorner, TheOpenBookMovesNoSeatOntoTheBoardOrTheInfoCard) {
-    auto rules = hearts_for(GetParam().seats);
+    auto rules = hearts_for(GetParam());
     rules->table.push_back(BlockCatalog::make_finished("BoardBlock"));
     open({.rules = rules, .pause = 0.01});
     ASSERT_TRUE(run_until([&] { return table->awaits_you(); }));
@@ -384,21 +394,19 @@ TEST_P(BoardInTheCorner, TheOpenBookMovesNoSeatOntoTheBoardOrTheInfoCard) {
     frame();
     std::vector<std::string> found = layout_problems(window);
     for (auto& o : overlaps(pieces_of(table))) found.push_back(o);
+    if (const char* dir = std::getenv("VELLORAN_TABLE_SHOTS"))
+        window.capture().save(QString::fromStdString(std::string(dir) + "/board_" + std::to_string(GetParam()) + ".png"));
     QRectF board = table->board()->mapRectToScene(QRectF(QPointF(0, 0), table->board()->size()));
     for (const auto& [seat, view] : table->seat_views())
         if (scene_rect(view.box).intersects(board)) found.push_back("seat " + std::to_string(seat) + " lies on the board");
     EXPECT_TRUE(found.empty()) << text::join(found, "\n");
     std::vector<std::string> under = under_the_book(table, false);
-    if (GetParam().book_clear) {
-        EXPECT_TRUE(under.empty()) << text::join(under, "\n");
-        EXPECT_FALSE(scene_rect(table->find_child("RulebookPanel")).intersects(board));
-    }
+    if (scene_rect(table->find_child("RulebookPanel")).intersects(board)) under.push_back("the rulebook lies on the board");
+    EXPECT_TRUE(under.empty()) << text::join(under, "\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, BoardInTheCorner,
-                         ::testing::Values(BoardTable{3, true}, BoardTable{4, true}, BoardTable{5, true},
-                                           BoardTable{6, false}),
-                         [](const auto& info) { return std::to_string(info.param.seats) + "Seats"; });
+INSTANTIATE_TEST_SUITE_P(Table, BoardInTheCorner, ::testing::Values(3, 4, 5, 6),
+                         [](const auto& info) { return std::to_string(info.param) + "Seats"; });
 
 // Through whole hands of every packaged game, and of Oh Hell (whose seats
 // also tell the prediction) at three to six seats, every seat's panel stays
