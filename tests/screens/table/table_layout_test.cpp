@@ -253,76 +253,125 @@ std::vector<std::string> answers_on_cards(TableScreen* table) {
     return out;
 }
 
-// Bids of 0 to 13 (as in Spades), 0 to 17 (a whole deck among three) and, on
-// the large screen, the widest the rules allow (0 to 26): the answers wrap
-// within the room between the seats, all pressable and in reading order, push
-// nothing, and pressing one bids it.
+// Bids of 0 to 13 (as in Spades), 0 to 17 (a whole deck among three) and
+// the widest the rules allow (0 to 26): the answers wrap within the room
+// between the seats, all pressable and in reading order, and push nothing.
+// Where even the narrowed lines find no room (27 answers, or 18 beside six
+// seats, on the short screen) a few show at a time between arrows; the
+// lowest, a middle and the highest answer are each brought in and pressed
+// through the window, and the engine gets that bid.
 TEST_P(TableAtEverySize, EveryBidAnswerLiesClearOfTheTable) {
     for (int highest : {13, 17, 26}) {
-        // On the short screen 18 answers beside six seats, or 27 beside any, find no room.
-        if (GetParam().narrow && (highest > 17 || (highest > 13 && GetParam().seats > 5))) continue;
-        SCOPED_TRACE("bids 0 to " + std::to_string(highest));
-        auto rules = template_named("Oh Hell");
-        rules->game_name = LONG_NAME;
-        int seats = GetParam().seats;
-        for (auto& b : rules->setup) {
-            if (auto* p = dynamic_cast<PlayersBlock*>(b.get())) p->set("players", seats);
-            if (auto* d = dynamic_cast<DealBlock*>(b.get())) d->set("hand_size", std::min(13, 51 / seats));
-            if (auto* p = dynamic_cast<PredictBlock*>(b.get())) {
-                p->set("lowest", 0);
-                p->set("highest", highest);
+        // The lines of 0 to 13 fit everywhere, and so do 0 to 17 but beside six
+        // seats on the short screen, and all of them on the large one.
+        const bool whole_fits = !GetParam().narrow || highest <= 13 || (highest <= 17 && GetParam().seats < 6);
+        for (int bid : {0, highest / 2, highest}) {
+            SCOPED_TRACE("bids 0 to " + std::to_string(highest) + ", bidding " + std::to_string(bid));
+            auto rules = template_named("Oh Hell");
+            rules->game_name = LONG_NAME;
+            int seats = GetParam().seats;
+            for (auto& b : rules->setup) {
+                if (auto* p = dynamic_cast<PlayersBlock*>(b.get())) p->set("players", seats);
+                if (auto* d = dynamic_cast<DealBlock*>(b.get())) d->set("hand_size", std::min(13, 51 / seats));
+                if (auto* p = dynamic_cast<PredictBlock*>(b.get())) {
+                    p->set("lowest", 0);
+                    p->set("highest", highest);
+                }
             }
+            open({.rules = rules, .pause = 0.01, .look = GetParam().look});
+            bool asked = run_until(
+                [&] {
+                    auto c = table->game()->pending_choice();
+                    if (table->awaits_you() && c && c->kind == Choice::PREDICT) return true;
+                    play_your_turn();
+                    return false;
+                },
+                120);
+            ASSERT_TRUE(asked) << table->status_text();
+            auto hand_top = [&] {
+                double top = 1e9;
+                for (CardView* v : table->hand_views()) top = std::min(top, v->sceneBoundingRect().top());
+                return top;
+            };
+            auto buttons = table->choice_buttons();
+            ASSERT_EQ(buttons.size(), size_t(highest + 1));
+            // Whatever else lies on another, nothing lies on an answer, an arrow,
+            // the question or the info card (the predictions widen the top row's seats).
+            auto expect_clear = [&](const std::string& moment) {
+                frame();
+                frame();
+                std::vector<std::string> wrong = layout_problems(window);
+                std::vector<Piece> pieces = pieces_of(table);
+                for (StyledButton* arrow : {table->choice_earlier(), table->choice_later()})
+                    if (shown(arrow)) pieces.push_back({"arrow \"" + arrow->Button::text() + "\"", scene_rect(arrow)});
+                for (auto& o : overlaps(pieces))
+                    if (o.find("button \"") != std::string::npos || o.find("arrow") != std::string::npos ||
+                        o.find("message") != std::string::npos || o.find("info card") != std::string::npos)
+                        wrong.push_back(o);
+                for (auto& o : answers_on_cards(table)) wrong.push_back(o);
+                EXPECT_TRUE(wrong.empty()) << moment << ":\n  " << text::join(wrong, "\n  ");
+                if (const char* dir = std::getenv("VELLORAN_TABLE_SHOTS"))
+                    window.capture().save(QString::fromStdString(std::string(dir) + "/" + name_of(GetParam()) +
+                                                                 "_bid" + std::to_string(highest) + "_" + moment +
+                                                                 ".png"));
+                // The answers that show, and their arrows, in order: left to
+                // right along a line, lines top to bottom; each big enough to press.
+                std::vector<StyledButton*> row;
+                if (shown(table->choice_earlier())) row.push_back(table->choice_earlier());
+                for (StyledButton* b : buttons)
+                    if (shown(b)) row.push_back(b);
+                if (shown(table->choice_later())) row.push_back(table->choice_later());
+                for (size_t i = 0; i < row.size(); ++i) {
+                    QRectF b = scene_rect(row[i]);
+                    EXPECT_GE(b.width(), 44) << row[i]->Button::text();
+                    EXPECT_GE(b.height(), 40) << row[i]->Button::text();
+                    if (i == 0) continue;
+                    QRectF a = scene_rect(row[i - 1]);
+                    bool same_line = std::abs(a.center().y() - b.center().y()) < 1;
+                    EXPECT_TRUE(same_line ? b.left() > a.right() : b.top() >= a.bottom())
+                        << moment << ": " << row[i - 1]->Button::text() << " then " << row[i]->Button::text();
+                    // A shortened row is one line.
+                    if (shown(table->choice_later())) EXPECT_TRUE(same_line) << moment << ": " << row[i]->Button::text();
+                }
+            };
+            expect_clear("asked");
+            const double top_at_bid = hand_top();
+            // The whole row wherever it fits; where it cannot, a few at a time
+            // between both arrows.
+            int showing = 0;
+            for (StyledButton* b : buttons) showing += shown(b);
+            bool arrows = shown(table->choice_earlier()) && shown(table->choice_later());
+            if (whole_fits || !arrows) {
+                EXPECT_EQ(showing, highest + 1);
+                EXPECT_FALSE(shown(table->choice_earlier()) || shown(table->choice_later()));
+            } else {
+                EXPECT_GE(showing, 3);
+                EXPECT_LT(showing, highest + 1);
+            }
+            // The answer brought in with the arrows, the row checked again
+            // each time it moves and the hand still in its place.
+            StyledButton* wanted = buttons[size_t(bid)];
+            for (int turn = 0; turn < 30 && !shown(wanted); ++turn) {
+                size_t first = 0;
+                while (first < buttons.size() && !shown(buttons[first])) ++first;
+                StyledButton* arrow = size_t(bid) < first ? table->choice_earlier() : table->choice_later();
+                ASSERT_TRUE(press(arrow)) << "the arrow \"" << arrow->Button::text() << "\" can't be pressed";
+                expect_clear("paged" + std::to_string(turn));
+                EXPECT_NEAR(top_at_bid, hand_top(), 1) << "the hand moved when the row moved";
+            }
+            ASSERT_TRUE(shown(wanted)) << "the arrows never brought " << bid;
+            EXPECT_EQ(wanted->Button::text(), std::to_string(bid));
+            ASSERT_TRUE(press(wanted));
+            frame();
+            EXPECT_EQ(table->game()->prediction(0), bid);
+            frame();
+            frame();
+            // The answers push the hand nowhere: it lies where it lies once they are gone.
+            EXPECT_NEAR(top_at_bid, hand_top(), 1) << "the hand moved when the answers went";
+            delete table;
+            table = nullptr;
+            frame();
         }
-        open({.rules = rules, .pause = 0.01, .look = GetParam().look});
-        bool asked = run_until(
-            [&] {
-                auto c = table->game()->pending_choice();
-                if (table->awaits_you() && c && c->kind == Choice::PREDICT) return true;
-                play_your_turn();
-                return false;
-            },
-            120);
-        ASSERT_TRUE(asked) << table->status_text();
-        // Whatever else lies on another, nothing lies on an answer, the question
-        // or the info card (the predictions widen the top row's seats).
-        frame();
-        frame();
-        std::vector<std::string> wrong = layout_problems(window);
-        for (auto& o : overlaps(pieces_of(table)))
-            if (o.find("button \"") != std::string::npos || o.find("message") != std::string::npos ||
-                o.find("info card") != std::string::npos)
-                wrong.push_back(o);
-        EXPECT_TRUE(wrong.empty()) << text::join(wrong, "\n  ");
-        if (const char* dir = std::getenv("VELLORAN_TABLE_SHOTS"))
-            window.capture().save(QString::fromStdString(std::string(dir) + "/" + name_of(GetParam()) + "_bid" +
-                                                         std::to_string(highest) + ".png"));
-        std::vector<std::string> found = answers_on_cards(table);
-        EXPECT_TRUE(found.empty()) << text::join(found, "\n");
-        // The answers push the hand nowhere: it lies where it lies once they are gone.
-        auto hand_top = [&] {
-            double top = 1e9;
-            for (CardView* v : table->hand_views()) top = std::min(top, v->sceneBoundingRect().top());
-            return top;
-        };
-        double top_at_bid = hand_top();
-        // Every answer, in order: left to right along a line, lines top to bottom.
-        auto buttons = table->choice_buttons();
-        ASSERT_EQ(buttons.size(), size_t(highest + 1));
-        for (size_t i = 1; i < buttons.size(); ++i) {
-            QRectF a = scene_rect(buttons[i - 1]), b = scene_rect(buttons[i]);
-            bool same_line = std::abs(a.center().y() - b.center().y()) < 1;
-            EXPECT_TRUE(same_line ? b.left() > a.right() : b.top() >= a.bottom())
-                << buttons[i - 1]->Button::text() << " then " << buttons[i]->Button::text();
-        }
-        ASSERT_TRUE(press(buttons.back()));
-        frame();
-        EXPECT_EQ(table->game()->prediction(0), highest);
-        frame();
-        frame();
-        EXPECT_NEAR(top_at_bid, hand_top(), 1) << "the hand moved when the answers went";
-        delete table;
-        table = nullptr;
-        frame();
     }
 }
 
