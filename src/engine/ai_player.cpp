@@ -221,11 +221,13 @@ size_t lead_card(TrickGame& g, int seat, CardFacts& f, bool wants, bool dodges) 
     mark_seen(seen, g.state.zone_or_empty(TrickGame::TURNED_UP));
     const DeckSpec& deck = g.rules_deck();
 
+    TrickGame::BeatsReader reader(g);
     size_t best = keep[0];
     int best_danger = -1;
     for (size_t k = 0; k < keep.size(); ++k) {
         size_t i = keep[k];
         int suit = f.suit(i);
+        int at = TrickGame::BeatsReader::index_of(f.card(i).suit, f.card(i).rank);
         int danger = 0;
         for (int r = deck.low_rank; r <= deck.high_rank; ++r) {
             // Stop once this card can no longer be the pick (asking more changes nothing):
@@ -239,7 +241,9 @@ size_t lead_card(TrickGame& g, int seat, CardFacts& f, bool wants, bool dodges) 
             }
             int s = slot_of(suit, r);
             if (s < 0 || seen.test(size_t(s))) continue;
-            if (g.beats(*ghost(suit, r), f.card(i))) ++danger;
+            // The ghost's index is its slot.
+            int known = reader.known(s, at);
+            if (known >= 0 ? known != 0 : reader.asked(*ghost(suit, r), f.card(i))) ++danger;
         }
         if (best_danger < 0) {
             best_danger = danger;
@@ -259,7 +263,8 @@ size_t follow_card(TrickGame& g, int seat, CardFacts& f, bool wants, bool dodges
     Play win = g.winning_play(plays);
     const Card& winning = *win.card;
     Scratch<uint8_t> beat;
-    for (size_t i = 0; i < f.size(); ++i) beat.push_back(g.beats(f.card(i), winning, &plays) ? 1 : 0);
+    TrickGame::BeatsReader reader(g);
+    for (size_t i = 0; i < f.size(); ++i) beat.push_back(reader.beats(f.card(i), winning, &plays) ? 1 : 0);
 
     // A teammate holds the trick: play under it, keeping trumps.
     if (wants && win.seat != seat && g.team_of(win.seat) == g.team_of(seat)) {

@@ -388,6 +388,33 @@ public:
     std::shared_ptr<CardMemo> card_memo() const { return _memo_owner; }
     void share_card_memo(std::shared_ptr<CardMemo> memo);
 
+    // `beats` asked many times over while the game stands still (a computer
+    // player weighing its cards): a remembered answer is read straight from
+    // the memo, counted as `beats` counts it, and anything else is asked.
+    class BeatsReader {
+    public:
+        explicit BeatsReader(TrickGame& game) : _g(game) {}
+        bool beats(const Card& challenger, const Card& card, const std::vector<Play>* plays = nullptr) {
+            int v = known(card_index(challenger), card_index(card));
+            return v >= 0 ? v != 0 : asked(challenger, card, plays);
+        }
+        // By the cards' indices ((suit + 1) * 32 + rank): 1 or 0 when the memo
+        // holds the answer, -1 when it must be asked.
+        int known(int challenger, int card);
+        // Asked of the engine, which may learn or remember something meanwhile.
+        bool asked(const Card& challenger, const Card& card, const std::vector<Play>* plays = nullptr) {
+            _fetched = false;
+            return _g.beats(challenger, card, plays);
+        }
+        static int index_of(int suit, int rank) { return TrickGame::index_of(suit, rank); }
+
+    private:
+        TrickGame& _g;
+        bool _fetched = false;  // `_bank` is the one `beats` would read now
+        bool _replay = false;
+        CardMemo::Bank* _bank = nullptr;
+    };
+
 private:
     struct CopyTag {};
     using Memo = CardMemo;
@@ -637,9 +664,10 @@ private:
     }
     Memo::Bank* _memo_bank_found();
     // -1 when outside the dense table (suit -1..7, rank 0..31).
-    static int card_index(const Card& c) {
-        return (c.suit < -1 || c.suit > 7 || c.rank < 0 || c.rank >= 32) ? -1 : (c.suit + 1) * 32 + c.rank;
+    static int index_of(int suit, int rank) {
+        return (suit < -1 || suit > 7 || rank < 0 || rank >= 32) ? -1 : (suit + 1) * 32 + rank;
     }
+    static int card_index(const Card& c) { return index_of(c.suit, c.rank); }
     // A remembered card answer, found without working anything out; false when none is.
     bool _memo_hit(Memo::Table table, Question q, const Card& card, int& out, int times = 1) {
         if (!_index_built || !_permanent[q]) return false;
@@ -857,6 +885,24 @@ inline bool TrickGame::beats(const Card& challenger, const Card& card, const std
         }
     }
     return _beats_asked(challenger, card, plays);
+}
+
+inline int TrickGame::BeatsReader::known(int challenger, int card) {
+    // What `beats` reads before asking, in the same order.
+    if (!_g._index_built || !_g._permanent[ASK_BEATS] || challenger < 0 || card < 0) return -1;
+    int sc = _g._memo->slot_of[size_t(challenger)], sd = _g._memo->slot_of[size_t(card)];
+    if (sc < 0 || sd < 0) return -1;
+    if (!_fetched) {
+        _bank = _g._memo_bank();
+        _replay = _g.counts_gaps && _g._counting_now();
+        _fetched = true;
+    }
+    if (!_bank || size_t(sc) >= _bank->side || size_t(sd) >= _bank->side) return -1;
+    size_t at = _bank->at(sc, sd);
+    int8_t k = _bank->beats[at];
+    if (k < 0) return -1;
+    if (_replay) _g._memo->traces[_bank->beats_trace[at]].replay();
+    return k & 1;
 }
 
 template <class T, class F>

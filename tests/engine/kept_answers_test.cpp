@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <type_traits>
 
 #include "engine/balance_report.h"
@@ -128,6 +129,94 @@ TEST(KeptAnswers, RememberedCardAnswersCountAgainInACountingGame) {
         g.start_hand();
         EXPECT_TRUE(g.beats(*ace, *two));
         EXPECT_EQ(on.of(high.get()), counting_game ? 4 * once : 2 * once);  // a new hand asks again
+    }
+}
+
+TEST(KeptAnswers, ABeatsReaderSaysAndCountsWhatAskingBeatsDoes) {
+    // Each case's blocks are made twice over, so that each engine counts on blocks of its own.
+    struct Case {
+        const char* name;
+        std::function<std::vector<BlockPtr>()> blocks;
+    };
+    auto trump_and_rank = [] {
+        return std::vector<BlockPtr>{block("DealBlock", {{"hand_size", 5}}),
+                                     block("TrumpBlock", {{"mode", int(Ruleset::FIXED_SUIT)}, {"fixed_suit", int(Card::SPADES)}}),
+                                     block("TrumpBeatsBlock"), block("HighLowBlock")};
+    };
+    const Case cases[] = {
+        {"trump, then rank", trump_and_rank},
+        {"the J♣ counts as trump and outranks it",
+         [&] {
+             auto blocks = trump_and_rank();
+             auto bower = block("CountsAsBlock", {{"suit", -1}});
+             auto only = BlockCatalog::make_modifier("CardsFilter", *bower);
+             only->set("cards", std::vector<std::string>{"J♣"});
+             bower->modifiers.push_back(only);
+             blocks.push_back(bower);
+             blocks.push_back(block("CardsBlock", {{"cards", std::vector<std::string>{"J♣"}}, {"power", 2}}));
+             return blocks;
+         }},
+        {"a rule that lives on the game (nothing is remembered)",
+         [&] {
+             auto blocks = trump_and_rank();
+             attach<AceCondition>(*blocks.back())->live = true;
+             return blocks;
+         }},
+    };
+    CardList cards;
+    for (int rank = 2; rank <= 14; ++rank) {
+        cards.push_back(c(Card::HEARTS, rank));
+        cards.push_back(c(Card::SPADES, rank));
+    }
+    cards.push_back(c(Card::CLUBS, 11));
+    cards.push_back(c(Card::HEARTS, 14));  // a second card alike: it reads what the first one learned
+
+    auto counted_blocks = [](const Ruleset& r) {
+        std::vector<RuleBlock*> out;
+        for (const auto* list : r.lists())
+            for (const auto& b : *list) {
+                out.push_back(b.get());
+                for (const auto& m : b->modifiers) out.push_back(m.get());
+            }
+        return out;
+    };
+    for (const Case& k : cases) {
+        for (bool counting_game : {true, false}) {
+            for (bool counting : {true, false}) {
+                SCOPED_TRACE(std::string(k.name) + (counting_game ? ", counting game" : ", table game") +
+                             (counting ? ", counting" : ", not counting"));
+                std::shared_ptr<Ruleset> rules[2];
+                std::unique_ptr<TrickGame> games[2];
+                DecisionTally tallies[2];
+                std::vector<RuleBlock*> blocks[2];
+                for (int i = 0; i < 2; ++i) {
+                    rules[i] = std::make_shared<Ruleset>();
+                    for (const auto& b : k.blocks()) add(*rules[i], b);
+                    games[i] = std::make_unique<TrickGame>(rules[i], -1, 7);
+                    games[i]->counts_gaps = counting_game;
+                    games[i]->start_hand();
+                    blocks[i] = counted_blocks(*rules[i]);
+                    if (counting)
+                        for (RuleBlock* b : blocks[i]) b->decision_counts = &tallies[i];
+                }
+                TrickGame& asked = *games[0];
+                TrickGame::BeatsReader reader(*games[1]);
+                for (int pass = 0; pass < 2; ++pass)
+                    for (const CardPtr& a : cards)
+                        for (const CardPtr& b : cards)
+                            ASSERT_EQ(reader.beats(*a, *b), asked.beats(*a, *b)) << a->text() << " on " << b->text();
+                int total = 0;
+                for (size_t i = 0; i < blocks[0].size(); ++i) {
+                    int n0 = tallies[0].count(blocks[0][i]) ? tallies[0][blocks[0][i]] : 0;
+                    int n1 = tallies[1].count(blocks[1][i]) ? tallies[1][blocks[1][i]] : 0;
+                    EXPECT_EQ(n1, n0) << blocks[0][i]->class_name();
+                    total += n0;
+                }
+                EXPECT_EQ(total > 0, counting);
+                for (int i = 0; i < 2; ++i)
+                    for (RuleBlock* b : blocks[i]) b->decision_counts = nullptr;
+            }
+        }
     }
 }
 

@@ -69,6 +69,8 @@ std::string key_of(const CardView* v) {
     return key;
 }
 
+size_t made_for_recipes = 0;
+
 QGraphicsScene& scratch() {
     static QGraphicsScene scene;
     return scene;
@@ -138,6 +140,7 @@ const Kept& picture_of(CardView* view, std::string* key_out = nullptr) {
 const Kept& picture_of_recipe(const std::string& recipe, const std::shared_ptr<const void>& skin,
                               const std::function<CardView*()>& make) {
     if (const Kept* kept = kept_of(recipe, skin)) return *kept;
+    ++made_for_recipes;
     std::unique_ptr<CardView> view(make());
     std::string key;
     const Kept& kept = picture_of(view.get(), &key);
@@ -152,6 +155,8 @@ size_t CardPicture::kept_count() {
     for (const auto& [key, kept] : cache().map) n += !kept.first.skin.expired();
     return n;
 }
+
+size_t CardPicture::recipes_made() { return made_for_recipes; }
 
 bool CardPicture::is_kept(const CardView* view) {
     auto it = cache().map.find(key_of(view));

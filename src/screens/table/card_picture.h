@@ -36,6 +36,8 @@ public:
                            const std::function<CardView*()>& make);
     // Pictures kept for reuse in looks that live (checks of the cache's bound).
     static size_t kept_count();
+    // How many controls the recipes have made so far (checks of what is taken again).
+    static size_t recipes_made();
     static constexpr size_t MOST_KEPT = 400;
 
     const QPixmap& pixmap() const { return _pixmap; }

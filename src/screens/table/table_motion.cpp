@@ -461,9 +461,15 @@ std::string TableScreen::_copy_recipe(const CardPtr& card, bool face_up, const S
                                       const CardMarks& marks) const {
     auto colour = [](const std::optional<QColor>& c) { return c ? std::to_string(c->rgba64()) : std::string("-"); };
     const Card& c = *card;
-    std::string recipe = std::to_string(c.suit) + " " + std::to_string(c.rank) + " " + c.text();
-    if (c.source) recipe += " of " + std::to_string(c.source->suit) + " " + std::to_string(c.source->rank);
-    recipe += face_up ? " up" : " down";
+    std::string recipe;
+    if (face_up) {
+        recipe = std::to_string(c.suit) + " " + std::to_string(c.rank) + " " + c.text();
+        if (c.source) recipe += " of " + std::to_string(c.source->suit) + " " + std::to_string(c.source->rank);
+        recipe += " up";
+    } else {
+        // A back shows nothing of its card, but a marked one takes the paper of a suitless face.
+        recipe = c.suit < 0 ? "suitless down" : "down";
+    }
     if (face_up && _game)
         recipe += " stamp " + std::to_string(stamp.picture) + " " + std::to_string(stamp.tint) + " " +
                   std::to_string(stamp.color.rgba64());

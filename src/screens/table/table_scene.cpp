@@ -49,10 +49,10 @@ void TableScreen::_build_scene() {
     _middle_stack->set_alignment(BoxContainer::Align::CENTER);
     _middle_stack->set_pointer_filter(PointerFilter::PASS);
     _middle->add_child(_middle_stack);
-    _trick_area = new BoxContainer(false);
+    // One line, or two where the open rulebook leaves too little room for one.
+    _trick_area = new FlowContainer();
     _trick_area->set_name("TrickArea");
-    _trick_area->set_separation(16);
-    _trick_area->set_alignment(BoxContainer::Align::CENTER);
+    _trick_area->set_separation(16, TRICK_LINE_GAP);
     _trick_area->set_pointer_filter(PointerFilter::IGNORE);
     _trick_area->set_least_size(QSizeF(0, CardView::CARD_SIZE.height() + 20));
     Container::set_place(_trick_area, Place::CENTER, Place::FILL);

@@ -77,6 +77,8 @@ public:
     static constexpr double SEAT_FAN_WIDTH = 200.0;
     static constexpr double MESSAGE_CLEARANCE = 10.0;
     static constexpr double MESSAGE_LEAST_ROOM = 240.0;
+    // Between the two lines of a trick row beside the open rulebook.
+    static constexpr double TRICK_LINE_GAP = 4.0;
     // Hand fan
     static constexpr double HAND_WIDTH = 760.0;
     static constexpr double HAND_FAN_SPREAD = 36.0;
@@ -504,6 +506,7 @@ private:
     // The trick row's cards shrink and close up where the middle is narrow.
     double _trick_scale = 1.0;
     int _trick_gap = 16;
+    bool _trick_wrapped = false;  // the trick row in two lines beside the open book
     double _trick_shift = 0;  // from the middle, to keep clear of what lies beside it
     double _middle_offset = 0;  // the middle's centre right of the screen's, beside the open rulebook
     bool _refresh_queued = false;
@@ -531,7 +534,7 @@ private:
     Control* _trick_room = nullptr;
     Control* _middle = nullptr;
     BoxContainer* _middle_stack = nullptr;
-    BoxContainer* _trick_area = nullptr;
+    FlowContainer* _trick_area = nullptr;
     StyledPanel* _status_panel = nullptr;
     TextLabel* _status = nullptr;
     FlowContainer* _choice_row = nullptr;

@@ -141,7 +141,7 @@ void TableScreen::_build_seats() {
     }
     if (n > 4) {
         _trick_gap = 10;
-        _trick_area->set_separation(10);
+        _trick_area->set_separation(10, TRICK_LINE_GAP);
     }
 }
 
@@ -171,6 +171,8 @@ std::vector<QRectF> TableScreen::control_room(QSizeF screen) {
 
 void TableScreen::_on_resized() {
     if (!_laid_out()) return;
+    // The trick row breaks into lines anew for the new size.
+    _trick_wrapped = false;
     _place_fixed();
     _pack();
     _fit_rulebook();
@@ -547,6 +549,8 @@ std::pair<double, double> TableScreen::_span_beside(const QRectF& mid, bool with
 void TableScreen::_fit_choice_row() {
     if (!_choice_row || !_trick_area || !_status_panel || !_middle || !_layout || !_laid_out()) return;
     const double full_trick = CardView::CARD_SIZE.height() + 20;
+    // A trick row in two lines beside the open book is taller than one of full cards.
+    const double trick_height = std::max(full_trick, _trick_area->content_minimum().height());
     const bool shown = _choice_row->isVisible();
     const bool gives = shown && trick_views().empty();
     auto rect_of = [this](const Control* c) { return mapRectFromItem(c, QRectF(QPointF(0, 0), c->size())); };
@@ -571,7 +575,7 @@ void TableScreen::_fit_choice_row() {
     // stack too tall for it takes the room from the empty trick row, so the row
     // then ends at the middle's foot.
     auto band_for = [&](double height) {
-        double need = others + full_trick + height;
+        double need = others + trick_height + height;
         double spare = std::max(room - need, 0.0);
         if (need > room && !gives) spare = room - need;
         double bottom = stack_top + room - spare / 2;
@@ -618,7 +622,7 @@ void TableScreen::_fit_choice_row() {
     };
     double whole = fit_lines(whole_height, _choice_row->line_width());
     // Lines that would not fit below the message narrow the buttons instead.
-    if (shown && !_choice_narrow && others + full_trick + whole > room) {
+    if (shown && !_choice_narrow && others + trick_height + whole > room) {
         _choice_narrow = true;
         _narrow_choice_buttons();
         whole = fit_lines(whole_height, _choice_row->line_width());
@@ -632,7 +636,7 @@ void TableScreen::_fit_choice_row() {
     if (_choice_numbers && shown) {
         int n = int(answers.size()), count = n;
         const bool was_whole = _choice_count >= n;
-        if (!was_whole || others + full_trick + whole - room > may_give + 0.5) {
+        if (!was_whole || others + trick_height + whole - room > may_give + 0.5) {
             double line = 0, widest = 0, arrows = 0;
             for (StyledButton* b : answers) {
                 line = std::max(line, b->minimumSize().height());
@@ -708,36 +712,76 @@ void TableScreen::_fit_middle() {
     auto span = _middle_span(_trick_area);
     double left = span.first + MESSAGE_CLEARANCE, right = span.second - MESSAGE_CLEARANCE;
     double room = right - left;
-    // The widest caption under a trick card.
+    // The widest caption under a trick card, and the narrowest a row of every
+    // seat's card can be: each slot as wide as its card or its caption, one of
+    // them led.
     QFont f = _skin->text_font.is_none() ? _status->label_font() : _skin->text_font.at(14);
     f.setPixelSize(14);
     QFontMetricsF fm(f);
+    const double card_w = CardView::CARD_SIZE.width();
+    constexpr double SMALLEST = 0.6;
     double caption = fm.horizontalAdvance("Turned up");
-    for (int seat = 0; seat < n; ++seat)
-        caption = std::max(caption, fm.horizontalAdvance(QString::fromStdString(
-                                        Seats::name_of(seat, n, false, _game->deck_seat()) + " · led")));
+    double narrowest = 0, led = 0;
+    for (int seat = 0; seat < n; ++seat) {
+        std::string name = Seats::name_of(seat, n, false, _game->deck_seat());
+        double plain = std::max(card_w * SMALLEST, fm.horizontalAdvance(QString::fromStdString(name)));
+        double with_led = std::max(card_w * SMALLEST, fm.horizontalAdvance(QString::fromStdString(name + " · led")));
+        caption = std::max(caption, with_led);
+        narrowest += plain;
+        led = std::max(led, with_led - plain);
+    }
     // A tilted card's corners reach past its slot.
     double tilt = _skin->card_tilt;
     double lean = std::ceil(CardView::CARD_SIZE.height() / 2 * std::sin(qDegreesToRadians(tilt)) + tilt);
-    const double card_w = CardView::CARD_SIZE.width();
-    constexpr double SMALLEST = 0.6;
     int base_gap = n > 4 ? 10 : 16;
+    auto least_for = [&](int count) {
+        double each = count == n ? narrowest + led : count * caption;
+        return each + (count - 1) * 2 + 2 * lean;
+    };
     // A row that cannot fit beside the open rulebook even at its smallest
-    // reaches under the book only as far as it must, never under the info card.
-    double least = n * std::max(card_w * SMALLEST, caption) + (n - 1) * 2 + 2 * lean;
+    // breaks into two lines of smallest cards, so every card and the name
+    // under it stay in view; it keeps them while the book is open, or the row
+    // would hop between one line and two as it moves. Where even two lines do
+    // not fit, it reaches under the book only as far as it must, never under
+    // the info card.
+    const bool book_open = _rulebook_panel && _rulebook_panel->isVisible();
+    if (!book_open || n <= 2) _trick_wrapped = false;
+    else if (least_for(n) > room) _trick_wrapped = true;
+    const int per_line = _trick_wrapped ? (n + 1) / 2 : n;
+    double least = least_for(per_line);
     if (least > room)
         left = std::max(_middle_span(_trick_area, true, false).first + MESSAGE_CLEARANCE, right - least);
     left += lean;
     right -= lean;
     room = right - left;
-    double scale = 1;
+    double scale = _trick_wrapped ? SMALLEST : 1;
     int gap = base_gap;
-    auto row_width = [&] { return n * std::max(card_w * scale, caption) + (n - 1) * gap; };
+    auto row_width = [&] { return per_line * std::max(card_w * scale, caption) + (per_line - 1) * gap; };
     if (row_width() > room) {
         // Smaller cards before a row that runs under a seat or the info card.
-        scale = std::clamp((room - (n - 1) * base_gap) / (n * card_w), SMALLEST, 1.0);
+        scale = std::clamp((room - (per_line - 1) * base_gap) / (per_line * card_w), SMALLEST, 1.0);
         double slot = std::max(card_w * scale, caption);
-        gap = int(std::floor(std::clamp((room - n * slot) / (n - 1), 2.0, double(base_gap))));
+        gap = int(std::floor(std::clamp((room - per_line * slot) / std::max(per_line - 1, 1), 2.0, double(base_gap))));
+    }
+    // Two lines: each as wide as its widest slots (the slots standing now,
+    // which may still be of the last scale), so the row never breaks into more.
+    double line_width = 0;
+    if (_trick_wrapped) {
+        std::vector<double> widths;
+        for (Control* k : _trick_area->children())
+            if (!k->is_queued_for_deletion()) widths.push_back(k->minimumSize().width());
+        std::sort(widths.rbegin(), widths.rend());
+        line_width = std::max(card_w * scale, caption) * per_line;
+        if (int(widths.size()) >= per_line) {
+            double widest = 0;
+            for (int i = 0; i < per_line; ++i) widest += widths[size_t(i)];
+            line_width = std::max(line_width, widest);
+        }
+        line_width = std::ceil(line_width + (per_line - 1) * gap) + 1;
+    }
+    if (_trick_area->line_width() != line_width) {
+        _trick_area->set_line_width(line_width);
+        _queue_layout();
     }
     double half = row_width() / 2, middle = centre;
     if (2 * half >= room)
@@ -777,7 +821,7 @@ void TableScreen::_fit_middle() {
     if (scale != _trick_scale || gap != _trick_gap) {
         _trick_scale = scale;
         _trick_gap = gap;
-        _trick_area->set_separation(gap);
+        _trick_area->set_separation(gap, TRICK_LINE_GAP);
         if (!trick_views().empty()) _refresh_queued = true;
     }
 }

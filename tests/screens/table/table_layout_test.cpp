@@ -4,8 +4,9 @@
 // covered and no text leaves its box or the window (the shared layout check),
 // and no trick card, seat, info card, message or button lies on another. The
 // open rulebook lies on nothing of the table where the screen has room, and
-// on the short screen never on the hand, the message or a button; its rules
-// scroll to the last with the wheel and a card is played beside it. Asked for
+// on the short screen never on the hand, the message, a button, a trick card
+// or the name under it; its rules scroll to the last with the wheel and cards
+// are played beside it. Asked for
 // a bid, every answer button lies clear of the seats, their cards and the hand.
 #include "screens/table/table_harness.h"
 
@@ -94,11 +95,20 @@ std::vector<std::string> overlaps(const std::vector<Piece>& pieces) {
 
 // What the open rulebook lies on: at 1280x720 anything of the table's (the
 // hand's cards with the room they lift into); on the short screen, where the
-// seats leave no room, the hand, the message and the buttons.
+// seats leave no room, the hand, the message, the buttons and the trick cards.
+// At both sizes, never on the name under a trick card (who played it).
 std::vector<std::string> under_the_book(TableScreen* table, bool short_screen) {
     std::vector<Piece> pieces;
     for (Piece& p : pieces_of(table))
-        if (!short_screen || p.what == "message" || p.what.rfind("button", 0) == 0) pieces.push_back(p);
+        if (!short_screen || p.what == "message" || p.what.rfind("button", 0) == 0 ||
+            p.what.rfind("trick card", 0) == 0)
+            pieces.push_back(p);
+    for (CardView* v : table->trick_views())
+        if (Control* slot = shown(v) ? v->parent_control()->parent_control() : nullptr)
+            if (Control* who = slot->find_child("Who"); shown(who))
+                pieces.push_back({"the name under " + v->card()->text() + " (\"" +
+                                      static_cast<TextLabel*>(who)->text() + "\")",
+                                  scene_rect(who)});
     for (CardView* v : table->hand_views())
         if (shown(v))
             pieces.push_back({"hand card " + v->card()->text(),
@@ -194,6 +204,10 @@ TEST_P(TableAtEverySize, EveryMomentOfAHandIsReadableAndNothingLiesOnAnother) {
     size_t played = table->game()->state.plays.size();
     ASSERT_TRUE(play_your_turn());
     EXPECT_TRUE(run_until([&] { return table->game()->state.plays.size() != played; }, 5));
+    // The trick goes on beside the book, every card and its player's name in view.
+    expect_clean("rulebook_played");
+    under = under_the_book(table, GetParam().narrow);
+    EXPECT_TRUE(under.empty()) << text::join(under, "\n");
     ASSERT_TRUE(press(table->find_child("Buttons")->find_child("RulebookButton")));
     EXPECT_FALSE(table->find_child("RulebookPanel")->isVisible());
     // The book closed, every seat is back in its place.

@@ -13,6 +13,9 @@
 namespace velloran::testing {
 namespace {
 
+CardView* flying_copy(const CardPtr& card, bool face_up, const std::shared_ptr<const TableSkin>& look,
+                      std::optional<QColor> in_play = std::nullopt, const Ruleset* rules = nullptr);
+
 class TableMotion : public TableTest {
 protected:
     void SetUp() override {
@@ -46,6 +49,42 @@ TEST_F(TableMotion, TheDealFliesEveryCardFromTheDeckAtItsStep) {
     EXPECT_NEAR(took, last_off + Motion::seconds(TableScreen::FLIGHT_SECONDS), 3.0 / 60);
     EXPECT_EQ(asked("deal_card"), 52);
     for (CardView* v : table->hand_views()) EXPECT_EQ(v->own_opacity(), 1.0);
+}
+
+// The deal's backs are one picture in a look: its flights make a control
+// for each face and one for the back, and every back in flight shows it.
+TEST_F(TableMotion, TheDealMakesOneBackForEveryFaceDownFlight) {
+    for (const char* name : {"neon_cafe", "classic"}) {
+        SCOPED_TRACE(name);
+        // A look of its own: nothing of it is kept yet.
+        auto look = std::make_shared<TableSkin>(*TableSkin::load_look(name));
+        GameState::dice_for_checks = Rng(7);
+        table = new TableScreen();
+        table->ruleset = template_named("Hearts");
+        table->mode = TableScreen::PLAY;
+        table->pause_seconds = 60;
+        table->set_skin(look);
+        tree.root()->add_child(table);
+        table->set_full_rect(true);
+        size_t made = CardPicture::recipes_made();
+        tree.clock().step();
+        GameState::dice_for_checks.reset();
+        frame();
+        ASSERT_EQ(table->flights_in_air(), 52);
+        EXPECT_EQ(CardPicture::recipes_made() - made, 13u + 1u);
+        std::unique_ptr<CardPicture> back(CardPicture::of(flying_copy(Card::make(Card::SPADES, 2), false, look)));
+        int backs = 0;
+        for (CardPicture* g : ghosts())
+            if (!g->is_face_up()) {
+                ++backs;
+                EXPECT_EQ(g->pixmap().cacheKey(), back->pixmap().cacheKey());
+            }
+        // Each seat's cards, and the player's before they turn.
+        EXPECT_EQ(backs, 52);
+        delete table;
+        table = nullptr;
+        frame();
+    }
 }
 
 TEST_F(TableMotion, WithMotionOffEveryCardShowsAtOnceAndNothingTakesOff) {
@@ -400,7 +439,7 @@ TEST_F(TableMotion, TheRecordOfSoundsKeepsTheLastHundred) {
 
 // A card control as the table's flying copy of it shows, in a look.
 CardView* flying_copy(const CardPtr& card, bool face_up, const std::shared_ptr<const TableSkin>& look,
-                      std::optional<QColor> in_play = std::nullopt, const Ruleset* rules = nullptr) {
+                      std::optional<QColor> in_play, const Ruleset* rules) {
     auto* v = new CardView();
     if (face_up) v->stamp = StampSticker::for_card(*card->in_hand(), rules);
     v->setup(card, face_up, look);
