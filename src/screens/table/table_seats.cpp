@@ -658,14 +658,16 @@ void TableScreen::_fit_choice_row() {
     // A row that changed its height changes the rows around it: another pass puts them back.
     if (shown && _choice_row->content_minimum().height() != _choice_row->minimumSize().height()) _queue_layout();
     // Off the middle when the room beside the seats is not centred.
-    double w = size().width(), half = _choice_row->content_minimum().width() / 2, middle = w / 2;
+    // The stack is centred right of an open rulebook already: the shift is from its middle.
+    const double centre = size().width() / 2 + _middle_offset;
+    double half = _choice_row->content_minimum().width() / 2, middle = centre;
     if (2 * half >= right - left)
         middle = (left + right) / 2;
     else if (middle - half < left)
         middle = left + half;
     else if (middle + half > right)
         middle = right - half;
-    double shift = std::round(middle - w / 2);
+    double shift = std::round(middle - centre);
     if (shift != _choice_shift) {
         _choice_shift = shift;
         _shift_choice_row();
@@ -704,7 +706,8 @@ void TableScreen::_fit_middle() {
     double offset = 0;
     if (_rulebook_panel && _rulebook_panel->isVisible()) {
         double book = mapRectFromItem(_rulebook_panel, QRectF(QPointF(0, 0), _rulebook_panel->size())).right();
-        double beside = _middle_span(_status_panel, false, false).second;
+        // The info card counts where the message lies beside it, as for the message's room.
+        double beside = _middle_span(_status_panel, !result_showing(), false).second;
         offset = std::max(0.0, std::round((book + beside) / 2 - w / 2));
     }
     _middle_offset = offset;

@@ -167,6 +167,19 @@ TEST_P(TableAtEverySize, EveryMomentOfAHandIsReadableAndNothingLiesOnAnother) {
     open({.rules = hearts_for(GetParam().seats), .pause = 0.01, .look = GetParam().look});
     ASSERT_TRUE(run_until([&] { return table->awaits_you(); }));
     expect_clean("deal");
+    // The question and its answers beside the open book: the answers centred
+    // under the question, where the room beside them lets them.
+    ASSERT_TRUE(press(table->find_child("Buttons")->find_child("RulebookButton")));
+    expect_clean("deal_rulebook");
+    std::vector<std::string> under = under_the_book(table, GetParam().narrow);
+    EXPECT_TRUE(under.empty()) << text::join(under, "\n");
+    QRectF answers;
+    for (StyledButton* b : table->choice_buttons())
+        if (shown(b)) answers |= scene_rect(b);
+    if (Control* message = table->find_child("Layout")->find_child("StatusPanel", true); shown(message) && !answers.isEmpty())
+        EXPECT_NEAR(answers.center().x(), scene_rect(message).center().x(), 2)
+            << "the answers stand off the question's middle";
+    ASSERT_TRUE(press(table->find_child("Buttons")->find_child("RulebookButton")));
     // Mid-trick: cards on the table (one, with two seats) and the player to play.
     bool mid = run_until(
         [&] {
@@ -182,7 +195,7 @@ TEST_P(TableAtEverySize, EveryMomentOfAHandIsReadableAndNothingLiesOnAnother) {
     for (const auto& [seat, view] : table->seat_views()) homes[seat] = view.box->position();
     ASSERT_TRUE(press(table->find_child("Buttons")->find_child("RulebookButton")));
     expect_clean("rulebook");
-    std::vector<std::string> under = under_the_book(table, GetParam().narrow);
+    under = under_the_book(table, GetParam().narrow);
     EXPECT_TRUE(under.empty()) << text::join(under, "\n");
     // The rules read in the text size of the layout and the wheel reaches the last of them.
     auto* rules = qobject_cast<RichText*>(table->find_child("RulebookPanel")->find_child("Text", true));
