@@ -2,7 +2,8 @@
 // for two to six seats and a game name of three lines: at the deal,
 // mid-trick, at the result and with the rulebook open, no pressable control is
 // covered and no text leaves its box or the window (the shared layout check),
-// and no trick card, seat, info card, message or button lies on another. The
+// and no trick card, seat, info card, message, button or feed line lies on
+// another. The
 // open rulebook lies on nothing of the table where the screen has room, and
 // on the short screen never on the hand, the message, a button, a trick card
 // or the name under it; its rules scroll to the last with the wheel and cards
@@ -51,7 +52,7 @@ struct Piece {
 };
 
 // What lies on the table that must not lie on another: trick cards, seat
-// boxes, the info card, the message and every button.
+// boxes, the info card, the message, every button and the feed's lines.
 std::vector<Piece> pieces_of(TableScreen* table) {
     std::vector<Piece> out;
     for (CardView* v : table->trick_views())
@@ -74,6 +75,11 @@ std::vector<Piece> pieces_of(TableScreen* table) {
     for (Control* b : buttons)
         if (shown(b) && b->isEnabled())
             add("button \"" + static_cast<Button*>(b)->text() + "\"", b);
+    // The feed's lines, however faded.
+    for (Control* k : table->feed()->children())
+        if (auto* line = qobject_cast<TextLabel*>(k);
+            line && line->name() == "Line" && !line->is_queued_for_deletion() && shown(line) && line->own_opacity() > 0)
+            out.push_back({"feed line \"" + line->text() + "\"", scene_rect(line)});
     return out;
 }
 
@@ -401,6 +407,185 @@ TEST_P(TableAtEverySize, EveryBidAnswerLiesClearOfTheTable) {
         }
     }
 }
+
+// The other rows of answers, through the same row as the bids: Euchre's
+// trump in both rounds, a card's ways (play it or place it), a rule gap's
+// answers and the pass button. At both sizes and in both looks the row lies
+// clear of the seats, their cards, the hand, the message and the info card,
+// every answer big enough to press, and the press is the engine's answer.
+struct OtherRow {
+    const char* name;
+    std::shared_ptr<Ruleset> (*rules)();
+    TableScreen::Mode mode;
+    const char* kind;
+    size_t answers;  // the row holds at least this many
+};
+
+std::shared_ptr<Ruleset> euchre() { return template_named("Euchre"); }
+std::shared_ptr<Ruleset> hearts_four() { return hearts_for(4); }
+// Any card may sit a trick out in the player's Bet instead.
+std::shared_ptr<Ruleset> hearts_placing() {
+    auto rules = hearts_for(4);
+    rules->table.push_back(finished("ZoneBlock", {{"zone", 0}}));
+    rules->playing.push_back(finished("PlaceInsteadBlock", {{"zone", 0}, {"times", 1}}));
+    return rules;
+}
+// A suit not followed can't be played again: a seat may be left stuck.
+std::shared_ptr<Ruleset> stuck_rules() {
+    auto r = std::make_shared<Ruleset>();
+    r->game_name = LONG_NAME;
+    r->setup.push_back(finished("DealBlock", {{"hand_size", 8}}));
+    r->playing.push_back(finished("OutOfSuitBlock"));
+    r->winning.push_back(finished("HighLowBlock"));
+    return r;
+}
+
+const OtherRow OTHER_ROWS[] = {
+    {"TrumpFirstRound", euchre, TableScreen::PLAY, Choice::ORDER_TRUMP, 2},
+    {"TrumpSecondRound", euchre, TableScreen::PLAY, Choice::ORDER_TRUMP, 3},
+    {"Ways", hearts_placing, TableScreen::PLAY, Choice::PLAY_CARD, 2},
+    {"GapTie", two_card_rules, TableScreen::PLAYTEST, Choice::NEW_RULE, 2},
+    {"GapStuck", stuck_rules, TableScreen::PLAYTEST, Choice::NEW_RULE, 2},
+    {"PassButton", hearts_four, TableScreen::PLAY, Choice::PASS_CARDS, 1},
+};
+
+struct OtherRowAt {
+    size_t row;
+    bool narrow;
+    const char* look;
+};
+
+class OtherRowsAtEverySize : public TableTest, public ::testing::WithParamInterface<OtherRowAt> {
+protected:
+    const OtherRow& row() const { return OTHER_ROWS[GetParam().row]; }
+    // The first seed on which the player is asked trump in the first round,
+    // or, having passed there, in the second (the others playing as the
+    // computer does).
+    std::optional<uint64_t> seed_with_trump(const std::shared_ptr<Ruleset>& rules, bool second) {
+        for (uint64_t seed = 1; seed < 500; ++seed) {
+            GameState::dice_for_checks = Rng(seed);
+            TrickGame game(rules->copy());
+            GameState::dice_for_checks.reset();
+            game.start_hand();
+            for (int guard = 0; guard < 40; ++guard) {
+                auto choice = game.pending_choice();
+                if (!choice || choice->kind != Choice::ORDER_TRUMP) break;
+                bool first_round = choice->options.size() == 2;
+                if (choice->seat == 0 && first_round != second) return seed;
+                game.answer(choice->seat == 0 ? Answer(-1) : AIPlayer::choose(game, *choice));
+            }
+        }
+        return std::nullopt;
+    }
+};
+
+TEST_P(OtherRowsAtEverySize, TheRowLiesClearOfTheTableAndItsPressIsTheAnswer) {
+    if (GetParam().narrow) {
+        window.resize(960, 560);
+        window.set_fit(QSize(960, 560), std::nullopt);
+        QApplication::processEvents();
+    }
+    const std::string name = row().name;
+    auto rules = row().rules();
+    std::optional<uint64_t> seed = 7;
+    if (name == "TrumpFirstRound") seed = seed_with_trump(rules, false);
+    if (name == "TrumpSecondRound") seed = seed_with_trump(rules, true);
+    if (name == "GapTie") seed = seed_with_gap(rules, "tie");
+    if (name == "GapStuck") seed = seed_with_gap(rules, "stuck");
+    ASSERT_TRUE(seed) << "no seed brings the question";
+    open({.rules = rules, .mode = row().mode, .seed = seed, .look = GetParam().look});
+    // A card the player may both play and place.
+    auto two_ways = [](const Choice& choice) -> const Card* {
+        for (const Option& p : choice.options)
+            if (p.is_placement())
+                for (const Option& o : choice.options)
+                    if (o.is_card() && o.card()->in_hand() == p.placement()->card.get()) return p.placement()->card.get();
+        return nullptr;
+    };
+    // Played on as the computer would, but the first round of trump passed
+    // when the second is wanted, until the row's question.
+    auto asked = [&] {
+        if (!table->awaits_you()) return false;
+        auto c = table->game()->pending_choice();
+        if (c->kind != row().kind) return false;
+        if (name == "TrumpFirstRound") return c->options.size() == 2;
+        if (name == "TrumpSecondRound") return c->options.size() > 2;
+        if (name == "Ways") return table->awaits_your_card() && two_ways(*c) != nullptr;
+        return true;
+    };
+    bool reached = run_until(
+        [&] {
+            if (asked()) return true;
+            auto c = table->awaits_you() ? table->game()->pending_choice() : std::nullopt;
+            if (name == "TrumpSecondRound" && c && c->kind == Choice::ORDER_TRUMP) {
+                press(button_named("Pass"));
+                return false;
+            }
+            play_your_turn();
+            return false;
+        },
+        120);
+    ASSERT_TRUE(reached) << table->status_text();
+    // Where the hand lies, but for the card the player lifts.
+    auto hand_top = [&](const Card* but) {
+        double top = 1e9;
+        for (CardView* v : table->hand_views())
+            if (!v->card() || v->card()->in_hand() != but) top = std::min(top, v->sceneBoundingRect().top());
+        return top;
+    };
+    frame();
+    frame();
+    // A card with two ways shows them when it is clicked.
+    const Card* chosen = nullptr;
+    double top_before = hand_top(nullptr);
+    if (name == "Ways") {
+        chosen = two_ways(*table->game()->pending_choice());
+        top_before = hand_top(chosen);
+        ASSERT_TRUE(press(hand_card(chosen)));
+        frame();
+        frame();
+    }
+    auto buttons = table->choice_buttons();
+    ASSERT_GE(buttons.size(), row().answers) << text::join(captions(), " / ");
+    std::vector<std::string> wrong = layout_problems(window);
+    for (auto& o : overlaps(pieces_of(table)))
+        if (o.find("button \"") != std::string::npos || o.find("message") != std::string::npos ||
+            o.find("info card") != std::string::npos)
+            wrong.push_back(o);
+    for (auto& o : answers_on_cards(table)) wrong.push_back(o);
+    for (StyledButton* b : buttons) {
+        if (!shown(b)) wrong.push_back("\"" + b->Button::text() + "\" does not show");
+        QRectF r = scene_rect(b);
+        if (r.width() < 44 || r.height() < 40) wrong.push_back("\"" + b->Button::text() + "\" is too small to press");
+    }
+    EXPECT_TRUE(wrong.empty()) << text::join(captions(), " / ") << ":\n  " << text::join(wrong, "\n  ");
+    if (const char* dir = std::getenv("VELLORAN_TABLE_SHOTS"))
+        window.capture().save(QString::fromStdString(std::string(dir) + "/" + name + (GetParam().narrow ? "At960" : "At1280") +
+                                                     GetParam().look + ".png"));
+    // The row pushes the hand nowhere.
+    EXPECT_NEAR(top_before, hand_top(chosen), 1);
+    // The answer pressed through the window is the engine's: the question goes.
+    auto before = table->game()->pending_choice();
+    ASSERT_TRUE(name == "Ways" ? press(buttons.back()) : play_your_turn());
+    frame();
+    auto after = table->game()->pending_choice();
+    EXPECT_TRUE(!after || after->seat != before->seat || after->kind != before->kind ||
+                after->options.size() != before->options.size())
+        << "still asked: " << table->status_text();
+}
+
+std::vector<OtherRowAt> every_other_row() {
+    std::vector<OtherRowAt> out;
+    for (size_t row = 0; row < std::size(OTHER_ROWS); ++row)
+        for (bool narrow : {false, true})
+            for (const char* look : {"neon_cafe", "classic"}) out.push_back({row, narrow, look});
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, OtherRowsAtEverySize, ::testing::ValuesIn(every_other_row()), [](const auto& info) {
+    return std::string(OTHER_ROWS[info.param.row].name) + (info.param.narrow ? "At960" : "At1280") +
+           (std::string(info.param.look) == "classic" ? "Classic" : "Neon");
+});
 
 // The game's end: the result with "Play Again" beside it (a short game,
 // to 1 point, so it ends after a hand or a few).
