@@ -91,6 +91,7 @@ void TableScreen::_apply_skin() {
 void TableScreen::_restyle() {
     // 1.
     _apply_skin();
+    _queue_spare_cards();
     _feed->set_skin(_skin);
     _message_fitted.clear();
     _make_room_for_two_lines();
