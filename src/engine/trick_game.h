@@ -810,6 +810,8 @@ private:
     SeatForms& _forms_now(int seat);
     // The played card `held` (in the hand, at place `p`) leaves the kept forms.
     static void _drop_forms(SeatForms& kept, size_t p, const Card* held);
+    // A card's `width` forms at `from` have left `kept.forms`: its suit sets follow.
+    static void _drop_suit_bits(SeatForms& kept, size_t from, size_t width);
     // The lists are emptied, not freed: the next hand fills the same room.
     void _forget_forms_lists() {
         for (SeatForms& f : _seat_forms) {
