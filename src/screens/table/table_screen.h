@@ -92,7 +92,7 @@ public:
     static constexpr double REST_SECONDS = 0.12;
     static constexpr double SWEPT_SCALE = 0.3;
     static constexpr double ARC_HEIGHT = 18.0;
-    // Most time a frame spends drawing pictures ahead, once it has drawn one.
+    // Most time a frame spends drawing pictures (or making card controls) ahead, once it has made one.
     static constexpr double AHEAD_SECONDS = 0.001;
     // Dressing
     static constexpr double GLOW_SECONDS = 1.4;
@@ -119,6 +119,8 @@ public:
         std::vector<size_t> redraws_before_pass;
     };
     static inline Timings* timings_for_checks = nullptr;
+    // Off: no card control is made ahead, each is made when a row wants it (for comparisons).
+    static inline bool makes_cards_ahead = true;
     // Desk props under a point of the screen, and a click on one (the desk's
     // own hit test and click dispatch); unset: no desk things.
     static std::function<Control*(QPointF screen_point, Control* table, const TableSkin& look)> desk_thing_at;
@@ -179,7 +181,11 @@ public:
     StyledButton* action_button() const { return _deal_button; }
     StyledButton* menu_button() const { return _menu_button; }
     FlowContainer* choice_row() const { return _choice_row; }
+    // The answers offered, in order; a long run of numbers may show only
+    // some of them at once, between the two arrows that bring the others.
     std::vector<StyledButton*> choice_buttons() const;
+    StyledButton* choice_earlier() const { return _choice_earlier; }
+    StyledButton* choice_later() const { return _choice_later; }
     // The player's hand cards as shown, left to right.
     std::vector<CardView*> hand_views() const;
     // The cards of the trick row as shown, left to right.
@@ -213,6 +219,8 @@ public:
     static double deal_step(int new_cards);
     // The width a message is wrapped at ("" width 0: not wrapped).
     double message_width() const;
+    // Card controls made ahead for the rows, in no scene yet.
+    std::vector<CardView*> spare_cards() const;
 
 signals:
     void edit_rules_requested();
@@ -291,8 +299,10 @@ private:
     bool _zone_face_down(const std::string& zone_id) const;
 
     // ---- Human choices (table_choices.cpp) ----
+    // `numbers_around`: the answers are a run of numbers in order, which a
+    // row too long for the room shows a few at a time, first around this one.
     void _offer(const std::vector<std::pair<std::string, QColor>>& buttons,
-                const std::function<void(int)>& pressed);
+                const std::function<void(int)>& pressed, std::optional<int> numbers_around = std::nullopt);
     void _clear_choice_row();
     void _offer_pick(const Choice& choice);
     void _update_pick_button();
@@ -359,6 +369,9 @@ private:
     void _fit_choice_row();
     void _shift_choice_row();
     void _narrow_choice_buttons();
+    // Shows `count` answers from the `first`, the arrows only when some are hidden.
+    void _show_choice_window(int first, int count);
+    void _page_choice_window(int pages);
     void _fit_middle();
     void _shift_trick_row();
     void _place_box(SeatView& view);
@@ -368,7 +381,16 @@ private:
     bool _left_seat_up() const;
 
     // ---- Rows of cards (table_rows.cpp) ----
+    // A card control for the rows: one made ahead of the same face, or a new one.
     CardView* _make_card_view(const CardPtr& card, bool face_up);
+    CardView* _new_card_view(const CardPtr& card, bool face_up);
+    // What a card control shows of its card: controls of the same key look the same.
+    std::string _face_key(const CardPtr& card, bool face_up) const;
+    // A back for every card the other seats hold, and a face for every card
+    // of the deck, made ahead a few at a time in frames when nothing flies; a
+    // control taken is made again.
+    void _queue_spare_cards();
+    void _make_spare_cards(double seconds);
     Control* _face_view(int seat, bool big = false);
     void _refresh_seats();
     std::pair<double, double> _hand_span() const;
@@ -500,6 +522,7 @@ private:
     bool _packing_known = false;
     bool _layout_queued = false;
     std::string _message_fitted;
+    long _message_fitted_room = 0;  // the room the message was last fitted to
     double _message_width = 0;
     double _tallest_hand = 0;
     // The trick row's cards shrink and close up where the middle is narrow.
@@ -522,6 +545,8 @@ private:
     std::deque<std::string> _sounds_asked;
     std::vector<QPointer<Control>> _stand_ins;
     std::deque<std::pair<CardPtr, CardMarks>> _pictures_ahead;
+    std::multimap<std::string, std::unique_ptr<CardView>> _spare_cards;  // by face key
+    std::deque<std::pair<CardPtr, bool>> _spares_ahead;  // card, face up
 
     // Controls of the scene
     ColorBox* _room = nullptr;
@@ -539,6 +564,12 @@ private:
     FlowContainer* _choice_row = nullptr;
     double _choice_shift = 0;
     bool _choice_narrow = false;  // this offer's buttons take less room
+    bool _choice_numbers = false;  // this offer's answers may show a few at a time
+    int _choice_first = 0;         // the first answer shown
+    int _choice_count = 0;         // how many answers show; all when the row fits
+    int _choice_likeliest = 0;     // the answer the shortened row first shows in its middle
+    StyledButton* _choice_earlier = nullptr;
+    StyledButton* _choice_later = nullptr;
     double _choice_fit_seen = 0;  // the rows' height the choice row was last fitted to
     StyledButton* _pass_button = nullptr;
     BoxContainer* _player_hand = nullptr;
