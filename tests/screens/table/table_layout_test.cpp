@@ -3,12 +3,11 @@
 // mid-trick, at the result and with the rulebook open, no pressable control is
 // covered and no text leaves its box or the window (the shared layout check),
 // and no trick card, seat, info card, message, button or feed line lies on
-// another. The
-// open rulebook lies on nothing of the table where the screen has room, and
-// on the short screen never on the hand, the message, a button, a trick card
-// or the name under it; its rules scroll to the last with the wheel and cards
-// are played beside it. Asked for
-// a bid, every answer button lies clear of the seats, their cards and the hand.
+// another. The open rulebook lies on nothing of the table where the screen
+// has room, and on the short screen never on the hand, the message, a button,
+// a trick card or the name under it; its rules scroll to the last with the
+// wheel and cards are played beside it. Asked for a bid, every answer button
+// lies clear of the seats, their cards and the hand.
 #include "screens/table/table_harness.h"
 
 #include <QImage>
@@ -752,4 +751,3 @@ INSTANTIATE_TEST_SUITE_P(Table, TableAtEverySize, ::testing::ValuesIn(every_tabl
 
 }  // namespace
 }  // namespace velloran::testing
-
