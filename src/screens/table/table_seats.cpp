@@ -23,6 +23,7 @@
 #include "platform/containers.h"
 #include "platform/controls.h"
 #include "platform/rich_text.h"
+#include "platform/scene_tree.h"
 #include "screens/table/board_views.h"
 #include "screens/table/feed.h"
 #include "screens/table/info_card.h"
@@ -145,17 +146,36 @@ void TableScreen::_build_seats() {
     }
 }
 
+double TableScreen::tallest_seat() const {
+    double tallest = 0;
+    for (const auto& [seat, view] : _seat_views)
+        if (view.box && view.box->isVisible()) tallest = std::max(tallest, view.box->size().height());
+    return tallest;
+}
+
+void TableScreen::_follow_seat_room() {
+    double room = std::max(SEAT_BOX_HEIGHT, tallest_seat());
+    if (std::abs(room - std::max(SEAT_BOX_HEIGHT, _seat_room)) < 0.5) return;
+    _seat_room = room;
+    if (!_skin || !tree() || _in_tree != this) return;
+    for (Control* c : tree()->group(RoomDressing::CAFES))
+        if (auto* cafe = qobject_cast<CafePicture*>(c);
+            cafe && cafe->scene() == scene() && cafe->meta(RoomDressing::AREA).toString() == "table")
+            _skin->place_props(cafe);
+}
+
 std::vector<QRectF> TableScreen::control_room(QSizeF screen) {
     const double w = screen.width(), h = screen.height(), middle = h / 2;
     const bool bigger = ScreenSize::is_bigger(screen);
+    const double seat = std::max(SEAT_BOX_HEIGHT, _in_tree ? _in_tree->tallest_seat() : 0.0);
     std::vector<QRectF> room;
     // The felt and its rim, from the screen's top down (a look may raise the felt).
     QRectF felt = felt_on(w, h).adjusted(-RIM, -RIM, RIM, RIM);
     room.emplace_back(felt.left(), 0, felt.width(), felt.bottom());
     // The top row of seats.
-    room.emplace_back(0, 0, w, TOP_ROW_TOP + SEAT_BOX_HEIGHT);
+    room.emplace_back(0, 0, w, TOP_ROW_TOP + seat);
     // The left seat, as wide as a seat grows.
-    room.emplace_back(EDGE, middle + SIDE_SEAT_TOP, SEAT_MAX_WIDTH, SEAT_BOX_HEIGHT);
+    room.emplace_back(EDGE, middle + SIDE_SEAT_TOP, SEAT_MAX_WIDTH, seat);
     // The right: the info card, the right seat pushed down below it as far
     // as the card grows, and the button column under them.
     double right = std::max(InfoCard::MAX_WIDTH, SEAT_MAX_WIDTH);
@@ -195,6 +215,7 @@ void TableScreen::_lay_out_table() {
     if (_vad && _info) _vad->set_top_limit(_top_right_corner().bottom() + 8);
     _fit_message();
     _resync_spots();
+    _follow_seat_room();
 }
 
 void TableScreen::_place_fixed() {
