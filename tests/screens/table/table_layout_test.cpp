@@ -410,8 +410,9 @@ TEST_P(TableAtEverySize, EveryBidAnswerLiesClearOfTheTable) {
 // The other rows of answers, through the same row as the bids: Euchre's
 // trump in both rounds, a card's ways (play it or place it), a rule gap's
 // answers and the pass button. At both sizes and in both looks the row lies
-// clear of the seats, their cards, the hand, the message and the info card,
-// every answer big enough to press, and the press is the engine's answer.
+// clear of the seats, their cards, the hand, the message and the info card
+// (and the mascot's bubble at a rule gap lies on none of them), every answer
+// big enough to press, and the press is the engine's answer.
 struct OtherRow {
     const char* name;
     std::shared_ptr<Ruleset> (*rules)();
@@ -547,7 +548,11 @@ TEST_P(OtherRowsAtEverySize, TheRowLiesClearOfTheTableAndItsPressIsTheAnswer) {
     auto buttons = table->choice_buttons();
     ASSERT_GE(buttons.size(), row().answers) << text::join(captions(), " / ");
     std::vector<std::string> wrong = layout_problems(window);
-    for (auto& o : overlaps(pieces_of(table)))
+    // The mascot's bubble at a rule gap lies on neither the question nor its answers.
+    std::vector<Piece> pieces = pieces_of(table);
+    if (TableMascot* mascot = table->mascot(); mascot && !mascot->bubble_rect().isEmpty())
+        pieces.push_back({"the mascot's bubble", mascot->widget()->mapRectToScene(mascot->bubble_rect())});
+    for (auto& o : overlaps(pieces))
         if (o.find("button \"") != std::string::npos || o.find("message") != std::string::npos ||
             o.find("info card") != std::string::npos)
             wrong.push_back(o);
