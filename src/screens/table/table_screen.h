@@ -359,6 +359,8 @@ private:
     void _fit_message();
     QSizeF _message_size(const QFont& font, const std::string& text, double width) const;
     double _message_room() const;
+    // The mascot's open bubble on the table (empty while it is closed).
+    QRectF _bubble_rect() const;
     // The left and right edges a part of the middle (the trick row, the
     // message) keeps within: clear of the seats, the info card and the open
     // rulebook beside it.

@@ -510,7 +510,9 @@ void TableScreen::_make_room_for_two_lines() {
 
 double TableScreen::_message_room() const {
     int n = _game ? _game->state.seat_count : 0;
-    if (!_middle || (n <= 2 && !result_showing() && !(_rulebook_panel && _rulebook_panel->isVisible()))) return 100000;
+    if (!_middle || (n <= 2 && !result_showing() && !(_rulebook_panel && _rulebook_panel->isVisible()) &&
+                     _bubble_rect().isEmpty()))
+        return 100000;
     auto [left, right] = _middle_span(_status_panel, !result_showing());
     double centre = size().width() / 2 + _middle_offset;
     double room = 2 * std::min(centre - left, right - centre) - 2 * MESSAGE_CLEARANCE;
@@ -549,6 +551,10 @@ std::pair<double, double> TableScreen::_span_beside(const QRectF& mid, bool with
         if (!view.top) beside(view.box);
     if (with_info) beside(_info);
     if (with_book) beside(_rulebook_panel);
+    // The mascot's open bubble, at the right, over the question otherwise.
+    if (QRectF bubble = _bubble_rect(); with_info && !bubble.isEmpty() && bubble.bottom() > mid.top() &&
+                                        bubble.top() < mid.bottom())
+        right = std::min(right, bubble.left());
     // The controls in the bottom corners, beside the hand.
     if (with_corners) {
         beside(_player_panel);
@@ -730,6 +736,10 @@ void TableScreen::_fit_middle() {
         // The info card counts where the message lies beside it, as for the message's room.
         double beside = _middle_span(_status_panel, !result_showing(), false).second;
         offset = std::max(0.0, std::round((book + beside) / 2 - w / 2));
+    } else if (QRectF bubble = _bubble_rect(); !bubble.isEmpty()) {
+        // Left of the mascot's open bubble, in the room between it and what lies left of the question.
+        auto [left, right] = _middle_span(_status_panel, !result_showing(), false);
+        if (right <= bubble.left()) offset = std::min(0.0, std::round((left + right) / 2 - w / 2));
     }
     _middle_offset = offset;
     const double centre = w / 2 + offset;
@@ -838,8 +848,9 @@ void TableScreen::_fit_middle() {
                                         std::max(slack + box->margins().top(), 0.0));
     }
     pushed = std::round(pushed);
-    if (box->margins().top() != pushed || box->margins().left() != 2 * offset) {
-        box->set_margins(QMarginsF(2 * offset, pushed, 0, 0));
+    const QMarginsF sides(std::max(2 * offset, 0.0), pushed, std::max(-2 * offset, 0.0), 0);
+    if (box->margins() != sides) {
+        box->set_margins(sides);
         _queue_layout();
     }
     if (scale != _trick_scale || gap != _trick_gap) {
