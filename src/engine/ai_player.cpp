@@ -36,19 +36,20 @@ public:
     Scratch(const Scratch&) = delete;
     Scratch& operator=(const Scratch&) = delete;
     void push_back(const T& v) {
-        if (_n < N && _data == _inline.data()) {
-            _inline[_n] = v;
-        } else {
-            if (_heap.empty()) _heap.assign(_inline.begin(), _inline.begin() + long(_n));
-            _heap.push_back(v);
-            _data = _heap.data();
-        }
-        ++_n;
+        if (_n < N && _data == _inline.data()) [[likely]]
+            _inline[_n++] = v;
+        else
+            _spill(v);
     }
     // `n` entries, each `v`.
     void fill(size_t n, const T& v) {
         clear();
-        for (size_t i = 0; i < n; ++i) push_back(v);
+        if (n <= N) {
+            std::fill_n(_inline.begin(), n, v);
+            _n = n;
+        } else {
+            for (size_t i = 0; i < n; ++i) push_back(v);
+        }
     }
     T& operator[](size_t i) { return _data[i]; }
     const T& operator[](size_t i) const { return _data[i]; }
@@ -61,6 +62,12 @@ public:
     }
 
 private:
+    [[gnu::noinline]] void _spill(const T& v) {
+        if (_heap.empty()) _heap.assign(_inline.begin(), _inline.begin() + long(_n));
+        _heap.push_back(v);
+        _data = _heap.data();
+        ++_n;
+    }
     std::array<T, N> _inline;
     std::vector<T> _heap;
     T* _data = _inline.data();
@@ -224,33 +231,46 @@ size_t lead_card(TrickGame& g, int seat, CardFacts& f, bool wants, bool dodges) 
     TrickGame::BeatsReader reader(g);
     size_t best = keep[0];
     int best_danger = -1;
+    const int low = deck.low_rank, high = deck.high_rank;
     for (size_t k = 0; k < keep.size(); ++k) {
         size_t i = keep[k];
         int suit = f.suit(i);
         int at = TrickGame::BeatsReader::index_of(f.card(i).suit, f.card(i).rank);
+        int held = reader.slot(at);  // the card's place in the memo
         int danger = 0;
-        for (int r = deck.low_rank; r <= deck.high_rank; ++r) {
+        // Whether this card is at least as strong as the pick so far: asked when first needed.
+        int at_least = -1;
+        auto as_strong = [&] {
+            if (at_least < 0) at_least = f.strength(i) >= f.strength(best) ? 1 : 0;
+            return at_least != 0;
+        };
+        for (int r = low; r <= high; ++r) {
             // Stop once this card can no longer be the pick (asking more changes nothing):
             // its danger only grows, and a tie goes to the weaker card.
             if (best_danger >= 0) {
-                if (wants && (danger > best_danger || (danger == best_danger && f.strength(i) >= f.strength(best))))
-                    break;
-                int most = danger + (deck.high_rank - r + 1);
-                if (!wants && (most < best_danger || (most == best_danger && f.strength(i) >= f.strength(best))))
-                    break;
+                if (wants) {
+                    if (danger > best_danger || (danger == best_danger && as_strong())) break;
+                } else {
+                    int most = danger + (high - r + 1);
+                    if (most < best_danger || (most == best_danger && as_strong())) break;
+                }
             }
-            int s = slot_of(suit, r);
-            if (s < 0 || seen.test(size_t(s))) continue;
-            // The ghost's index is its slot.
-            int known = reader.known(s, at);
-            if (known >= 0 ? known != 0 : reader.asked(*ghost(suit, r), f.card(i))) ++danger;
+            int s = slot_of(suit, r);  // the ghost's card index
+            if (s < 0 || seen[size_t(s)]) continue;
+            int ghost_held = reader.slot(s);
+            int known = ghost_held >= 0 && held >= 0 ? reader.known_slots(ghost_held, held) : -1;
+            if (known < 0) {
+                known = reader.asked(*ghost(suit, r), f.card(i)) ? 1 : 0;
+                held = reader.slot(at);
+            }
+            danger += known;
         }
         if (best_danger < 0) {
             best_danger = danger;
             continue;
         }
         bool better = wants ? danger < best_danger : danger > best_danger;
-        if (better || (danger == best_danger && f.strength(i) < f.strength(best))) {
+        if (better || (danger == best_danger && !as_strong())) {
             best = i;
             best_danger = danger;
         }

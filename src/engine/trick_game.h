@@ -400,7 +400,23 @@ public:
         }
         // By the cards' indices ((suit + 1) * 32 + rank): 1 or 0 when the memo
         // holds the answer, -1 when it must be asked.
-        int known(int challenger, int card);
+        int known(int challenger, int card) {
+            if (!_g._index_built || !_g._permanent[ASK_BEATS]) return -1;
+            int sc = slot(challenger), sd = slot(card);
+            return sc < 0 || sd < 0 ? -1 : known_slots(sc, sd);
+        }
+        // The same by the cards' memo slots (see `slot`), both >= 0.
+        int known_slots(int challenger, int card) {
+            if (!_fetched) _fetch();
+            if (size_t(challenger) >= _side || size_t(card) >= _side) return -1;
+            size_t at = size_t(challenger) * _side + size_t(card);
+            int8_t k = _beats[at];
+            if (k < 0) return -1;
+            if (_replay) _replay_at(at);
+            return k & 1;
+        }
+        // A card index's slot in the memo, -1 while it has none (until asked).
+        int slot(int index) const { return index < 0 ? -1 : _g._memo->slot_of[size_t(index)]; }
         // Asked of the engine, which may learn or remember something meanwhile.
         bool asked(const Card& challenger, const Card& card, const std::vector<Play>* plays = nullptr) {
             _fetched = false;
@@ -409,9 +425,13 @@ public:
         static int index_of(int suit, int rank) { return TrickGame::index_of(suit, rank); }
 
     private:
+        void _fetch();
+        void _replay_at(size_t at);
         TrickGame& _g;
-        bool _fetched = false;  // `_bank` is the one `beats` would read now
+        bool _fetched = false;  // what follows is what `beats` would read now
         bool _replay = false;
+        size_t _side = 0;       // 0: nothing can be read
+        const int8_t* _beats = nullptr;
         CardMemo::Bank* _bank = nullptr;
     };
 
@@ -887,23 +907,16 @@ inline bool TrickGame::beats(const Card& challenger, const Card& card, const std
     return _beats_asked(challenger, card, plays);
 }
 
-inline int TrickGame::BeatsReader::known(int challenger, int card) {
-    // What `beats` reads before asking, in the same order.
-    if (!_g._index_built || !_g._permanent[ASK_BEATS] || challenger < 0 || card < 0) return -1;
-    int sc = _g._memo->slot_of[size_t(challenger)], sd = _g._memo->slot_of[size_t(card)];
-    if (sc < 0 || sd < 0) return -1;
-    if (!_fetched) {
-        _bank = _g._memo_bank();
-        _replay = _g.counts_gaps && _g._counting_now();
-        _fetched = true;
-    }
-    if (!_bank || size_t(sc) >= _bank->side || size_t(sd) >= _bank->side) return -1;
-    size_t at = _bank->at(sc, sd);
-    int8_t k = _bank->beats[at];
-    if (k < 0) return -1;
-    if (_replay) _g._memo->traces[_bank->beats_trace[at]].replay();
-    return k & 1;
+inline void TrickGame::BeatsReader::_fetch() {
+    // `beats` finds the bank only for remembered questions whose cards have slots.
+    _bank = _g._index_built && _g._permanent[ASK_BEATS] ? _g._memo_bank() : nullptr;
+    _side = _bank ? _bank->side : 0;
+    _beats = _bank ? _bank->beats.data() : nullptr;
+    _replay = _g.counts_gaps && _g._counting_now();
+    _fetched = true;
 }
+
+inline void TrickGame::BeatsReader::_replay_at(size_t at) { _g._memo->traces[_bank->beats_trace[at]].replay(); }
 
 template <class T, class F>
 const T& TrickGame::_keep(Kept<T>& k, F&& work) {
