@@ -56,7 +56,10 @@ public:
     static std::pair<std::string, std::string> name_parts(const std::string& text);
 
 private:
+    friend class TrickGame;
     std::string _text;
+    // Where the game that made this card keeps it in its last deal (a hint it checks).
+    mutable uint32_t _dealt_at = UINT32_MAX;
 };
 
 // Whether a card's text is among a list of card names (as stored in rule

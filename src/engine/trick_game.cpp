@@ -47,6 +47,12 @@ TrickGame::TrickGame(std::shared_ptr<Ruleset> r, int seat_count, std::optional<u
 TrickGame::TrickGame(const TrickGame& o, CopyTag) : rules(o.rules), state(o.state.copy()) {
     _find_ids();
     _forms = o._forms;
+    // The twin makes its own deals: it finds the forms made so far by their cards.
+    for (size_t i = 0; i < o._dealt_forms.size() && i < o._last_deal.size(); ++i) {
+        const auto& forms = o._dealt_forms[i];
+        if (std::any_of(forms.begin(), forms.end(), [](const CardPtr& f) { return bool(f); }))
+            _forms[o._last_deal[i].get()] = forms;
+    }
     _placements_made = o._placements_made;
 }
 
@@ -436,7 +442,7 @@ const CardList& TrickGame::forms_of(int seat) {
             continue;
         }
         ++kept.number_cards;
-        auto& forms = _forms[c.get()];
+        auto& forms = _forms_for(c.get());
         uint8_t width = 0;
         for (int s : _suits()) {
             if (s < 0 || s > 7) continue;
@@ -841,16 +847,29 @@ CardList TrickGame::_new_deck(const DeckSpec& spec) {
     CardList cards;
     cards.reserve(spec.declared ? size_t(std::max<int>(spec.high_rank, 0) * std::max<int>(spec.copies, 0))
                                 : Card::STANDARD_SUITS.size() * size_t(std::max<int>(15 - spec.low_rank, 0)));
+    _dealt_forms.resize(std::min(_dealt_forms.size(), _last_deal.size()));
     auto take = [&](int suit, int rank) {
         size_t i = cards.size();
         if (i < _last_deal.size()) {
             CardPtr& old = _last_deal[i];
-            if (old && old.use_count() == 1 && old->suit == suit && old->rank == rank && !old->source) {
+            // Its colour forms go with it, when nothing else holds them either.
+            std::array<CardPtr, 8>* forms = i < _dealt_forms.size() ? &_dealt_forms[i] : nullptr;
+            long held = 1;
+            bool forms_free = true;
+            if (forms)
+                for (const CardPtr& f : *forms)
+                    if (f) {
+                        ++held;
+                        forms_free = forms_free && f.use_count() == 1;
+                    }
+            if (old && old.use_count() == held && forms_free && old->suit == suit && old->rank == rank && !old->source) {
                 cards.push_back(std::move(old));
                 return;
             }
+            if (forms) forms->fill(nullptr);
         }
         cards.push_back(Card::make(suit, rank));
+        cards.back()->_dealt_at = uint32_t(i);
     };
     if (spec.declared) {
         for (int r = 1; r <= spec.high_rank; ++r)
@@ -860,6 +879,7 @@ CardList TrickGame::_new_deck(const DeckSpec& spec) {
             for (int r = spec.low_rank; r <= 14; ++r) take(s, r);
     }
     _last_deal = cards;
+    _dealt_forms.resize(cards.size());
     return cards;
 }
 

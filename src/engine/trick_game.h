@@ -809,7 +809,14 @@ private:
     bool _quiet = false;    // no events for cards played and tricks taken
     bool _answer(const Answer& answer, std::vector<GameEvent>& events);
     RuleGap _gap;
+    // Colour forms of number cards that are not in the last deal, for this hand.
     std::unordered_map<const Card*, std::array<CardPtr, 8>> _forms;
+    // A card's colour forms, made once: kept with the card while it is dealt again.
+    std::array<CardPtr, 8>& _forms_for(const Card* card) {
+        uint32_t at = card->_dealt_at;
+        if (at < _last_deal.size() && _last_deal[at].get() == card) return _dealt_forms[at];
+        return _forms[card];
+    }
     // Each seat's forms list and the hand it was made from (by address: the
     // cards of a hand stay in the game's zones until the next hand, so no
     // address is used again meanwhile).
@@ -834,6 +841,8 @@ private:
     // but this list holds any more is dealt again instead of a new one (no
     // one can tell the two apart).
     CardList _last_deal;
+    // The colour forms of each card of `_last_deal`, by its place there.
+    std::vector<std::array<CardPtr, 8>> _dealt_forms;
     CardList _new_deck(const DeckSpec& spec);
     SeatForms _other_forms;  // a seat outside the table: never kept
     static void _note_suit_bits(SeatForms& kept);

@@ -445,6 +445,48 @@ TEST(KeptAnswers, ACardHeldOutsideTheGameIsNeverDealtAgain) {
     }
 }
 
+TEST(KeptAnswers, ColourFormsOfACardDealtAgainReadAsNewOnesAndNeverAHeldOne) {
+    // A number card dealt again keeps its colour forms: they must read as the
+    // forms a new card would give, and a form or card held from an earlier
+    // hand must never come back.
+    struct Case {
+        const char* name;
+        bool hold_form;  // else the hand's card itself is held
+    };
+    for (const Case& k : {Case{"one colour form held", true}, Case{"the number card held", false}}) {
+        SCOPED_TRACE(k.name);
+        BlockPtr deck = block("NumberDeckBlock", {{"highest", 5}, {"copies", 2}});
+        ASSERT_TRUE(deck);
+        TrickGame g(rules_of({deck, block("DealBlock", {{"hand_size", 5}}), block("HighLowBlock")}), -1, 5);
+        g.start_hand();
+        ASSERT_EQ(g.forms_of(0).size(), 20u);
+        CardPtr held = k.hold_form ? g.forms_of(0)[6] : g.hand_of(0)[1];
+        const Card* held_card = held->in_hand();
+        for (int hand = 0; hand < 4; ++hand) {
+            g.start_hand(true);
+            for (int s = 0; s < 2; ++s) {
+                const CardList& hand_cards = g.hand_of(s);
+                const CardList forms = g.forms_of(s);
+                ASSERT_EQ(forms.size(), hand_cards.size() * 4);
+                for (size_t i = 0; i < forms.size(); ++i) {
+                    const CardPtr& card = hand_cards[i / 4];
+                    int colour = Card::COLORS[i % 4];
+                    EXPECT_NE(card.get(), held_card);
+                    EXPECT_NE(forms[i], held);
+                    EXPECT_EQ(forms[i]->source, card);
+                    EXPECT_EQ(forms[i]->suit, colour);
+                    EXPECT_EQ(forms[i]->rank, card->rank);
+                    EXPECT_EQ(forms[i]->text(), std::string(Card::SUIT_SYMBOLS[size_t(colour)]) + " " +
+                                                    std::to_string(card->rank));
+                }
+                // Asked again in the same hand: the same form objects.
+                EXPECT_EQ(g.forms_of(s), forms);
+            }
+        }
+        EXPECT_EQ(held->in_hand(), held_card);
+    }
+}
+
 TEST(TrickGameCopies, OnlyCopyMakesATwin) {
     // The compiler's copy would share the hands of the original.
     EXPECT_FALSE(std::is_copy_constructible_v<TrickGame>);

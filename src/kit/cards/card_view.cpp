@@ -208,6 +208,12 @@ void CardView::setup(CardPtr card, bool face_up, std::shared_ptr<const TableSkin
     if (face_up && !stamp.empty()) StampSticker::stick(this, stamp, _design != nullptr);
 }
 
+void CardView::take_card(CardPtr card) {
+    _card = std::move(card);
+    // The player may have chosen other colours while this back was in no scene.
+    refresh_back();
+}
+
 // ---- Labels
 
 CardLabel* CardView::_label(const std::string& text, int size, const QColor& ink) {
@@ -358,7 +364,9 @@ void CardView::_pixel_back() {
 void CardView::refresh_back() {
     if (!_design || _face_up || !_skin) return;
     auto [back_c, neon] = _design->back_colors();
-    _set_looks({State::DISABLED}, CardLook::back(back_c, neon, _skin->card_back_trim, _skin->card_edge));
+    CardLook look = CardLook::back(back_c, neon, _skin->card_back_trim, _skin->card_edge);
+    if (auto it = _looks.find(state_name(State::DISABLED)); it != _looks.end() && it->second == look) return;
+    _set_looks({State::DISABLED}, look);
 }
 
 void CardView::_apply_portrait() {

@@ -71,6 +71,9 @@ public:
 
     // Builds the card; call once.
     void setup(CardPtr card, bool face_up, std::shared_ptr<const TableSkin> look);
+    // Stands for another card that shows the same (the same face, or any
+    // card's back): nothing drawn changes but a back's colours, taken again.
+    void take_card(CardPtr card);
 
     const CardPtr& card() const { return _card; }
     const std::shared_ptr<const TableSkin>& skin() const { return _skin; }

@@ -45,20 +45,38 @@ QRectF CafeFit::space_on(const QRectF& rect, QSizeF screen) {
     return QRectF(rect.x() * sx, rect.y() * sy, rect.width() * sx, rect.height() * sy);
 }
 
-QPointF CafeFit::on_screen(const CafeProp& prop, QPointF spot, QSizeF screen, QSizeF painted) {
-    QRectF box = box_at(prop, spot, painted);
-    return spot + (item_on(box, screen).topLeft() - box.topLeft());
+namespace {
+
+// From the spot to the middle of the prop's used box on the base.
+QPointF middle_offset(const CafeProp& prop, QSizeF painted) {
+    double fit = CafeFit::scale_on(CafeFit::BASE, painted);
+    QRectF box = prop.box();
+    return box.topLeft() * fit + QPointF(box.width(), box.height()) * fit / 2;
 }
 
-QPointF CafeFit::from_screen(const CafeProp& prop, QPointF corner, QSizeF screen, QSizeF painted) {
+}  // namespace
+
+QPointF CafeFit::on_screen(const CafeProp& prop, QPointF spot, QSizeF screen, QSizeF painted, double scale) {
+    if (scale == 1) {
+        QRectF box = box_at(prop, spot, painted);
+        return spot + (item_on(box, screen).topLeft() - box.topLeft());
+    }
+    // The middle moves with the screen; the picture shrinks about it.
+    QPointF offset = middle_offset(prop, painted);
+    double sx = screen.width() / BASE.width(), sy = screen.height() / BASE.height();
+    return QPointF((spot.x() + offset.x()) * sx - offset.x() * scale, (spot.y() + offset.y()) * sy - offset.y() * scale);
+}
+
+QPointF CafeFit::from_screen(const CafeProp& prop, QPointF corner, QSizeF screen, QSizeF painted, double scale) {
     // The box centre moves by c (screen / base - 1); it is c plus a fixed
     // offset from the spot, so the move can be solved for the spot directly.
-    double fit = scale_on(BASE, painted);
-    QRectF box = prop.box();
-    QPointF offset = box.topLeft() * fit + QPointF(box.width(), box.height()) * fit / 2;
+    QPointF offset = middle_offset(prop, painted);
     double sx = screen.width() / BASE.width(), sy = screen.height() / BASE.height();
-    // corner = spot + (spot + offset) (s - 1)  =>  spot = (corner - offset (s - 1)) / s
-    return QPointF((corner.x() - offset.x() * (sx - 1)) / sx, (corner.y() - offset.y() * (sy - 1)) / sy);
+    if (scale == 1)
+        // corner = spot + (spot + offset) (s - 1)  =>  spot = (corner - offset (s - 1)) / s
+        return QPointF((corner.x() - offset.x() * (sx - 1)) / sx, (corner.y() - offset.y() * (sy - 1)) / sy);
+    // corner = (spot + offset) s - offset k  =>  spot = (corner + offset k) / s - offset
+    return QPointF((corner.x() + offset.x() * scale) / sx - offset.x(), (corner.y() + offset.y() * scale) / sy - offset.y());
 }
 
 QSizeF CafeFit::size_of(const CafeProp& prop, QSizeF painted) {
@@ -310,13 +328,14 @@ void RoomDressing::place_props(const TableSkin& look, CafePicture* cafe) {
     double fit = CafeFit::scale_on(size, painted);
     const CafeArea* area = look.area(cafe->meta(AREA).toString().toStdString());
     DeskStands spots = desk().arranged_on(area, look.key(), painted, size);
+    const double k = desk().thing_scale(size);
     for (Control* picture : layer->children()) {
         std::shared_ptr<CafeProp> prop = prop_on(picture);
         if (!prop) continue;
         auto spot = spots.find(prop.get());
         if (spot != spots.end()) {
-            picture->set_position(CafeFit::on_screen(*prop, spot->second, size, painted));
-            picture->set_size(CafeFit::size_of(*prop, painted));
+            picture->set_position(CafeFit::on_screen(*prop, spot->second, size, painted, k));
+            picture->set_size(CafeFit::size_of(*prop, painted) * k);
         } else {
             QImage texture = prop->texture();
             picture->set_position(CafeFit::to_screen(prop->position, size, painted));

@@ -42,10 +42,12 @@ struct CafeFit {
     static QRectF item_on(const QRectF& box, QSizeF screen);
     // A base rectangle stretched to a screen (position and size).
     static QRectF space_on(const QRectF& rect, QSizeF screen);
-    // Where the picture's top left goes on a screen for a spot on the base.
-    static QPointF on_screen(const CafeProp& prop, QPointF spot, QSizeF screen, QSizeF painted);
+    // Where the picture's top left goes on a screen for a spot on the base,
+    // the picture shown at a scale about its used box's centre.
+    static QPointF on_screen(const CafeProp& prop, QPointF spot, QSizeF screen, QSizeF painted, double scale = 1);
     // The inverse of on_screen.
-    static QPointF from_screen(const CafeProp& prop, QPointF corner, QSizeF screen, QSizeF painted);
+    static QPointF from_screen(const CafeProp& prop, QPointF corner, QSizeF screen, QSizeF painted,
+                               double scale = 1);
     // The picture's size on the base screen: texture size x scale x base fit.
     static QSizeF size_of(const CafeProp& prop, QSizeF painted);
 };
@@ -73,6 +75,8 @@ public:
     virtual DeskStands arranged_on(const CafeArea* area, const std::string& look_key, QSizeF painted, QSizeF screen) {
         return arranged(area, look_key, painted);
     }
+    // The scale the desk's things show at on a screen of a size.
+    virtual double thing_scale(QSizeF screen) { return 1; }
     virtual bool is_out(const std::string& look_key, const PropKey& key) { return false; }
     virtual void put_away(const std::string& look_key, const PropKey& key) {}
     // Redraws a prop picture from kept state (dice, game boxes).

@@ -46,9 +46,22 @@ Desk::Tops Desk::tops(const CafeArea& area, QSizeF painted) {
     return t;
 }
 
+double Desk::thing_scale(QSizeF screen) {
+    if (screen.width() <= 0 || screen.height() <= 0) return 1;
+    return screen.width() < BASE.width() || screen.height() < BASE.height() ? NARROW_SCALE : 1;
+}
+
+QRectF Desk::at_scale(const QRectF& box, double scale) {
+    if (scale == 1) return box;
+    QRectF out(0, 0, box.width() * scale, box.height() * scale);
+    out.moveCenter(box.center());
+    return out;
+}
+
 Desk::Tops Desk::tops_on(const CafeArea& area, QSizeF painted, QSizeF screen) {
     Tops t = tops(area, painted);
     t.screen = screen;
+    t.scale = thing_scale(screen);
     if (controls_on && screen.width() > 0 && screen.height() > 0) t.controls = controls_on(screen);
     return t;
 }
@@ -88,19 +101,24 @@ bool stands_on(const QRectF& s, const QPolygonF& top) {
 
 }  // namespace
 
-bool Desk::is_free(const QRectF& box, const Tops& tops, const std::vector<QRectF>& others) {
+bool Desk::is_free(const QRectF& full, const Tops& tops, const std::vector<QRectF>& others) {
+    const QRectF box = at_scale(full, tops.scale);
     if (box.left() < 0 || box.top() < 0 || box.right() > BASE.width() || box.bottom() > BASE.height()) return false;
     QRectF s = box.adjusted(SHRINK, SHRINK, -SHRINK, -SHRINK);
     if (overlap(s, KEEP_OUT)) return false;
     if (!stands_on(s, tops.base)) return false;
     if (!stands_on(item_on(s, WIDEST), tops.widest)) return false;
-    for (const QRectF& o : others)
-        if (overlap(s, o)) return false;
-    if (!tops.controls.empty()) {
-        QRectF shown = item_on(s, tops.screen);
-        for (const QRectF& c : tops.controls)
-            if (overlap(shown, c)) return false;
+    if (tops.screen.isEmpty()) {
+        for (const QRectF& o : others)
+            if (overlap(s, o)) return false;
+        return true;
     }
+    // On a shown screen things keep clear of one another as they show there.
+    QRectF shown = item_on(s, tops.screen);
+    for (const QRectF& o : others)
+        if (overlap(shown, item_on(at_scale(o, tops.scale), tops.screen))) return false;
+    for (const QRectF& c : tops.controls)
+        if (overlap(shown, c)) return false;
     return true;
 }
 
@@ -139,8 +157,12 @@ bool crossings(const QPolygonF& polygon, double row, double& left, double& right
 
 }  // namespace
 
-std::vector<std::pair<double, double>> Desk::row_ranges(double y, double w, double h, const Tops& tops,
+std::vector<std::pair<double, double>> Desk::row_ranges(double full_y, double full_w, double full_h, const Tops& tops,
                                                         const std::vector<QRectF>& others) {
+    // The box the rules see: at the screen's scale about the full box's centre;
+    // its left edges are given back for the full box.
+    const double w = full_w * tops.scale, h = full_h * tops.scale, y = full_y + (full_h - h) / 2;
+    const double shift = (full_w - w) / 2;
     std::vector<std::pair<double, double>> ranges;
     if (y < 0 || y + h > BASE.height()) return ranges;
     const double inner_w = w - 2 * SHRINK, inner_h = h - 2 * SHRINK, top = y + SHRINK;
@@ -173,17 +195,22 @@ std::vector<std::pair<double, double>> Desk::row_ranges(double y, double w, doub
         if (r.top() < top + inner_h && r.bottom() > top) cut_between(r.left() - inner_w - SHRINK, r.right() - SHRINK);
     };
     cut(KEEP_OUT);
-    for (const QRectF& o : others) cut(o);
-    if (!tops.controls.empty()) {
-        // A control on the shown screen, brought back to the base for a box
-        // of this size: the box keeps its size there and its centre moves.
+    if (tops.screen.isEmpty()) {
+        for (const QRectF& o : others) cut(o);
+    } else {
+        // What stands on the shown screen, brought back to the base for a
+        // box of this size: the box keeps its size there and its centre moves.
+        std::vector<QRectF> shown = tops.controls;
+        for (const QRectF& o : others) shown.push_back(item_on(at_scale(o, tops.scale), tops.screen));
         const double sx = tops.screen.width() / BASE.width(), sy = tops.screen.height() / BASE.height();
-        for (const QRectF& c : tops.controls) {
+        for (const QRectF& c : shown) {
             double shown_top = (y + h / 2) * sy - inner_h / 2;
             if (!(shown_top < c.bottom() && shown_top + inner_h > c.top())) continue;
             cut_between((c.left() - inner_w / 2) / sx - w / 2, (c.right() + inner_w / 2) / sx - w / 2);
         }
     }
+    if (shift != 0)
+        for (auto& [from, to] : ranges) from -= shift, to -= shift;
     return ranges;
 }
 
@@ -349,7 +376,7 @@ std::optional<QPointF> Desk::least_hidden(const CafeProp& prop, QPointF from, co
         for (double dx = x0; at_from.right() + dx <= BASE.width(); dx += step) {
             QRectF box = at_from.translated(dx, dy);
             if (!is_free(box, plain, others)) continue;
-            QRectF shown = item_on(box.adjusted(SHRINK, SHRINK, -SHRINK, -SHRINK), tops.screen);
+            QRectF shown = item_on(at_scale(box, tops.scale).adjusted(SHRINK, SHRINK, -SHRINK, -SHRINK), tops.screen);
             double hidden = covered_area(shown, tops.controls);
             double distance = std::hypot(dx, dy);
             if (hidden < best_hidden || (hidden == best_hidden && distance < best_distance)) {

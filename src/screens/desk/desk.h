@@ -1,9 +1,13 @@
 #pragma once
 // Where the movable things stand on the café table's painting. Every spot
 // lives on one base screen of 1280 x 720 (the top left of the prop picture);
-// the painting is always shown with cover fit, a thing keeps its base size on
-// every screen and only its box's centre moves with the screen. The table top
-// must hold a thing both on the base and on the widest screen (1680 x 720).
+// the painting is always shown with cover fit, and only a thing's box centre
+// moves with the screen. A thing keeps its base size on every screen as big
+// as the base; on a smaller one (the narrow layout, where the table's controls
+// keep their size and leave the desk a fraction of its room) it shows at
+// NARROW_SCALE about that centre, and every rule below holds for the box as
+// shown. The table top must hold a thing both on the base and on the widest
+// screen (1680 x 720).
 // The player's spots per look are the setting "desk_spots_" + the look's key.
 #include <QPointF>
 #include <QPolygonF>
@@ -37,6 +41,10 @@ public:
     static constexpr double SHRINK = 0.25;
     // The middle band of the base screen where the felt lies: nothing stands there.
     static constexpr QRectF KEEP_OUT{249.6, 0, 780.8, 720};
+    // The narrow screen leaves the desk a strip about 157 x 90 px between the
+    // left seat, the feed's buttons and the felt: the neon table's four
+    // starters stand there side by side at this scale.
+    static constexpr double NARROW_SCALE = 0.45;
 
     using Stands = DeskStands;
     // The table top mapped onto the base and onto the widest screen, and the
@@ -47,7 +55,12 @@ public:
         QPolygonF widest;
         QSizeF screen;
         std::vector<QRectF> controls;  // in that screen's pixels
+        double scale = 1;              // the things' scale there
     };
+    // The scale things show at on a screen: 1 unless it is smaller than the base.
+    static double thing_scale(QSizeF screen);
+    // A base box at a scale about its centre.
+    static QRectF at_scale(const QRectF& box, double scale);
     // The rectangles the places' controls (seats, buttons, walk arrows) may
     // take on a screen; set once at start-up by whoever knows the places.
     static inline std::function<std::vector<QRectF>(QSizeF screen)> controls_on;
@@ -75,11 +88,19 @@ public:
     }
     static QRectF space_on(const QRectF& rect, QSizeF screen) { return CafeFit::space_on(rect, screen); }
     static QRectF item_on(const QRectF& box, QSizeF screen) { return CafeFit::item_on(box, screen); }
+    // Where a thing's picture goes, and its size, on a screen (at the screen's scale).
     static QPointF on_screen(const CafeProp& prop, QPointF spot, QSizeF screen, QSizeF painted) {
-        return CafeFit::on_screen(prop, spot, screen, painted);
+        return CafeFit::on_screen(prop, spot, screen, painted, thing_scale(screen));
+    }
+    static QSizeF size_on(const CafeProp& prop, QSizeF screen, QSizeF painted) {
+        return size_of(prop, painted) * thing_scale(screen);
     }
     static QPointF from_screen(const CafeProp& prop, QPointF corner, QSizeF screen, QSizeF painted) {
-        return CafeFit::from_screen(prop, corner, screen, painted);
+        return CafeFit::from_screen(prop, corner, screen, painted, thing_scale(screen));
+    }
+    // The used box of a thing at a spot as a screen shows it.
+    static QRectF shown_box(const CafeProp& prop, QPointF spot, QSizeF screen, QSizeF painted) {
+        return item_on(at_scale(box_at(prop, spot, painted), thing_scale(screen)), screen);
     }
 
     // Whether a box on the base may stand there: on the screen, off the band,

@@ -216,7 +216,7 @@ void DeskPanel::_lay_out() {
         auto spot = spots.find(t.prop.get());
         if (t.fresh || spot == spots.end()) continue;
         t.view->kill_tween("slide");
-        t.view->set_size(Desk::size_of(*t.prop, painted));
+        t.view->set_size(Desk::size_on(*t.prop, _screen(), painted));
         t.view->set_position(origin + Desk::on_screen(*t.prop, spot->second, _screen(), painted));
         t.last_good = t.view->position();
         _fit_outline(t.movable_outline, t.view, QPointF(-ITEM_OUTLINE_ROOM, -ITEM_OUTLINE_ROOM), MOVABLE_ITEM_OUTLINE);
@@ -318,8 +318,8 @@ void DeskPanel::_press(QPointF point) {
     QPointF at = _sheet->mapFromScene(point);
     for (int i = int(_items.size()) - 1; i >= 0; --i) {
         const Thing& t = _items[size_t(i)];
-        QRectF box = Desk::box_at(*t.prop, _base_spot(t, t.view->position()), _painted());
-        QRectF on = Desk::space_on(box, _screen()).adjusted(-GRAB_MARGIN, -GRAB_MARGIN, GRAB_MARGIN, GRAB_MARGIN);
+        QRectF box = Desk::shown_box(*t.prop, _base_spot(t, t.view->position()), _screen(), _painted());
+        QRectF on = box.adjusted(-GRAB_MARGIN, -GRAB_MARGIN, GRAB_MARGIN, GRAB_MARGIN);
         if (on.contains(at)) {
             _hold(i, point);
             return;
@@ -332,8 +332,8 @@ void DeskPanel::_hover(QPointF point) {
     QPointF at = _sheet->mapFromScene(point);
     bool over = false;
     for (const Thing& t : _items) {
-        QRectF box = Desk::box_at(*t.prop, _base_spot(t, t.view->position()), _painted());
-        if (Desk::space_on(box, _screen()).adjusted(-GRAB_MARGIN, -GRAB_MARGIN, GRAB_MARGIN, GRAB_MARGIN).contains(at))
+        QRectF box = Desk::shown_box(*t.prop, _base_spot(t, t.view->position()), _screen(), _painted());
+        if (box.adjusted(-GRAB_MARGIN, -GRAB_MARGIN, GRAB_MARGIN, GRAB_MARGIN).contains(at))
             over = true;
     }
     _sheet->setCursor(over ? Qt::PointingHandCursor : Qt::ArrowCursor);
@@ -486,7 +486,7 @@ bool DeskPanel::open_new(CafePicture* cafe, std::shared_ptr<CafeProp> prop, QPoi
     t.view->set_name(prop->key());
     t.view->set_pointer_filter(PointerFilter::IGNORE);
     DeskThings::dress(t.view, *prop, _skin->key());
-    t.view->set_size(Desk::size_of(*prop, _painted()));
+    t.view->set_size(Desk::size_on(*prop, _screen(), _painted()));
     t.last_good = _sheet->mapFromScene(from);
     _sheet->add_child(t.view);
     t.movable_outline = outline_on(t.view, MOVABLE_ITEM_OUTLINE);

@@ -25,6 +25,8 @@ DeskStands DeskRoomServices::arranged_on(const CafeArea* area, const std::string
     return Desk::arranged(area, look_key, painted, screen);
 }
 
+double DeskRoomServices::thing_scale(QSizeF screen) { return Desk::thing_scale(screen); }
+
 bool DeskRoomServices::is_out(const std::string& look_key, const PropKey& key) {
     return Cabinet::is_out(look_key, key);
 }

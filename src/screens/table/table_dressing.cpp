@@ -91,6 +91,7 @@ void TableScreen::_apply_skin() {
 void TableScreen::_restyle() {
     // 1.
     _apply_skin();
+    _queue_spare_cards();
     _feed->set_skin(_skin);
     _message_fitted.clear();
     _make_room_for_two_lines();
@@ -327,11 +328,17 @@ void TableScreen::_fit_rulebook() {
         // No room beside the seats here: it keeps the message its least room.
         double most = size().width() / 2 - MESSAGE_LEAST_ROOM / 2 - MESSAGE_CLEARANCE;
         if (place.box.right() > most) place.box.setRight(most);
-    } else if (_left_seat_up()) {
-        // Below the top row, which the left seat has joined, and a board or track.
+    } else if (_rulebook_panel->isVisible() && _seat_views.count(1)) {
+        // Below the top row and a board or track; when the left seat has no
+        // room in the row (a board or track takes the corner), beside it.
+        const bool up = _left_seat_up();
+        const Control* left_seat = _seat_views.at(1).box;
+        if (!up && left_seat && left_seat->isVisible())
+            place.box.moveLeft(mapRectFromItem(left_seat, QRectF(QPointF(0, 0), left_seat->size())).right() +
+                               TableLayout::TOP_ROW_CLEARANCE);
         double top = place.box.top();
         auto keep_below = [&](const Control* c) {
-            if (!c || !c->isVisible() || c->size().width() <= 0) return;
+            if (!c || !c->isVisible() || c->size().width() <= 0 || (c == left_seat && !up)) return;
             QRectF r = mapRectFromItem(c, QRectF(QPointF(0, 0), c->size()));
             if (r.right() > place.box.left() && r.left() < place.box.right() && r.center().y() < size().height() / 2)
                 top = std::max(top, r.bottom() + TableLayout::TOP_ROW_CLEARANCE);

@@ -81,6 +81,8 @@ Task<bool> TableScreen::_show_events(std::vector<GameEvent> events) {
                               _in_sentence(_game->pass_target(YOU)).c_str(), _name(_game->pass_source(YOU)).c_str(),
                               joined.c_str(), _first_lead_line().c_str()));
             _refresh();
+            // The cards changed hands: the trick pictures are wanted in their new holders' colours.
+            _queue_pictures_ahead();
             break;
         }
         case GameEvent::TRUMP_PASSED:

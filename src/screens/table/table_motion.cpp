@@ -501,28 +501,61 @@ void TableScreen::_queue_pictures_ahead() {
     _pictures_ahead.clear();
     if (!_game || !_skin->moves()) return;
     int n = _game->state.seat_count;
-    // Each card as it will lie in the trick, in the colour of the seat holding it.
-    for (int s = 0; s < n; ++s) {
-        CardMarks in_play;
-        in_play.in_play = _seat_color(s);
-        for (const CardPtr& c : _game->hand_of(s)) _pictures_ahead.emplace_back(c, in_play);
-    }
-    // The player's cards as they fly from the hand, whether they may be played or not.
-    for (bool playable : {true, false}) {
+    auto add = [this](const CardList& cards, const CardMarks& marks) {
+        for (const CardPtr& c : cards) _pictures_ahead.emplace_back(c, marks);
+    };
+    // Each card as it will lie in the trick, in the colour of the seat
+    // holding it, a seat at a time: the first picture in a colour costs most.
+    std::vector<CardList> hands;
+    for (int s = 0; s < n; ++s) hands.push_back(_game->hand_of(s));
+    auto in_play = [this](int seat) {
         CardMarks marks;
-        marks.playable = playable;
-        for (const CardPtr& c : _game->hand_of(YOU)) _pictures_ahead.emplace_back(c, marks);
+        marks.in_play = _seat_color(seat);
+        return marks;
+    };
+    for (int s = 0; s < n; ++s)
+        if (!hands[size_t(s)].empty()) _pictures_ahead.emplace_back(hands[size_t(s)].front(), in_play(s));
+    // Before a pass: the player's cards turn as they leave, and those of the
+    // seat passing to the player arrive marked.
+    if (_game->state.phase == "pass") {
+        add(hands[YOU], {});
+        CardMarks got;
+        got.received = _skin->setup_color;
+        got.playable = false;
+        if (int from = _game->pass_source(YOU); from > YOU && from < n) add(_game->hand_of(from), got);
     }
+    // The rest of the player's cards close up after each play, while they may not be played.
+    CardMarks may_not;
+    may_not.playable = false;
+    add(hands[YOU], may_not);
+    for (size_t i = 1;; ++i) {
+        bool more = false;
+        for (int s = 0; s < n; ++s)
+            if (i < hands[size_t(s)].size()) {
+                _pictures_ahead.emplace_back(hands[size_t(s)][i], in_play(s));
+                more = true;
+            }
+        if (!more) break;
+    }
+    // And while they may.
+    CardMarks may;
+    may.playable = true;
+    add(hands[YOU], may);
     // And every card of the deck as the next deal may bring it.
     for (bool playable : {true, false}) {
         CardMarks marks;
         marks.playable = playable;
-        for (const CardPtr& c : Deck::from_spec(_rules->deck()).cards) _pictures_ahead.emplace_back(c, marks);
+        add(Deck::from_spec(_rules->deck()).cards, marks);
     }
 }
 
 void TableScreen::_draw_pictures_ahead() {
-    if (_pictures_ahead.empty() || _motion_pending || !_in_flight.empty() || !_game || !_skin->moves()) return;
+    if (_motion_pending || !_in_flight.empty() || !_game || !_skin->moves()) return;
+    // The card controls for the next rows once every picture is drawn.
+    if (_pictures_ahead.empty()) {
+        _make_spare_cards(AHEAD_SECONDS);
+        return;
+    }
     QElapsedTimer timer;
     timer.start();
     bool drew = false;

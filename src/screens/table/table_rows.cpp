@@ -2,6 +2,7 @@
 // the buttons, the computer seats' face-down fans, the two-seat computer's
 // row, and the trick row ordered by where the seats sit; and every card's
 // resting spot on the screen, which the card motion flies between.
+#include <QElapsedTimer>
 #include <QtMath>
 
 #include <algorithm>
@@ -39,11 +40,67 @@ double lerp(double a, double b, double t) { return a + (b - a) * t; }
 // ---- Card controls and faces ----
 
 CardView* TableScreen::_make_card_view(const CardPtr& card, bool face_up) {
+    if (!_spare_cards.empty()) {
+        auto it = _spare_cards.find(_face_key(card, face_up));
+        if (it != _spare_cards.end() && it->second->skin() == _skin) {
+            CardView* view = it->second.release();
+            _spare_cards.erase(it);
+            if (face_up && _game) view->stamp = StampSticker::for_card(*card->in_hand(), _rules.get());
+            view->take_card(card);
+            _spares_ahead.emplace_back(card, face_up);
+            return view;
+        }
+    }
+    return _new_card_view(card, face_up);
+}
+
+CardView* TableScreen::_new_card_view(const CardPtr& card, bool face_up) {
     auto* view = new CardView();
     if (face_up && _game) view->stamp = StampSticker::for_card(*card->in_hand(), _rules.get());
     view->setup(card, face_up, _skin);
     view->set_meta("face_up", face_up);
     return view;
+}
+
+std::string TableScreen::_face_key(const CardPtr& card, bool face_up) const {
+    const Card& c = *card;
+    // A back shows nothing of its card but whether it has a suit.
+    if (!face_up) return c.suit < 0 ? "suitless down" : "down";
+    std::string key = std::to_string(c.suit) + " " + std::to_string(c.rank) + " " + c.text();
+    if (c.source) key += " of " + std::to_string(c.source->suit) + " " + std::to_string(c.source->rank);
+    if (_game) {
+        StampRecord stamp = StampSticker::for_card(*c.in_hand(), _rules.get());
+        key += " stamp " + std::to_string(stamp.picture) + " " + std::to_string(stamp.tint) + " " +
+               std::to_string(stamp.color.rgba64());
+    }
+    return key;
+}
+
+void TableScreen::_queue_spare_cards() {
+    _spare_cards.clear();
+    _spares_ahead.clear();
+    if (!_game || !_skin->moves()) return;
+    int n = _game->state.seat_count;
+    int backs = std::min(_rules->hand_size(), 52) * std::max(n - 1, 0);
+    for (int i = 0; i < backs; ++i) _spares_ahead.emplace_back(Card::make(Card::SPADES, 2), false);
+    for (const CardPtr& c : Deck::from_spec(_rules->deck()).cards) _spares_ahead.emplace_back(c, true);
+}
+
+void TableScreen::_make_spare_cards(double seconds) {
+    if (!makes_cards_ahead) return;
+    QElapsedTimer timer;
+    timer.start();
+    while (!_spares_ahead.empty() && double(timer.nsecsElapsed()) / 1e9 < seconds) {
+        auto [card, face_up] = _spares_ahead.front();
+        _spares_ahead.pop_front();
+        _spare_cards.emplace(_face_key(card, face_up), std::unique_ptr<CardView>(_new_card_view(card, face_up)));
+    }
+}
+
+std::vector<CardView*> TableScreen::spare_cards() const {
+    std::vector<CardView*> out;
+    for (const auto& [key, view] : _spare_cards) out.push_back(view.get());
+    return out;
 }
 
 Control* TableScreen::_face_view(int seat, bool big) {

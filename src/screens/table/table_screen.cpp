@@ -320,6 +320,7 @@ Task<void> TableScreen::_deal(bool start_over) {
     _refresh();
     _busy = false;
     _queue_pictures_ahead();
+    if (_spare_cards.empty() && _spares_ahead.empty()) _queue_spare_cards();
     // 8.
     std::string phase = _game->state.phase;
     std::string next;

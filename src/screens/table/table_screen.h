@@ -92,7 +92,7 @@ public:
     static constexpr double REST_SECONDS = 0.12;
     static constexpr double SWEPT_SCALE = 0.3;
     static constexpr double ARC_HEIGHT = 18.0;
-    // Most time a frame spends drawing pictures ahead, once it has drawn one.
+    // Most time a frame spends drawing pictures (or making card controls) ahead, once it has made one.
     static constexpr double AHEAD_SECONDS = 0.001;
     // Dressing
     static constexpr double GLOW_SECONDS = 1.4;
@@ -119,6 +119,8 @@ public:
         std::vector<size_t> redraws_before_pass;
     };
     static inline Timings* timings_for_checks = nullptr;
+    // Off: no card control is made ahead, each is made when a row wants it (for comparisons).
+    static inline bool makes_cards_ahead = true;
     // Desk props under a point of the screen, and a click on one (the desk's
     // own hit test and click dispatch); unset: no desk things.
     static std::function<Control*(QPointF screen_point, Control* table, const TableSkin& look)> desk_thing_at;
@@ -209,6 +211,8 @@ public:
     static double deal_step(int new_cards);
     // The width a message is wrapped at ("" width 0: not wrapped).
     double message_width() const;
+    // Card controls made ahead for the rows, in no scene yet.
+    std::vector<CardView*> spare_cards() const;
 
 signals:
     void edit_rules_requested();
@@ -359,7 +363,16 @@ private:
     bool _left_seat_up() const;
 
     // ---- Rows of cards (table_rows.cpp) ----
+    // A card control for the rows: one made ahead of the same face, or a new one.
     CardView* _make_card_view(const CardPtr& card, bool face_up);
+    CardView* _new_card_view(const CardPtr& card, bool face_up);
+    // What a card control shows of its card: controls of the same key look the same.
+    std::string _face_key(const CardPtr& card, bool face_up) const;
+    // A back for every card the other seats hold, and a face for every card
+    // of the deck, made ahead a few at a time in frames when nothing flies; a
+    // control taken is made again.
+    void _queue_spare_cards();
+    void _make_spare_cards(double seconds);
     Control* _face_view(int seat, bool big = false);
     void _refresh_seats();
     std::pair<double, double> _hand_span() const;
@@ -513,6 +526,8 @@ private:
     std::deque<std::string> _sounds_asked;
     std::vector<QPointer<Control>> _stand_ins;
     std::deque<std::pair<CardPtr, CardMarks>> _pictures_ahead;
+    std::multimap<std::string, std::unique_ptr<CardView>> _spare_cards;  // by face key
+    std::deque<std::pair<CardPtr, bool>> _spares_ahead;  // card, face up
 
     // Controls of the scene
     ColorBox* _room = nullptr;

@@ -173,45 +173,134 @@ protected:
     }
 };
 
-// The look's own starting desk. On the narrow screen only one of the neon
-// table's four starters fits beside the table's controls and felt (a thing
-// keeps its size on every screen): a desk of the dice alone is checked there,
-// and the full one keeps every thing out, the biggest with room clear.
+// The look's own starting desk, whole at both sizes: on the narrow screen
+// the things show smaller, so the neon table's four starters stand beside
+// the controls and the felt there too.
 TEST_P(DeskClear, TheStartingDeskKeepsClearOfTheControls) {
-    bool crowded = narrow() && std::string(look()) == "neon_cafe";
-    if (crowded)
-        for (const char* k : {"boxes", "mug", "plant"}) Cabinet::put_away("neon_cafe", k);
     start(look(), size());
     walk_the_desk();
     std::set<std::string> starters = std::string(look()) == "neon_cafe"
                                          ? std::set<std::string>{"boxes", "dice", "mug", "plant"}
                                          : std::set<std::string>{"bolt-stamp", "crown-stamp", "shield-stamp"};
-    if (crowded) starters = {"dice"};
     EXPECT_EQ(at_bare_table, starters);
     for (const auto& kinds : at_tables) EXPECT_EQ(kinds, starters);
     EXPECT_EQ(at_tables.size(), 4u);
-    if (crowded) {
-        for (const char* k : {"boxes", "mug", "plant"}) Cabinet::take_out("neon_cafe", k);
-        tree.root()->remove_child(main);
-        delete main;
-        main = nullptr;
-        tree.clock().step();
-        start(look(), size());
-        main->go_to_place("table");
-        step(1.0);
-        EXPECT_EQ(kinds_shown(), (std::set<std::string>{"boxes", "dice", "mug", "plant"}));
-        for (const auto& k : {"boxes", "dice", "mug", "plant"}) EXPECT_TRUE(Cabinet::is_out("neon_cafe", k)) << k;
-        // The one with room beside the controls keeps it.
-        main->rules = hearts_for(6);
-        main->playtest();
-        table = main->table();
-        ASSERT_NE(table, nullptr);
-        ASSERT_TRUE(run_until([&] { return table->awaits_you(); }));
-        step(0.5);
-        for (const Piece& t : things())
-            if (t.what == "the plant")
-                for (const Piece& c : controls_of(table)) EXPECT_FALSE(meet(t.rect, c.rect)) << text_of(t, c);
+}
+
+// A thing shows at its base size on the base screen and smaller on the
+// narrow one, its used box's middle where the saved spot's middle falls on
+// that screen, so a spot saved at one size means the same place at the other.
+TEST_P(DeskClear, ASavedSpotShowsAtTheMatchingPlaceOnEitherScreen) {
+    const std::string key = look();
+    const std::string thing = key == "neon_cafe" ? "dice" : "crown-stamp";
+    start(look(), size());
+    main->go_to_place("table");
+    step(1.0);
+    const CafeArea* area = TableSkin::load_look(look())->area("table");
+    ASSERT_NE(area, nullptr);
+    std::shared_ptr<CafeProp> prop;
+    for (const auto& p : Desk::things(area, key))
+        if (p->key() == thing) prop = p;
+    ASSERT_NE(prop, nullptr);
+    const QSizeF painted = cafe()->painted(), screen = cafe()->size();
+    // Where the desk puts it on this screen, saved as the player's spot.
+    Desk::Stands stands = Desk::arranged(area, key, painted, screen);
+    QPointF spot;
+    for (const auto& [p, at] : stands)
+        if (p->key() == thing) spot = at;
+    Desk::remember(key, thing, spot);
+    close_main();
+    start(look(), size());
+    main->go_to_place("table");
+    step(1.0);
+    PictureBox* picture = nullptr;
+    if (Control* layer = RoomDressing::props_layer(cafe())) picture = qobject_cast<PictureBox*>(layer->find_child(thing));
+    ASSERT_NE(picture, nullptr);
+    const double scale = narrow() ? Desk::NARROW_SCALE : 1.0;
+    QRectF base = Desk::box_at(*prop, spot, painted);
+    QRectF shown = DeskThings::box_of(picture);
+    QPointF middle(base.center().x() * screen.width() / Desk::BASE.width(),
+                   base.center().y() * screen.height() / Desk::BASE.height());
+    EXPECT_NEAR(shown.center().x(), middle.x(), 0.01);
+    EXPECT_NEAR(shown.center().y(), middle.y(), 0.01);
+    EXPECT_NEAR(shown.width(), base.width() * scale, 0.01);
+    EXPECT_NEAR(shown.height(), base.height() * scale, 0.01);
+    EXPECT_NEAR(picture->size().width(), Desk::size_of(*prop, painted).width() * scale, 0.01);
+}
+
+// "Your desk" at a table: a thing dragged by the pointer onto a clear part
+// of the desk lands there, its middle on a lit cell, clear of every control.
+// (The neon starters fill the base screen's room: the box stack waits in
+// the cabinet to leave the dice somewhere to go.)
+TEST_P(DeskClear, ADraggedThingLandsOnALitCellClearOfTheControls) {
+    const std::string key = look();
+    const std::string thing = key == "neon_cafe" ? "dice" : "crown-stamp";
+    if (key == "neon_cafe") Cabinet::put_away(key, "boxes");
+    start(look(), size());
+    main->go_to_place("table");
+    step(1.0);
+    main->rules = hearts_for(4);
+    main->playtest();
+    table = main->table();
+    ASSERT_NE(table, nullptr);
+    ASSERT_TRUE(run_until([&] { return table->awaits_you(); }));
+    step(0.5);
+    const std::vector<Piece> over = controls_of(table);
+    QRectF from;
+    for (const Piece& t : things())
+        if (t.what == "the " + thing) from = t.rect;
+    ASSERT_FALSE(from.isEmpty());
+    main->actions()->open_desk();
+    step(0.5);
+    DeskPanel* desk = main->desk();
+    ASSERT_NE(desk, nullptr);
+    ASSERT_TRUE(desk->is_open());
+    // The lit cell farthest from the thing whose middle can take it.
+    const QSizeF screen = desk->sheet()->size(), painted = cafe()->painted();
+    const CafeArea* area = TableSkin::load_look(look())->area("table");
+    const CafeProp* prop = nullptr;
+    std::vector<QRectF> others;
+    Desk::Stands stands = Desk::arranged(area, key, painted, screen);
+    for (const auto& [p, at] : stands) {
+        if (p->key() == thing)
+            prop = p;
+        else
+            others.push_back(Desk::box_at(*p, at, painted));
     }
+    ASSERT_NE(prop, nullptr);
+    Desk::Tops tops = Desk::tops_on(*area, painted, screen);
+    std::optional<QPointF> goal;
+    double farthest = -1;
+    for (const QRectF& cell : desk->lit_cells())
+        for (double x = cell.left(); x < cell.right(); x += DeskPanel::CELL) {
+            QPointF middle(x + DeskPanel::CELL / 2, cell.center().y());
+            QRectF box = Desk::box_at(*prop, {}, painted);
+            QPointF spot = middle - box.center();
+            if (!Desk::is_free(Desk::box_at(*prop, spot, painted), tops, others)) continue;
+            QPointF shown = desk->sheet()->mapToScene(Desk::shown_box(*prop, spot, screen, painted).center());
+            double d = std::hypot(shown.x() - from.center().x(), shown.y() - from.center().y());
+            if (d > farthest) farthest = d, goal = shown;
+        }
+    ASSERT_TRUE(goal) << "no lit cell takes the " << thing;
+    ASSERT_GT(farthest, 20);
+    auto at = [&](QPointF scene) { return window.mapFromScene(scene); };
+    send_mouse(window, QEvent::MouseButtonPress, at(from.center()));
+    send_mouse(window, QEvent::MouseMove, at(from.center() + QPointF(14, 4)));
+    send_mouse(window, QEvent::MouseMove, at(*goal));
+    send_mouse(window, QEvent::MouseButtonRelease, at(*goal));
+    step(0.5);
+    desk->close();
+    step(0.5);
+    QRectF landed;
+    for (const Piece& t : things())
+        if (t.what == "the " + thing) landed = t.rect;
+    EXPECT_NEAR(landed.center().x(), goal->x(), 1.5);
+    EXPECT_NEAR(landed.center().y(), goal->y(), 1.5);
+    for (const Piece& c : over) EXPECT_FALSE(meet(landed, c.rect)) << text_of({"the " + thing, landed}, c);
+    bool on_lit = false;
+    QPointF middle = desk->sheet()->mapFromScene(landed.center());
+    for (const QRectF& cell : desk->lit_cells()) on_lit = on_lit || Desk::space_on(cell, screen).contains(middle);
+    EXPECT_TRUE(on_lit);
 }
 
 // A desk saved where the controls stand now (the spots the old desk gave
@@ -226,13 +315,6 @@ TEST_P(DeskClear, ASavedDeskUnderTheControlsLoadsWithEveryThingMovedClear) {
         wishes = {{"shield-stamp", {80, 293}}, {"crown-stamp", {124, 341}}, {"bolt-stamp", {1100, 520}}};
     for (const auto& [k, spot] : wishes) Desk::remember(key, k, spot);
     auto before = Desk::saved(key);
-    if (key == "neon_cafe" && narrow()) {
-        // What fits beside the narrow screen's controls (as above).
-        for (const char* k : {"boxes", "mug", "plant"}) {
-            Cabinet::put_away(key, k);
-            wishes.erase(k);
-        }
-    }
     start(look(), size());
     walk_the_desk();
     ASSERT_EQ(at_tables.size(), 4u);

@@ -561,41 +561,58 @@ TEST_F(DeskTest, TheRowSearchFindsNoCloserFreeSpotThanItsTarget) {
     }
 }
 
-// The controls of a narrow screen, where a base box keeps its size and only
-// its centre moves (x 0.75, y 0.7778): the search, the drag target and the
-// lit cells all keep clear of them.
+// The controls of a narrow screen, where a base box's centre moves (x 0.75,
+// y 0.7778) and the box shows at the screen's scale, or at its own size: the
+// search, the drag target and the lit cells all keep clear of them, and of a
+// thing already standing there as it shows.
 TEST_F(DeskTest, ThingsAndLitCellsKeepClearOfTheShownScreensControls) {
     CafeArea area = table(QPolygonF({{0, 200}, {1280, 200}, {1280, 720}, {0, 720}}));
     const QSizeF narrow(960, 560);
     Desk::controls_on = [](QSizeF) { return std::vector<QRectF>{{40, 300, 60, 60}, {0, 450, 200, 110}}; };
-    Desk::Tops t = Desk::tops_on(area, BASE_PAINTING, narrow);
-    ASSERT_EQ(t.controls.size(), 2u);
     Desk::Tops plain = Desk::tops(area, BASE_PAINTING);
-    // A 40 x 40 box at base (60, 380) shows at (50, 300.4) on the narrow screen.
-    EXPECT_FALSE(Desk::is_free({60, 380, 40, 40}, t, {}));
-    EXPECT_TRUE(Desk::is_free({60, 380, 40, 40}, plain, {}));
-    EXPECT_TRUE(Desk::is_free({150, 380, 40, 40}, t, {}));
-    // The row search agrees with the full test: no whole-pixel spot nearer
-    // than its target is free.
-    auto box = thing("narrow-box", {60, 50});
-    for (QPointF from : {QPointF(120, 400), QPointF(20, 560), QPointF(140, 420)}) {
-        auto got = Desk::target(*box, from, t, BASE_PAINTING, {});
-        ASSERT_TRUE(got) << from.x() << ", " << from.y();
-        EXPECT_TRUE(Desk::is_free(Desk::box_at(*box, *got, BASE_PAINTING), t, {}));
-        double found = std::hypot(got->x() - from.x(), got->y() - from.y());
-        for (int dy = -49; dy <= 49; ++dy)
-            for (int dx = -59; dx <= 59; ++dx) {
-                if (std::hypot(dx, dy) >= found - 1e-6) continue;
-                QRectF b = Desk::box_at(*box, from + QPointF(dx, dy), BASE_PAINTING);
-                EXPECT_FALSE(Desk::is_free(b, t, {})) << from.x() << ", " << from.y() << " moved by " << dx << ", " << dy;
-            }
+    EXPECT_EQ(Desk::tops_on(area, BASE_PAINTING, narrow).scale, Desk::NARROW_SCALE);
+    EXPECT_EQ(Desk::tops_on(area, BASE_PAINTING, Desk::BASE).scale, 1);
+    // Drops, the last beside a thing standing there.
+    const std::vector<std::pair<QPointF, std::vector<QRectF>>> drops{
+        {{120, 400}, {}}, {{20, 560}, {}}, {{140, 420}, {}}, {{110, 470}, {{60, 470, 50, 50}}}};
+    for (double scale : {1.0, Desk::NARROW_SCALE}) {
+        SCOPED_TRACE("scale " + std::to_string(scale));
+        Desk::Tops t = Desk::tops_on(area, BASE_PAINTING, narrow);
+        t.scale = scale;
+        ASSERT_EQ(t.controls.size(), 2u);
+        // A 40 x 40 box at base (60, 380) shows about (60, 311) on the narrow screen.
+        EXPECT_FALSE(Desk::is_free({60, 380, 40, 40}, t, {}));
+        EXPECT_TRUE(Desk::is_free({60, 380, 40, 40}, plain, {}));
+        EXPECT_TRUE(Desk::is_free({150, 380, 40, 40}, t, {}));
+        // The row search agrees with the full test: no whole-pixel spot nearer
+        // than its target is free.
+        auto box = thing("narrow-box", {60, 50});
+        for (const auto& [from, standing] : drops) {
+            auto got = Desk::target(*box, from, t, BASE_PAINTING, standing);
+            ASSERT_TRUE(got) << from.x() << ", " << from.y();
+            EXPECT_TRUE(Desk::is_free(Desk::box_at(*box, *got, BASE_PAINTING), t, standing));
+            double found = std::hypot(got->x() - from.x(), got->y() - from.y());
+            for (int dy = -49; dy <= 49; ++dy)
+                for (int dx = -59; dx <= 59; ++dx) {
+                    if (std::hypot(dx, dy) >= found - 1e-6) continue;
+                    QRectF b = Desk::box_at(*box, from + QPointF(dx, dy), BASE_PAINTING);
+                    EXPECT_FALSE(Desk::is_free(b, t, standing))
+                        << from.x() << ", " << from.y() << " moved by " << dx << ", " << dy;
+                }
+            // As shown, it keeps clear of the controls and the thing standing there.
+            QRectF shown = Desk::item_on(Desk::at_scale(Desk::box_at(*box, *got, BASE_PAINTING), scale), narrow);
+            for (QRectF other : t.controls) EXPECT_FALSE(Desk::overlap(shown.adjusted(0.3, 0.3, -0.3, -0.3), other));
+            for (QRectF other : standing)
+                EXPECT_FALSE(Desk::overlap(shown.adjusted(0.3, 0.3, -0.3, -0.3),
+                                           Desk::item_on(Desk::at_scale(other, scale), narrow)));
+        }
+        // No lit cell, drawn on the narrow screen, meets a control.
+        auto lit = DeskPanel::find_lit(t);
+        ASSERT_FALSE(lit.empty());
+        for (const QRectF& cell : lit)
+            for (const QRectF& c : t.controls) EXPECT_FALSE(Desk::overlap(Desk::space_on(cell, narrow), c)) << cell.x();
+        EXPECT_GT(DeskPanel::find_lit(plain).size(), lit.size());
     }
-    // No lit cell, drawn on the narrow screen, meets a control.
-    auto lit = DeskPanel::find_lit(t);
-    ASSERT_FALSE(lit.empty());
-    for (const QRectF& cell : lit)
-        for (const QRectF& c : t.controls) EXPECT_FALSE(Desk::overlap(Desk::space_on(cell, narrow), c)) << cell.x();
-    EXPECT_GT(DeskPanel::find_lit(plain).size(), lit.size());
     Desk::controls_on = nullptr;
 }
 

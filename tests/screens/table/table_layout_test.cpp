@@ -379,16 +379,12 @@ INSTANTIATE_TEST_SUITE_P(Table, TwoSeatsAtEverySize, ::testing::Values(false, tr
 // A board in the top left corner at 1280x720: the left seat joins the top
 // row beside it while the book is open, where the row has room for it; with
 // six seats it has none, and the seat stays where it is rather than push the
-// row under the info card. No seat lies on the board or on another.
-struct BoardTable {
-    int seats;
-    bool book_clear;  // the open book lies on nothing of the table
-};
-
-class BoardInTheCorner : public TableTest, public ::testing::WithParamInterface<BoardTable> {};
+// row under the info card, and the book stands beside it. No seat lies on the
+// board or on another, and the open book lies on nothing of the table.
+class BoardInTheCorner : public TableTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(BoardInTheCorner, TheOpenBookMovesNoSeatOntoTheBoardOrTheInfoCard) {
-    auto rules = hearts_for(GetParam().seats);
+    auto rules = hearts_for(GetParam());
     rules->table.push_back(BlockCatalog::make_finished("BoardBlock"));
     open({.rules = rules, .pause = 0.01});
     ASSERT_TRUE(run_until([&] { return table->awaits_you(); }));
@@ -398,21 +394,19 @@ TEST_P(BoardInTheCorner, TheOpenBookMovesNoSeatOntoTheBoardOrTheInfoCard) {
     frame();
     std::vector<std::string> found = layout_problems(window);
     for (auto& o : overlaps(pieces_of(table))) found.push_back(o);
+    if (const char* dir = std::getenv("VELLORAN_TABLE_SHOTS"))
+        window.capture().save(QString::fromStdString(std::string(dir) + "/board_" + std::to_string(GetParam()) + ".png"));
     QRectF board = table->board()->mapRectToScene(QRectF(QPointF(0, 0), table->board()->size()));
     for (const auto& [seat, view] : table->seat_views())
         if (scene_rect(view.box).intersects(board)) found.push_back("seat " + std::to_string(seat) + " lies on the board");
     EXPECT_TRUE(found.empty()) << text::join(found, "\n");
     std::vector<std::string> under = under_the_book(table, false);
-    if (GetParam().book_clear) {
-        EXPECT_TRUE(under.empty()) << text::join(under, "\n");
-        EXPECT_FALSE(scene_rect(table->find_child("RulebookPanel")).intersects(board));
-    }
+    if (scene_rect(table->find_child("RulebookPanel")).intersects(board)) under.push_back("the rulebook lies on the board");
+    EXPECT_TRUE(under.empty()) << text::join(under, "\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, BoardInTheCorner,
-                         ::testing::Values(BoardTable{3, true}, BoardTable{4, true}, BoardTable{5, true},
-                                           BoardTable{6, false}),
-                         [](const auto& info) { return std::to_string(info.param.seats) + "Seats"; });
+INSTANTIATE_TEST_SUITE_P(Table, BoardInTheCorner, ::testing::Values(3, 4, 5, 6),
+                         [](const auto& info) { return std::to_string(info.param) + "Seats"; });
 
 // Through whole hands of every packaged game, and of Oh Hell (whose seats
 // also tell the prediction) at three to six seats, every seat's panel stays

@@ -437,6 +437,92 @@ TEST_F(TableMotion, TheRecordOfSoundsKeepsTheLastHundred) {
     EXPECT_EQ(table->sounds_asked().back().rfind("hand_", 0), 0u) << table->sounds_asked().back();
 }
 
+// The next deal takes the card controls made ahead while nothing flew: each
+// stands for its new card, and the rows, marks and all, show what the same
+// game shows with every control made when its row wants it.
+TEST_F(TableMotion, TheNextDealTakesCardControlsMadeAheadThatLookAsNewOnes) {
+    for (const char* look : {"neon_cafe", "classic"}) {
+        SCOPED_TRACE(look);
+        int waited = 0;
+        // The same game up to a card picked at the second deal; the rows' picture then.
+        auto play = [&](bool ahead) -> std::pair<QImage, std::vector<QRect>> {
+            TableScreen::makes_cards_ahead = ahead;
+            open({.rules = template_named("Hearts"), .pause = 0.05, .look = look});
+            EXPECT_TRUE(run_until([&] {
+                if (table->result_showing() && action_says(0) && table->is_settled()) return true;
+                play_your_turn();
+                return false;
+            }, 600));
+            std::set<CardView*> made;
+            if (ahead) {
+                // A face for every card of the deck, a back for every card the other seats hold.
+                EXPECT_TRUE(run_until([&] {
+                    ++waited;
+                    return table->spare_cards().size() == 52u + 3 * 13u;
+                }, 5));
+                for (CardView* v : table->spare_cards()) made.insert(v);
+            } else {
+                for (int i = 0; i < waited; ++i) frame();
+                EXPECT_TRUE(table->spare_cards().empty());
+            }
+            EXPECT_TRUE(press(table->action_button()));
+            frame();
+            TrickGame& g = *table->game();
+            EXPECT_EQ(g.state.phase, "pass");
+            std::set<const Card*> dealt;
+            for (const CardPtr& c : g.hand_of(TableScreen::YOU)) dealt.insert(c.get());
+            EXPECT_EQ(table->hand_views().size(), 13u);
+            for (CardView* v : table->hand_views()) {
+                EXPECT_EQ(made.count(v), ahead ? 1u : 0u) << v->card()->text();
+                EXPECT_TRUE(dealt.count(v->card().get())) << v->card()->text();
+                EXPECT_TRUE(v->is_face_up());
+            }
+            for (const auto& [seat, view] : table->seat_views()) {
+                std::vector<CardView*> fan;
+                for (Control* k : view.fan->children())
+                    if (auto* v = qobject_cast<CardView*>(k); v && !v->is_queued_for_deletion()) fan.push_back(v);
+                const CardList& held = g.hand_of(seat);
+                EXPECT_EQ(fan.size(), held.size()) << "seat " << seat;
+                for (size_t i = 0; i < fan.size() && i < held.size(); ++i) {
+                    EXPECT_EQ(made.count(fan[i]), ahead ? 1u : 0u) << "seat " << seat << " card " << i;
+                    EXPECT_EQ(fan[i]->card(), held[i]) << "seat " << seat << " card " << i;
+                    EXPECT_FALSE(fan[i]->is_face_up());
+                }
+            }
+            auto settle = [&] {
+                EXPECT_TRUE(run_until([&] { return table->flights_in_air() == 0 && table->is_settled(); }, 5));
+                send_mouse(window, QEvent::MouseMove, QPoint(640, 4));
+                for (int i = 0; i < 3; ++i) {
+                    frame();
+                    QApplication::processEvents();
+                }
+            };
+            settle();
+            // A card picked for the pass: marked, and still its own card.
+            CardView* first = table->hand_views().front();
+            CardPtr picked = first->card();
+            EXPECT_TRUE(press(first));
+            settle();
+            EXPECT_EQ(table->hand_views().front()->card(), picked);
+            EXPECT_TRUE(table->hand_views().front()->selected());
+            std::vector<QRect> rows;
+            for (CardView* v : table->hand_views()) rows.push_back(window.mapFromScene(v->sceneBoundingRect()).boundingRect());
+            for (const auto& [seat, view] : table->seat_views())
+                rows.push_back(window.mapFromScene(view.fan->sceneBoundingRect()).boundingRect());
+            QImage shown = on_screen(window);
+            delete table;
+            table = nullptr;
+            frame();
+            return {shown, rows};
+        };
+        auto [taken, where] = play(true);
+        auto [made_then, there] = play(false);
+        TableScreen::makes_cards_ahead = true;
+        EXPECT_EQ(where, there);
+        for (const QRect& r : where) EXPECT_LE(most_apart(taken, made_then, r), 2) << r.x() << "," << r.y();
+    }
+}
+
 // A card control as the table's flying copy of it shows, in a look.
 CardView* flying_copy(const CardPtr& card, bool face_up, const std::shared_ptr<const TableSkin>& look,
                       std::optional<QColor> in_play, const Ruleset* rules) {
