@@ -252,12 +252,16 @@ std::vector<int> FlowContainer::_lines_at(const std::vector<double>& widths, dou
 std::vector<int> FlowContainer::lines() const {
     std::vector<double> widths;
     for (Control* k : _sorted_children()) widths.push_back(_least(k).width());
+    return _even_lines(widths, _line_width);
+}
+
+std::vector<int> FlowContainer::_even_lines(const std::vector<double>& widths, double line_width) const {
     if (widths.empty()) return {};
-    if (_line_width <= 0) return {int(widths.size())};
-    auto fewest = _lines_at(widths, _line_width);
+    if (line_width <= 0) return {int(widths.size())};
+    auto fewest = _lines_at(widths, line_width);
     // The narrowest width that keeps that many lines evens them out, so a
     // last line of two does not hang under a full one.
-    double low = *std::max_element(widths.begin(), widths.end()), high = _line_width;
+    double low = *std::max_element(widths.begin(), widths.end()), high = line_width;
     if (low >= high) return fewest;
     while (high - low > 0.5) {
         double mid = (low + high) / 2;
@@ -269,22 +273,28 @@ std::vector<int> FlowContainer::lines() const {
     return _lines_at(widths, high);
 }
 
-QSizeF FlowContainer::content_minimum() const {
-    auto kids = _sorted_children();
+QSizeF FlowContainer::least_for(const std::vector<QSizeF>& sizes, double line_width) const {
+    std::vector<double> widths;
+    for (const QSizeF& s : sizes) widths.push_back(s.width());
     double w = 0, h = 0;
     size_t i = 0;
-    auto counts = lines();
+    auto counts = _even_lines(widths, line_width);
     for (size_t line = 0; line < counts.size(); ++line) {
         double lw = 0, lh = 0;
         for (int n = 0; n < counts[line]; ++n, ++i) {
-            QSizeF s = _least(kids[i]);
-            lw += s.width() + (n > 0 ? _across : 0);
-            lh = std::max(lh, s.height());
+            lw += sizes[i].width() + (n > 0 ? _across : 0);
+            lh = std::max(lh, sizes[i].height());
         }
         w = std::max(w, lw);
         h += lh + (line > 0 ? _down : 0);
     }
     return {w, h};
+}
+
+QSizeF FlowContainer::content_minimum() const {
+    std::vector<QSizeF> sizes;
+    for (Control* k : _sorted_children()) sizes.push_back(_least(k));
+    return least_for(sizes, _line_width);
 }
 
 void FlowContainer::_sort() {

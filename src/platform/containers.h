@@ -127,17 +127,22 @@ class FlowContainer : public Container {
 public:
     explicit FlowContainer(Control* parent = nullptr);
     void set_separation(double across, double down);
+    double across() const { return _across; }
     double line_width() const { return _line_width; }
     void set_line_width(double w);
     // How many children each line holds, at the line width.
     std::vector<int> lines() const;
     QSizeF content_minimum() const override;
+    // The least size children of these least sizes would take at a line
+    // width, shown or not: how a row would lie before it is made so.
+    QSizeF least_for(const std::vector<QSizeF>& sizes, double line_width) const;
 
 protected:
     void _sort() override;
 
 private:
     std::vector<int> _lines_at(const std::vector<double>& widths, double room) const;
+    std::vector<int> _even_lines(const std::vector<double>& widths, double line_width) const;
     double _across = 4;
     double _down = 4;
     double _line_width = 0;

@@ -1,6 +1,7 @@
 // The player's controls for every kind of choice, and the checks every
 // handler makes before it answers the engine.
 #include <algorithm>
+#include <cmath>
 
 #include "engine/blocks/scoring_more_blocks.h"
 #include "engine/blocks/zone_blocks.h"
@@ -39,7 +40,9 @@ std::vector<StyledButton*> TableScreen::choice_buttons() const {
     std::vector<StyledButton*> out;
     if (!_choice_row) return out;
     for (Control* k : _choice_row->children())
-        if (auto* b = qobject_cast<StyledButton*>(k); b && !b->is_queued_for_deletion()) out.push_back(b);
+        if (auto* b = qobject_cast<StyledButton*>(k);
+            b && !b->is_queued_for_deletion() && b != _choice_earlier && b != _choice_later)
+            out.push_back(b);
     return out;
 }
 
@@ -50,6 +53,9 @@ void TableScreen::_clear_choice_row() {
         k->queue_free();
     }
     _pass_button = nullptr;
+    _choice_earlier = _choice_later = nullptr;
+    _choice_numbers = false;
+    _choice_first = _choice_count = 0;
     _choice_row->hide();
     // The trick row takes back any room the answers had.
     _fit_choice_row();
@@ -60,7 +66,10 @@ void TableScreen::_narrow_choice_buttons() {
     constexpr double SIDE = 8;
     const QSizeF PRESSABLE(44, 40);
     _choice_row->set_separation(8, 8);
-    for (StyledButton* b : choice_buttons()) {
+    std::vector<StyledButton*> buttons = choice_buttons();
+    for (StyledButton* arrow : {_choice_earlier, _choice_later})
+        if (arrow) buttons.push_back(arrow);
+    for (StyledButton* b : buttons) {
         using State = StyledButton::State;
         for (State state : {State::NORMAL, State::HOVER, State::PRESSED, State::HOVER_PRESSED, State::DISABLED}) {
             StyleBox box = b->style(state);
@@ -74,10 +83,25 @@ void TableScreen::_narrow_choice_buttons() {
 }
 
 void TableScreen::_offer(const std::vector<std::pair<std::string, QColor>>& buttons,
-                         const std::function<void(int)>& pressed) {
+                         const std::function<void(int)>& pressed, std::optional<int> numbers_around) {
     _clear_choice_row();
     _choice_narrow = false;
     _choice_row->set_separation(12, 8);
+    _choice_numbers = numbers_around.has_value() && buttons.size() > 2;
+    _choice_likeliest = numbers_around.value_or(0);
+    _choice_count = int(buttons.size());
+    // The arrows that bring the hidden answers of a shortened row.
+    auto arrow = [this](const char* name, const char* text, int pages) {
+        auto* b = new StyledButton(text);
+        b->set_name(name);
+        b->setFocusPolicy(Qt::NoFocus);
+        _skin->dress_button(b, _skin->second_button_color);
+        connect(b, &Button::pressed, this, [this, pages] { _page_choice_window(pages); });
+        b->hide();
+        _choice_row->add_child(b);
+        return b;
+    };
+    if (_choice_numbers) _choice_earlier = arrow("ChoiceEarlier", "\u2039", -1);
     for (size_t i = 0; i < buttons.size(); ++i) {
         auto* b = new StyledButton(buttons[i].first);
         b->set_name("Choice" + std::to_string(i));
@@ -87,8 +111,34 @@ void TableScreen::_offer(const std::vector<std::pair<std::string, QColor>>& butt
         connect(b, &Button::pressed, this, [pressed, index] { pressed(index); });
         _choice_row->add_child(b);
     }
+    if (_choice_numbers) _choice_later = arrow("ChoiceLater", "\u203a", 1);
     _choice_row->setVisible(!buttons.empty());
     _fit_choice_row();
+}
+
+void TableScreen::_show_choice_window(int first, int count) {
+    auto answers = choice_buttons();
+    int n = int(answers.size());
+    count = std::clamp(count, 1, std::max(n, 1));
+    first = std::clamp(first, 0, n - count);
+    _choice_first = first;
+    _choice_count = count;
+    for (int i = 0; i < n; ++i) answers[size_t(i)]->setVisible(i >= first && i < first + count);
+    bool some_hidden = count < n;
+    if (_choice_earlier) {
+        _choice_earlier->setVisible(some_hidden);
+        _choice_earlier->set_disabled(first == 0);
+    }
+    if (_choice_later) {
+        _choice_later->setVisible(some_hidden);
+        _choice_later->set_disabled(first + count >= n);
+    }
+    _queue_layout();
+}
+
+void TableScreen::_page_choice_window(int pages) {
+    if (_choice_count <= 0) return;
+    _show_choice_window(_choice_first + pages * _choice_count, _choice_count);
 }
 
 std::optional<Choice> TableScreen::_human_choice(const char* kind) const {
@@ -203,10 +253,19 @@ void TableScreen::_offer_predict(const Choice& choice) {
         answers.push_back(o.number());
         buttons.push_back({std::to_string(o.number()), darkened(_skin->setup_color, 0.25)});
     }
-    _offer(buttons, [this, answers](int i) {
-        if (!_human_choice(Choice::PREDICT)) return;
-        _spawn(_answer_and_go_on(Answer(answers[size_t(i)])));
-    });
+    // A row too long for the room first shows the bids near an even share of the tricks.
+    int seats = std::max(_game->state.seat_count, 1);
+    int share = int(std::lround(double(hand_views().size()) / seats));
+    int likeliest = 0;
+    for (size_t i = 0; i < answers.size(); ++i)
+        if (std::abs(answers[i] - share) < std::abs(answers[size_t(likeliest)] - share)) likeliest = int(i);
+    _offer(
+        buttons,
+        [this, answers](int i) {
+            if (!_human_choice(Choice::PREDICT)) return;
+            _spawn(_answer_and_go_on(Answer(answers[size_t(i)])));
+        },
+        likeliest);
 }
 
 // ---- A sweep's payout ----

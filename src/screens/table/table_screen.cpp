@@ -77,6 +77,7 @@ Task<void> TableScreen::_setup_and_deal() {
     if (!_skin) _skin = TableSkin::chosen();
     connect(tree(), &SceneTree::frame_ending, this, [this] {
         if (_status_log_queued) _log_status_later();
+        bool laid_out = _layout_queued;
         if (_layout_queued) _lay_out_table();
         if (_refresh_queued && !_busy) {
             _refresh_queued = false;
@@ -84,6 +85,19 @@ Task<void> TableScreen::_setup_and_deal() {
         }
         _draw_pictures_ahead();
         Container::sort_pending();
+        // What a pass moved asks for another (the message sorted to a new
+        // height beside the seats has another width of room there, and wraps
+        // to another height below the choice row): the table settles within
+        // the frame rather than shifting frame by frame.
+        for (int pass = 0; pass < 8 && laid_out; ++pass) {
+            if (_status && std::lround(_message_room()) != _message_fitted_room) _queue_layout();
+            if (_choice_row && _choice_row->isVisible() && _layout && _layout->minimumSize().height() != _choice_fit_seen)
+                _queue_layout();
+            laid_out = _layout_queued;
+            if (!laid_out) break;
+            _lay_out_table();
+            Container::sort_pending();
+        }
     });
     _apply_skin();
     _status->set_wrap(false);

@@ -177,7 +177,11 @@ public:
     StyledButton* action_button() const { return _deal_button; }
     StyledButton* menu_button() const { return _menu_button; }
     FlowContainer* choice_row() const { return _choice_row; }
+    // The answers offered, in order; a long run of numbers may show only
+    // some of them at once, between the two arrows that bring the others.
     std::vector<StyledButton*> choice_buttons() const;
+    StyledButton* choice_earlier() const { return _choice_earlier; }
+    StyledButton* choice_later() const { return _choice_later; }
     // The player's hand cards as shown, left to right.
     std::vector<CardView*> hand_views() const;
     // The cards of the trick row as shown, left to right.
@@ -286,8 +290,10 @@ private:
     bool _zone_face_down(const std::string& zone_id) const;
 
     // ---- Human choices (table_choices.cpp) ----
+    // `numbers_around`: the answers are a run of numbers in order, which a
+    // row too long for the room shows a few at a time, first around this one.
     void _offer(const std::vector<std::pair<std::string, QColor>>& buttons,
-                const std::function<void(int)>& pressed);
+                const std::function<void(int)>& pressed, std::optional<int> numbers_around = std::nullopt);
     void _clear_choice_row();
     void _offer_pick(const Choice& choice);
     void _update_pick_button();
@@ -354,6 +360,9 @@ private:
     void _fit_choice_row();
     void _shift_choice_row();
     void _narrow_choice_buttons();
+    // Shows `count` answers from the `first`, the arrows only when some are hidden.
+    void _show_choice_window(int first, int count);
+    void _page_choice_window(int pages);
     void _fit_middle();
     void _shift_trick_row();
     void _place_box(SeatView& view);
@@ -504,6 +513,7 @@ private:
     bool _packing_known = false;
     bool _layout_queued = false;
     std::string _message_fitted;
+    long _message_fitted_room = 0;  // the room the message was last fitted to
     double _message_width = 0;
     double _tallest_hand = 0;
     // The trick row's cards shrink and close up where the middle is narrow.
@@ -545,6 +555,12 @@ private:
     FlowContainer* _choice_row = nullptr;
     double _choice_shift = 0;
     bool _choice_narrow = false;  // this offer's buttons take less room
+    bool _choice_numbers = false;  // this offer's answers may show a few at a time
+    int _choice_first = 0;         // the first answer shown
+    int _choice_count = 0;         // how many answers show; all when the row fits
+    int _choice_likeliest = 0;     // the answer the shortened row first shows in its middle
+    StyledButton* _choice_earlier = nullptr;
+    StyledButton* _choice_later = nullptr;
     double _choice_fit_seen = 0;  // the rows' height the choice row was last fitted to
     StyledButton* _pass_button = nullptr;
     BoxContainer* _player_hand = nullptr;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <tuple>
 
 #include "engine/card.h"
@@ -584,39 +585,89 @@ void TableScreen::_fit_choice_row() {
         auto [left, right] = _span_beside(band_for(height), true, true, true);
         return std::pair{left + MESSAGE_CLEARANCE, right - MESSAGE_CLEARANCE};
     };
+    // What the empty trick row may give to the lines: never so much that the
+    // message rises under the top row.
+    double under_row = 0;
+    for (const auto& [seat, view] : _seat_views)
+        if (view.top && view.box && view.box->isVisible())
+            under_row = std::max(under_row, rect_of(view.box).bottom() + MESSAGE_CLEARANCE);
+    double least = std::max(under_row - stack_top - _middle_stack->separation(), 0.0);
+    double may_give = gives ? full_trick - std::min(least, full_trick) : 0;
+    // A run of numbers is weighed as its whole row, however many of it show.
+    std::vector<StyledButton*> answers = choice_buttons();
+    auto whole_height = [&](double width) {
+        if (!_choice_numbers) {
+            _choice_row->set_line_width(std::max(std::floor(width), 1.0));
+            return _choice_row->content_minimum().height();
+        }
+        std::vector<QSizeF> sizes;
+        for (StyledButton* b : answers) sizes.push_back(b->minimumSize());
+        return _choice_row->least_for(sizes, std::max(std::floor(width), 1.0)).height();
+    };
+    auto shown_height = [&](double width) {
+        _choice_row->set_line_width(width > 0 ? std::max(std::floor(width), 1.0) : 0);
+        return _choice_row->content_minimum().height();
+    };
     // From the widest room down, until the lines it makes fit beside what lies at their height.
     double left = 0, right = 0;
-    auto fit_lines = [&] {
-        std::tie(left, right) = span_for(_choice_row->content_minimum().height());
+    auto fit_lines = [&](const std::function<double(double)>& height_at, double start) {
+        std::tie(left, right) = span_for(height_at(start));
         for (int tries = 0; tries < 6; ++tries) {
-            _choice_row->set_line_width(std::max(std::floor(right - left), 1.0));
-            auto [l, r] = span_for(_choice_row->content_minimum().height());
+            auto [l, r] = span_for(height_at(right - left));
             if (r - l >= right - left - 0.5) break;
             left = std::max(left, l);
             right = std::min(right, r);
         }
+        return height_at(right - left);
     };
-    fit_lines();
+    double whole = fit_lines(whole_height, _choice_row->line_width());
     // Lines that would not fit below the message narrow the buttons instead.
-    if (shown && !_choice_narrow && others + trick_height + _choice_row->content_minimum().height() > room) {
+    if (shown && !_choice_narrow && others + trick_height + whole > room) {
         _choice_narrow = true;
         _narrow_choice_buttons();
-        fit_lines();
+        whole = fit_lines(whole_height, _choice_row->line_width());
     } else if (_choice_narrow) {
         _narrow_choice_buttons();
+    }
+    // Numbers that still find no room show a few at a time in one line,
+    // between arrows that bring the others. A row once shortened stays so for
+    // this offer: the message it lets down widens and wraps less, and would
+    // leave room for the whole row only while the whole row is not there.
+    if (_choice_numbers && shown) {
+        int n = int(answers.size()), count = n;
+        const bool was_whole = _choice_count >= n;
+        if (!was_whole || others + trick_height + whole - room > may_give + 0.5) {
+            double line = 0, widest = 0, arrows = 0;
+            for (StyledButton* b : answers) {
+                line = std::max(line, b->minimumSize().height());
+                widest = std::max(widest, b->minimumSize().width());
+            }
+            for (StyledButton* b : {_choice_earlier, _choice_later}) {
+                line = std::max(line, b->minimumSize().height());
+                arrows += b->minimumSize().width();
+            }
+            auto [l, r] = span_for(line);
+            double gap = _choice_row->across();
+            count = std::clamp(int(std::floor((r - l - arrows - gap) / (widest + gap))), 1, n - 1);
+        }
+        if (count != _choice_count)
+            _show_choice_window(was_whole ? _choice_likeliest - (count - 1) / 2 : _choice_first, count);
+        fit_lines(shown_height, count < n ? 0 : _choice_row->line_width());
     }
     _choice_row->set_line_width(std::max(std::floor(right - left), 1.0));
     // A row that changed its height changes the rows around it: another pass puts them back.
     if (shown && _choice_row->content_minimum().height() != _choice_row->minimumSize().height()) _queue_layout();
     // Off the middle when the room beside the seats is not centred.
-    double w = size().width(), half = _choice_row->content_minimum().width() / 2, middle = w / 2;
+    // The stack is centred right of an open rulebook already: the shift is from its middle.
+    const double centre = size().width() / 2 + _middle_offset;
+    double half = _choice_row->content_minimum().width() / 2, middle = centre;
     if (2 * half >= right - left)
         middle = (left + right) / 2;
     else if (middle - half < left)
         middle = left + half;
     else if (middle + half > right)
         middle = right - half;
-    double shift = std::round(middle - w / 2);
+    double shift = std::round(middle - centre);
     if (shift != _choice_shift) {
         _choice_shift = shift;
         _shift_choice_row();
@@ -626,12 +677,6 @@ void TableScreen::_fit_choice_row() {
     double trick = full_trick;
     if (gives) {
         double over = others + full_trick + _choice_row->content_minimum().height() - room;
-        // Never so far that the message rises under the top row.
-        double under_row = 0;
-        for (const auto& [seat, view] : _seat_views)
-            if (view.top && view.box && view.box->isVisible())
-                under_row = std::max(under_row, rect_of(view.box).bottom() + MESSAGE_CLEARANCE);
-        double least = std::max(under_row - stack_top - _middle_stack->separation(), 0.0);
         trick = std::clamp(full_trick - std::ceil(over), std::min(least, full_trick), full_trick);
     }
     if (_trick_area->least_size().height() != trick) {
@@ -661,7 +706,8 @@ void TableScreen::_fit_middle() {
     double offset = 0;
     if (_rulebook_panel && _rulebook_panel->isVisible()) {
         double book = mapRectFromItem(_rulebook_panel, QRectF(QPointF(0, 0), _rulebook_panel->size())).right();
-        double beside = _middle_span(_status_panel, false, false).second;
+        // The info card counts where the message lies beside it, as for the message's room.
+        double beside = _middle_span(_status_panel, !result_showing(), false).second;
         offset = std::max(0.0, std::round((book + beside) / 2 - w / 2));
     }
     _middle_offset = offset;
@@ -811,6 +857,7 @@ double TableScreen::message_width() const { return _message_width; }
 void TableScreen::_fit_message() {
     if (!_status || !_status_panel) return;
     double room = _message_room();
+    _message_fitted_room = std::lround(room);
     std::string key = _status->text() + "\x1f" + std::to_string(std::lround(room)) + "\x1f" +
                       (_skin ? _skin->key() + std::to_string(reinterpret_cast<uintptr_t>(_skin.get())) : "") +
                       (result_showing() ? "\x1f" + _result->bbcode().toStdString() : "");

@@ -255,9 +255,22 @@ protected:
         }
         auto buttons = table->choice_buttons();
         for (size_t i = 0; i < choice->options.size() && i < buttons.size(); ++i)
-            if (choice->options[i] == o) return press(buttons[i]);
+            if (choice->options[i] == o) return press_answer(i);
         ADD_FAILURE() << "no button for the " << choice->kind << " answer";
         return false;
+    }
+
+    // Presses the i-th answer, first bringing it into a shortened row with its arrows.
+    bool press_answer(size_t i) {
+        auto buttons = table->choice_buttons();
+        if (i >= buttons.size()) return false;
+        for (int turn = 0; turn < 30 && !buttons[i]->isVisible(); ++turn) {
+            size_t first = 0;
+            while (first < buttons.size() && !buttons[first]->isVisible()) ++first;
+            if (!press(i < first ? table->choice_earlier() : table->choice_later())) return false;
+            frame();
+        }
+        return press(buttons[i]);
     }
 
     bool action_says(size_t which) {

@@ -167,6 +167,19 @@ TEST_P(TableAtEverySize, EveryMomentOfAHandIsReadableAndNothingLiesOnAnother) {
     open({.rules = hearts_for(GetParam().seats), .pause = 0.01, .look = GetParam().look});
     ASSERT_TRUE(run_until([&] { return table->awaits_you(); }));
     expect_clean("deal");
+    // The question and its answers beside the open book: the answers centred
+    // under the question, where the room beside them lets them.
+    ASSERT_TRUE(press(table->find_child("Buttons")->find_child("RulebookButton")));
+    expect_clean("deal_rulebook");
+    std::vector<std::string> under = under_the_book(table, GetParam().narrow);
+    EXPECT_TRUE(under.empty()) << text::join(under, "\n");
+    QRectF answers;
+    for (StyledButton* b : table->choice_buttons())
+        if (shown(b)) answers |= scene_rect(b);
+    if (Control* message = table->find_child("Layout")->find_child("StatusPanel", true); shown(message) && !answers.isEmpty())
+        EXPECT_NEAR(answers.center().x(), scene_rect(message).center().x(), 2)
+            << "the answers stand off the question's middle";
+    ASSERT_TRUE(press(table->find_child("Buttons")->find_child("RulebookButton")));
     // Mid-trick: cards on the table (one, with two seats) and the player to play.
     bool mid = run_until(
         [&] {
@@ -182,7 +195,7 @@ TEST_P(TableAtEverySize, EveryMomentOfAHandIsReadableAndNothingLiesOnAnother) {
     for (const auto& [seat, view] : table->seat_views()) homes[seat] = view.box->position();
     ASSERT_TRUE(press(table->find_child("Buttons")->find_child("RulebookButton")));
     expect_clean("rulebook");
-    std::vector<std::string> under = under_the_book(table, GetParam().narrow);
+    under = under_the_book(table, GetParam().narrow);
     EXPECT_TRUE(under.empty()) << text::join(under, "\n");
     // The rules read in the text size of the layout and the wheel reaches the last of them.
     auto* rules = qobject_cast<RichText*>(table->find_child("RulebookPanel")->find_child("Text", true));
@@ -267,78 +280,306 @@ std::vector<std::string> answers_on_cards(TableScreen* table) {
     return out;
 }
 
-// Bids of 0 to 13 (as in Spades), 0 to 17 (a whole deck among three) and, on
-// the large screen, the widest the rules allow (0 to 26): the answers wrap
-// within the room between the seats, all pressable and in reading order, push
-// nothing, and pressing one bids it.
+// Bids of 0 to 13 (as in Spades), 0 to 17 (a whole deck among three) and
+// the widest the rules allow (0 to 26): the answers wrap within the room
+// between the seats, all pressable and in reading order, and push nothing.
+// Where even the narrowed lines find no room (27 answers, or 18 beside six
+// seats, on the short screen) a few show at a time between arrows; the
+// lowest, a middle and the highest answer are each brought in and pressed
+// through the window, and the engine gets that bid.
 TEST_P(TableAtEverySize, EveryBidAnswerLiesClearOfTheTable) {
     for (int highest : {13, 17, 26}) {
-        // On the short screen 18 answers beside six seats, or 27 beside any, find no room.
-        if (GetParam().narrow && (highest > 17 || (highest > 13 && GetParam().seats > 5))) continue;
-        SCOPED_TRACE("bids 0 to " + std::to_string(highest));
-        auto rules = template_named("Oh Hell");
-        rules->game_name = LONG_NAME;
-        int seats = GetParam().seats;
-        for (auto& b : rules->setup) {
-            if (auto* p = dynamic_cast<PlayersBlock*>(b.get())) p->set("players", seats);
-            if (auto* d = dynamic_cast<DealBlock*>(b.get())) d->set("hand_size", std::min(13, 51 / seats));
-            if (auto* p = dynamic_cast<PredictBlock*>(b.get())) {
-                p->set("lowest", 0);
-                p->set("highest", highest);
+        // The lines of 0 to 13 fit everywhere, and so do 0 to 17 but beside six
+        // seats on the short screen, and all of them on the large one.
+        const bool whole_fits = !GetParam().narrow || highest <= 13 || (highest <= 17 && GetParam().seats < 6);
+        for (int bid : {0, highest / 2, highest}) {
+            SCOPED_TRACE("bids 0 to " + std::to_string(highest) + ", bidding " + std::to_string(bid));
+            auto rules = template_named("Oh Hell");
+            rules->game_name = LONG_NAME;
+            int seats = GetParam().seats;
+            for (auto& b : rules->setup) {
+                if (auto* p = dynamic_cast<PlayersBlock*>(b.get())) p->set("players", seats);
+                if (auto* d = dynamic_cast<DealBlock*>(b.get())) d->set("hand_size", std::min(13, 51 / seats));
+                if (auto* p = dynamic_cast<PredictBlock*>(b.get())) {
+                    p->set("lowest", 0);
+                    p->set("highest", highest);
+                }
             }
+            open({.rules = rules, .pause = 0.01, .look = GetParam().look});
+            bool asked = run_until(
+                [&] {
+                    auto c = table->game()->pending_choice();
+                    if (table->awaits_you() && c && c->kind == Choice::PREDICT) return true;
+                    play_your_turn();
+                    return false;
+                },
+                120);
+            ASSERT_TRUE(asked) << table->status_text();
+            auto hand_top = [&] {
+                double top = 1e9;
+                for (CardView* v : table->hand_views()) top = std::min(top, v->sceneBoundingRect().top());
+                return top;
+            };
+            auto buttons = table->choice_buttons();
+            ASSERT_EQ(buttons.size(), size_t(highest + 1));
+            // Whatever else lies on another, nothing lies on an answer, an arrow,
+            // the question or the info card (the predictions widen the top row's seats).
+            auto expect_clear = [&](const std::string& moment) {
+                frame();
+                frame();
+                std::vector<std::string> wrong = layout_problems(window);
+                std::vector<Piece> pieces = pieces_of(table);
+                for (StyledButton* arrow : {table->choice_earlier(), table->choice_later()})
+                    if (shown(arrow)) pieces.push_back({"arrow \"" + arrow->Button::text() + "\"", scene_rect(arrow)});
+                for (auto& o : overlaps(pieces))
+                    if (o.find("button \"") != std::string::npos || o.find("arrow") != std::string::npos ||
+                        o.find("message") != std::string::npos || o.find("info card") != std::string::npos)
+                        wrong.push_back(o);
+                for (auto& o : answers_on_cards(table)) wrong.push_back(o);
+                EXPECT_TRUE(wrong.empty()) << moment << ":\n  " << text::join(wrong, "\n  ");
+                if (const char* dir = std::getenv("VELLORAN_TABLE_SHOTS"))
+                    window.capture().save(QString::fromStdString(std::string(dir) + "/" + name_of(GetParam()) +
+                                                                 "_bid" + std::to_string(highest) + "_" + moment +
+                                                                 ".png"));
+                // The answers that show, and their arrows, in order: left to
+                // right along a line, lines top to bottom; each big enough to press.
+                std::vector<StyledButton*> row;
+                if (shown(table->choice_earlier())) row.push_back(table->choice_earlier());
+                for (StyledButton* b : buttons)
+                    if (shown(b)) row.push_back(b);
+                if (shown(table->choice_later())) row.push_back(table->choice_later());
+                for (size_t i = 0; i < row.size(); ++i) {
+                    QRectF b = scene_rect(row[i]);
+                    EXPECT_GE(b.width(), 44) << row[i]->Button::text();
+                    EXPECT_GE(b.height(), 40) << row[i]->Button::text();
+                    if (i == 0) continue;
+                    QRectF a = scene_rect(row[i - 1]);
+                    bool same_line = std::abs(a.center().y() - b.center().y()) < 1;
+                    EXPECT_TRUE(same_line ? b.left() > a.right() : b.top() >= a.bottom())
+                        << moment << ": " << row[i - 1]->Button::text() << " then " << row[i]->Button::text();
+                    // A shortened row is one line.
+                    if (shown(table->choice_later())) EXPECT_TRUE(same_line) << moment << ": " << row[i]->Button::text();
+                }
+            };
+            expect_clear("asked");
+            const double top_at_bid = hand_top();
+            // The whole row wherever it fits; where it cannot, a few at a time
+            // between both arrows.
+            int showing = 0;
+            for (StyledButton* b : buttons) showing += shown(b);
+            bool arrows = shown(table->choice_earlier()) && shown(table->choice_later());
+            if (whole_fits || !arrows) {
+                EXPECT_EQ(showing, highest + 1);
+                EXPECT_FALSE(shown(table->choice_earlier()) || shown(table->choice_later()));
+            } else {
+                EXPECT_GE(showing, 3);
+                EXPECT_LT(showing, highest + 1);
+            }
+            // The answer brought in with the arrows, the row checked again
+            // each time it moves and the hand still in its place.
+            StyledButton* wanted = buttons[size_t(bid)];
+            for (int turn = 0; turn < 30 && !shown(wanted); ++turn) {
+                size_t first = 0;
+                while (first < buttons.size() && !shown(buttons[first])) ++first;
+                StyledButton* arrow = size_t(bid) < first ? table->choice_earlier() : table->choice_later();
+                ASSERT_TRUE(press(arrow)) << "the arrow \"" << arrow->Button::text() << "\" can't be pressed";
+                expect_clear("paged" + std::to_string(turn));
+                EXPECT_NEAR(top_at_bid, hand_top(), 1) << "the hand moved when the row moved";
+            }
+            ASSERT_TRUE(shown(wanted)) << "the arrows never brought " << bid;
+            EXPECT_EQ(wanted->Button::text(), std::to_string(bid));
+            ASSERT_TRUE(press(wanted));
+            frame();
+            EXPECT_EQ(table->game()->prediction(0), bid);
+            frame();
+            frame();
+            // The answers push the hand nowhere: it lies where it lies once they are gone.
+            EXPECT_NEAR(top_at_bid, hand_top(), 1) << "the hand moved when the answers went";
+            delete table;
+            table = nullptr;
+            frame();
         }
-        open({.rules = rules, .pause = 0.01, .look = GetParam().look});
-        bool asked = run_until(
-            [&] {
-                auto c = table->game()->pending_choice();
-                if (table->awaits_you() && c && c->kind == Choice::PREDICT) return true;
-                play_your_turn();
-                return false;
-            },
-            120);
-        ASSERT_TRUE(asked) << table->status_text();
-        // Whatever else lies on another, nothing lies on an answer, the question
-        // or the info card (the predictions widen the top row's seats).
-        frame();
-        frame();
-        std::vector<std::string> wrong = layout_problems(window);
-        for (auto& o : overlaps(pieces_of(table)))
-            if (o.find("button \"") != std::string::npos || o.find("message") != std::string::npos ||
-                o.find("info card") != std::string::npos)
-                wrong.push_back(o);
-        EXPECT_TRUE(wrong.empty()) << text::join(wrong, "\n  ");
-        if (const char* dir = std::getenv("VELLORAN_TABLE_SHOTS"))
-            window.capture().save(QString::fromStdString(std::string(dir) + "/" + name_of(GetParam()) + "_bid" +
-                                                         std::to_string(highest) + ".png"));
-        std::vector<std::string> found = answers_on_cards(table);
-        EXPECT_TRUE(found.empty()) << text::join(found, "\n");
-        // The answers push the hand nowhere: it lies where it lies once they are gone.
-        auto hand_top = [&] {
-            double top = 1e9;
-            for (CardView* v : table->hand_views()) top = std::min(top, v->sceneBoundingRect().top());
-            return top;
-        };
-        double top_at_bid = hand_top();
-        // Every answer, in order: left to right along a line, lines top to bottom.
-        auto buttons = table->choice_buttons();
-        ASSERT_EQ(buttons.size(), size_t(highest + 1));
-        for (size_t i = 1; i < buttons.size(); ++i) {
-            QRectF a = scene_rect(buttons[i - 1]), b = scene_rect(buttons[i]);
-            bool same_line = std::abs(a.center().y() - b.center().y()) < 1;
-            EXPECT_TRUE(same_line ? b.left() > a.right() : b.top() >= a.bottom())
-                << buttons[i - 1]->Button::text() << " then " << buttons[i]->Button::text();
-        }
-        ASSERT_TRUE(press(buttons.back()));
-        frame();
-        EXPECT_EQ(table->game()->prediction(0), highest);
-        frame();
-        frame();
-        EXPECT_NEAR(top_at_bid, hand_top(), 1) << "the hand moved when the answers went";
-        delete table;
-        table = nullptr;
-        frame();
     }
 }
+
+// The other rows of answers, through the same row as the bids: Euchre's
+// trump in both rounds, a card's ways (play it or place it), a rule gap's
+// answers and the pass button. At both sizes and in both looks the row lies
+// clear of the seats, their cards, the hand, the message and the info card,
+// every answer big enough to press, and the press is the engine's answer.
+struct OtherRow {
+    const char* name;
+    std::shared_ptr<Ruleset> (*rules)();
+    TableScreen::Mode mode;
+    const char* kind;
+    size_t answers;  // the row holds at least this many
+};
+
+std::shared_ptr<Ruleset> euchre() { return template_named("Euchre"); }
+std::shared_ptr<Ruleset> hearts_four() { return hearts_for(4); }
+// Any card may sit a trick out in the player's Bet instead.
+std::shared_ptr<Ruleset> hearts_placing() {
+    auto rules = hearts_for(4);
+    rules->table.push_back(finished("ZoneBlock", {{"zone", 0}}));
+    rules->playing.push_back(finished("PlaceInsteadBlock", {{"zone", 0}, {"times", 1}}));
+    return rules;
+}
+// A suit not followed can't be played again: a seat may be left stuck.
+std::shared_ptr<Ruleset> stuck_rules() {
+    auto r = std::make_shared<Ruleset>();
+    r->game_name = LONG_NAME;
+    r->setup.push_back(finished("DealBlock", {{"hand_size", 8}}));
+    r->playing.push_back(finished("OutOfSuitBlock"));
+    r->winning.push_back(finished("HighLowBlock"));
+    return r;
+}
+
+const OtherRow OTHER_ROWS[] = {
+    {"TrumpFirstRound", euchre, TableScreen::PLAY, Choice::ORDER_TRUMP, 2},
+    {"TrumpSecondRound", euchre, TableScreen::PLAY, Choice::ORDER_TRUMP, 3},
+    {"Ways", hearts_placing, TableScreen::PLAY, Choice::PLAY_CARD, 2},
+    {"GapTie", two_card_rules, TableScreen::PLAYTEST, Choice::NEW_RULE, 2},
+    {"GapStuck", stuck_rules, TableScreen::PLAYTEST, Choice::NEW_RULE, 2},
+    {"PassButton", hearts_four, TableScreen::PLAY, Choice::PASS_CARDS, 1},
+};
+
+struct OtherRowAt {
+    size_t row;
+    bool narrow;
+    const char* look;
+};
+
+class OtherRowsAtEverySize : public TableTest, public ::testing::WithParamInterface<OtherRowAt> {
+protected:
+    const OtherRow& row() const { return OTHER_ROWS[GetParam().row]; }
+    // The first seed on which the player is asked trump in the first round,
+    // or, having passed there, in the second (the others playing as the
+    // computer does).
+    std::optional<uint64_t> seed_with_trump(const std::shared_ptr<Ruleset>& rules, bool second) {
+        for (uint64_t seed = 1; seed < 500; ++seed) {
+            GameState::dice_for_checks = Rng(seed);
+            TrickGame game(rules->copy());
+            GameState::dice_for_checks.reset();
+            game.start_hand();
+            for (int guard = 0; guard < 40; ++guard) {
+                auto choice = game.pending_choice();
+                if (!choice || choice->kind != Choice::ORDER_TRUMP) break;
+                bool first_round = choice->options.size() == 2;
+                if (choice->seat == 0 && first_round != second) return seed;
+                game.answer(choice->seat == 0 ? Answer(-1) : AIPlayer::choose(game, *choice));
+            }
+        }
+        return std::nullopt;
+    }
+};
+
+TEST_P(OtherRowsAtEverySize, TheRowLiesClearOfTheTableAndItsPressIsTheAnswer) {
+    if (GetParam().narrow) {
+        window.resize(960, 560);
+        window.set_fit(QSize(960, 560), std::nullopt);
+        QApplication::processEvents();
+    }
+    const std::string name = row().name;
+    auto rules = row().rules();
+    std::optional<uint64_t> seed = 7;
+    if (name == "TrumpFirstRound") seed = seed_with_trump(rules, false);
+    if (name == "TrumpSecondRound") seed = seed_with_trump(rules, true);
+    if (name == "GapTie") seed = seed_with_gap(rules, "tie");
+    if (name == "GapStuck") seed = seed_with_gap(rules, "stuck");
+    ASSERT_TRUE(seed) << "no seed brings the question";
+    open({.rules = rules, .mode = row().mode, .seed = seed, .look = GetParam().look});
+    // A card the player may both play and place.
+    auto two_ways = [](const Choice& choice) -> const Card* {
+        for (const Option& p : choice.options)
+            if (p.is_placement())
+                for (const Option& o : choice.options)
+                    if (o.is_card() && o.card()->in_hand() == p.placement()->card.get()) return p.placement()->card.get();
+        return nullptr;
+    };
+    // Played on as the computer would, but the first round of trump passed
+    // when the second is wanted, until the row's question.
+    auto asked = [&] {
+        if (!table->awaits_you()) return false;
+        auto c = table->game()->pending_choice();
+        if (c->kind != row().kind) return false;
+        if (name == "TrumpFirstRound") return c->options.size() == 2;
+        if (name == "TrumpSecondRound") return c->options.size() > 2;
+        if (name == "Ways") return table->awaits_your_card() && two_ways(*c) != nullptr;
+        return true;
+    };
+    bool reached = run_until(
+        [&] {
+            if (asked()) return true;
+            auto c = table->awaits_you() ? table->game()->pending_choice() : std::nullopt;
+            if (name == "TrumpSecondRound" && c && c->kind == Choice::ORDER_TRUMP) {
+                press(button_named("Pass"));
+                return false;
+            }
+            play_your_turn();
+            return false;
+        },
+        120);
+    ASSERT_TRUE(reached) << table->status_text();
+    // Where the hand lies, but for the card the player lifts.
+    auto hand_top = [&](const Card* but) {
+        double top = 1e9;
+        for (CardView* v : table->hand_views())
+            if (!v->card() || v->card()->in_hand() != but) top = std::min(top, v->sceneBoundingRect().top());
+        return top;
+    };
+    frame();
+    frame();
+    // A card with two ways shows them when it is clicked.
+    const Card* chosen = nullptr;
+    double top_before = hand_top(nullptr);
+    if (name == "Ways") {
+        chosen = two_ways(*table->game()->pending_choice());
+        top_before = hand_top(chosen);
+        ASSERT_TRUE(press(hand_card(chosen)));
+        frame();
+        frame();
+    }
+    auto buttons = table->choice_buttons();
+    ASSERT_GE(buttons.size(), row().answers) << text::join(captions(), " / ");
+    std::vector<std::string> wrong = layout_problems(window);
+    for (auto& o : overlaps(pieces_of(table)))
+        if (o.find("button \"") != std::string::npos || o.find("message") != std::string::npos ||
+            o.find("info card") != std::string::npos)
+            wrong.push_back(o);
+    for (auto& o : answers_on_cards(table)) wrong.push_back(o);
+    for (StyledButton* b : buttons) {
+        if (!shown(b)) wrong.push_back("\"" + b->Button::text() + "\" does not show");
+        QRectF r = scene_rect(b);
+        if (r.width() < 44 || r.height() < 40) wrong.push_back("\"" + b->Button::text() + "\" is too small to press");
+    }
+    EXPECT_TRUE(wrong.empty()) << text::join(captions(), " / ") << ":\n  " << text::join(wrong, "\n  ");
+    if (const char* dir = std::getenv("VELLORAN_TABLE_SHOTS"))
+        window.capture().save(QString::fromStdString(std::string(dir) + "/" + name + (GetParam().narrow ? "At960" : "At1280") +
+                                                     GetParam().look + ".png"));
+    // The row pushes the hand nowhere.
+    EXPECT_NEAR(top_before, hand_top(chosen), 1);
+    // The answer pressed through the window is the engine's: the question goes.
+    auto before = table->game()->pending_choice();
+    ASSERT_TRUE(name == "Ways" ? press(buttons.back()) : play_your_turn());
+    frame();
+    auto after = table->game()->pending_choice();
+    EXPECT_TRUE(!after || after->seat != before->seat || after->kind != before->kind ||
+                after->options.size() != before->options.size())
+        << "still asked: " << table->status_text();
+}
+
+std::vector<OtherRowAt> every_other_row() {
+    std::vector<OtherRowAt> out;
+    for (size_t row = 0; row < std::size(OTHER_ROWS); ++row)
+        for (bool narrow : {false, true})
+            for (const char* look : {"neon_cafe", "classic"}) out.push_back({row, narrow, look});
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, OtherRowsAtEverySize, ::testing::ValuesIn(every_other_row()), [](const auto& info) {
+    return std::string(OTHER_ROWS[info.param.row].name) + (info.param.narrow ? "At960" : "At1280") +
+           (std::string(info.param.look) == "classic" ? "Classic" : "Neon");
+});
 
 // The game's end: the result with "Play Again" beside it (a short game,
 // to 1 point, so it ends after a hand or a few).
