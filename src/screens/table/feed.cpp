@@ -171,6 +171,13 @@ std::vector<std::string> Feed::history_lines() const {
 // ---- Pacing ----
 
 void Feed::_process(double dt) {
+    if (_clear_of) {
+        std::vector<QRectF> boxes = _clear_of();
+        if (boxes != _kept_clear) {
+            _kept_clear = std::move(boxes);
+            _lay_out(true);
+        }
+    }
     _since_last += dt;
     // A whisker under the step: frame times added up fall a little short.
     if (!_waiting.empty() && _since_last >= STEP - 1e-6) {
@@ -228,12 +235,62 @@ void Feed::_lay_out(bool with_motion) {
     double bottom = corner.y() - 7;
     bool moving = with_motion && _skin && _skin->moves();
     int n = int(_lines.size());
+    std::vector<QSizeF> sizes;
+    for (TextLabel* line : _lines) {
+        QSizeF s = line->size();
+        if (!std::isfinite(s.height()) || s.height() <= 0) s = line->minimumSize();
+        sizes.push_back(s);
+    }
+    // Lines that would lie on a box to keep clear of stand above it, or left
+    // of it above the buttons, whichever shows more of them; the oldest that
+    // find no room there are not shown.
+    int showing = n;
+    if (!_kept_clear.empty() && n > 0) {
+        std::vector<QRectF> boxes = _kept_clear;
+        for (const StyledButton* b : {_off, _more})
+            if (b && b->isVisible()) boxes.emplace_back(b->position(), b->size());
+        auto fitting = [&](double x, double y) {
+            int count = 0;
+            for (int i = n - 1; i >= 0; --i) {
+                QRectF r(x, y - sizes[size_t(i)].height(), sizes[size_t(i)].width(), sizes[size_t(i)].height());
+                if (r.top() < 0 || std::any_of(boxes.begin(), boxes.end(), [&](const QRectF& b) { return b.intersects(r); }))
+                    break;
+                ++count;
+                y = r.top();
+            }
+            return count;
+        };
+        double widest = 0, tall = 0;
+        for (QSizeF s : sizes) {
+            widest = std::max(widest, s.width());
+            tall += s.height();
+        }
+        QRectF block(left, bottom - tall, widest, tall);
+        std::vector<QPointF> spots{{left, bottom}};
+        for (const QRectF& b : _kept_clear) {
+            if (!b.intersects(block)) continue;
+            spots.emplace_back(left, b.top() - CLEARANCE);
+            double beside = std::max(corner.x(), b.left() - CLEARANCE - widest), under = bottom;
+            for (const StyledButton* k : {_off, _more})
+                if (k && k->isVisible() && k->position().x() < beside + widest && k->position().x() + k->size().width() > beside)
+                    under = std::min(under, k->position().y() - CLEARANCE);
+            spots.emplace_back(beside, under);
+        }
+        int best = -1;
+        for (QPointF spot : spots)
+            if (int count = fitting(spot.x(), spot.y()); count > best) {
+                best = count;
+                left = spot.x();
+                bottom = spot.y();
+            }
+        showing = std::max(best, 1);
+    }
     for (int i = n - 1; i >= 0; --i) {
         TextLabel* line = _lines[size_t(i)];
         int age = n - 1 - i;
+        line->setVisible(age < showing);
         double opacity = LINE_FADES[std::min(age, 4)];
-        QSizeF s = line->size();
-        if (!std::isfinite(s.height()) || s.height() <= 0) s = line->minimumSize();
+        QSizeF s = sizes[size_t(i)];
         QPointF spot(left, bottom - s.height());
         bottom -= s.height();
         if (moving && age > 0) {

@@ -5,6 +5,7 @@
 // history panel "THE GAME SO FAR" with everything said at this table. Its
 // clocks and animations stand still while the game is paused.
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,6 +46,8 @@ public:
     static constexpr int PHONE_FONT_SIZE = 20;
     static constexpr double TAP_ROOM = 60;
     static constexpr double PHONE_LINES_AFTER = 20;
+    // Between the lines and a box they keep clear of.
+    static constexpr double CLEARANCE = 6;
     static constexpr bool MONEY_WHEN_SILENT = true;
     static constexpr const char* RED = "c05a5a";
     static constexpr const char* GREEN = "5aa86a";
@@ -59,6 +62,9 @@ public:
     void set_skin(std::shared_ptr<const TableSkin> skin);
     const std::shared_ptr<const TableSkin>& skin() const { return _skin; }
     void set_anchor(Control* anchor);
+    // The boxes (in the feed's own coordinates) the lines keep clear of, asked
+    // each frame: where they would lie on one they find room above it or beside it.
+    void set_clear_of(std::function<std::vector<QRectF>()> boxes) { _clear_of = std::move(boxes); }
 
     void say(const std::string& text);
     void money(const std::string& text);
@@ -121,6 +127,8 @@ private:
 
     std::shared_ptr<const TableSkin> _skin;
     QPointer<Control> _anchor;
+    std::function<std::vector<QRectF>()> _clear_of;
+    std::vector<QRectF> _kept_clear;
     bool _on = true;
     bool _built = false;
     std::deque<Waiting> _waiting;

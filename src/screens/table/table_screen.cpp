@@ -140,6 +140,19 @@ Task<void> TableScreen::_setup_and_deal() {
     _feed = new Feed();
     _feed->set_skin(_skin);
     _feed->set_anchor(_player_panel);
+    // Its lines keep clear of the message and the result, which may lie low
+    // beside the player's seat (two seats, the short screen), and of the seats.
+    _feed->set_clear_of([this] {
+        std::vector<QRectF> boxes;
+        auto add = [&](const Control* c) {
+            if (c && c->is_visible_in_tree() && c->size().width() > 0)
+                boxes.push_back(_feed->mapRectFromItem(c, QRectF(QPointF(0, 0), c->size())));
+        };
+        add(_status_panel);
+        for (const auto& [seat, view] : _seat_views) add(view.box);
+        add(_ai_panel);
+        return boxes;
+    });
     add_child(_feed);
     // The feed's panel lies beneath the rulebook's place: the book is drawn just above it.
     if (_rulebook_panel) _rulebook_panel->raise_to_top();

@@ -2,7 +2,8 @@
 // for two to six seats and a game name of three lines: at the deal,
 // mid-trick, at the result and with the rulebook open, no pressable control is
 // covered and no text leaves its box or the window (the shared layout check),
-// and no trick card, seat, info card, message or button lies on another. The
+// and no trick card, seat, info card, message, button or feed line lies on
+// another. The
 // open rulebook lies on nothing of the table where the screen has room, and
 // on the short screen never on the hand, the message, a button, a trick card
 // or the name under it; its rules scroll to the last with the wheel and cards
@@ -51,7 +52,7 @@ struct Piece {
 };
 
 // What lies on the table that must not lie on another: trick cards, seat
-// boxes, the info card, the message and every button.
+// boxes, the info card, the message, every button and the feed's lines.
 std::vector<Piece> pieces_of(TableScreen* table) {
     std::vector<Piece> out;
     for (CardView* v : table->trick_views())
@@ -74,6 +75,11 @@ std::vector<Piece> pieces_of(TableScreen* table) {
     for (Control* b : buttons)
         if (shown(b) && b->isEnabled())
             add("button \"" + static_cast<Button*>(b)->text() + "\"", b);
+    // The feed's lines, however faded.
+    for (Control* k : table->feed()->children())
+        if (auto* line = qobject_cast<TextLabel*>(k);
+            line && line->name() == "Line" && !line->is_queued_for_deletion() && shown(line) && line->own_opacity() > 0)
+            out.push_back({"feed line \"" + line->text() + "\"", scene_rect(line)});
     return out;
 }
 
