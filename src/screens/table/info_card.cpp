@@ -166,18 +166,20 @@ double InfoCard::_width_wanted() const {
 bool InfoCard::_refill() {
     if (!_skin || _name != _built_name || _footer.empty() != _built_footer.empty() || (_footer.empty() ? false : !_footer_label))
         return false;
+    // Another icon is set in its cell; the trump's suit, and notes that come or go, build the card anew.
     auto same_kinds = [](const std::vector<Row>& a, const std::vector<Row>& b) {
         if (a.size() != b.size()) return false;
         for (size_t i = 0; i < a.size(); ++i)
-            if (a[i].icon != b[i].icon || a[i].suit != b[i].suit || a[i].note.empty() != b[i].note.empty())
+            if ((a[i].icon != b[i].icon && (a[i].icon == "suit" || b[i].icon == "suit")) || a[i].suit != b[i].suit ||
+                a[i].note.empty() != b[i].note.empty())
                 return false;
         return true;
     };
     if (!same_kinds(_hand, _built_hand) || !same_kinds(_whole, _built_whole)) return false;
     size_t rows = _hand.size() + _whole.size();
-    if (_row_words.size() != rows || _row_notes.size() != rows) return false;
+    if (_row_words.size() != rows || _row_notes.size() != rows || _row_icons.size() != rows) return false;
     for (size_t i = 0; i < rows; ++i)
-        if (!_row_words[i]) return false;
+        if (!_row_words[i] || !_row_icons[i]) return false;
     // A row that wants a wider card builds it anew.
     double width = _width_wanted();
     if (width != _widest) return false;
@@ -185,6 +187,9 @@ bool InfoCard::_refill() {
     size_t i = 0;
     for (const auto* list : {&_hand, &_whole})
         for (const Row& r : *list) {
+            const std::vector<Row>& built = list == &_hand ? _built_hand : _built_whole;
+            if (const Row& was = built[size_t(list == &_hand ? i : i - _hand.size())]; was.icon != r.icon)
+                _row_icons[i]->set_pixmap(_icon_of(r, list == &_hand ? _skin->panel_text_color : _skin->info_color));
             std::string words = _fitted_words(r.words, words_width);
             if (_row_words[i]->text() != words) _row_words[i]->set_text(words);
             if (TextLabel* note = _row_notes[i]; note && note->text() != r.note) note->set_text(r.note);
@@ -243,10 +248,7 @@ std::string InfoCard::_fitted_words(const std::string& words, double words_width
     return out;
 }
 
-Control* InfoCard::_make_row(const Row& row, const QColor& ink, double words_width) {
-    auto* box = new BoxContainer(false);
-    box->set_name("Row");
-    box->set_separation(ICON_GAP);
+QPixmap InfoCard::_icon_of(const Row& row, const QColor& ink) const {
     QImage picture;
     if (row.icon == "suit")
         picture = suit_art(row.suit, *_skin);
@@ -254,7 +256,14 @@ Control* InfoCard::_make_row(const Row& row, const QColor& ink, double words_wid
         auto it = ICONS().find(row.icon);
         picture = art(it == ICONS().end() ? ICONS().at("none") : it->second, ink);
     }
-    auto* icon = new PictureBox(QPixmap::fromImage(in_cell(picture)));
+    return QPixmap::fromImage(in_cell(picture));
+}
+
+Control* InfoCard::_make_row(const Row& row, const QColor& ink, double words_width) {
+    auto* box = new BoxContainer(false);
+    box->set_name("Row");
+    box->set_separation(ICON_GAP);
+    auto* icon = new PictureBox(_icon_of(row, ink));
     icon->set_name("Icon");
     icon->set_pointer_filter(PointerFilter::IGNORE);
     icon->set_least_size(QSizeF(ICON_BOX));
@@ -277,6 +286,7 @@ Control* InfoCard::_make_row(const Row& row, const QColor& ink, double words_wid
     words->add_child(label);
     _row_words.emplace_back(label);
     _row_notes.emplace_back(nullptr);
+    _row_icons.emplace_back(icon);
     if (!row.note.empty()) {
         auto* note = new TextLabel(row.note);
         note->set_name("Note");
@@ -301,6 +311,7 @@ void InfoCard::_rebuild() {
 
     _row_words.clear();
     _row_notes.clear();
+    _row_icons.clear();
     _footer_label = nullptr;
     _built_name = _name;
     _built_hand = _hand;

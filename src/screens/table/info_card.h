@@ -6,6 +6,7 @@
 // table lives), growing leftwards and downwards from its top right corner.
 // In one-line mode a cut name scrolls by now and then.
 #include <QImage>
+#include <QPixmap>
 #include <QPointer>
 
 #include <map>
@@ -98,6 +99,7 @@ private:
     void _compose_text();
     void _fit();
     Control* _make_row(const Row& row, const QColor& ink, double words_width);
+    QPixmap _icon_of(const Row& row, const QColor& ink) const;
     std::string _fitted_words(const std::string& words, double words_width) const;
     QFont _text_font(int size) const;
     QFont _heading_font(int size) const;
@@ -122,6 +124,7 @@ private:
     QPointer<TextLabel> _full_name;
     // As built: each row's words and note, and the footer.
     std::vector<QPointer<TextLabel>> _row_words, _row_notes;
+    std::vector<QPointer<PictureBox>> _row_icons;
     QPointer<TextLabel> _footer_label;
     std::vector<Row> _built_hand, _built_whole;
     std::string _built_name, _built_footer;

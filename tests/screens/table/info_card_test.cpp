@@ -112,7 +112,7 @@ TEST_F(InfoCardTest, NewWordsAreSetInPlaceAndOtherRowsBuildTheCardAgain) {
          "Hand 1", true, {"Trump: hearts", "Dealer: you\nEast\nWest\nNorth"}},
         {"another trump", {Row::trump(3, "Trump: spades"), Row("dealer", "Dealer: you", "deals next")}, "Hand 1", true,
          {"Trump: spades", "Dealer: you"}},
-        {"another icon", {Row::trump(2, "Trump: hearts"), Row("left", "Dealer: you", "deals next")}, "Hand 1", true,
+        {"another icon", {Row::trump(2, "Trump: hearts"), Row("left", "Dealer: you", "deals next")}, "Hand 1", false,
          {"Trump: hearts", "Dealer: you"}},
         {"a row more", {Row::trump(2, "Trump: hearts"), Row("dealer", "Dealer: you", "deals next"), Row("bang", "Stuck")},
          "Hand 1", true, {"Trump: hearts", "Dealer: you", "Stuck"}},
@@ -146,6 +146,25 @@ TEST_F(InfoCardTest, NewWordsAreSetInPlaceAndOtherRowsBuildTheCardAgain) {
             if (!r.note.empty()) wanted.push_back(r.note);
         EXPECT_EQ(notes, wanted);
         EXPECT_EQ(card->trump_suit(), c.hand.front().suit);
+        // Each row's icon is the one a card built for these rows shows.
+        auto icons = [](Control* of) {
+            std::vector<QImage> out;
+            std::function<void(Control*)> walk = [&](Control* k) {
+                if (k->name() == "Icon")
+                    if (auto* p = qobject_cast<PictureBox*>(k)) out.push_back(p->pixmap().toImage());
+                for (Control* kid : k->children()) walk(kid);
+            };
+            walk(of);
+            return out;
+        };
+        auto* fresh = new InfoCard();
+        fresh->set_skin(card->skin());
+        tree.root()->add_child(fresh);
+        fresh->show_info("Whist", c.hand, {}, c.footer);
+        tree.clock().step();
+        EXPECT_EQ(icons(card), icons(fresh));
+        EXPECT_EQ(icons(card).size(), c.hand.size());
+        delete fresh;
         // Grown to hold what it shows.
         EXPECT_GE(card->size().height(), card->minimumSize().height());
         EXPECT_EQ(card->position().x() + card->size().width(), 1256);
