@@ -403,14 +403,7 @@ const CardList& TrickGame::forms_of(int seat) {
             if (kept.hand[p]->suit == Card::NO_SUIT) --kept.number_cards;
             kept.hand.erase(kept.hand.begin() + long(p));
             kept.widths.erase(kept.widths.begin() + long(p));
-            if (kept.suits_known && kept.forms.size() + width <= 64 && kept.suit_bits.size() == 9) {
-                // One word each: the bits above the card's forms move down.
-                uint64_t low = from ? ~uint64_t(0) >> (64 - from) : 0;
-                uint64_t* w = kept.suit_bits.data();
-                for (size_t k = 0; k < 9; ++k) w[k] = (w[k] & low) | ((w[k] >> width) & ~low);
-            } else {
-                kept.suits_known = false;
-            }
+            _drop_suit_bits(kept, from, width);
             kept_hand = true;
         }
     }
@@ -421,8 +414,15 @@ const CardList& TrickGame::forms_of(int seat) {
     if (kept_hand) {
         // The forms of a number card follow the deck's suits, read for each one.
         if (kept.number_cards > 0) {
-            _suits();
-            if (_counting_now()) _read.suits.trace.replay(kept.number_cards - 1);
+            // As _suits() read once for each, at once.
+            auto& suits = _read.suits;
+            bool record = _recording_needed();
+            if (suits.known && (suits.traced || !record)) {
+                if (record && _counting_now()) suits.trace.replay(kept.number_cards);
+            } else {
+                _suits();
+                if (_counting_now()) suits.trace.replay(kept.number_cards - 1);
+            }
         }
         return kept.forms;
     }
@@ -454,6 +454,32 @@ const CardList& TrickGame::forms_of(int seat) {
     }
     kept.suits_known = false;
     return out;
+}
+
+void TrickGame::_drop_suit_bits(SeatForms& kept, size_t from, size_t width) {
+    if (!kept.suits_known || width == 0) return;
+    size_t words = std::max<size_t>(1, CardBits::words_for(kept.forms.size() + width));
+    if (width >= 64 || kept.suit_bits.size() != words * 9) {
+        kept.suits_known = false;
+        return;
+    }
+    // The bits above the card's forms move down by its width, across words
+    // (a hand of number cards has several forms a card).
+    uint64_t* bits = kept.suit_bits.data();
+    size_t first = from / 64;  // the words below it stay as they are
+    uint64_t low = from % 64 ? ~uint64_t(0) >> (64 - from % 64) : 0;
+    for (size_t row = 0; row < 9; ++row) {
+        uint64_t* w = bits + row * words;
+        uint64_t down = (w[first] >> width) | (first + 1 < words ? w[first + 1] << (64 - width) : 0);
+        w[first] = (w[first] & low) | (down & ~low);
+        for (size_t k = first + 1; k < words; ++k) w[k] = (w[k] >> width) | (k + 1 < words ? w[k + 1] << (64 - width) : 0);
+    }
+    size_t fewer = std::max<size_t>(1, CardBits::words_for(kept.forms.size()));
+    if (fewer < words) {
+        // Shorter rows: each moves up to its new place (the last word of each is empty now).
+        for (size_t row = 1; row < 9; ++row) std::copy_n(bits + row * words, fewer, bits + row * fewer);
+        kept.suit_bits.resize(fewer * 9);
+    }
 }
 
 void TrickGame::_note_suit_bits(SeatForms& kept) {

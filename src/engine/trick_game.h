@@ -846,6 +846,8 @@ private:
     CardList _new_deck(const DeckSpec& spec);
     SeatForms _other_forms;  // a seat outside the table: never kept
     static void _note_suit_bits(SeatForms& kept);
+    // A card's `width` forms at `from` have left `kept.forms`: its suit sets follow.
+    static void _drop_suit_bits(SeatForms& kept, size_t from, size_t width);
     // The lists are emptied, not freed: the next hand fills the same room.
     void _forget_forms_lists() {
         for (SeatForms& f : _seat_forms) {

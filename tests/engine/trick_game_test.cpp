@@ -293,6 +293,51 @@ TEST(HandFlow, ColourFormsFollowTheHandWhenItChanges) {
     EXPECT_EQ(g->forms_of(0).size(), 16u);
 }
 
+TEST(HandFlow, LongHandsOfNumberCardsOfferWhatEachFormAllowsAsCardsLeave) {
+    // Four forms a number card: from 17 number cards on, a hand's suit sets
+    // take more than one word, and they follow each card played out of the
+    // hand. A turn's cards must be the forms each allowed on its own.
+    struct Case {
+        int hand_size;
+        bool standard_cards;  // every fifth card of each hand a standard one instead
+    };
+    for (const Case& k : {Case{10, false}, Case{20, false}, Case{40, false}, Case{20, true}, Case{40, true}}) {
+        SCOPED_TRACE(std::to_string(k.hand_size) + (k.standard_cards ? " with standard cards" : ""));
+        auto deck = make<NumberDeckLike>();
+        deck->highest = 20;
+        deck->copies = 4;
+        auto g = game_on(rules_of({deck, block("PlayersBlock", {{"players", 2}}),
+                                   block("DealBlock", {{"hand_size", k.hand_size}}), block("FollowSuitBlock"),
+                                   block("HighLowBlock")}));
+        g->start_hand();
+        if (k.standard_cards)
+            for (int s = 0; s < 2; ++s)
+                for (size_t i = 0; i < g->hand_of(s).size(); i += 5)
+                    g->hand_of(s)[i] = c(Card::STANDARD_SUITS[(i / 5 + size_t(s)) % 4], 2 + int(i % 13));
+        Rng dice(3);
+        int follows = 0;
+        while (!g->is_hand_over()) {
+            std::optional<Choice> ch = g->pending_choice();
+            ASSERT_TRUE(ch);
+            if (ch->kind == ChoiceKind::PLAY_CARD && !g->state.plays.empty()) {
+                std::vector<const Card*> want, got;
+                const CardList forms = g->forms_of(ch->seat);
+                for (const CardPtr& f : forms)
+                    if (g->allows_play(ch->seat, *f)) want.push_back(f.get());
+                for (const CardPtr& a : g->allowed_cards(ch->seat)) got.push_back(a.get());
+                EXPECT_EQ(got, want);
+                // A number card can always follow a colour: then only that colour's forms.
+                int led = g->state.plays.front().card->suit;
+                if (Card::is_color(led))
+                    for (const Card* a : got) EXPECT_EQ(a->suit, led);
+                ++follows;
+            }
+            g->answer(BalanceTest::random_answer(*ch, dice));
+        }
+        EXPECT_EQ(follows, k.hand_size);  // one follower a trick
+    }
+}
+
 TEST(HandFlow, AnAnswerThatIsNotOfferedChangesNothing) {
     auto g = game_on(rules_of({block("DealBlock", {{"hand_size", 2}}), block("FollowSuitBlock"), block("HighLowBlock")}));
     g->start_hand();
