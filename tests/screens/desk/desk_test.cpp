@@ -570,12 +570,14 @@ TEST_F(DeskTest, ThingsAndLitCellsKeepClearOfTheShownScreensControls) {
     const QSizeF narrow(960, 560);
     Desk::controls_on = [](QSizeF) { return std::vector<QRectF>{{40, 300, 60, 60}, {0, 450, 200, 110}}; };
     Desk::Tops plain = Desk::tops(area, BASE_PAINTING);
-    EXPECT_EQ(Desk::tops_on(area, BASE_PAINTING, narrow).scale, Desk::NARROW_SCALE);
+    // At most the painting's own scale there, 560 / 720.
+    EXPECT_DOUBLE_EQ(Desk::tops_on(area, BASE_PAINTING, narrow).scale, 560.0 / 720);
     EXPECT_EQ(Desk::tops_on(area, BASE_PAINTING, Desk::BASE).scale, 1);
+    EXPECT_EQ(Desk::tops_on(area, BASE_PAINTING, Desk::WIDEST).scale, 1);
     // Drops, the last beside a thing standing there.
     const std::vector<std::pair<QPointF, std::vector<QRectF>>> drops{
-        {{120, 400}, {}}, {{20, 560}, {}}, {{140, 420}, {}}, {{110, 470}, {{60, 470, 50, 50}}}};
-    for (double scale : {1.0, Desk::NARROW_SCALE}) {
+        {{120, 400}, {}}, {{20, 560}, {}}, {{140, 420}, {}}, {{110, 470}, {{60, 470, 50, 50}}}, {{0, 520}, {}}};
+    for (double scale : {1.0, 0.45}) {
         SCOPED_TRACE("scale " + std::to_string(scale));
         Desk::Tops t = Desk::tops_on(area, BASE_PAINTING, narrow);
         t.scale = scale;
@@ -599,8 +601,10 @@ TEST_F(DeskTest, ThingsAndLitCellsKeepClearOfTheShownScreensControls) {
                     EXPECT_FALSE(Desk::is_free(b, t, standing))
                         << from.x() << ", " << from.y() << " moved by " << dx << ", " << dy;
                 }
-            // As shown, it keeps clear of the controls and the thing standing there.
+            // As shown, it lies whole on the screen, clear of the controls and the thing standing there.
             QRectF shown = Desk::item_on(Desk::at_scale(Desk::box_at(*box, *got, BASE_PAINTING), scale), narrow);
+            EXPECT_TRUE(QRectF(QPointF(0, 0), narrow).contains(shown.adjusted(0.3, 0.3, -0.3, -0.3)))
+                << from.x() << ", " << from.y();
             for (QRectF other : t.controls) EXPECT_FALSE(Desk::overlap(shown.adjusted(0.3, 0.3, -0.3, -0.3), other));
             for (QRectF other : standing)
                 EXPECT_FALSE(Desk::overlap(shown.adjusted(0.3, 0.3, -0.3, -0.3),
