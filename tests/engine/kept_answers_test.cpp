@@ -485,6 +485,47 @@ TEST(KeptAnswers, ColourFormsOfACardDealtAgainReadAsNewOnesAndNeverAHeldOne) {
     }
 }
 
+TEST(KeptAnswers, AnEngineThatEndsLeavesTheNextOnlyCardsNothingHolds) {
+    // The next engine on this thread deals the last one's cards again: a card
+    // or form held from the ended engine must never come back, and the
+    // forms must read as new ones.
+    struct Case {
+        const char* name;
+        bool hold_form;  // else a hand's card itself is held
+    };
+    for (const Case& k : {Case{"one colour form held", true}, Case{"the number card held", false}}) {
+        SCOPED_TRACE(k.name);
+        BlockPtr deck = block("NumberDeckBlock", {{"highest", 5}, {"copies", 2}});
+        ASSERT_TRUE(deck);
+        auto rules = rules_of({deck, block("DealBlock", {{"hand_size", 5}}), block("HighLowBlock")});
+        CardPtr held;
+        {
+            TrickGame ended(rules, -1, 5);
+            ended.start_hand();
+            held = k.hold_form ? ended.forms_of(1)[9] : ended.hand_of(1)[3];
+        }
+        const Card* held_card = held->in_hand();
+        for (int engine = 0; engine < 3; ++engine) {
+            TrickGame g(rules, -1, 5);
+            g.start_hand();
+            for (int s = 0; s < 2; ++s) {
+                const CardList& hand = g.hand_of(s);
+                const CardList& forms = g.forms_of(s);
+                ASSERT_EQ(forms.size(), hand.size() * 4);
+                for (size_t i = 0; i < forms.size(); ++i) {
+                    int colour = Card::COLORS[i % 4];
+                    EXPECT_NE(hand[i / 4].get(), held_card);
+                    EXPECT_NE(forms[i], held);
+                    EXPECT_EQ(forms[i]->source, hand[i / 4]);
+                    EXPECT_EQ(forms[i]->text(), std::string(Card::SUIT_SYMBOLS[size_t(colour)]) + " " +
+                                                    std::to_string(hand[i / 4]->rank));
+                }
+            }
+        }
+        EXPECT_EQ(held->in_hand(), held_card);
+    }
+}
+
 TEST(TrickGameCopies, OnlyCopyMakesATwin) {
     // The compiler's copy would share the hands of the original.
     EXPECT_FALSE(std::is_copy_constructible_v<TrickGame>);
