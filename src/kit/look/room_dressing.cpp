@@ -328,7 +328,7 @@ void RoomDressing::place_props(const TableSkin& look, CafePicture* cafe) {
     double fit = CafeFit::scale_on(size, painted);
     const CafeArea* area = look.area(cafe->meta(AREA).toString().toStdString());
     DeskStands spots = desk().arranged_on(area, look.key(), painted, size);
-    const double k = desk().thing_scale(size);
+    const double k = desk().thing_scale(area, look.key(), painted, size);
     for (Control* picture : layer->children()) {
         std::shared_ptr<CafeProp> prop = prop_on(picture);
         if (!prop) continue;

@@ -75,8 +75,10 @@ public:
     virtual DeskStands arranged_on(const CafeArea* area, const std::string& look_key, QSizeF painted, QSizeF screen) {
         return arranged(area, look_key, painted);
     }
-    // The scale the desk's things show at on a screen of a size.
-    virtual double thing_scale(QSizeF screen) { return 1; }
+    // The scale they show at there.
+    virtual double thing_scale(const CafeArea* area, const std::string& look_key, QSizeF painted, QSizeF screen) {
+        return 1;
+    }
     virtual bool is_out(const std::string& look_key, const PropKey& key) { return false; }
     virtual void put_away(const std::string& look_key, const PropKey& key) {}
     // Redraws a prop picture from kept state (dice, game boxes).

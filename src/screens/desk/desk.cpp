@@ -46,9 +46,9 @@ Desk::Tops Desk::tops(const CafeArea& area, QSizeF painted) {
     return t;
 }
 
-double Desk::thing_scale(QSizeF screen) {
-    if (screen.width() <= 0 || screen.height() <= 0) return 1;
-    return screen.width() < BASE.width() || screen.height() < BASE.height() ? NARROW_SCALE : 1;
+double Desk::thing_scale(QSizeF screen, QSizeF painted) {
+    if (screen.width() <= 0 || screen.height() <= 0 || painted.isEmpty()) return 1;
+    return std::min(1.0, scale_on(screen, painted) / scale_on(BASE, painted));
 }
 
 QRectF Desk::at_scale(const QRectF& box, double scale) {
@@ -61,7 +61,7 @@ QRectF Desk::at_scale(const QRectF& box, double scale) {
 Desk::Tops Desk::tops_on(const CafeArea& area, QSizeF painted, QSizeF screen) {
     Tops t = tops(area, painted);
     t.screen = screen;
-    t.scale = thing_scale(screen);
+    t.scale = thing_scale(screen, painted);
     if (controls_on && screen.width() > 0 && screen.height() > 0) t.controls = controls_on(screen);
     return t;
 }
@@ -276,7 +276,8 @@ std::vector<std::shared_ptr<CafeProp>> Desk::things(const CafeArea* area, const 
 }
 
 Desk::Stands Desk::arrange(const std::vector<std::shared_ptr<CafeProp>>& things,
-                           const std::map<PropKey, QPointF>& saved, const Tops& tops, QSizeF painted) {
+                           const std::map<PropKey, QPointF>& saved, const Tops& tops, QSizeF painted,
+                           int* crowded_out, bool place_crowded) {
     std::vector<std::shared_ptr<CafeProp>> order = things;
     auto area_of = [](const CafeProp& p) {
         QRectF b = p.box();
@@ -296,6 +297,8 @@ Desk::Stands Desk::arrange(const std::vector<std::shared_ptr<CafeProp>>& things,
                 auto found = nearest_free(*thing, spot, tops, painted, placed);
                 if (!found && !tops.controls.empty()) {
                     crowded.emplace_back(thing, spot);
+                    // A trial only asks whether any is crowded.
+                    if (!place_crowded) break;
                     continue;
                 }
                 if (!found) continue;
@@ -305,6 +308,7 @@ Desk::Stands Desk::arrange(const std::vector<std::shared_ptr<CafeProp>>& things,
             placed.push_back(box_at(*thing, spot, painted));
         }
         crowded_count = int(crowded.size());
+        if (!place_crowded) return stands;
         for (const auto& [thing, wish] : crowded) {
             auto found = least_hidden(*thing, wish, tops, painted, placed);
             if (!found) continue;
@@ -319,6 +323,7 @@ Desk::Stands Desk::arrange(const std::vector<std::shared_ptr<CafeProp>>& things,
     };
     int crowded = 0;
     Stands stands = pass(saved_or_first, crowded);
+    if (crowded_out) *crowded_out = crowded;
     if (crowded == 0) return stands;
     // Things moved away from controls, each to its nearest spot, may crowd
     // out room the look's own first spots share well: a saved spot under a
@@ -330,7 +335,9 @@ Desk::Stands Desk::arrange(const std::vector<std::shared_ptr<CafeProp>>& things,
     };
     int crowded_at_first = 0;
     Stands at_first = pass(clear_or_first, crowded_at_first);
-    return crowded_at_first < crowded ? at_first : stands;
+    if (crowded_at_first >= crowded) return stands;
+    if (crowded_out) *crowded_out = crowded_at_first;
+    return at_first;
 }
 
 double Desk::covered_area(const QRectF& box, const std::vector<QRectF>& rects) {
@@ -404,6 +411,7 @@ struct Inputs {
 struct Kept {
     Inputs inputs;
     Desk::Stands stands;
+    double scale = 1;
 };
 
 using KeptKey = std::tuple<const CafeArea*, std::string, double, double, double, double>;
@@ -419,16 +427,34 @@ Desk::Stands Desk::arranged(const CafeArea* area, const std::string& look_key, Q
     return arranged(area, look_key, painted, QSizeF());
 }
 
+namespace {
+
+const Kept* kept_for(const CafeArea* area, const std::string& look_key, QSizeF painted, QSizeF screen);
+
+}  // namespace
+
 Desk::Stands Desk::arranged(const CafeArea* area, const std::string& look_key, QSizeF painted, QSizeF screen) {
-    if (!area) return {};
-    auto list = things(area, look_key);
-    if (list.empty()) return {};
-    auto wishes = saved(look_key);
-    Tops t = tops_on(*area, painted, screen);
+    const Kept* kept = kept_for(area, look_key, painted, screen);
+    return kept ? kept->stands : Stands{};
+}
+
+double Desk::scale_for(const CafeArea* area, const std::string& look_key, QSizeF painted, QSizeF screen) {
+    const Kept* kept = kept_for(area, look_key, painted, screen);
+    return kept ? kept->scale : thing_scale(screen, painted);
+}
+
+namespace {
+
+const Kept* kept_for(const CafeArea* area, const std::string& look_key, QSizeF painted, QSizeF screen) {
+    if (!area) return nullptr;
+    auto list = Desk::things(area, look_key);
+    if (list.empty()) return nullptr;
+    auto wishes = Desk::saved(look_key);
+    Desk::Tops t = Desk::tops_on(*area, painted, screen);
     Inputs inputs;
     for (const auto& p : list) {
         auto wish = wishes.find(p->key());
-        QPointF from = wish != wishes.end() ? wish->second : first_spot(*p, painted);
+        QPointF from = wish != wishes.end() ? wish->second : Desk::first_spot(*p, painted);
         inputs.things.emplace_back(p.get(), p->key(), p->box(), from);
     }
     inputs.base = t.base;
@@ -437,11 +463,28 @@ Desk::Stands Desk::arranged(const CafeArea* area, const std::string& look_key, Q
     auto& kept = kept_arrangements();
     auto key = std::make_tuple(area, look_key, painted.width(), painted.height(), screen.width(), screen.height());
     auto it = kept.find(key);
-    if (it != kept.end() && it->second.inputs == inputs) return it->second.stands;
-    Stands stands = arrange(list, wishes, t, painted);
-    kept[key] = Kept{std::move(inputs), stands};
-    return stands;
+    if (it != kept.end() && it->second.inputs == inputs) return &it->second;
+    // The largest scale, a step at a time, where every thing stands clear.
+    // Only the least is worth settling its crowded things: a larger one
+    // with any is passed over.
+    const double largest = t.scale;
+    const int steps = t.controls.empty() || largest <= Desk::LEAST_SCALE
+                          ? 0
+                          : int(std::ceil((largest - Desk::LEAST_SCALE) / Desk::SCALE_STEP - 1e-9));
+    Desk::Stands stands;
+    for (int i = 0; i <= steps; ++i) {
+        t.scale = i == steps ? std::min(largest, Desk::LEAST_SCALE) : largest - i * Desk::SCALE_STEP;
+        if (steps == 0) t.scale = largest;
+        int crowded = 0;
+        stands = Desk::arrange(list, wishes, t, painted, &crowded, i == steps);
+        if (crowded == 0) break;
+    }
+    Kept& made = kept[key];
+    made = Kept{std::move(inputs), std::move(stands), t.scale};
+    return &made;
 }
+
+}  // namespace
 
 void Desk::forget_arrangements() { kept_arrangements().clear(); }
 

@@ -3,11 +3,13 @@
 // lives on one base screen of 1280 x 720 (the top left of the prop picture);
 // the painting is always shown with cover fit, and only a thing's box centre
 // moves with the screen. A thing keeps its base size on every screen as big
-// as the base; on a smaller one (the narrow layout, where the table's controls
-// keep their size and leave the desk a fraction of its room) it shows at
-// NARROW_SCALE about that centre, and every rule below holds for the box as
-// shown. The table top must hold a thing both on the base and on the widest
-// screen (1680 x 720).
+// as the base, and on a smaller one shrinks about that centre as the painting
+// does. Where the controls, which keep their size, leave too little room for
+// every thing out (the narrow screen's strip beside the felt, a prediction
+// game's four-line seats), the things show smaller, SCALE_STEP at a time down
+// to LEAST_SCALE, until each stands clear. Every rule below holds for the box
+// as shown. The table top must hold a thing both on the base and on the
+// widest screen (1680 x 720).
 // The player's spots per look are the setting "desk_spots_" + the look's key.
 #include <QPointF>
 #include <QPolygonF>
@@ -41,10 +43,8 @@ public:
     static constexpr double SHRINK = 0.25;
     // The middle band of the base screen where the felt lies: nothing stands there.
     static constexpr QRectF KEEP_OUT{249.6, 0, 780.8, 720};
-    // The narrow screen leaves the desk a strip about 157 x 90 px between the
-    // left seat, the feed's buttons and the felt: the neon table's four
-    // starters stand there side by side at this scale.
-    static constexpr double NARROW_SCALE = 0.45;
+    static constexpr double SCALE_STEP = 0.05;
+    static constexpr double LEAST_SCALE = 0.35;
 
     using Stands = DeskStands;
     // The table top mapped onto the base and onto the widest screen, and the
@@ -57,8 +57,9 @@ public:
         std::vector<QRectF> controls;  // in that screen's pixels
         double scale = 1;              // the things' scale there
     };
-    // The scale things show at on a screen: 1 unless it is smaller than the base.
-    static double thing_scale(QSizeF screen);
+    // The largest scale things show at on a screen: the painting's there
+    // against its base one, at most 1.
+    static double thing_scale(QSizeF screen, QSizeF painted);
     // A base box at a scale about its centre.
     static QRectF at_scale(const QRectF& box, double scale);
     // The rectangles the places' controls (seats, buttons, walk arrows) may
@@ -88,19 +89,18 @@ public:
     }
     static QRectF space_on(const QRectF& rect, QSizeF screen) { return CafeFit::space_on(rect, screen); }
     static QRectF item_on(const QRectF& box, QSizeF screen) { return CafeFit::item_on(box, screen); }
-    // Where a thing's picture goes, and its size, on a screen (at the screen's scale).
-    static QPointF on_screen(const CafeProp& prop, QPointF spot, QSizeF screen, QSizeF painted) {
-        return CafeFit::on_screen(prop, spot, screen, painted, thing_scale(screen));
+    // Where a thing's picture goes, and its size, on a screen at a scale.
+    static QPointF on_screen(const CafeProp& prop, QPointF spot, QSizeF screen, QSizeF painted, double scale = 1) {
+        return CafeFit::on_screen(prop, spot, screen, painted, scale);
     }
-    static QSizeF size_on(const CafeProp& prop, QSizeF screen, QSizeF painted) {
-        return size_of(prop, painted) * thing_scale(screen);
+    static QSizeF size_on(const CafeProp& prop, QSizeF painted, double scale) { return size_of(prop, painted) * scale; }
+    static QPointF from_screen(const CafeProp& prop, QPointF corner, QSizeF screen, QSizeF painted,
+                               double scale = 1) {
+        return CafeFit::from_screen(prop, corner, screen, painted, scale);
     }
-    static QPointF from_screen(const CafeProp& prop, QPointF corner, QSizeF screen, QSizeF painted) {
-        return CafeFit::from_screen(prop, corner, screen, painted, thing_scale(screen));
-    }
-    // The used box of a thing at a spot as a screen shows it.
-    static QRectF shown_box(const CafeProp& prop, QPointF spot, QSizeF screen, QSizeF painted) {
-        return item_on(at_scale(box_at(prop, spot, painted), thing_scale(screen)), screen);
+    // The used box of a thing at a spot as a screen shows it at a scale.
+    static QRectF shown_box(const CafeProp& prop, QPointF spot, QSizeF screen, QSizeF painted, double scale) {
+        return item_on(at_scale(box_at(prop, spot, painted), scale), screen);
     }
 
     // Whether a box on the base may stand there: on the screen, off the band,
@@ -145,13 +145,19 @@ public:
     // the same, so a resize costs no search.
     static Stands arranged(const CafeArea* area, const std::string& look_key, QSizeF painted);
     // The same for a screen of a size: each thing also keeps clear of the
-    // controls shown there; one that finds no such spot, once the others
-    // stand, takes the spot where they hide least of it, so nothing leaves
-    // the desk for want of room beside a control.
+    // controls shown there, at the largest scale from the screen's down, a
+    // step of SCALE_STEP at a time, where every thing does; at the least, one that
+    // finds no such spot, once the others stand, takes the spot where they
+    // hide least of it, so nothing leaves the desk for want of room beside a
+    // control.
     static Stands arranged(const CafeArea* area, const std::string& look_key, QSizeF painted, QSizeF screen);
-    // The search itself, with no cache.
+    // The scale of that arrangement.
+    static double scale_for(const CafeArea* area, const std::string& look_key, QSizeF painted, QSizeF screen);
+    // The search itself, with no cache, at the tops' scale; `crowded` counts
+    // the things left with no spot clear of the controls.
     static Stands arrange(const std::vector<std::shared_ptr<CafeProp>>& things,
-                          const std::map<PropKey, QPointF>& saved, const Tops& tops, QSizeF painted);
+                          const std::map<PropKey, QPointF>& saved, const Tops& tops, QSizeF painted,
+                          int* crowded = nullptr, bool place_crowded = true);
 
     static void forget_arrangements();
 };

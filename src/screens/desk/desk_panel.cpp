@@ -128,7 +128,7 @@ QSizeF DeskPanel::_screen() const { return _cafe ? _cafe->size() : size(); }
 QSizeF DeskPanel::_painted() const { return _cafe ? _cafe->painted() : Desk::BASE; }
 
 QPointF DeskPanel::_base_spot(const Thing& t, QPointF corner) const {
-    return Desk::from_screen(*t.prop, corner, _screen(), _painted());
+    return Desk::from_screen(*t.prop, corner, _screen(), _painted(), _tops.scale);
 }
 
 void DeskPanel::open(CafePicture* cafe) {
@@ -211,13 +211,14 @@ void DeskPanel::_lay_out() {
     QSizeF painted = _painted();
     _tops = _area ? Desk::tops_on(*_area, painted, _screen()) : Desk::Tops{};
     Desk::Stands spots = Desk::arranged(_area, _skin->key(), painted, _screen());
+    _tops.scale = Desk::scale_for(_area, _skin->key(), painted, _screen());
     QPointF origin = _sheet->mapFromScene(_cafe->mapToScene(QPointF(0, 0)));
     for (Thing& t : _items) {
         auto spot = spots.find(t.prop.get());
         if (t.fresh || spot == spots.end()) continue;
         t.view->kill_tween("slide");
-        t.view->set_size(Desk::size_on(*t.prop, _screen(), painted));
-        t.view->set_position(origin + Desk::on_screen(*t.prop, spot->second, _screen(), painted));
+        t.view->set_size(Desk::size_on(*t.prop, painted, _tops.scale));
+        t.view->set_position(origin + Desk::on_screen(*t.prop, spot->second, _screen(), painted, _tops.scale));
         t.last_good = t.view->position();
         _fit_outline(t.movable_outline, t.view, QPointF(-ITEM_OUTLINE_ROOM, -ITEM_OUTLINE_ROOM), MOVABLE_ITEM_OUTLINE);
     }
@@ -318,7 +319,7 @@ void DeskPanel::_press(QPointF point) {
     QPointF at = _sheet->mapFromScene(point);
     for (int i = int(_items.size()) - 1; i >= 0; --i) {
         const Thing& t = _items[size_t(i)];
-        QRectF box = Desk::shown_box(*t.prop, _base_spot(t, t.view->position()), _screen(), _painted());
+        QRectF box = Desk::shown_box(*t.prop, _base_spot(t, t.view->position()), _screen(), _painted(), _tops.scale);
         QRectF on = box.adjusted(-GRAB_MARGIN, -GRAB_MARGIN, GRAB_MARGIN, GRAB_MARGIN);
         if (on.contains(at)) {
             _hold(i, point);
@@ -332,7 +333,7 @@ void DeskPanel::_hover(QPointF point) {
     QPointF at = _sheet->mapFromScene(point);
     bool over = false;
     for (const Thing& t : _items) {
-        QRectF box = Desk::shown_box(*t.prop, _base_spot(t, t.view->position()), _screen(), _painted());
+        QRectF box = Desk::shown_box(*t.prop, _base_spot(t, t.view->position()), _screen(), _painted(), _tops.scale);
         if (box.adjusted(-GRAB_MARGIN, -GRAB_MARGIN, GRAB_MARGIN, GRAB_MARGIN).contains(at))
             over = true;
     }
@@ -392,7 +393,7 @@ void DeskPanel::_find_target() {
     _held_outline->setVisible(true);
     if (_target) {
         QPointF origin = _sheet->mapFromScene(_cafe ? _cafe->mapToScene(QPointF(0, 0)) : QPointF());
-        _target_outline->set_position(origin + Desk::on_screen(*t.prop, *_target, _screen(), _painted()) -
+        _target_outline->set_position(origin + Desk::on_screen(*t.prop, *_target, _screen(), _painted(), _tops.scale) -
                                       QPointF(ITEM_OUTLINE_ROOM, ITEM_OUTLINE_ROOM));
     }
     _target_outline->setVisible(bool(_target));
@@ -405,7 +406,7 @@ void DeskPanel::let_go_held() {
     bool had_target = bool(_target);
     if (_target) {
         QPointF origin = _sheet->mapFromScene(_cafe ? _cafe->mapToScene(QPointF(0, 0)) : QPointF());
-        t.last_good = origin + Desk::on_screen(*t.prop, *_target, _screen(), _painted());
+        t.last_good = origin + Desk::on_screen(*t.prop, *_target, _screen(), _painted(), _tops.scale);
         Desk::remember(look_key, t.prop->key(), *_target);
         PlaytestLog::write("settings", "desk: " + t.prop->prop_id + " moved");
         if (t.fresh) {
@@ -486,7 +487,7 @@ bool DeskPanel::open_new(CafePicture* cafe, std::shared_ptr<CafeProp> prop, QPoi
     t.view->set_name(prop->key());
     t.view->set_pointer_filter(PointerFilter::IGNORE);
     DeskThings::dress(t.view, *prop, _skin->key());
-    t.view->set_size(Desk::size_on(*prop, _screen(), _painted()));
+    t.view->set_size(Desk::size_on(*prop, _painted(), _tops.scale));
     t.last_good = _sheet->mapFromScene(from);
     _sheet->add_child(t.view);
     t.movable_outline = outline_on(t.view, MOVABLE_ITEM_OUTLINE);

@@ -25,7 +25,10 @@ DeskStands DeskRoomServices::arranged_on(const CafeArea* area, const std::string
     return Desk::arranged(area, look_key, painted, screen);
 }
 
-double DeskRoomServices::thing_scale(QSizeF screen) { return Desk::thing_scale(screen); }
+double DeskRoomServices::thing_scale(const CafeArea* area, const std::string& look_key, QSizeF painted,
+                                     QSizeF screen) {
+    return Desk::scale_for(area, look_key, painted, screen);
+}
 
 bool DeskRoomServices::is_out(const std::string& look_key, const PropKey& key) {
     return Cabinet::is_out(look_key, key);

@@ -12,7 +12,7 @@ public:
     std::vector<std::shared_ptr<CafeProp>> out_in(const CafeArea* area, const std::string& look_key) override;
     DeskStands arranged(const CafeArea* area, const std::string& look_key, QSizeF painted) override;
     DeskStands arranged_on(const CafeArea* area, const std::string& look_key, QSizeF painted, QSizeF screen) override;
-    double thing_scale(QSizeF screen) override;
+    double thing_scale(const CafeArea* area, const std::string& look_key, QSizeF painted, QSizeF screen) override;
     bool is_out(const std::string& look_key, const PropKey& key) override;
     void put_away(const std::string& look_key, const PropKey& key) override;
     void dress_thing(PictureBox* picture, const CafeProp& prop, const std::string& look_key) override;

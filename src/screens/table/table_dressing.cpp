@@ -270,6 +270,14 @@ void TableScreen::_send_vad_away() {
     if (!_vad) return;
     _vad->quiet();
     _vad->widget()->hide();
+    // The question takes back the room the bubble had.
+    _queue_layout();
+}
+
+QRectF TableScreen::_bubble_rect() const {
+    if (!_vad || !_vad->widget()->isVisible()) return {};
+    QRectF r = _vad->bubble_rect();
+    return r.isEmpty() ? r : mapRectFromItem(_vad->widget(), r);
 }
 
 // The question and its answers; the stack around them spans the whole width,

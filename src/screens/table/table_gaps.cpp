@@ -55,6 +55,8 @@ void TableScreen::_ask_creator(const Choice& choice) {
     if (_vad && !_vad->hushed()) {
         _vad->widget()->show();
         _vad->say_gap(gap.kind, _lit_middle());
+        // The question keeps clear of the bubble.
+        _queue_layout();
     }
 }
 

@@ -37,6 +37,8 @@ public:
     virtual void quiet() = 0;
     // What the bubble shows now ("" while it is closed).
     virtual std::string bubble_text() const = 0;
+    // Where the open bubble lies in the widget (empty while it is closed).
+    virtual QRectF bubble_rect() const { return {}; }
 };
 
 class TableBook {

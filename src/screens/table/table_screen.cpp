@@ -65,12 +65,15 @@ void TableScreen::_spawn(Task<void> task) { _tasks.spawn(std::move(task)); }
 // ---- Setup ----
 
 void TableScreen::_enter_tree() {
+    _in_tree = this;
     if (_entered) return;
     _entered = true;
     _spawn(_setup_and_deal());
 }
 
-void TableScreen::_exit_tree() {}
+void TableScreen::_exit_tree() {
+    if (_in_tree == this) _in_tree = nullptr;
+}
 
 Task<void> TableScreen::_setup_and_deal() {
     // 1. The look, the dressing and the message's two lines.

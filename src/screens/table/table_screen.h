@@ -155,7 +155,11 @@ public:
 
     // Where the table's controls may stand on a screen of a size, whatever
     // the seats and however far they grow: the desk keeps its things clear.
+    // A seat takes three lines, or as many as a seat of the table in the
+    // tree shows now (a prediction game's totals wrap to four).
     static std::vector<QRectF> control_room(QSizeF screen);
+    // The tallest seat box (panel and fan) the table shows; 0 for none.
+    double tallest_seat() const;
 
     // The menu button of every place (the café places and My Games use it too).
     static void dress_menu_button(StyledButton* button, const TableSkin& look);
@@ -232,6 +236,11 @@ protected:
     void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
 
 private:
+    // The table in the tree, whose seats the control room follows.
+    static inline QPointer<TableScreen> _in_tree;
+    double _seat_room = 0;
+    // Lays the desk's things again where the seats grew or shrank.
+    void _follow_seat_room();
     friend class TableScreenChecks;
 
     // One card's resting place on the screen.
@@ -350,6 +359,8 @@ private:
     void _fit_message();
     QSizeF _message_size(const QFont& font, const std::string& text, double width) const;
     double _message_room() const;
+    // The mascot's open bubble on the table (empty while it is closed).
+    QRectF _bubble_rect() const;
     // The left and right edges a part of the middle (the trick row, the
     // message) keeps within: clear of the seats, the info card and the open
     // rulebook beside it.

@@ -23,6 +23,7 @@
 #include "platform/containers.h"
 #include "platform/controls.h"
 #include "platform/rich_text.h"
+#include "platform/scene_tree.h"
 #include "screens/table/board_views.h"
 #include "screens/table/feed.h"
 #include "screens/table/info_card.h"
@@ -145,17 +146,36 @@ void TableScreen::_build_seats() {
     }
 }
 
+double TableScreen::tallest_seat() const {
+    double tallest = 0;
+    for (const auto& [seat, view] : _seat_views)
+        if (view.box && view.box->isVisible()) tallest = std::max(tallest, view.box->size().height());
+    return tallest;
+}
+
+void TableScreen::_follow_seat_room() {
+    double room = std::max(SEAT_BOX_HEIGHT, tallest_seat());
+    if (std::abs(room - std::max(SEAT_BOX_HEIGHT, _seat_room)) < 0.5) return;
+    _seat_room = room;
+    if (!_skin || !tree() || _in_tree != this) return;
+    for (Control* c : tree()->group(RoomDressing::CAFES))
+        if (auto* cafe = qobject_cast<CafePicture*>(c);
+            cafe && cafe->scene() == scene() && cafe->meta(RoomDressing::AREA).toString() == "table")
+            _skin->place_props(cafe);
+}
+
 std::vector<QRectF> TableScreen::control_room(QSizeF screen) {
     const double w = screen.width(), h = screen.height(), middle = h / 2;
     const bool bigger = ScreenSize::is_bigger(screen);
+    const double seat = std::max(SEAT_BOX_HEIGHT, _in_tree ? _in_tree->tallest_seat() : 0.0);
     std::vector<QRectF> room;
     // The felt and its rim, from the screen's top down (a look may raise the felt).
     QRectF felt = felt_on(w, h).adjusted(-RIM, -RIM, RIM, RIM);
     room.emplace_back(felt.left(), 0, felt.width(), felt.bottom());
     // The top row of seats.
-    room.emplace_back(0, 0, w, TOP_ROW_TOP + SEAT_BOX_HEIGHT);
+    room.emplace_back(0, 0, w, TOP_ROW_TOP + seat);
     // The left seat, as wide as a seat grows.
-    room.emplace_back(EDGE, middle + SIDE_SEAT_TOP, SEAT_MAX_WIDTH, SEAT_BOX_HEIGHT);
+    room.emplace_back(EDGE, middle + SIDE_SEAT_TOP, SEAT_MAX_WIDTH, seat);
     // The right: the info card, the right seat pushed down below it as far
     // as the card grows, and the button column under them.
     double right = std::max(InfoCard::MAX_WIDTH, SEAT_MAX_WIDTH);
@@ -195,6 +215,7 @@ void TableScreen::_lay_out_table() {
     if (_vad && _info) _vad->set_top_limit(_top_right_corner().bottom() + 8);
     _fit_message();
     _resync_spots();
+    _follow_seat_room();
 }
 
 void TableScreen::_place_fixed() {
@@ -489,7 +510,9 @@ void TableScreen::_make_room_for_two_lines() {
 
 double TableScreen::_message_room() const {
     int n = _game ? _game->state.seat_count : 0;
-    if (!_middle || (n <= 2 && !result_showing() && !(_rulebook_panel && _rulebook_panel->isVisible()))) return 100000;
+    if (!_middle || (n <= 2 && !result_showing() && !(_rulebook_panel && _rulebook_panel->isVisible()) &&
+                     _bubble_rect().isEmpty()))
+        return 100000;
     auto [left, right] = _middle_span(_status_panel, !result_showing());
     double centre = size().width() / 2 + _middle_offset;
     double room = 2 * std::min(centre - left, right - centre) - 2 * MESSAGE_CLEARANCE;
@@ -528,6 +551,10 @@ std::pair<double, double> TableScreen::_span_beside(const QRectF& mid, bool with
         if (!view.top) beside(view.box);
     if (with_info) beside(_info);
     if (with_book) beside(_rulebook_panel);
+    // The mascot's open bubble, at the right, over the question otherwise.
+    if (QRectF bubble = _bubble_rect(); with_info && !bubble.isEmpty() && bubble.bottom() > mid.top() &&
+                                        bubble.top() < mid.bottom())
+        right = std::min(right, bubble.left());
     // The controls in the bottom corners, beside the hand.
     if (with_corners) {
         beside(_player_panel);
@@ -709,6 +736,10 @@ void TableScreen::_fit_middle() {
         // The info card counts where the message lies beside it, as for the message's room.
         double beside = _middle_span(_status_panel, !result_showing(), false).second;
         offset = std::max(0.0, std::round((book + beside) / 2 - w / 2));
+    } else if (QRectF bubble = _bubble_rect(); !bubble.isEmpty()) {
+        // Left of the mascot's open bubble, in the room between it and what lies left of the question.
+        auto [left, right] = _middle_span(_status_panel, !result_showing(), false);
+        if (right <= bubble.left()) offset = std::min(0.0, std::round((left + right) / 2 - w / 2));
     }
     _middle_offset = offset;
     const double centre = w / 2 + offset;
@@ -817,8 +848,9 @@ void TableScreen::_fit_middle() {
                                         std::max(slack + box->margins().top(), 0.0));
     }
     pushed = std::round(pushed);
-    if (box->margins().top() != pushed || box->margins().left() != 2 * offset) {
-        box->set_margins(QMarginsF(2 * offset, pushed, 0, 0));
+    const QMarginsF sides(std::max(2 * offset, 0.0), pushed, std::max(-2 * offset, 0.0), 0);
+    if (box->margins() != sides) {
+        box->set_margins(sides);
         _queue_layout();
     }
     if (scale != _trick_scale || gap != _trick_gap) {

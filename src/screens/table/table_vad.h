@@ -16,6 +16,8 @@ public:
     static constexpr double CORNER_X = 16;
     static constexpr double CORNER_Y = 149;
     static constexpr double BUBBLE_WIDTH = 320;
+    // The widest a speech that would rise over the info card makes the bubble.
+    static constexpr double WIDEST_BUBBLE = 440;
 
     VadAtTable();
     ~VadAtTable() override;
@@ -28,8 +30,11 @@ public:
     void say_learned(const std::string& section_title, const std::vector<Control*>& lit) override;
     void quiet() override;
     std::string bubble_text() const override;
+    QRectF bubble_rect() const override;
 
 private:
+    // A wider bubble, a line or two shorter, for a speech that would rise above the top limit.
+    void _keep_under_top();
     QPointer<Vad> _vad;
 };
 

@@ -18,6 +18,7 @@
 #include "screens/desk/desk_things.h"
 #include "screens/shell/cafe_view.h"
 #include "screens/shell/game_actions.h"
+#include "screens/shell/game_menu.h"
 #include "screens/shell/main_scene_fixture.h"
 #include "screens/layout_check.h"
 #include "screens/shell/walk.h"
@@ -136,6 +137,9 @@ protected:
         for (const std::string& what : met) faults.push_back(where + ": lit cells lie under " + what);
         desk->close();
         step(0.5);
+        // "Done" goes back to the table's menu, which holds the game: it closes too.
+        if (main->menu() && main->menu()->is_open()) main->menu()->close();
+        step(0.5);
     }
     // At the bare table the walk arrows; at the table, for three to six
     // seats, the table's buttons and seats, with "Your desk" open and not.
@@ -188,7 +192,8 @@ TEST_P(DeskClear, TheStartingDeskKeepsClearOfTheControls) {
 }
 
 // A thing shows at its base size on the base screen and smaller on the
-// narrow one, its used box's middle where the saved spot's middle falls on
+// narrow one (the neon desk smaller than the painting, to fit beside the
+// controls), its used box's middle where the saved spot's middle falls on
 // that screen, so a spot saved at one size means the same place at the other.
 TEST_P(DeskClear, ASavedSpotShowsAtTheMatchingPlaceOnEitherScreen) {
     const std::string key = look();
@@ -216,7 +221,10 @@ TEST_P(DeskClear, ASavedSpotShowsAtTheMatchingPlaceOnEitherScreen) {
     PictureBox* picture = nullptr;
     if (Control* layer = RoomDressing::props_layer(cafe())) picture = qobject_cast<PictureBox*>(layer->find_child(thing));
     ASSERT_NE(picture, nullptr);
-    const double scale = narrow() ? Desk::NARROW_SCALE : 1.0;
+    const double scale = Desk::scale_for(area, key, painted, screen);
+    if (!narrow()) EXPECT_EQ(scale, 1);
+    if (narrow()) EXPECT_LE(scale, Desk::thing_scale(screen, painted));
+    if (narrow() && key == "neon_cafe") EXPECT_LT(scale, Desk::thing_scale(screen, painted));
     QRectF base = Desk::box_at(*prop, spot, painted);
     QRectF shown = DeskThings::box_of(picture);
     QPointF middle(base.center().x() * screen.width() / Desk::BASE.width(),
@@ -269,6 +277,7 @@ TEST_P(DeskClear, ADraggedThingLandsOnALitCellClearOfTheControls) {
     }
     ASSERT_NE(prop, nullptr);
     Desk::Tops tops = Desk::tops_on(*area, painted, screen);
+    tops.scale = Desk::scale_for(area, key, painted, screen);
     std::optional<QPointF> goal;
     double farthest = -1;
     for (const QRectF& cell : desk->lit_cells())
@@ -277,7 +286,7 @@ TEST_P(DeskClear, ADraggedThingLandsOnALitCellClearOfTheControls) {
             QRectF box = Desk::box_at(*prop, {}, painted);
             QPointF spot = middle - box.center();
             if (!Desk::is_free(Desk::box_at(*prop, spot, painted), tops, others)) continue;
-            QPointF shown = desk->sheet()->mapToScene(Desk::shown_box(*prop, spot, screen, painted).center());
+            QPointF shown = desk->sheet()->mapToScene(Desk::shown_box(*prop, spot, screen, painted, tops.scale).center());
             double d = std::hypot(shown.x() - from.center().x(), shown.y() - from.center().y());
             if (d > farthest) farthest = d, goal = shown;
         }
@@ -301,6 +310,64 @@ TEST_P(DeskClear, ADraggedThingLandsOnALitCellClearOfTheControls) {
     QPointF middle = desk->sheet()->mapFromScene(landed.center());
     for (const QRectF& cell : desk->lit_cells()) on_lit = on_lit || Desk::space_on(cell, screen).contains(middle);
     EXPECT_TRUE(on_lit);
+}
+
+// In a prediction game the seats wrap to a fourth line once the totals pass
+// 10 ("total: 12 · predicted 2", in the neon look's type): the desk follows
+// the seats as they grow, every thing and lit cell clear of the taller seats.
+TEST_P(DeskClear, ThingsKeepClearOfAPredictionGamesTallSeats) {
+    // A seat of three lines stands 148 px high with its fan.
+    const double three_lines = 148;
+    double tallest = 0;
+    start(look(), size());
+    main->go_to_place("table");
+    step(1.0);
+    for (int seats : {4, 6}) {
+        const std::string at = "Oh Hell, " + std::to_string(seats) + " seats";
+        auto rules = template_named("Oh Hell");
+        rules->game_name = "Six At The Table With A Long Name";
+        for (auto& b : rules->setup) {
+            if (auto* p = dynamic_cast<PlayersBlock*>(b.get())) p->set("players", seats);
+            if (auto* d = dynamic_cast<DealBlock*>(b.get())) d->set("hand_size", std::min(10, 51 / seats));
+        }
+        main->rules = rules;
+        main->playtest();
+        table = main->table();
+        ASSERT_NE(table, nullptr) << at;
+        ASSERT_TRUE(run_until([&] { return table->awaits_you(); })) << at << ": " << table->status_text() << (tree.is_paused() ? " (paused)" : "");
+        step(0.5);
+        expect_clear(at + ", at the start", controls_of(table));
+        // Play on until a total has passed 10 and every seat has predicted.
+        auto past_ten = [&] {
+            TrickGame& g = *table->game();
+            bool past = false, predicted = true;
+            for (int seat = 0; seat < seats; ++seat) {
+                past = past || g.total(seat) > 10;
+                predicted = predicted && g.prediction(seat) != -1;
+            }
+            return past && predicted && table->awaits_you();
+        };
+        bool reached = run_until(
+            [&] {
+                if (past_ten()) return true;
+                if (table->result_showing() && action_says(0) && table->is_settled())
+                    press(table->action_button());
+                else
+                    play_your_turn();
+                return false;
+            },
+            1200);
+        ASSERT_TRUE(reached) << at << ": no total passed 10";
+        step(0.5);
+        tallest = std::max(tallest, table->tallest_seat());
+        const std::vector<Piece> over = controls_of(table);
+        expect_clear(at + ", totals past 10", over);
+        expect_lit_clear(at + ", totals past 10, Your desk", over);
+        main->back_to_editor();
+        table = nullptr;
+        step(0.5);
+    }
+    if (std::string(look()) == "neon_cafe") EXPECT_GT(tallest, three_lines + 10) << "no seat grew a line";
 }
 
 // A desk saved where the controls stand now (the spots the old desk gave

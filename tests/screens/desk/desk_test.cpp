@@ -570,12 +570,14 @@ TEST_F(DeskTest, ThingsAndLitCellsKeepClearOfTheShownScreensControls) {
     const QSizeF narrow(960, 560);
     Desk::controls_on = [](QSizeF) { return std::vector<QRectF>{{40, 300, 60, 60}, {0, 450, 200, 110}}; };
     Desk::Tops plain = Desk::tops(area, BASE_PAINTING);
-    EXPECT_EQ(Desk::tops_on(area, BASE_PAINTING, narrow).scale, Desk::NARROW_SCALE);
+    // At most the painting's own scale there, 560 / 720.
+    EXPECT_DOUBLE_EQ(Desk::tops_on(area, BASE_PAINTING, narrow).scale, 560.0 / 720);
     EXPECT_EQ(Desk::tops_on(area, BASE_PAINTING, Desk::BASE).scale, 1);
+    EXPECT_EQ(Desk::tops_on(area, BASE_PAINTING, Desk::WIDEST).scale, 1);
     // Drops, the last beside a thing standing there.
     const std::vector<std::pair<QPointF, std::vector<QRectF>>> drops{
         {{120, 400}, {}}, {{20, 560}, {}}, {{140, 420}, {}}, {{110, 470}, {{60, 470, 50, 50}}}};
-    for (double scale : {1.0, Desk::NARROW_SCALE}) {
+    for (double scale : {1.0, 0.45}) {
         SCOPED_TRACE("scale " + std::to_string(scale));
         Desk::Tops t = Desk::tops_on(area, BASE_PAINTING, narrow);
         t.scale = scale;

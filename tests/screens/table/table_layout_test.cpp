@@ -3,12 +3,11 @@
 // mid-trick, at the result and with the rulebook open, no pressable control is
 // covered and no text leaves its box or the window (the shared layout check),
 // and no trick card, seat, info card, message, button or feed line lies on
-// another. The
-// open rulebook lies on nothing of the table where the screen has room, and
-// on the short screen never on the hand, the message, a button, a trick card
-// or the name under it; its rules scroll to the last with the wheel and cards
-// are played beside it. Asked for
-// a bid, every answer button lies clear of the seats, their cards and the hand.
+// another. The open rulebook lies on nothing of the table where the screen
+// has room, and on the short screen never on the hand, the message, a button,
+// a trick card or the name under it; its rules scroll to the last with the
+// wheel and cards are played beside it. Asked for a bid, every answer button
+// lies clear of the seats, their cards and the hand.
 #include "screens/table/table_harness.h"
 
 #include <QImage>
@@ -411,8 +410,9 @@ TEST_P(TableAtEverySize, EveryBidAnswerLiesClearOfTheTable) {
 // The other rows of answers, through the same row as the bids: Euchre's
 // trump in both rounds, a card's ways (play it or place it), a rule gap's
 // answers and the pass button. At both sizes and in both looks the row lies
-// clear of the seats, their cards, the hand, the message and the info card,
-// every answer big enough to press, and the press is the engine's answer.
+// clear of the seats, their cards, the hand, the message and the info card
+// (and the mascot's bubble at a rule gap lies on none of them), every answer
+// big enough to press, and the press is the engine's answer.
 struct OtherRow {
     const char* name;
     std::shared_ptr<Ruleset> (*rules)();
@@ -548,7 +548,11 @@ TEST_P(OtherRowsAtEverySize, TheRowLiesClearOfTheTableAndItsPressIsTheAnswer) {
     auto buttons = table->choice_buttons();
     ASSERT_GE(buttons.size(), row().answers) << text::join(captions(), " / ");
     std::vector<std::string> wrong = layout_problems(window);
-    for (auto& o : overlaps(pieces_of(table)))
+    // The mascot's bubble at a rule gap lies on neither the question nor its answers.
+    std::vector<Piece> pieces = pieces_of(table);
+    if (TableMascot* mascot = table->mascot(); mascot && !mascot->bubble_rect().isEmpty())
+        pieces.push_back({"the mascot's bubble", mascot->widget()->mapRectToScene(mascot->bubble_rect())});
+    for (auto& o : overlaps(pieces))
         if (o.find("button \"") != std::string::npos || o.find("message") != std::string::npos ||
             o.find("info card") != std::string::npos)
             wrong.push_back(o);
@@ -752,4 +756,3 @@ INSTANTIATE_TEST_SUITE_P(Table, TableAtEverySize, ::testing::ValuesIn(every_tabl
 
 }  // namespace
 }  // namespace velloran::testing
-
