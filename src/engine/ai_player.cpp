@@ -36,19 +36,20 @@ public:
     Scratch(const Scratch&) = delete;
     Scratch& operator=(const Scratch&) = delete;
     void push_back(const T& v) {
-        if (_n < N && _data == _inline.data()) {
-            _inline[_n] = v;
-        } else {
-            if (_heap.empty()) _heap.assign(_inline.begin(), _inline.begin() + long(_n));
-            _heap.push_back(v);
-            _data = _heap.data();
-        }
-        ++_n;
+        if (_n < N && _data == _inline.data()) [[likely]]
+            _inline[_n++] = v;
+        else
+            _spill(v);
     }
     // `n` entries, each `v`.
     void fill(size_t n, const T& v) {
         clear();
-        for (size_t i = 0; i < n; ++i) push_back(v);
+        if (n <= N) {
+            std::fill_n(_inline.begin(), n, v);
+            _n = n;
+        } else {
+            for (size_t i = 0; i < n; ++i) push_back(v);
+        }
     }
     T& operator[](size_t i) { return _data[i]; }
     const T& operator[](size_t i) const { return _data[i]; }
@@ -61,6 +62,12 @@ public:
     }
 
 private:
+    [[gnu::noinline]] void _spill(const T& v) {
+        if (_heap.empty()) _heap.assign(_inline.begin(), _inline.begin() + long(_n));
+        _heap.push_back(v);
+        _data = _heap.data();
+        ++_n;
+    }
     std::array<T, N> _inline;
     std::vector<T> _heap;
     T* _data = _inline.data();
@@ -150,31 +157,38 @@ bool has_reinforce(const RuleBlock& b, int zone) {
 // The card questions of one call, each asked of the engine at most once.
 class CardFacts {
 public:
-    CardFacts(TrickGame& game, const Card* const* cards, size_t n) : _g(game), _cards(cards), _n(n) {
-        _strength.fill(n, INT_MIN);
-        _points.fill(n, INT_MIN);
-        _suit.fill(n, INT_MIN);
+    CardFacts(TrickGame& game, const Card* const* cards, size_t n) : _g(game), _read(game), _cards(cards), _n(n) {
+        _facts.fill(n, Facts{INT_MIN, INT_MIN, INT_MIN});
     }
     size_t size() const { return _n; }
     const Card& card(size_t i) const { return *_cards[i]; }
     int strength(size_t i) {
-        if (_strength[i] == INT_MIN) _strength[i] = _g.strength_of(*_cards[i]);
-        return _strength[i];
+        int v = _facts[i].strength;
+        return v != INT_MIN ? v : _ask_strength(i);
     }
     int points(size_t i) {
-        if (_points[i] == INT_MIN) _points[i] = _g.points_of(*_cards[i]);
-        return _points[i];
+        int& v = _facts[i].points;
+        if (v == INT_MIN) v = _g.points_of(*_cards[i]);
+        return v;
     }
     int suit(size_t i) {
-        if (_suit[i] == INT_MIN) _suit[i] = _g.suit_of(*_cards[i]);
-        return _suit[i];
+        int& v = _facts[i].suit;
+        if (v == INT_MIN) v = _g.suit_of(*_cards[i]);
+        return v;
     }
+    // What the memo holds, read straight.
+    TrickGame::MemoReader& reader() { return _read; }
 
 private:
+    [[gnu::noinline]] int _ask_strength(size_t i) { return _facts[i].strength = _read.strength(*_cards[i]); }
+    struct Facts {
+        int strength, points, suit;  // INT_MIN: not asked yet
+    };
     TrickGame& _g;
+    TrickGame::MemoReader _read;
     const Card* const* _cards;
     size_t _n;
-    Scratch<int> _strength, _points, _suit;
+    Scratch<Facts> _facts;
 };
 
 using Indices = Scratch<size_t>;
@@ -220,37 +234,86 @@ size_t lead_card(TrickGame& g, int seat, CardFacts& f, bool wants, bool dodges) 
     mark_seen(seen, g.state.zone_or_empty(TrickGame::PLAYED));
     mark_seen(seen, g.state.zone_or_empty(TrickGame::TURNED_UP));
     const DeckSpec& deck = g.rules_deck();
+    const int low = deck.low_rank, high = deck.high_rank;
+    // The ranks of each suit not seen, lowest first, with their ghosts' card indices.
+    struct Unseen {
+        bool made = false;
+        int count = 0;
+        std::array<int8_t, RANK_COLUMNS> rank;
+        std::array<int16_t, RANK_COLUMNS> index;
+    };
+    std::array<Unseen, SUIT_ROWS> unseen;
+    auto unseen_of = [&](int suit) -> const Unseen* {
+        if (suit < -1 || suit >= SUIT_ROWS - 1) return nullptr;
+        Unseen& u = unseen[size_t(suit + 1)];
+        if (!u.made) {
+            u.made = true;
+            for (int r = low; r <= high; ++r) {
+                int s = slot_of(suit, r);
+                if (s < 0 || seen[size_t(s)]) continue;
+                u.rank[size_t(u.count)] = int8_t(r);
+                u.index[size_t(u.count)] = int16_t(s);
+                ++u.count;
+            }
+        }
+        return &u;
+    };
 
-    TrickGame::BeatsReader reader(g);
+    TrickGame::MemoReader& reader = f.reader();
     size_t best = keep[0];
     int best_danger = -1;
     for (size_t k = 0; k < keep.size(); ++k) {
         size_t i = keep[k];
         int suit = f.suit(i);
-        int at = TrickGame::BeatsReader::index_of(f.card(i).suit, f.card(i).rank);
+        int at = TrickGame::MemoReader::index_of(f.card(i).suit, f.card(i).rank);
+        int held = reader.slot(at);  // the card's place in the memo
         int danger = 0;
-        for (int r = deck.low_rank; r <= deck.high_rank; ++r) {
-            // Stop once this card can no longer be the pick (asking more changes nothing):
-            // its danger only grows, and a tie goes to the weaker card.
-            if (best_danger >= 0) {
-                if (wants && (danger > best_danger || (danger == best_danger && f.strength(i) >= f.strength(best))))
-                    break;
-                int most = danger + (deck.high_rank - r + 1);
-                if (!wants && (most < best_danger || (most == best_danger && f.strength(i) >= f.strength(best))))
-                    break;
+        // Whether this card is at least as strong as the pick so far: asked when first needed.
+        int at_least = -1;
+        auto as_strong = [&] {
+            if (at_least < 0) at_least = f.strength(i) >= f.strength(best) ? 1 : 0;
+            return at_least != 0;
+        };
+        // Stop once this card can no longer be the pick (asking more changes nothing):
+        // its danger only grows, and a tie goes to the weaker card. That is looked at
+        // before each rank from `from` to `to` (danger the same meanwhile); this says
+        // whether one of those looks stops, asking the strengths only where one would.
+        auto stops = [&](int from, int to) {
+            if (wants) {
+                if (danger > best_danger) return true;
+                return danger == best_danger && as_strong();
             }
-            int s = slot_of(suit, r);
-            if (s < 0 || seen.test(size_t(s))) continue;
-            // The ghost's index is its slot.
-            int known = reader.known(s, at);
-            if (known >= 0 ? known != 0 : reader.asked(*ghost(suit, r), f.card(i))) ++danger;
+            // The most it can still reach falls by one a rank.
+            int most_from = danger + (high - from + 1), most_to = danger + (high - to + 1);
+            if (most_from < best_danger) return true;
+            if (most_to > best_danger) return false;
+            return as_strong() || most_to < best_danger;
+        };
+        const Unseen* u = unseen_of(suit);
+        int from = low;
+        bool stopped = false;
+        for (int n = 0; u && n < u->count; ++n) {
+            int r = u->rank[size_t(n)];
+            if (best_danger >= 0 && stops(from, r)) {
+                stopped = true;
+                break;
+            }
+            int ghost_held = reader.slot(u->index[size_t(n)]);
+            int known = ghost_held >= 0 && held >= 0 ? reader.known_slots(ghost_held, held) : -1;
+            if (known < 0) {
+                known = reader.asked(*ghost(suit, r), f.card(i)) ? 1 : 0;
+                held = reader.slot(at);
+            }
+            danger += known;
+            from = r + 1;
         }
+        if (!stopped && best_danger >= 0 && from <= high) stops(from, high);
         if (best_danger < 0) {
             best_danger = danger;
             continue;
         }
         bool better = wants ? danger < best_danger : danger > best_danger;
-        if (better || (danger == best_danger && f.strength(i) < f.strength(best))) {
+        if (better || (danger == best_danger && !as_strong())) {
             best = i;
             best_danger = danger;
         }
@@ -263,8 +326,13 @@ size_t follow_card(TrickGame& g, int seat, CardFacts& f, bool wants, bool dodges
     Play win = g.winning_play(plays);
     const Card& winning = *win.card;
     Scratch<uint8_t> beat;
-    TrickGame::BeatsReader reader(g);
-    for (size_t i = 0; i < f.size(); ++i) beat.push_back(reader.beats(f.card(i), winning, &plays) ? 1 : 0);
+    TrickGame::MemoReader& reader = f.reader();
+    int winning_at = TrickGame::MemoReader::index_of(winning.suit, winning.rank);
+    for (size_t i = 0; i < f.size(); ++i) {
+        const Card& c = f.card(i);
+        int known = reader.known(TrickGame::MemoReader::index_of(c.suit, c.rank), winning_at);
+        beat.push_back(known >= 0 ? uint8_t(known) : reader.asked(c, winning, &plays) ? 1 : 0);
+    }
 
     // A teammate holds the trick: play under it, keeping trumps.
     if (wants && win.seat != seat && g.team_of(win.seat) == g.team_of(seat)) {

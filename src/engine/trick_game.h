@@ -388,29 +388,77 @@ public:
     std::shared_ptr<CardMemo> card_memo() const { return _memo_owner; }
     void share_card_memo(std::shared_ptr<CardMemo> memo);
 
-    // `beats` asked many times over while the game stands still (a computer
-    // player weighing its cards): a remembered answer is read straight from
-    // the memo, counted as `beats` counts it, and anything else is asked.
-    class BeatsReader {
+    // Card questions asked many times over while the game stands still (a
+    // computer player weighing its cards): a remembered answer is read
+    // straight from the memo, counted as asking counts it, and anything else
+    // is asked. It holds while the game stands still (answers learned
+    // meanwhile are read as they come; a new hand, trump settled or a rule
+    // learned wants a new reader).
+    class MemoReader {
     public:
-        explicit BeatsReader(TrickGame& game) : _g(game) {}
+        explicit MemoReader(TrickGame& game) : _g(game), _slots(game._memo->slot_of.data()) {}
         bool beats(const Card& challenger, const Card& card, const std::vector<Play>* plays = nullptr) {
             int v = known(card_index(challenger), card_index(card));
             return v >= 0 ? v != 0 : asked(challenger, card, plays);
         }
         // By the cards' indices ((suit + 1) * 32 + rank): 1 or 0 when the memo
         // holds the answer, -1 when it must be asked.
-        int known(int challenger, int card);
+        int known(int challenger, int card) {
+            int sc = slot(challenger), sd = slot(card);
+            return sc < 0 || sd < 0 ? -1 : known_slots(sc, sd);
+        }
+        // The same by the cards' memo slots (see `slot`), both >= 0.
+        int known_slots(int challenger, int card) {
+            // What `beats` reads before asking, in the same order.
+            if (!_fetched) {
+                if (!_g._index_built || !_g._permanent[ASK_BEATS]) return -1;
+                _fetch();
+            }
+            if (!_beats_kept) return -1;
+            size_t side = _bank->side;  // grows as the engine learns
+            if (size_t(challenger) >= side || size_t(card) >= side) return -1;
+            size_t at = size_t(challenger) * side + size_t(card);
+            int8_t k = _bank->beats[at];
+            if (k < 0) return -1;
+            if (_replay) _replay_beats(at);
+            return k & 1;
+        }
+        // A card index's slot in the memo, -1 while it has none (until asked).
+        int slot(int index) const { return index < 0 ? -1 : _slots[size_t(index)]; }
         // Asked of the engine, which may learn or remember something meanwhile.
         bool asked(const Card& challenger, const Card& card, const std::vector<Play>* plays = nullptr) {
             _fetched = false;
             return _g.beats(challenger, card, plays);
         }
+        int strength(const Card& card, const std::vector<Play>* plays = nullptr) {
+            // What `strength_of` reads before asking, in the same order.
+            if (_g._index_built && _g._index[ASK_STRENGTH].empty()) return card.rank;
+            if (_g._index_built && _g._permanent[ASK_STRENGTH]) {
+                int s = slot(card_index(card));
+                if (s >= 0) {
+                    if (!_fetched) _fetch();
+                    if (_bank) {
+                        int v = _bank->cards[CardMemo::STRENGTH][size_t(s)];
+                        if (v != INT32_MIN) {
+                            if (_replay) _replay_card(CardMemo::STRENGTH, size_t(s));
+                            return v;
+                        }
+                    }
+                }
+            }
+            _fetched = false;
+            return _g.strength_of(card, plays);
+        }
         static int index_of(int suit, int rank) { return TrickGame::index_of(suit, rank); }
 
     private:
+        void _fetch();
+        void _replay_beats(size_t at);
+        void _replay_card(CardMemo::Table table, size_t slot);
         TrickGame& _g;
-        bool _fetched = false;  // `_bank` is the one `beats` would read now
+        const int16_t* _slots;
+        bool _fetched = false;  // `_bank` is the one the engine would read now
+        bool _beats_kept = false;  // and beats answers are remembered in it
         bool _replay = false;
         CardMemo::Bank* _bank = nullptr;
     };
@@ -899,22 +947,19 @@ inline bool TrickGame::beats(const Card& challenger, const Card& card, const std
     return _beats_asked(challenger, card, plays);
 }
 
-inline int TrickGame::BeatsReader::known(int challenger, int card) {
-    // What `beats` reads before asking, in the same order.
-    if (!_g._index_built || !_g._permanent[ASK_BEATS] || challenger < 0 || card < 0) return -1;
-    int sc = _g._memo->slot_of[size_t(challenger)], sd = _g._memo->slot_of[size_t(card)];
-    if (sc < 0 || sd < 0) return -1;
-    if (!_fetched) {
-        _bank = _g._memo_bank();
-        _replay = _g.counts_gaps && _g._counting_now();
-        _fetched = true;
-    }
-    if (!_bank || size_t(sc) >= _bank->side || size_t(sd) >= _bank->side) return -1;
-    size_t at = _bank->at(sc, sd);
-    int8_t k = _bank->beats[at];
-    if (k < 0) return -1;
-    if (_replay) _g._memo->traces[_bank->beats_trace[at]].replay();
-    return k & 1;
+inline void TrickGame::MemoReader::_fetch() {
+    // Called only where the engine would look for the bank itself.
+    _bank = _g._memo_bank();
+    // Whether the memo holds beats answers changes only when something is asked.
+    _beats_kept = _bank && _g._index_built && _g._permanent[ASK_BEATS];
+    _replay = _g.counts_gaps && _g._counting_now();
+    _fetched = true;
+}
+
+inline void TrickGame::MemoReader::_replay_beats(size_t at) { _g._memo->traces[_bank->beats_trace[at]].replay(); }
+
+inline void TrickGame::MemoReader::_replay_card(CardMemo::Table table, size_t slot) {
+    _g._memo->traces[_bank->card_trace[table][slot]].replay();
 }
 
 template <class T, class F>

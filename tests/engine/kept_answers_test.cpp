@@ -132,7 +132,7 @@ TEST(KeptAnswers, RememberedCardAnswersCountAgainInACountingGame) {
     }
 }
 
-TEST(KeptAnswers, ABeatsReaderSaysAndCountsWhatAskingBeatsDoes) {
+TEST(KeptAnswers, AMemoReaderSaysAndCountsWhatAskingDoes) {
     // Each case's blocks are made twice over, so that each engine counts on blocks of its own.
     struct Case {
         const char* name;
@@ -200,11 +200,13 @@ TEST(KeptAnswers, ABeatsReaderSaysAndCountsWhatAskingBeatsDoes) {
                         for (RuleBlock* b : blocks[i]) b->decision_counts = &tallies[i];
                 }
                 TrickGame& asked = *games[0];
-                TrickGame::BeatsReader reader(*games[1]);
+                TrickGame::MemoReader reader(*games[1]);
                 for (int pass = 0; pass < 2; ++pass)
-                    for (const CardPtr& a : cards)
+                    for (const CardPtr& a : cards) {
+                        ASSERT_EQ(reader.strength(*a), asked.strength_of(*a)) << a->text();
                         for (const CardPtr& b : cards)
                             ASSERT_EQ(reader.beats(*a, *b), asked.beats(*a, *b)) << a->text() << " on " << b->text();
+                    }
                 int total = 0;
                 for (size_t i = 0; i < blocks[0].size(); ++i) {
                     int n0 = tallies[0].count(blocks[0][i]) ? tallies[0][blocks[0][i]] : 0;

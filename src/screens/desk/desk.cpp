@@ -113,8 +113,12 @@ bool Desk::is_free(const QRectF& full, const Tops& tops, const std::vector<QRect
             if (overlap(s, o)) return false;
         return true;
     }
-    // On a shown screen things keep clear of one another as they show there.
+    // On a shown screen a thing shows whole, and things keep clear of one
+    // another as they show there.
     QRectF shown = item_on(s, tops.screen);
+    if (shown.left() < 0 || shown.top() < 0 || shown.right() > tops.screen.width() ||
+        shown.bottom() > tops.screen.height())
+        return false;
     for (const QRectF& o : others)
         if (overlap(shown, item_on(at_scale(o, tops.scale), tops.screen))) return false;
     for (const QRectF& c : tops.controls)
@@ -203,6 +207,11 @@ std::vector<std::pair<double, double>> Desk::row_ranges(double full_y, double fu
         std::vector<QRectF> shown = tops.controls;
         for (const QRectF& o : others) shown.push_back(item_on(at_scale(o, tops.scale), tops.screen));
         const double sx = tops.screen.width() / BASE.width(), sy = tops.screen.height() / BASE.height();
+        // Whole on the screen.
+        const double shown_top = (y + h / 2) * sy - inner_h / 2;
+        if (shown_top < 0 || shown_top + inner_h > tops.screen.height()) return {};
+        cut_between(-std::numeric_limits<double>::infinity(), (inner_w / 2) / sx - w / 2);
+        cut_between((tops.screen.width() - inner_w / 2) / sx - w / 2, std::numeric_limits<double>::infinity());
         for (const QRectF& c : shown) {
             double shown_top = (y + h / 2) * sy - inner_h / 2;
             if (!(shown_top < c.bottom() && shown_top + inner_h > c.top())) continue;

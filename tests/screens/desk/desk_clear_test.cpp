@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "engine/blocks/setup_blocks.h"
+#include "engine/game_state.h"
 #include "kit/look/room_dressing.h"
 #include "screens/desk/cabinet.h"
 #include "screens/desk/desk.h"
@@ -115,6 +116,10 @@ protected:
         return out;
     }
     void expect_clear(const std::string& where, const std::vector<Piece>& over) {
+        const QRectF screen = cafe()->mapRectToScene(QRectF(QPointF(0, 0), cafe()->size()));
+        for (const Piece& t : things())
+            if (!screen.contains(t.rect.adjusted(0.5, 0.5, -0.5, -0.5)))
+                faults.push_back(where + ": " + t.what + " runs off the screen");
         for (const Piece& t : things())
             for (const Piece& c : over)
                 if (meet(t.rect, c.rect)) faults.push_back(where + ": " + text_of(t, c));
@@ -316,9 +321,15 @@ TEST_P(DeskClear, ADraggedThingLandsOnALitCellClearOfTheControls) {
 // 10 ("total: 12 · predicted 2", in the neon look's type): the desk follows
 // the seats as they grow, every thing and lit cell clear of the taller seats.
 TEST_P(DeskClear, ThingsKeepClearOfAPredictionGamesTallSeats) {
+    static constexpr uint64_t DEALS_SEED = 28;
     // A seat of three lines stands 148 px high with its fan.
     const double three_lines = 148;
     double tallest = 0;
+    // The same deals every run, whose totals wrap a neon seat.
+    struct SeededDeals {
+        SeededDeals() { GameState::dice_for_checks = Rng(DEALS_SEED); }
+        ~SeededDeals() { GameState::dice_for_checks.reset(); }
+    } seeded;
     start(look(), size());
     main->go_to_place("table");
     step(1.0);

@@ -576,7 +576,7 @@ TEST_F(DeskTest, ThingsAndLitCellsKeepClearOfTheShownScreensControls) {
     EXPECT_EQ(Desk::tops_on(area, BASE_PAINTING, Desk::WIDEST).scale, 1);
     // Drops, the last beside a thing standing there.
     const std::vector<std::pair<QPointF, std::vector<QRectF>>> drops{
-        {{120, 400}, {}}, {{20, 560}, {}}, {{140, 420}, {}}, {{110, 470}, {{60, 470, 50, 50}}}};
+        {{120, 400}, {}}, {{20, 560}, {}}, {{140, 420}, {}}, {{110, 470}, {{60, 470, 50, 50}}}, {{0, 520}, {}}};
     for (double scale : {1.0, 0.45}) {
         SCOPED_TRACE("scale " + std::to_string(scale));
         Desk::Tops t = Desk::tops_on(area, BASE_PAINTING, narrow);
@@ -601,8 +601,10 @@ TEST_F(DeskTest, ThingsAndLitCellsKeepClearOfTheShownScreensControls) {
                     EXPECT_FALSE(Desk::is_free(b, t, standing))
                         << from.x() << ", " << from.y() << " moved by " << dx << ", " << dy;
                 }
-            // As shown, it keeps clear of the controls and the thing standing there.
+            // As shown, it lies whole on the screen, clear of the controls and the thing standing there.
             QRectF shown = Desk::item_on(Desk::at_scale(Desk::box_at(*box, *got, BASE_PAINTING), scale), narrow);
+            EXPECT_TRUE(QRectF(QPointF(0, 0), narrow).contains(shown.adjusted(0.3, 0.3, -0.3, -0.3)))
+                << from.x() << ", " << from.y();
             for (QRectF other : t.controls) EXPECT_FALSE(Desk::overlap(shown.adjusted(0.3, 0.3, -0.3, -0.3), other));
             for (QRectF other : standing)
                 EXPECT_FALSE(Desk::overlap(shown.adjusted(0.3, 0.3, -0.3, -0.3),
