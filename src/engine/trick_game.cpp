@@ -8,6 +8,7 @@
 
 #include "engine/rule_enums.h"
 #include "engine/seats.h"
+#include "engine/thread_store.h"
 
 namespace velloran {
 
@@ -63,16 +64,8 @@ namespace {
 struct LeftDeal {
     CardList cards;
     std::vector<std::array<CardPtr, 8>> forms;
-    ~LeftDeal();
 };
-// Trivially destroyed, so an engine that outlives the store can still ask.
-thread_local constinit bool left_deal_gone = false;
-LeftDeal::~LeftDeal() { left_deal_gone = true; }
-LeftDeal* left_deal() {
-    if (left_deal_gone) return nullptr;
-    static thread_local LeftDeal deal;
-    return &deal;
-}
+LeftDeal* left_deal() { return ThreadStore<LeftDeal>::get(); }
 }  // namespace
 
 TrickGame::~TrickGame() {
