@@ -8,6 +8,7 @@
 
 #include "engine/rule_enums.h"
 #include "engine/seats.h"
+#include "engine/thread_store.h"
 
 namespace velloran {
 
@@ -56,7 +57,25 @@ TrickGame::TrickGame(const TrickGame& o, CopyTag) : rules(o.rules), state(o.stat
     _placements_made = o._placements_made;
 }
 
-TrickGame::~TrickGame() { _return_stored_memo(); }
+namespace {
+// The last deal of an engine that ended on this thread, with its cards'
+// colour forms: the next engine deals those cards again (when nothing else
+// holds them) instead of making new ones.
+struct LeftDeal {
+    CardList cards;
+    std::vector<std::array<CardPtr, 8>> forms;
+};
+LeftDeal* left_deal() { return ThreadStore<LeftDeal>::get(); }
+}  // namespace
+
+TrickGame::~TrickGame() {
+    _return_stored_memo();
+    if (_last_deal.empty()) return;
+    if (LeftDeal* left = left_deal()) {
+        left->cards = std::move(_last_deal);
+        left->forms = std::move(_dealt_forms);
+    }
+}
 
 std::unique_ptr<TrickGame> TrickGame::copy() const { return std::unique_ptr<TrickGame>(new TrickGame(*this, CopyTag{})); }
 
@@ -934,6 +953,13 @@ CardList TrickGame::_new_deck(const DeckSpec& spec) {
     CardList cards;
     cards.reserve(spec.declared ? size_t(std::max<int>(spec.high_rank, 0) * std::max<int>(spec.copies, 0))
                                 : Card::STANDARD_SUITS.size() * size_t(std::max<int>(15 - spec.low_rank, 0)));
+    LeftDeal* left = _last_deal.empty() ? left_deal() : nullptr;
+    if (left && !left->cards.empty()) {
+        _last_deal = std::move(left->cards);
+        _dealt_forms = std::move(left->forms);
+        left->cards.clear();
+        left->forms.clear();
+    }
     _dealt_forms.resize(std::min(_dealt_forms.size(), _last_deal.size()));
     auto take = [&](int suit, int rank) {
         size_t i = cards.size();

@@ -847,7 +847,8 @@ private:
     std::vector<std::vector<Play>> _spare_tricks;
     // The cards of the last deal, in the deck's own order: a card that nothing
     // but this list holds any more is dealt again instead of a new one (no
-    // one can tell the two apart).
+    // one can tell the two apart). An engine that ends leaves it to the next
+    // one made on its thread.
     CardList _last_deal;
     // The colour forms of each card of `_last_deal`, by its place there.
     std::vector<std::array<CardPtr, 8>> _dealt_forms;

@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "engine/trick_game.h"
+#include "engine/thread_store.h"
 
 namespace velloran {
 
@@ -93,16 +94,8 @@ namespace {
 struct MemoStore {
     static constexpr size_t MOST = 32;
     std::unordered_map<std::string, std::shared_ptr<TrickGame::CardMemo>> memos;
-    ~MemoStore();
 };
-// Trivially destroyed, so an engine that outlives the store can still ask.
-thread_local constinit bool memo_store_gone = false;
-MemoStore::~MemoStore() { memo_store_gone = true; }
-MemoStore* memo_store() {
-    if (memo_store_gone) return nullptr;
-    static thread_local MemoStore store;
-    return &store;
-}
+MemoStore* memo_store() { return ThreadStore<MemoStore>::get(); }
 }  // namespace
 
 std::string TrickGame::_memo_store_key() const {

@@ -445,6 +445,26 @@ TEST(KeptAnswers, ACardHeldOutsideTheGameIsNeverDealtAgain) {
     }
 }
 
+namespace {
+// A seat's colour forms read as the forms new number cards would give, and
+// neither the held form nor the held card is among them.
+void expect_new_forms(TrickGame& g, int seat, const CardPtr& held, const Card* held_card) {
+    const CardList& hand = g.hand_of(seat);
+    const CardList forms = g.forms_of(seat);
+    ASSERT_EQ(forms.size(), hand.size() * 4);
+    for (size_t i = 0; i < forms.size(); ++i) {
+        const CardPtr& card = hand[i / 4];
+        int colour = Card::COLORS[i % 4];
+        EXPECT_NE(card.get(), held_card);
+        EXPECT_NE(forms[i], held);
+        EXPECT_EQ(forms[i]->source, card);
+        EXPECT_EQ(forms[i]->suit, colour);
+        EXPECT_EQ(forms[i]->rank, card->rank);
+        EXPECT_EQ(forms[i]->text(), std::string(Card::SUIT_SYMBOLS[size_t(colour)]) + " " + std::to_string(card->rank));
+    }
+}
+}  // namespace
+
 TEST(KeptAnswers, ColourFormsOfACardDealtAgainReadAsNewOnesAndNeverAHeldOne) {
     // A number card dealt again keeps its colour forms: they must read as the
     // forms a new card would give, and a form or card held from an earlier
@@ -465,23 +485,40 @@ TEST(KeptAnswers, ColourFormsOfACardDealtAgainReadAsNewOnesAndNeverAHeldOne) {
         for (int hand = 0; hand < 4; ++hand) {
             g.start_hand(true);
             for (int s = 0; s < 2; ++s) {
-                const CardList& hand_cards = g.hand_of(s);
                 const CardList forms = g.forms_of(s);
-                ASSERT_EQ(forms.size(), hand_cards.size() * 4);
-                for (size_t i = 0; i < forms.size(); ++i) {
-                    const CardPtr& card = hand_cards[i / 4];
-                    int colour = Card::COLORS[i % 4];
-                    EXPECT_NE(card.get(), held_card);
-                    EXPECT_NE(forms[i], held);
-                    EXPECT_EQ(forms[i]->source, card);
-                    EXPECT_EQ(forms[i]->suit, colour);
-                    EXPECT_EQ(forms[i]->rank, card->rank);
-                    EXPECT_EQ(forms[i]->text(), std::string(Card::SUIT_SYMBOLS[size_t(colour)]) + " " +
-                                                    std::to_string(card->rank));
-                }
+                expect_new_forms(g, s, held, held_card);
                 // Asked again in the same hand: the same form objects.
                 EXPECT_EQ(g.forms_of(s), forms);
             }
+        }
+        EXPECT_EQ(held->in_hand(), held_card);
+    }
+}
+
+TEST(KeptAnswers, AnEngineThatEndsLeavesTheNextOnlyCardsNothingHolds) {
+    // The next engine on this thread deals the last one's cards again: a card
+    // or form held from the ended engine must never come back, and the
+    // forms must read as new ones.
+    struct Case {
+        const char* name;
+        bool hold_form;  // else a hand's card itself is held
+    };
+    for (const Case& k : {Case{"one colour form held", true}, Case{"the number card held", false}}) {
+        SCOPED_TRACE(k.name);
+        BlockPtr deck = block("NumberDeckBlock", {{"highest", 5}, {"copies", 2}});
+        ASSERT_TRUE(deck);
+        auto rules = rules_of({deck, block("DealBlock", {{"hand_size", 5}}), block("HighLowBlock")});
+        CardPtr held;
+        {
+            TrickGame ended(rules, -1, 5);
+            ended.start_hand();
+            held = k.hold_form ? ended.forms_of(1)[9] : ended.hand_of(1)[3];
+        }
+        const Card* held_card = held->in_hand();
+        for (int engine = 0; engine < 3; ++engine) {
+            TrickGame g(rules, -1, 5);
+            g.start_hand();
+            for (int s = 0; s < 2; ++s) expect_new_forms(g, s, held, held_card);
         }
         EXPECT_EQ(held->in_hand(), held_card);
     }

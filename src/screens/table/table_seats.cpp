@@ -56,6 +56,19 @@ QRectF felt_on(double w, double h) {
 
 bool finite(QSizeF s) { return std::isfinite(s.width()) && std::isfinite(s.height()) && s.width() > 0 && s.height() > 0; }
 
+// How far a row of half width `half`, centred at `centre`, moves to lie within
+// left..right; a row wider than that room is centred in it.
+double shift_into(double centre, double half, double left, double right) {
+    double middle = centre;
+    if (2 * half >= right - left)
+        middle = (left + right) / 2;
+    else if (middle - half < left)
+        middle = left + half;
+    else if (middle + half > right)
+        middle = right - half;
+    return std::round(middle - centre);
+}
+
 }  // namespace
 
 bool TableScreen::_laid_out() const { return finite(size()); }
@@ -687,14 +700,7 @@ void TableScreen::_fit_choice_row() {
     // Off the middle when the room beside the seats is not centred.
     // The stack is centred right of an open rulebook already: the shift is from its middle.
     const double centre = size().width() / 2 + _middle_offset;
-    double half = _choice_row->content_minimum().width() / 2, middle = centre;
-    if (2 * half >= right - left)
-        middle = (left + right) / 2;
-    else if (middle - half < left)
-        middle = left + half;
-    else if (middle + half > right)
-        middle = right - half;
-    double shift = std::round(middle - centre);
+    double shift = shift_into(centre, _choice_row->content_minimum().width() / 2, left, right);
     if (shift != _choice_shift) {
         _choice_shift = shift;
         _shift_choice_row();
@@ -817,14 +823,7 @@ void TableScreen::_fit_middle() {
         _trick_area->set_line_width(line_width);
         _queue_layout();
     }
-    double half = row_width() / 2, middle = centre;
-    if (2 * half >= room)
-        middle = (left + right) / 2;
-    else if (middle - half < left)
-        middle = left + half;
-    else if (middle + half > right)
-        middle = right - half;
-    double shift = std::round(middle - centre);
+    double shift = shift_into(centre, row_width() / 2, left, right);
     if (shift != _trick_shift) {
         _trick_shift = shift;
         _shift_trick_row();
