@@ -94,6 +94,8 @@ public:
     static constexpr double ARC_HEIGHT = 18.0;
     // Most time a frame spends drawing pictures (or making card controls) ahead, once it has made one.
     static constexpr double AHEAD_SECONDS = 0.001;
+    // Cards in flight that still leave a frame room for one picture drawn ahead.
+    static constexpr int FEW_IN_FLIGHT = 4;
     // Dressing
     static constexpr double GLOW_SECONDS = 1.4;
     static constexpr QPointF TOP_LEFT{24, 24};
@@ -121,6 +123,8 @@ public:
     static inline Timings* timings_for_checks = nullptr;
     // Off: no card control is made ahead, each is made when a row wants it (for comparisons).
     static inline bool makes_cards_ahead = true;
+    // Off: every flight's picture is drawn when it takes off (for comparisons).
+    static inline bool draws_pictures_ahead = true;
     // Desk props under a point of the screen, and a click on one (the desk's
     // own hit test and click dispatch); unset: no desk things.
     static std::function<Control*(QPointF screen_point, Control* table, const TableSkin& look)> desk_thing_at;
@@ -547,6 +551,7 @@ private:
     std::deque<std::string> _sounds_asked;
     std::vector<QPointer<Control>> _stand_ins;
     std::deque<std::pair<CardPtr, CardMarks>> _pictures_ahead;
+    bool _passes_cards = false;  // a deal of this game began with a pass
     std::multimap<std::string, std::unique_ptr<CardView>> _spare_cards;  // by face key
     std::deque<std::pair<CardPtr, bool>> _spares_ahead;  // card, face up
 
