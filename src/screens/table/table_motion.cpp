@@ -517,11 +517,12 @@ void TableScreen::_queue_pictures_ahead() {
         if (!hands[size_t(s)].empty()) _pictures_ahead.emplace_back(hands[size_t(s)].front(), in_play(s));
     // Before a pass: the player's cards turn as they leave, and those of the
     // seat passing to the player arrive marked.
+    CardMarks got;
+    got.received = _skin->setup_color;
+    got.playable = false;
     if (_game->state.phase == "pass") {
+        _passes_cards = true;
         add(hands[YOU], {});
-        CardMarks got;
-        got.received = _skin->setup_color;
-        got.playable = false;
         if (int from = _game->pass_source(YOU); from > YOU && from < n) add(_game->hand_of(from), got);
     }
     // The rest of the player's cards close up after each play, while they may not be played.
@@ -547,19 +548,31 @@ void TableScreen::_queue_pictures_ahead() {
         marks.playable = playable;
         add(Deck::from_spec(_rules->deck()).cards, marks);
     }
+    // The next pass comes right after its deal lands, with no time between
+    // to draw the cards it turns and brings.
+    if (_passes_cards) {
+        CardList deck = Deck::from_spec(_rules->deck()).cards;
+        add(deck, {});
+        add(deck, got);
+    }
 }
 
 void TableScreen::_draw_pictures_ahead() {
-    if (_motion_pending || !_in_flight.empty() || !_game || !_skin->moves()) return;
+    if (_motion_pending || !_game || !_skin->moves()) return;
+    // While a few cards fly, one picture a frame: a player who answers at
+    // once leaves no quiet frames between a pass or a play and the next.
+    bool flying = !_in_flight.empty();
+    if (int(_in_flight.size()) > FEW_IN_FLIGHT) return;
+    if (!draws_pictures_ahead) _pictures_ahead.clear();
     // The card controls for the next rows once every picture is drawn.
     if (_pictures_ahead.empty()) {
-        _make_spare_cards(AHEAD_SECONDS);
+        if (!flying) _make_spare_cards(AHEAD_SECONDS);
         return;
     }
     QElapsedTimer timer;
     timer.start();
     bool drew = false;
-    while (!_pictures_ahead.empty() && (!drew || double(timer.nsecsElapsed()) / 1e9 < AHEAD_SECONDS)) {
+    while (!_pictures_ahead.empty() && (!drew || (!flying && double(timer.nsecsElapsed()) / 1e9 < AHEAD_SECONDS))) {
         auto [card, marks] = _pictures_ahead.front();
         _pictures_ahead.pop_front();
         StampRecord stamp = StampSticker::for_card(*card->in_hand(), _rules.get());
@@ -602,6 +615,8 @@ void TableScreen::_fly(const Spot& card_spot, CardView* view, std::vector<Spot> 
     if (view) {
         view->set_opacity(0);
         view->remove_meta(ARRIVING);
+        flight.lands_on = view;
+        flight.lands_on_from = _in_table(view->parent_control(), view->position());
     }
     _place_ghosts(flight, stops[0], stops[1], 0, fade);
     static int next_id = 0;
@@ -617,9 +632,15 @@ void TableScreen::_fly(const Spot& card_spot, CardView* view, std::vector<Spot> 
     for (size_t leg = 0; leg + 1 < stops.size(); ++leg) {
         if (leg > 0) t->interval(Motion::seconds(REST_SECONDS));
         Spot a = stops[leg], b = stops[leg + 1];
-        t->method([this, key, a, b, fade](double v) {
+        const bool last = leg + 2 == stops.size();
+        t->method([this, key, a, b, fade, last](double v) {
               auto it = _in_flight.find(key);
-              if (it != _in_flight.end()) _place_ghosts(it->second, a, b, v, fade);
+              if (it == _in_flight.end()) return;
+              // The table may lay out again under a flight (the info card
+              // fits its name): the card still lands where its place is now.
+              Spot to = b;
+              if (last) to.pos += _landing_drift(it->second);
+              _place_ghosts(it->second, a, to, v, fade);
           }, 0.0, 1.0, Motion::seconds(FLIGHT_SECONDS))
             .trans(Trans::CUBIC)
             .ease(Ease::OUT);
@@ -630,6 +651,11 @@ void TableScreen::_fly(const Spot& card_spot, CardView* view, std::vector<Spot> 
         if (destination) destination->set_opacity(1);
         auto it = _in_flight.find(key);
         if (it == _in_flight.end() || it->second.animation_id != id) return;
+        // The record follows a place that moved under the flight, so the
+        // next pass doesn't fly the card back from where it was.
+        if (QPointF drift = _landing_drift(it->second); !drift.isNull())
+            for (Spot& s : _spots)
+                if (s.view == destination) s.pos += drift;
         for (auto& g : it->second.ghosts)
             if (g) {
                 g->hide();
@@ -649,6 +675,12 @@ void TableScreen::_fly(const Spot& card_spot, CardView* view, std::vector<Spot> 
         _in_flight.erase(old);
     }
     _in_flight[key] = std::move(flight);
+}
+
+QPointF TableScreen::_landing_drift(const Flight& flight) const {
+    const CardView* v = flight.lands_on;
+    if (!v || v->is_queued_for_deletion() || !v->parent_control()) return {};
+    return _in_table(v->parent_control(), v->position()) - flight.lands_on_from;
 }
 
 void TableScreen::_place_ghosts(Flight& flight, const Spot& a, const Spot& b, double t, bool fade) {

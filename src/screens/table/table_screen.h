@@ -96,6 +96,8 @@ public:
     static constexpr double ARC_HEIGHT = 18.0;
     // Most time a frame spends drawing pictures (or making card controls) ahead, once it has made one.
     static constexpr double AHEAD_SECONDS = 0.001;
+    // Cards in flight that still leave a frame room for one picture drawn ahead.
+    static constexpr int FEW_IN_FLIGHT = 4;
     // Dressing
     static constexpr double GLOW_SECONDS = 1.4;
     static constexpr QPointF TOP_LEFT{24, 24};
@@ -123,6 +125,8 @@ public:
     static inline Timings* timings_for_checks = nullptr;
     // Off: no card control is made ahead, each is made when a row wants it (for comparisons).
     static inline bool makes_cards_ahead = true;
+    // Off: every flight's picture is drawn when it takes off (for comparisons).
+    static inline bool draws_pictures_ahead = true;
     // Desk props under a point of the screen, and a click on one (the desk's
     // own hit test and click dispatch); unset: no desk things.
     static std::function<Control*(QPointF screen_point, Control* table, const TableSkin& look)> desk_thing_at;
@@ -267,6 +271,10 @@ private:
         bool took_off = false;
         // Where the front copy is now.
         Spot now;
+        // The card it lands on and where that stood at take-off: a box that
+        // moves meanwhile takes the landing along.
+        QPointer<CardView> lands_on;
+        QPointF lands_on_from;
     };
 
     // ---- Setup and scene (table_screen.cpp, table_scene.cpp) ----
@@ -428,6 +436,8 @@ private:
     void _fly(const Spot& card_spot, CardView* view, std::vector<Spot> stops, double delay, Control* look = nullptr,
               bool fade = false, const std::string& takes_off_with = "", const std::string& lands_with = "");
     void _place_ghosts(Flight& flight, const Spot& a, const Spot& b, double t, bool fade);
+    // How far the card a flight lands on moved since it took off.
+    QPointF _landing_drift(const Flight& flight) const;
     void _sweep(const Spot& gone, int sweep_to);
     void _lay_deck_card(const Spot& deck);
     void _free_deck_card();
@@ -552,6 +562,7 @@ private:
     std::deque<std::string> _sounds_asked;
     std::vector<QPointer<Control>> _stand_ins;
     std::deque<std::pair<CardPtr, CardMarks>> _pictures_ahead;
+    bool _passes_cards = false;  // a deal of this game began with a pass
     std::multimap<std::string, std::unique_ptr<CardView>> _spare_cards;  // by face key
     std::deque<std::pair<CardPtr, bool>> _spares_ahead;  // card, face up
 
