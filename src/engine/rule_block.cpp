@@ -232,17 +232,27 @@ void DecisionRecording::counted(const RuleBlock* block, int times) {
 }
 
 void DecisionTrace::add(const RuleBlock* block, int times) {
-    for (auto& [b, n] : _entries)
+    uint32_t inside = std::min(_count, IN_PLACE);
+    for (uint32_t i = 0; i < inside; ++i)
+        if (_first[i].first == block) {
+            _first[i].second += times;
+            return;
+        }
+    for (auto& [b, n] : _more)
         if (b == block) {
             n += times;
             return;
         }
-    _entries.emplace_back(block, times);
+    if (_count < IN_PLACE) _first[_count] = {block, times};
+    else _more.emplace_back(block, times);
+    ++_count;
 }
 
 void DecisionTrace::replay(int times) const {
     if (times <= 0) return;
-    for (const auto& [b, n] : _entries) DecisionRecording::counted(b, n * times);
+    uint32_t inside = std::min(_count, IN_PLACE);
+    for (uint32_t i = 0; i < inside; ++i) DecisionRecording::counted(_first[i].first, _first[i].second * times);
+    for (const auto& [b, n] : _more) DecisionRecording::counted(b, n * times);
 }
 
 // ---- Deciding.

@@ -1,5 +1,7 @@
 #pragma once
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -92,12 +94,21 @@ public:
     void add(const RuleBlock* block, int times);
     // Counts every entry again (`times` over), on each block's tally.
     void replay(int times = 1) const;
-    void clear() { _entries.clear(); }
-    bool empty() const { return _entries.empty(); }
-    size_t size() const { return _entries.size(); }
+    void clear() {
+        _count = 0;
+        _more.clear();
+    }
+    bool empty() const { return _count == 0; }
+    size_t size() const { return _count; }
 
 private:
-    std::vector<std::pair<const RuleBlock*, int>> _entries;
+    using Entry = std::pair<const RuleBlock*, int>;
+    // Most traces name a block or two: the first entries are held in place,
+    // the rest (in their order) on the heap.
+    static constexpr uint32_t IN_PLACE = 3;
+    std::array<Entry, IN_PLACE> _first{};
+    std::vector<Entry> _more;
+    uint32_t _count = 0;
 };
 
 // While one lives, every decision counted on this thread is also added to
@@ -378,9 +389,10 @@ public:
     };
     // `suits`: the forms' own suits as bit sets (suit -1..7 at 0..8, each
     // `words` long), or null; `plain`: each form's suit as the game asks it
-    // is its own suit; `number_cards`: the hand holds suitless number cards.
+    // is its own suit; `number_cards`: the hand holds suitless number cards;
+    // `held`: the places of `forms` still in the hand (`words` long), or null for all.
     PlayableCards(TrickGame& game, int seat, const CardList& forms, Room& room, const uint64_t* suits = nullptr,
-                  bool plain = false, bool number_cards = true)
+                  bool plain = false, bool number_cards = true, const uint64_t* held = nullptr)
         : game(game), seat(seat), _forms(forms), _suits(suits), _plain(plain), _number_cards(number_cards) {
         _words = CardBits::words_for(forms.size());
         room.bits.assign(_words * 3, 0);
@@ -390,6 +402,10 @@ public:
         for (size_t k = 0; k < _words; ++k) _open_bits[k] = ~uint64_t(0);
         if (size_t tail = forms.size() & 63) _open_bits[_words - 1] = (uint64_t(1) << tail) - 1;
         _open = int(forms.size());
+        if (held) {
+            for (size_t k = 0; k < _words; ++k) _open_bits[k] &= held[k];
+            _open = CardBits::count(_open_bits, _words);
+        }
     }
     TrickGame& game;
     const int seat;

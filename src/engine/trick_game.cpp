@@ -398,6 +398,17 @@ bool TrickGame::allows_play(int seat, const Card& card, const SkipList* skipping
 }
 
 const CardList& TrickGame::forms_of(int seat) {
+    SeatForms& kept = _forms_now(seat);
+    if (!kept.gaps) return kept.forms;
+    if (!kept.compact_known) {
+        kept.compact.clear();
+        for (uint64_t w = kept.held; w; w &= w - 1) kept.compact.push_back(kept.forms[size_t(__builtin_ctzll(w))]);
+        kept.compact_known = true;
+    }
+    return kept.compact;
+}
+
+TrickGame::SeatForms& TrickGame::_forms_now(int seat) {
     ++_impure;
     const CardList& hand = _hand(seat);
     bool at_table = _seated(seat);
@@ -407,23 +418,35 @@ const CardList& TrickGame::forms_of(int seat) {
     // A hand zone not written since the list was made is the same hand.
     uint64_t serial = state.zones.serial();
     uint64_t written = at_table ? state.zones.written_at(_ids.hand[size_t(seat)]) : 0;
-    bool kept_hand = at_table && ((kept.serial == serial && kept.written == written) ||
-                                  (kept.hand.size() == hand.size() &&
-                                   std::equal(hand.begin(), hand.end(), kept.hand.begin(), same)));
-    // The usual change: one card left the hand (it was played), so its forms leave the list.
-    if (at_table && !kept_hand && kept.hand.size() == hand.size() + 1) {
-        size_t p = 0;
-        while (p < hand.size() && hand[p].get() == kept.hand[p]) ++p;
-        if (std::equal(hand.begin() + long(p), hand.end(), kept.hand.begin() + long(p) + 1, same)) {
-            size_t from = 0;
-            for (size_t i = 0; i < p; ++i) from += kept.widths[i];
-            size_t width = kept.widths[p];
-            kept.forms.erase(kept.forms.begin() + long(from), kept.forms.begin() + long(from + width));
-            if (kept.hand[p]->suit == Card::NO_SUIT) --kept.number_cards;
-            kept.hand.erase(kept.hand.begin() + long(p));
-            kept.widths.erase(kept.widths.begin() + long(p));
-            _drop_suit_bits(kept, from, width);
-            kept_hand = true;
+    bool kept_hand = at_table && kept.serial == serial && kept.written == written;
+    if (at_table && !kept_hand && kept.gaps) {
+        // The same cards in the same order, or all but one (it was played).
+        size_t held = size_t(__builtin_popcountll(kept.held));
+        if (hand.size() == held || hand.size() + 1 == held) {
+            size_t j = 0;
+            int left = -1;
+            bool alike = true;
+            for (uint64_t w = kept.held; w && alike; w &= w - 1) {
+                size_t i = size_t(__builtin_ctzll(w));
+                if (j < hand.size() && hand[j].get() == kept.forms[i].get()) ++j;
+                else if (left < 0 && hand.size() < held) left = int(i);
+                else alike = false;
+            }
+            if (alike && j == hand.size()) {
+                if (left >= 0) _drop_forms(kept, 0, kept.forms[size_t(left)].get());
+                kept_hand = true;
+            }
+        }
+    } else if (at_table && !kept_hand) {
+        kept_hand = kept.hand.size() == hand.size() && std::equal(hand.begin(), hand.end(), kept.hand.begin(), same);
+        // The usual change: one card left the hand (it was played), so its forms leave the list.
+        if (!kept_hand && kept.hand.size() == hand.size() + 1) {
+            size_t p = 0;
+            while (p < hand.size() && hand[p].get() == kept.hand[p]) ++p;
+            if (std::equal(hand.begin() + long(p), hand.end(), kept.hand.begin() + long(p) + 1, same)) {
+                _drop_forms(kept, p, kept.hand[p]);
+                kept_hand = true;
+            }
         }
     }
     if (at_table) {
@@ -443,14 +466,24 @@ const CardList& TrickGame::forms_of(int seat) {
                 if (_counting_now()) suits.trace.replay(kept.number_cards - 1);
             }
         }
-        return kept.forms;
+        return kept;
     }
     kept.hand.clear();
     kept.widths.clear();
     kept.number_cards = 0;
+    kept.suits_known = false;
+    kept.compact_known = false;
     CardList& out = kept.forms;
     out.clear();
     out.reserve(hand.size());
+    // A plain hand is its own forms list, and keeps the places of cards played.
+    kept.gaps = at_table && hand.size() <= 64 &&
+                std::none_of(hand.begin(), hand.end(), [](const CardPtr& c) { return c->suit == Card::NO_SUIT; });
+    if (kept.gaps) {
+        out.insert(out.end(), hand.begin(), hand.end());
+        kept.held = hand.size() == 64 ? ~uint64_t(0) : (uint64_t(1) << hand.size()) - 1;
+        return kept;
+    }
     kept.hand.reserve(hand.size());
     kept.widths.reserve(hand.size());
     for (const CardPtr& c : hand) {
@@ -471,8 +504,32 @@ const CardList& TrickGame::forms_of(int seat) {
         }
         kept.widths.push_back(width);
     }
-    kept.suits_known = false;
-    return out;
+    return kept;
+}
+
+void TrickGame::_drop_forms(SeatForms& kept, size_t p, const Card* held) {
+    if (kept.gaps) {
+        for (uint64_t w = kept.held; w; w &= w - 1) {
+            size_t i = size_t(__builtin_ctzll(w));
+            if (kept.forms[i].get() != held) continue;
+            uint64_t bit = uint64_t(1) << i;
+            kept.held &= ~bit;
+            if (kept.suits_known)
+                for (uint64_t& s : kept.suit_bits) s &= ~bit;
+            kept.compact_known = false;
+            return;
+        }
+        kept.serial = 0;  // not found: the list is made again when next asked
+        return;
+    }
+    size_t from = 0;
+    for (size_t i = 0; i < p; ++i) from += kept.widths[i];
+    size_t width = kept.widths[p];
+    kept.forms.erase(kept.forms.begin() + long(from), kept.forms.begin() + long(from + width));
+    if (kept.hand[p]->suit == Card::NO_SUIT) --kept.number_cards;
+    kept.hand.erase(kept.hand.begin() + long(p));
+    kept.widths.erase(kept.widths.begin() + long(p));
+    _drop_suit_bits(kept, from, width);
 }
 
 void TrickGame::_drop_suit_bits(SeatForms& kept, size_t from, size_t width) {
@@ -508,6 +565,8 @@ void TrickGame::_note_suit_bits(SeatForms& kept) {
         int suit = kept.forms[i]->suit;
         if (suit >= -1 && suit <= 7) CardBits::set(kept.suit_bits.data() + size_t(suit + 1) * words, i);
     }
+    if (kept.gaps)
+        for (uint64_t& s : kept.suit_bits) s &= kept.held;
     kept.suits_known = true;
 }
 
@@ -519,7 +578,8 @@ void TrickGame::_work_allowed(int seat, AllowedList& out) {
         out.deck_card = deck_card();
         if (out.deck_card) return;
     }
-    const CardList& forms = forms_of(seat);
+    SeatForms& kept = _forms_now(seat);
+    const CardList& forms = kept.forms;
     out.forms = &forms;
     Stamp now = _stamp();
     if (!(_facts_stamp == now)) {
@@ -534,12 +594,12 @@ void TrickGame::_work_allowed(int seat, AllowedList& out) {
     ++_impure;
     if (!_index_built) _build_index();
     PlayableCards::Room nested;  // a turn worked out while another is (no block does that)
-    SeatForms& kept = _seated(seat) ? _seat_forms[size_t(seat)] : _other_forms;
     // Where suits are the cards' own, the chain works on the forms' suit sets.
     bool plain = _index[ASK_SUIT].empty();
     if (plain && !kept.suits_known) _note_suit_bits(kept);
+    const uint64_t* held = kept.gaps ? &kept.held : nullptr;
     PlayableCards cards(*this, seat, forms, outer ? nested : _verdicts, plain ? kept.suit_bits.data() : nullptr,
-                        plain, kept.number_cards > 0);
+                        plain, kept.number_cards > 0, held);
     AskRecord a;
     a.game = this;
     a.seat = seat;
@@ -558,6 +618,7 @@ void TrickGame::_work_allowed(int seat, AllowedList& out) {
     for (size_t k = 0, words = cards.words(); k < words; ++k) {
         uint64_t w = ~refused[k];
         if (k + 1 == words && (forms.size() & 63)) w &= (uint64_t(1) << (forms.size() & 63)) - 1;
+        if (held) w &= held[k];
         for (; w; w &= w - 1) out.at.push_back(uint32_t(k * 64 + size_t(__builtin_ctzll(w))));
     }
     _in_turn = outer;
@@ -1127,10 +1188,23 @@ void TrickGame::_end_stuck(int seat, std::vector<GameEvent>& events) {
 }
 
 void TrickGame::_play_card(int seat, const CardPtr& card, std::vector<GameEvent>& events) {
-    CardList& hand = state.zone(_hand_id(seat));
+    ZoneId hand_id = _hand_id(seat);
+    // The seat's forms list, when it was made from the hand as it is: it
+    // loses the played card's forms here, and stays the list of the hand.
+    SeatForms* kept = nullptr;
+    if (_seated(seat) && size_t(seat) < _seat_forms.size()) {
+        SeatForms& f = _seat_forms[size_t(seat)];
+        if (f.serial != 0 && f.serial == state.zones.serial() && f.written == state.zones.written_at(hand_id))
+            kept = &f;
+    }
+    CardList& hand = state.zone(hand_id);
     const Card* held = card->in_hand();
     auto it = std::find_if(hand.begin(), hand.end(), [&](const CardPtr& c) { return c.get() == held; });
-    if (it != hand.end()) hand.erase(it);
+    if (it != hand.end()) {
+        if (kept) _drop_forms(*kept, size_t(it - hand.begin()), held);
+        hand.erase(it);
+    }
+    if (kept) kept->written = state.zones.written_at(hand_id);
     state.zone(_played_id).push_back(card);
     state.plays.push_back(Play{seat, card, true});
     state.add_to(_acted_id);

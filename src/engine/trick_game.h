@@ -833,6 +833,14 @@ private:
         bool suits_known = false;
         // The hand zone as it was when `hand` was taken (its table and write stamp; 0: unknown).
         uint64_t serial = 0, written = 0;
+        // A hand of at most 64 cards and no number cards (one form each):
+        // a card played keeps its place in `forms` and leaves `held`, the
+        // bit set of the places still in the hand (`hand` and `widths` are
+        // not kept then). `compact` is the list without the gaps, made when asked.
+        bool gaps = false;
+        uint64_t held = 0;
+        CardList compact;
+        bool compact_known = false;
     };
     std::vector<SeatForms> _seat_forms;
     // Room for sorting a hand: each card's key and where it stood.
@@ -850,6 +858,10 @@ private:
     CardList _new_deck(const DeckSpec& spec);
     SeatForms _other_forms;  // a seat outside the table: never kept
     static void _note_suit_bits(SeatForms& kept);
+    // The seat's forms list brought up to the hand as it is (see forms_of).
+    SeatForms& _forms_now(int seat);
+    // The played card `held` (in the hand, at place `p`) leaves the kept forms.
+    static void _drop_forms(SeatForms& kept, size_t p, const Card* held);
     // A card's `width` forms at `from` have left `kept.forms`: its suit sets follow.
     static void _drop_suit_bits(SeatForms& kept, size_t from, size_t width);
     // The lists are emptied, not freed: the next hand fills the same room.
@@ -858,6 +870,9 @@ private:
             f.hand.clear();
             f.widths.clear();
             f.forms.clear();
+            f.gaps = false;
+            f.compact.clear();
+            f.compact_known = false;
             f.number_cards = 0;
             f.suits_known = false;
             f.serial = 0;

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <thread>
+#include <utility>
 
 #include "engine/blocks/winning_blocks.h"
 #include "engine/seats.h"
@@ -291,6 +294,56 @@ TEST(HandFlow, ColourFormsFollowTheHandWhenItChanges) {
     EXPECT_EQ(now[4], before[4]);  // the cards still held keep their forms
     g->hand_of(0).pop_back();
     EXPECT_EQ(g->forms_of(0).size(), 16u);
+}
+
+// Whatever changes a hand of plain cards between turns, its forms read as
+// the hand, and the turn offers what the rules allow card by card.
+TEST(HandFlow, PlainFormsFollowTheHandWhenItChanges) {
+    struct Edit {
+        const char* name;
+        std::function<void(CardList&)> apply;
+    };
+    const std::vector<Edit> edits = {
+        {"nothing", [](CardList&) {}},
+        {"the last card taken away", [](CardList& h) { if (!h.empty()) h.pop_back(); }},
+        {"the middle card taken away", [](CardList& h) { if (!h.empty()) h.erase(h.begin() + long(h.size() / 2)); }},
+        {"the first card replaced", [](CardList& h) { if (!h.empty()) h[0] = c(Card::SPADES, 3); }},
+        {"the order turned round", [](CardList& h) { std::reverse(h.begin(), h.end()); }},
+        {"a card added", [](CardList& h) { h.push_back(c(Card::HEARTS, 4)); }},
+    };
+    for (const auto& edit : edits) {
+        SCOPED_TRACE(edit.name);
+        auto g = game_on(rules_of({block("DealBlock", {{"hand_size", 6}}), block("FollowSuitBlock"), block("HighLowBlock")}));
+        g->start_hand();
+        auto check = [&](const char* when) {
+            SCOPED_TRACE(when);
+            for (int seat = 0; seat < 2; ++seat) {
+                const CardList& hand = std::as_const(*g).hand_of(seat);
+                const CardList& forms = g->forms_of(seat);
+                ASSERT_EQ(forms.size(), hand.size());
+                for (size_t i = 0; i < hand.size(); ++i) EXPECT_EQ(forms[i], hand[i]);
+            }
+            if (g->is_hand_over()) return;
+            int seat = g->whose_turn();
+            CardList allowed;
+            for (const CardPtr& card : std::as_const(*g).hand_of(seat))
+                if (g->allows_play(seat, *card)) allowed.push_back(card);
+            auto ch = g->pending_choice();
+            ASSERT_TRUE(ch);
+            CardList offered;
+            for (const auto& o : ch->options) offered.push_back(o.card());
+            EXPECT_EQ(offered, allowed);
+        };
+        check("dealt");
+        for (int turn = 0; turn < 6 && !g->is_hand_over(); ++turn) {
+            auto ch = g->pending_choice();
+            if (!ch || ch->options.empty()) break;
+            g->answer(ch->options.back());
+            check("played");
+            edit.apply(g->hand_of(0));
+            check("changed");
+        }
+    }
 }
 
 TEST(HandFlow, LongHandsOfNumberCardsOfferWhatEachFormAllowsAsCardsLeave) {

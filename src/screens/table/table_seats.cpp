@@ -621,8 +621,13 @@ void TableScreen::_fit_choice_row() {
         double bottom = stack_top + room - spare / 2;
         return QRectF(0, bottom - height, size().width(), std::max(height, 1.0));
     };
+    // Within the felt and its rim too: the desk's things stand beyond them,
+    // where the row would reach below the side seats.
+    const QRectF rim = felt_on(size().width(), size().height()).adjusted(-RIM, -RIM, RIM, RIM);
     auto span_for = [&](double height) {
         auto [left, right] = _span_beside(band_for(height), true, true, true);
+        left = std::max(left, rim.left());
+        right = std::min(right, rim.right());
         return std::pair{left + MESSAGE_CLEARANCE, right - MESSAGE_CLEARANCE};
     };
     // What the empty trick row may give to the lines: never so much that the
@@ -631,6 +636,13 @@ void TableScreen::_fit_choice_row() {
     for (const auto& [seat, view] : _seat_views)
         if (view.top && view.box && view.box->isVisible())
             under_row = std::max(under_row, rect_of(view.box).bottom() + MESSAGE_CLEARANCE);
+    // Nor under the info card where the message, unwrapped as it is with no
+    // side seats, is as wide as to reach it.
+    if (_message_room() >= 100000 && _info && _info->isVisible() && _info->size().width() > 0) {
+        QRectF info = _top_right_corner(), message = rect_of(_status_panel);
+        if (message.right() > info.left() && message.left() < info.right())
+            under_row = std::max(under_row, info.bottom() + MESSAGE_CLEARANCE);
+    }
     double least = std::max(under_row - stack_top - _middle_stack->separation(), 0.0);
     double may_give = gives ? full_trick - std::min(least, full_trick) : 0;
     // A run of numbers is weighed as its whole row, however many of it show.

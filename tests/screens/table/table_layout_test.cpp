@@ -7,7 +7,7 @@
 // has room, and on the short screen never on the hand, the message, a button,
 // a trick card or the name under it; its rules scroll to the last with the
 // wheel and cards are played beside it. Asked for a bid, every answer button
-// lies clear of the seats, their cards and the hand.
+// lies clear of the seats, their cards and the hand, and off the desk.
 #include "screens/table/table_harness.h"
 
 #include <QImage>
@@ -285,9 +285,23 @@ std::vector<std::string> answers_on_cards(TableScreen* table) {
     return out;
 }
 
+// Where a control runs out of the room the desk leaves to the table's
+// controls, the desk's things may stand under it: the box of the part that
+// lies outside (on a 2 px grid), empty when it lies wholly within.
+QRectF outside_the_controls_room(const QRectF& box, QSizeF screen) {
+    const std::vector<QRectF> room = TableScreen::control_room(screen);
+    QRectF out;
+    for (double y = box.top() + 1; y < box.bottom() - 1; y += 2)
+        for (double x = box.left() + 1; x < box.right() - 1; x += 2)
+            if (std::none_of(room.begin(), room.end(), [&](const QRectF& r) { return r.contains(x, y); }))
+                out |= QRectF(x - 1, y - 1, 2, 2);
+    return out;
+}
+
 // Bids of 0 to 13 (as in Spades), 0 to 17 (a whole deck among three) and
 // the widest the rules allow (0 to 26): the answers wrap within the room
-// between the seats, all pressable and in reading order, and push nothing.
+// between the seats and on the felt, all pressable and in reading order, and
+// push nothing.
 // Where even the narrowed lines find no room (27 answers, or 18 beside six
 // seats, on the short screen) a few show at a time between arrows; the
 // lowest, a middle and the highest answer are each brought in and pressed
@@ -341,6 +355,18 @@ TEST_P(TableAtEverySize, EveryBidAnswerLiesClearOfTheTable) {
                         o.find("message") != std::string::npos || o.find("info card") != std::string::npos)
                         wrong.push_back(o);
                 for (auto& o : answers_on_cards(table)) wrong.push_back(o);
+                // Nor on a thing of the desk: every answer and arrow stands in the controls' room.
+                std::vector<StyledButton*> pressable = buttons;
+                pressable.push_back(table->choice_earlier());
+                pressable.push_back(table->choice_later());
+                for (StyledButton* b : pressable)
+                    if (shown(b))
+                        if (QRectF out = outside_the_controls_room(scene_rect(b), table->size()); !out.isEmpty())
+                            wrong.push_back("\"" + b->Button::text() + "\" runs out of the controls' room onto the desk (" +
+                                            std::to_string(std::lround(out.width())) + "x" +
+                                            std::to_string(std::lround(out.height())) + " px at " +
+                                            std::to_string(std::lround(out.x())) + "," +
+                                            std::to_string(std::lround(out.y())) + ")");
                 EXPECT_TRUE(wrong.empty()) << moment << ":\n  " << text::join(wrong, "\n  ");
                 if (const char* dir = std::getenv("VELLORAN_TABLE_SHOTS"))
                     window.capture().save(QString::fromStdString(std::string(dir) + "/" + name_of(GetParam()) +
@@ -410,7 +436,7 @@ TEST_P(TableAtEverySize, EveryBidAnswerLiesClearOfTheTable) {
 // The other rows of answers, through the same row as the bids: Euchre's
 // trump in both rounds, a card's ways (play it or place it), a rule gap's
 // answers and the pass button. At both sizes and in both looks the row lies
-// clear of the seats, their cards, the hand, the message and the info card
+// clear of the seats, their cards, the hand, the message, the info card and the desk
 // (and the mascot's bubble at a rule gap lies on none of them), every answer
 // big enough to press, and the press is the engine's answer.
 struct OtherRow {
@@ -561,6 +587,8 @@ TEST_P(OtherRowsAtEverySize, TheRowLiesClearOfTheTableAndItsPressIsTheAnswer) {
         if (!shown(b)) wrong.push_back("\"" + b->Button::text() + "\" does not show");
         QRectF r = scene_rect(b);
         if (r.width() < 44 || r.height() < 40) wrong.push_back("\"" + b->Button::text() + "\" is too small to press");
+        if (!outside_the_controls_room(r, table->size()).isEmpty())
+            wrong.push_back("\"" + b->Button::text() + "\" runs out of the controls' room onto the desk");
     }
     EXPECT_TRUE(wrong.empty()) << text::join(captions(), " / ") << ":\n  " << text::join(wrong, "\n  ");
     if (const char* dir = std::getenv("VELLORAN_TABLE_SHOTS"))
