@@ -602,6 +602,8 @@ void TableScreen::_fly(const Spot& card_spot, CardView* view, std::vector<Spot> 
     if (view) {
         view->set_opacity(0);
         view->remove_meta(ARRIVING);
+        flight.lands_on = view;
+        flight.lands_on_from = _in_table(view->parent_control(), view->position());
     }
     _place_ghosts(flight, stops[0], stops[1], 0, fade);
     static int next_id = 0;
@@ -617,9 +619,15 @@ void TableScreen::_fly(const Spot& card_spot, CardView* view, std::vector<Spot> 
     for (size_t leg = 0; leg + 1 < stops.size(); ++leg) {
         if (leg > 0) t->interval(Motion::seconds(REST_SECONDS));
         Spot a = stops[leg], b = stops[leg + 1];
-        t->method([this, key, a, b, fade](double v) {
+        const bool last = leg + 2 == stops.size();
+        t->method([this, key, a, b, fade, last](double v) {
               auto it = _in_flight.find(key);
-              if (it != _in_flight.end()) _place_ghosts(it->second, a, b, v, fade);
+              if (it == _in_flight.end()) return;
+              // The table may lay out again under a flight (the info card
+              // fits its name): the card still lands where its place is now.
+              Spot to = b;
+              if (last) to.pos += _landing_drift(it->second);
+              _place_ghosts(it->second, a, to, v, fade);
           }, 0.0, 1.0, Motion::seconds(FLIGHT_SECONDS))
             .trans(Trans::CUBIC)
             .ease(Ease::OUT);
@@ -630,6 +638,11 @@ void TableScreen::_fly(const Spot& card_spot, CardView* view, std::vector<Spot> 
         if (destination) destination->set_opacity(1);
         auto it = _in_flight.find(key);
         if (it == _in_flight.end() || it->second.animation_id != id) return;
+        // The record follows a place that moved under the flight, so the
+        // next pass doesn't fly the card back from where it was.
+        if (QPointF drift = _landing_drift(it->second); !drift.isNull())
+            for (Spot& s : _spots)
+                if (s.view == destination) s.pos += drift;
         for (auto& g : it->second.ghosts)
             if (g) {
                 g->hide();
@@ -649,6 +662,12 @@ void TableScreen::_fly(const Spot& card_spot, CardView* view, std::vector<Spot> 
         _in_flight.erase(old);
     }
     _in_flight[key] = std::move(flight);
+}
+
+QPointF TableScreen::_landing_drift(const Flight& flight) const {
+    const CardView* v = flight.lands_on;
+    if (!v || v->is_queued_for_deletion() || !v->parent_control()) return {};
+    return _in_table(v->parent_control(), v->position()) - flight.lands_on_from;
 }
 
 void TableScreen::_place_ghosts(Flight& flight, const Spot& a, const Spot& b, double t, bool fade) {

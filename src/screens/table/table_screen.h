@@ -265,6 +265,10 @@ private:
         bool took_off = false;
         // Where the front copy is now.
         Spot now;
+        // The card it lands on and where that stood at take-off: a box that
+        // moves meanwhile takes the landing along.
+        QPointer<CardView> lands_on;
+        QPointF lands_on_from;
     };
 
     // ---- Setup and scene (table_screen.cpp, table_scene.cpp) ----
@@ -423,6 +427,8 @@ private:
     void _fly(const Spot& card_spot, CardView* view, std::vector<Spot> stops, double delay, Control* look = nullptr,
               bool fade = false, const std::string& takes_off_with = "", const std::string& lands_with = "");
     void _place_ghosts(Flight& flight, const Spot& a, const Spot& b, double t, bool fade);
+    // How far the card a flight lands on moved since it took off.
+    QPointF _landing_drift(const Flight& flight) const;
     void _sweep(const Spot& gone, int sweep_to);
     void _lay_deck_card(const Spot& deck);
     void _free_deck_card();

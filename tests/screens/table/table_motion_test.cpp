@@ -5,6 +5,8 @@
 
 #include <QScreen>
 
+#include "engine/blocks/setup_blocks.h"
+#include "engine/text_util.h"
 #include "kit/cards/stamp_sticker.h"
 #include "platform/controls.h"
 #include "platform/device_cache.h"
@@ -617,6 +619,128 @@ TEST_F(TableMotion, TheTrickPicturesOfTheDealtCardsAreDrawnWhileNothingFlies) {
     EXPECT_FALSE(std::all_of(hand.begin(), hand.end(), kept));
     EXPECT_TRUE(run_until([&] { return std::all_of(hand.begin(), hand.end(), kept); }, 3));
 }
+
+// The deal at both sizes and in both looks, for two to six seats. The info
+// card fits its name while the cards are in the air, and what it moves (the
+// two-seat computer's row closing up beside it) takes its landing flights
+// along: no flying card crosses the card's title, each lands where its card
+// lies, and the next move flies only the card that moved.
+struct Deal {
+    int seats;
+    bool narrow;
+    const char* look;
+};
+
+class TheDealAtEverySize : public TableMotion, public ::testing::WithParamInterface<Deal> {
+protected:
+    QRectF in_scene(const Control* c) { return c->mapRectToScene(QRectF(QPointF(0, 0), c->size())); }
+    // Every card control at rest on the table, wherever its row lies.
+    std::vector<QRectF> card_places() {
+        std::vector<QRectF> out;
+        for (QGraphicsItem* item : table->scene()->items()) {
+            auto* v = qobject_cast<CardView*>(item->toGraphicsObject());
+            if (v && v->is_inside_tree() && !v->is_queued_for_deletion() && v->isVisible())
+                out.push_back(v->sceneBoundingRect());
+        }
+        return out;
+    }
+};
+
+TEST_P(TheDealAtEverySize, NoFlyingCardCrossesTheInfoCardsTitleAndEachLandsOnItsCard) {
+    const Deal& deal = GetParam();
+    if (deal.narrow) {
+        window.resize(960, 560);
+        window.set_fit(QSize(960, 560), std::nullopt);
+        QApplication::processEvents();
+    }
+    auto rules = template_named("Hearts");
+    rules->game_name = "Two At The Table";
+    for (auto& b : rules->setup) {
+        if (auto* p = dynamic_cast<PlayersBlock*>(b.get())) p->set("players", deal.seats);
+        if (auto* d = dynamic_cast<DealBlock*>(b.get())) d->set("hand_size", 52 / deal.seats > 13 ? 13 : 52 / deal.seats);
+    }
+    // As the program opens a table: the playmat rolls in before the deal.
+    GameState::dice_for_checks = Rng(7);
+    table = new TableScreen();
+    table->ruleset = rules;
+    table->mode = TableScreen::PLAY;
+    table->pause_seconds = 60;
+    table->mat_arrives = true;
+    table->set_skin(TableSkin::load_look(deal.look));
+    tree.root()->add_child(table);
+    table->set_full_rect(true);
+    ASSERT_TRUE(run_until([&] { return table->flights_in_air() > 0; }, 5));
+    GameState::dice_for_checks.reset();
+    // Each copy in flight: where it first showed, where it showed last and in which frame.
+    struct Seen {
+        QRectF first, last;
+        int frame;
+    };
+    std::map<QPointer<CardPicture>, Seen> seen;
+    std::vector<std::string> faults;
+    auto rect_text = [](const QRectF& r) {
+        return std::to_string(std::lround(r.x())) + "," + std::to_string(std::lround(r.y())) + " " +
+               std::to_string(std::lround(r.width())) + "x" + std::to_string(std::lround(r.height()));
+    };
+    for (int f = 0; f < 5 * 60 && (table->flights_in_air() > 0 || !seen.empty()); ++f) {
+        Control* title = table->info_card()->find_child("Title", true);
+        ASSERT_TRUE(title);
+        QRectF title_box = in_scene(title);
+        // A copy that flew and was let go since the last frame has landed:
+        // where it showed then, a card lies (a neon copy's glow reaches
+        // further right and down than the card, so the top left is compared).
+        std::vector<QRectF> places = card_places();
+        for (auto it = seen.begin(); it != seen.end();) {
+            const Seen& s = it->second;
+            if (it->first && !it->first->is_queued_for_deletion()) {
+                ++it;
+                continue;
+            }
+            QPointF corner = s.last.topLeft();
+            bool on_card = std::any_of(places.begin(), places.end(), [&](const QRectF& p) {
+                return std::abs(p.left() - corner.x()) < 2 && std::abs(p.top() - corner.y()) < 2;
+            });
+            if (s.frame == f - 1 && s.first != s.last && !on_card)
+                faults.push_back("frame " + std::to_string(f) + ": a card landed at " + rect_text(s.last) +
+                                 " where no card lies");
+            it = seen.erase(it);
+        }
+        for (CardPicture* g : ghosts()) {
+            QRectF r = g->sceneBoundingRect();
+            auto [it, fresh] = seen.try_emplace(g, Seen{r, r, f});
+            it->second.last = r;
+            it->second.frame = f;
+            QRectF both = r.intersected(title_box);
+            if (both.width() > 0.5 && both.height() > 0.5)
+                faults.push_back("frame " + std::to_string(f) + ": a flying card at " + rect_text(r) +
+                                 " crosses the title at " + rect_text(title_box));
+        }
+        frame();
+    }
+    EXPECT_EQ(table->flights_in_air(), 0);
+    EXPECT_TRUE(faults.empty()) << text::join(faults, "\n");
+    // Picking a card to pass raises it; nothing else takes off again.
+    ASSERT_TRUE(run_until([&] { return table->awaits_you() && table->is_settled(); }, 5));
+    ASSERT_EQ(table->game()->pending_choice()->kind, Choice::PASS_CARDS);
+    ASSERT_TRUE(press(table->hand_views()[2]));
+    frame();
+    frame();
+    EXPECT_EQ(table->flights_in_air(), 1);
+}
+
+std::vector<Deal> every_deal() {
+    std::vector<Deal> out;
+    for (int seats = 2; seats <= 6; ++seats)
+        for (bool narrow : {false, true})
+            for (const char* look : {"neon_cafe", "classic"}) out.push_back({seats, narrow, look});
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, TheDealAtEverySize, ::testing::ValuesIn(every_deal()), [](const auto& info) {
+    const Deal& d = info.param;
+    return std::to_string(d.seats) + "Seats" + (d.narrow ? "At960" : "At1280") +
+           (std::string(d.look) == "classic" ? "Classic" : "Neon");
+});
 
 }  // namespace
 }  // namespace velloran::testing
