@@ -977,7 +977,8 @@ CardList TrickGame::_new_deck(const DeckSpec& spec) {
             std::array<CardPtr, 8>* forms = i < _dealt_forms.size() ? &_dealt_forms[i] : nullptr;
             long held = 1;
             bool forms_free = true;
-            if (forms)
+            // Only number cards are given colour forms.
+            if (forms && old && old->suit == Card::NO_SUIT)
                 for (const CardPtr& f : *forms)
                     if (f) {
                         ++held;
