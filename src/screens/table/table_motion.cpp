@@ -517,11 +517,12 @@ void TableScreen::_queue_pictures_ahead() {
         if (!hands[size_t(s)].empty()) _pictures_ahead.emplace_back(hands[size_t(s)].front(), in_play(s));
     // Before a pass: the player's cards turn as they leave, and those of the
     // seat passing to the player arrive marked.
+    CardMarks got;
+    got.received = _skin->setup_color;
+    got.playable = false;
     if (_game->state.phase == "pass") {
+        _passes_cards = true;
         add(hands[YOU], {});
-        CardMarks got;
-        got.received = _skin->setup_color;
-        got.playable = false;
         if (int from = _game->pass_source(YOU); from > YOU && from < n) add(_game->hand_of(from), got);
     }
     // The rest of the player's cards close up after each play, while they may not be played.
@@ -547,19 +548,31 @@ void TableScreen::_queue_pictures_ahead() {
         marks.playable = playable;
         add(Deck::from_spec(_rules->deck()).cards, marks);
     }
+    // The next pass comes right after its deal lands, with no time between
+    // to draw the cards it turns and brings.
+    if (_passes_cards) {
+        CardList deck = Deck::from_spec(_rules->deck()).cards;
+        add(deck, {});
+        add(deck, got);
+    }
 }
 
 void TableScreen::_draw_pictures_ahead() {
-    if (_motion_pending || !_in_flight.empty() || !_game || !_skin->moves()) return;
+    if (_motion_pending || !_game || !_skin->moves()) return;
+    // While a few cards fly, one picture a frame: a player who answers at
+    // once leaves no quiet frames between a pass or a play and the next.
+    bool flying = !_in_flight.empty();
+    if (int(_in_flight.size()) > FEW_IN_FLIGHT) return;
+    if (!draws_pictures_ahead) _pictures_ahead.clear();
     // The card controls for the next rows once every picture is drawn.
     if (_pictures_ahead.empty()) {
-        _make_spare_cards(AHEAD_SECONDS);
+        if (!flying) _make_spare_cards(AHEAD_SECONDS);
         return;
     }
     QElapsedTimer timer;
     timer.start();
     bool drew = false;
-    while (!_pictures_ahead.empty() && (!drew || double(timer.nsecsElapsed()) / 1e9 < AHEAD_SECONDS)) {
+    while (!_pictures_ahead.empty() && (!drew || (!flying && double(timer.nsecsElapsed()) / 1e9 < AHEAD_SECONDS))) {
         auto [card, marks] = _pictures_ahead.front();
         _pictures_ahead.pop_front();
         StampRecord stamp = StampSticker::for_card(*card->in_hand(), _rules.get());

@@ -77,6 +77,8 @@ public:
     static constexpr double SEAT_FAN_WIDTH = 200.0;
     static constexpr double MESSAGE_CLEARANCE = 10.0;
     static constexpr double MESSAGE_LEAST_ROOM = 240.0;
+    // The smallest the raised top row is drawn beside the open book on the short screen.
+    static constexpr double LEAST_RAISED_SCALE = 0.5;
     // Between the two lines of a trick row beside the open rulebook.
     static constexpr double TRICK_LINE_GAP = 4.0;
     // Hand fan
@@ -94,6 +96,8 @@ public:
     static constexpr double ARC_HEIGHT = 18.0;
     // Most time a frame spends drawing pictures (or making card controls) ahead, once it has made one.
     static constexpr double AHEAD_SECONDS = 0.001;
+    // Cards in flight that still leave a frame room for one picture drawn ahead.
+    static constexpr int FEW_IN_FLIGHT = 4;
     // Dressing
     static constexpr double GLOW_SECONDS = 1.4;
     static constexpr QPointF TOP_LEFT{24, 24};
@@ -121,6 +125,8 @@ public:
     static inline Timings* timings_for_checks = nullptr;
     // Off: no card control is made ahead, each is made when a row wants it (for comparisons).
     static inline bool makes_cards_ahead = true;
+    // Off: every flight's picture is drawn when it takes off (for comparisons).
+    static inline bool draws_pictures_ahead = true;
     // Desk props under a point of the screen, and a click on one (the desk's
     // own hit test and click dispatch); unset: no desk things.
     static std::function<Control*(QPointF screen_point, Control* table, const TableSkin& look)> desk_thing_at;
@@ -385,8 +391,11 @@ private:
     void _place_box(SeatView& view);
     // The open rulebook stands at the left: the left seat moves to the front
     // of the top row where the row has room for it (its left edge, else -1).
+    // On the short screen the row is drawn smaller to make that room.
     double _left_seat_front() const;
     bool _left_seat_up() const;
+    // The scale the raised row is drawn at, in front of it at `front`.
+    double _raised_row_scale(double front) const;
 
     // ---- Rows of cards (table_rows.cpp) ----
     // A card control for the rows: one made ahead of the same face, or a new one.
@@ -555,6 +564,7 @@ private:
     std::deque<std::string> _sounds_asked;
     std::vector<QPointer<Control>> _stand_ins;
     std::deque<std::pair<CardPtr, CardMarks>> _pictures_ahead;
+    bool _passes_cards = false;  // a deal of this game began with a pass
     std::multimap<std::string, std::unique_ptr<CardView>> _spare_cards;  // by face key
     std::deque<std::pair<CardPtr, bool>> _spares_ahead;  // card, face up
 

@@ -3,6 +3,7 @@
 // the pictures the flights show, shared and drawn ahead.
 #include "screens/table/table_harness.h"
 
+#include <QPainter>
 #include <QScreen>
 
 #include "engine/blocks/setup_blocks.h"
@@ -618,6 +619,123 @@ TEST_F(TableMotion, TheTrickPicturesOfTheDealtCardsAreDrawnWhileNothingFlies) {
     EXPECT_TRUE(std::any_of(hand.begin(), hand.end(), kept));
     EXPECT_FALSE(std::all_of(hand.begin(), hand.end(), kept));
     EXPECT_TRUE(run_until([&] { return std::all_of(hand.begin(), hand.end(), kept); }, 3));
+}
+
+// A player who answers at once leaves no quiet frame between a deal and its
+// pass, nor between a pass and the first play: pictures are drawn one a frame
+// while a few cards fly, none while many do.
+TEST_F(TableMotion, PicturesAreDrawnAheadOneAFrameWhileAFewCardsFly) {
+    open({.rules = template_named("Hearts"), .pause = 60});
+    // A look of its own, changed on the live table: its cards set down at once, none of its pictures kept.
+    auto look = std::make_shared<TableSkin>(*TableSkin::load_look("neon_cafe"));
+    table->set_skin(look);
+    frame();
+    ASSERT_EQ(table->flights_in_air(), 0);
+    ASSERT_EQ(table->game()->state.phase, "pass");
+    // A card picked for the pass rises: it alone flies.
+    ASSERT_TRUE(press(table->hand_views().front()));
+    frame();
+    ASSERT_GE(table->flights_in_air(), 1);
+    ASSERT_LE(table->flights_in_air(), TableScreen::FEW_IN_FLIGHT);
+    for (int i = 0; i < 3; ++i) {
+        size_t made = CardPicture::recipes_made();
+        frame();
+        ASSERT_GE(table->flights_in_air(), 1) << "frame " << i;
+        EXPECT_EQ(CardPicture::recipes_made(), made + 1) << "frame " << i;
+    }
+    // The pass sends more cards flying than leave a frame room.
+    auto choice = table->game()->pending_choice();
+    ASSERT_TRUE(choice);
+    for (int picked = 1; picked < choice->count; ++picked) {
+        auto hand = table->hand_views();
+        auto free = std::find_if(hand.begin(), hand.end(), [](CardView* v) { return !v->selected(); });
+        ASSERT_NE(free, hand.end());
+        ASSERT_TRUE(press(*free));
+        frame();
+    }
+    ASSERT_FALSE(table->choice_buttons().empty());
+    ASSERT_TRUE(press(table->choice_buttons().front()));
+    ASSERT_TRUE(run_until([&] { return table->flights_in_air() > TableScreen::FEW_IN_FLIGHT; }, 2));
+    size_t made = CardPicture::recipes_made();
+    for (int i = 0; i < 5; ++i) {
+        frame();
+        ASSERT_GT(table->flights_in_air(), TableScreen::FEW_IN_FLIGHT) << "frame " << i;
+    }
+    EXPECT_EQ(CardPicture::recipes_made(), made);
+}
+
+// The pass of the next deal comes the moment that deal lands: the pictures
+// of every card of the deck as it turns away from the player and as it
+// arrives marked are drawn while the hand before is played, and look as
+// those drawn when the cards take off.
+TEST_F(TableMotion, TheNextPassFliesOnlyPicturesDrawnAhead) {
+  for (const char* look : {"neon_cafe", "classic"}) {
+    SCOPED_TRACE(look);
+    int waited = 0;
+    // The same game up to the second deal's pass, the window in mid-flight then.
+    auto play = [&](bool ahead) -> std::tuple<size_t, QImage, std::vector<QRect>> {
+        TableScreen::draws_pictures_ahead = ahead;
+        open({.rules = template_named("Hearts"), .pause = 0.05, .look = look});
+        // A look of its own each time: nothing of it is kept from before.
+        table->set_skin(std::make_shared<TableSkin>(*TableSkin::load_look(look)));
+        EXPECT_TRUE(run_until([&] {
+            if (table->result_showing() && action_says(0) && table->is_settled()) return true;
+            play_your_turn();
+            return false;
+        }, 600));
+        // Everything ahead is done once the spare card controls are made;
+        // the other game waits as many frames.
+        if (ahead)
+            EXPECT_TRUE(run_until([&] {
+                ++waited;
+                return table->spare_cards().size() == 52u + 3 * 13u;
+            }, 10));
+        else
+            for (int i = 0; i < waited; ++i) frame();
+        EXPECT_TRUE(press(table->action_button()));
+        EXPECT_TRUE(run_until([&] { return table->awaits_you(); }, 5));
+        TrickGame& g = *table->game();
+        EXPECT_EQ(g.state.phase, "pass");
+        auto choice = g.pending_choice();
+        if (!choice) return {0, QImage(), {}};
+        Answer answer = AIPlayer::choose(g, *choice);
+        for (const auto& o : answer.list) EXPECT_TRUE(press(hand_card(o.card()->in_hand())));
+        size_t made = CardPicture::recipes_made();
+        EXPECT_FALSE(table->choice_buttons().empty());
+        if (table->choice_buttons().empty()) return {0, QImage(), {}};
+        EXPECT_TRUE(press(table->choice_buttons().front()));
+        // Flown both ways: the player's cards turn as they leave, the received ones as they come.
+        EXPECT_TRUE(run_until([&] { return table->flights_in_air() > 0; }, 2));
+        made = CardPicture::recipes_made() - made;
+        std::set<bool> faces;
+        for (CardPicture* p : ghosts()) faces.insert(p->is_face_up());
+        EXPECT_EQ(faces, (std::set<bool>{false, true}));
+        for (int i = 0; i < 6; ++i) {
+            frame();
+            QApplication::processEvents();
+        }
+        EXPECT_GT(table->flights_in_air(), 0);
+        // Where the flying cards and the hand show (the rain outside goes by the clock).
+        std::vector<QRect> cards;
+        for (CardPicture* p : ghosts()) cards.push_back(window.mapFromScene(p->sceneBoundingRect()).boundingRect());
+        for (CardView* v : table->hand_views()) cards.push_back(window.mapFromScene(v->sceneBoundingRect()).boundingRect());
+        QImage shown = on_screen(window);
+        // The feed's lines fade by the clock: left out.
+        QRect feed = window.mapFromScene(table->feed()->sceneBoundingRect()).boundingRect();
+        QPainter(&shown).fillRect(feed, Qt::black);
+        delete table;
+        table = nullptr;
+        frame();
+        return {made, shown, cards};
+    };
+    auto [made_ahead, ahead, where] = play(true);
+    auto [made_then, then, there] = play(false);
+    TableScreen::draws_pictures_ahead = true;
+    EXPECT_EQ(made_ahead, 0u);
+    EXPECT_GT(made_then, 0u);
+    EXPECT_EQ(where, there);
+    for (const QRect& r : where) EXPECT_LE(most_apart(ahead, then, r), 2) << r.x() << "," << r.y();
+  }
 }
 
 // The deal at both sizes and in both looks, for two to six seats. The info
