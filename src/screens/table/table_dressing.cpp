@@ -336,11 +336,15 @@ void TableScreen::_fit_rulebook() {
         // No room beside the seats here: it keeps the message its least room.
         double most = size().width() / 2 - MESSAGE_LEAST_ROOM / 2 - MESSAGE_CLEARANCE;
         if (place.box.right() > most) place.box.setRight(most);
-    } else if (_rulebook_panel->isVisible() && _seat_views.count(1)) {
+    }
+    // On the short screen below a raised row (drawn small) or the computer's
+    // seat; else it lies over the seats, there being no room beside them.
+    const bool up = _left_seat_up();
+    const bool two = _ai_panel && _ai_panel->isVisible();
+    if (_rulebook_panel->isVisible() && (_seat_views.count(1) || two) && (!bigger || up || two)) {
         // Below the top row and a board or track; when the left seat has no
         // room in the row (a board or track takes the corner), beside it.
-        const bool up = _left_seat_up();
-        const Control* left_seat = _seat_views.at(1).box;
+        const Control* left_seat = _seat_views.count(1) ? _seat_views.at(1).box.data() : nullptr;
         if (!up && left_seat && left_seat->isVisible())
             place.box.moveLeft(mapRectFromItem(left_seat, QRectF(QPointF(0, 0), left_seat->size())).right() +
                                TableLayout::TOP_ROW_CLEARANCE);
@@ -352,6 +356,7 @@ void TableScreen::_fit_rulebook() {
                 top = std::max(top, r.bottom() + TableLayout::TOP_ROW_CLEARANCE);
         };
         for (const auto& [seat, view] : _seat_views) keep_below(view.box);
+        keep_below(_ai_panel);
         keep_below(_board);
         keep_below(_track);
         place.box.setTop(top);

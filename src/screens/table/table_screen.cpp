@@ -144,7 +144,8 @@ Task<void> TableScreen::_setup_and_deal() {
     _feed->set_skin(_skin);
     _feed->set_anchor(_player_panel);
     // Its lines keep clear of the message and the result, which may lie low
-    // beside the player's seat (two seats, the short screen), and of the seats.
+    // beside the player's seat (two seats, the short screen), of the seats,
+    // and of the open rulebook, which would hide them.
     _feed->set_clear_of([this] {
         std::vector<QRectF> boxes;
         auto add = [&](const Control* c) {
@@ -154,6 +155,7 @@ Task<void> TableScreen::_setup_and_deal() {
         add(_status_panel);
         for (const auto& [seat, view] : _seat_views) add(view.box);
         add(_ai_panel);
+        add(_rulebook_panel);
         return boxes;
     });
     add_child(_feed);

@@ -77,6 +77,8 @@ public:
     static constexpr double SEAT_FAN_WIDTH = 200.0;
     static constexpr double MESSAGE_CLEARANCE = 10.0;
     static constexpr double MESSAGE_LEAST_ROOM = 240.0;
+    // The smallest the raised top row is drawn beside the open book on the short screen.
+    static constexpr double LEAST_RAISED_SCALE = 0.5;
     // Between the two lines of a trick row beside the open rulebook.
     static constexpr double TRICK_LINE_GAP = 4.0;
     // Hand fan
@@ -387,8 +389,11 @@ private:
     void _place_box(SeatView& view);
     // The open rulebook stands at the left: the left seat moves to the front
     // of the top row where the row has room for it (its left edge, else -1).
+    // On the short screen the row is drawn smaller to make that room.
     double _left_seat_front() const;
     bool _left_seat_up() const;
+    // The scale the raised row is drawn at, in front of it at `front`.
+    double _raised_row_scale(double front) const;
 
     // ---- Rows of cards (table_rows.cpp) ----
     // A card control for the rows: one made ahead of the same face, or a new one.

@@ -317,7 +317,7 @@ void TableScreen::_place_box(SeatView& view) {
 }
 
 double TableScreen::_left_seat_front() const {
-    if (!_rulebook_panel || !_rulebook_panel->isVisible() || !_laid_out() || ScreenSize::is_bigger(size())) return -1;
+    if (!_rulebook_panel || !_rulebook_panel->isVisible() || !_laid_out()) return -1;
     auto it = _seat_views.find(1);
     if (it == _seat_views.end() || !it->second.box || it->second.top) return -1;
     // A board or track in the top left corner keeps the raised seat beside it.
@@ -326,16 +326,26 @@ double TableScreen::_left_seat_front() const {
     for (const Control* c : {static_cast<const Control*>(_board), static_cast<const Control*>(_track)})
         if (c && c->isVisible() && c->position().x() < w / 2)
             front = std::max(front, c->position().x() + c->size().width() + TableLayout::TOP_ROW_CLEARANCE);
-    // Only when the row, the raised seat in front, still ends before the info card.
-    double end = front - TableLayout::TOP_ROW_CLEARANCE;
+    // Only when the row, the raised seat in front, still ends before the info
+    // card, on the short screen at a scale that leaves its texts readable.
+    double least = ScreenSize::is_bigger(size()) ? LEAST_RAISED_SCALE : 1;
+    return _raised_row_scale(front) >= least ? front : -1;
+}
+
+double TableScreen::_raised_row_scale(double front) const {
+    if (!_info || _info->size().width() <= 0) return 1;
+    double widths = 0;
+    int count = 0;
     for (const auto& [seat, view] : _seat_views)
         if (view.top || seat == 1) {
             auto span = TableLayout::seat_span(view, _beside_room(view.box));
-            end += span.second - span.first + TableLayout::TOP_ROW_CLEARANCE;
+            widths += span.second - span.first;
+            ++count;
         }
-    if (_info && _info->size().width() > 0 && end > _top_right_corner().left() - TableLayout::TOP_ROW_CLEARANCE)
-        return -1;
-    return front;
+    if (widths <= 0) return 1;
+    double room = _top_right_corner().left() - TableLayout::TOP_ROW_CLEARANCE - front -
+                  (count - 1) * TableLayout::TOP_ROW_CLEARANCE;
+    return std::min(1.0, std::floor(room / widths * 100) / 100);
 }
 
 bool TableScreen::_left_seat_up() const { return _left_seat_front() >= 0; }
@@ -345,28 +355,43 @@ void TableScreen::_place_seats() {
     for (SeatView* view : {&_your_seat, &_two_player_seat}) _place_box(*view);
     const double front = _left_seat_front();
     const bool up = front >= 0;
+    // Drawn smaller where the raised row has no room at full size.
+    const double small = up ? _raised_row_scale(front) : 1;
+    // Raised on the short screen, the left seat shows its cards no more than
+    // the top row's do there, so the book keeps its height below it.
+    if (auto it = _seat_views.find(1); it != _seat_views.end() && it->second.fan && !it->second.top &&
+                                       it->second.fan->isVisibleTo(it->second.box) == (up && _packed)) {
+        it->second.fan->setVisible(!(up && _packed));
+        // Its box knows its new height before the book is placed below it.
+        Container::sort_pending();
+        _queue_layout();
+    }
     std::vector<SeatView*> top_row;
     for (auto& [seat, view] : _seat_views) {
-        if (view.top || (up && seat == 1))
+        if (view.top || (up && seat == 1)) {
             top_row.push_back(&view);
-        else
+        } else {
             _place_box(view);
+            if (view.box) view.box->set_uniform_scale(1);
+        }
     }
     if (top_row.empty()) return;
     std::vector<std::pair<double, double>> spans;
     for (SeatView* v : top_row) {
+        v->box->set_uniform_scale(small);
         if (!v->top) {
-            spans.push_back({front, front + v->width});
+            spans.push_back({front, front + v->width * small});
             continue;
         }
         auto s = TableLayout::seat_span(*v, _beside_room(v->box));
-        spans.push_back({s.first + w / 2, s.second + w / 2});
+        spans.push_back({s.first + w / 2, s.first + w / 2 + (s.second - s.first) * small});
     }
-    // The raised seat pushes the row rightwards where it would lie on it.
+    // The raised seat pushes the row rightwards where it would lie on it;
+    // drawn smaller, the row closes up behind it, as its scale was found.
     if (up)
         for (size_t i = 1; i < spans.size(); ++i) {
             double over = spans[i - 1].second + TableLayout::TOP_ROW_CLEARANCE - spans[i].first;
-            if (over > 0) spans[i] = {spans[i].first + over, spans[i].second + over};
+            if (over > 0 || small < 1) spans[i] = {spans[i].first + over, spans[i].second + over};
         }
     double limit = _top_right_corner().left() - TableLayout::TOP_ROW_CLEARANCE;
     std::vector<double> lefts;
@@ -382,10 +407,11 @@ void TableScreen::_place_seats() {
     }
     for (size_t i = 0; i < top_row.size(); ++i) {
         SeatView& v = *top_row[i];
-        double width = spans[i].second - spans[i].first;
-        v.box->set_least_size(QSizeF(width, v.box->least_size().height()));
+        double width = (spans[i].second - spans[i].first) / small;
+        // The raised seat as tall as it shows, its cards hidden or not.
+        v.box->set_least_size(QSizeF(width, v.top ? v.box->least_size().height() : 0));
         v.box->set_position({lefts[i], v.top ? v.home_top + v.pushed_down : TOP_ROW_TOP});
-        v.box->set_size(QSizeF(width, v.box->size().height()));
+        v.box->set_size(QSizeF(width, v.top ? v.box->size().height() : 0));
     }
 }
 

@@ -3,11 +3,11 @@
 // mid-trick, at the result and with the rulebook open, no pressable control is
 // covered and no text leaves its box or the window (the shared layout check),
 // and no trick card, seat, info card, message, button or feed line lies on
-// another. The open rulebook lies on nothing of the table where the screen
-// has room, and on the short screen never on the hand, the message, a button,
-// a trick card or the name under it; its rules scroll to the last with the
-// wheel and cards are played beside it. Asked for a bid, every answer button
-// lies clear of the seats, their cards and the hand, and off the desk.
+// another. The open rulebook lies on nothing of the table at either size
+// (on the short screen the seats it would cover join the top row, drawn
+// smaller); its rules scroll to the last with the wheel and cards are played
+// beside it. Asked for a bid, every answer button lies clear of the seats,
+// their cards and the hand, and off the desk.
 #include "screens/table/table_harness.h"
 
 #include <QImage>
@@ -98,16 +98,11 @@ std::vector<std::string> overlaps(const std::vector<Piece>& pieces) {
     return out;
 }
 
-// What the open rulebook lies on: at 1280x720 anything of the table's (the
-// hand's cards with the room they lift into); on the short screen, where the
-// seats leave no room, the hand, the message, the buttons and the trick cards.
-// At both sizes, never on the name under a trick card (who played it).
-std::vector<std::string> under_the_book(TableScreen* table, bool short_screen) {
-    std::vector<Piece> pieces;
-    for (Piece& p : pieces_of(table))
-        if (!short_screen || p.what == "message" || p.what.rfind("button", 0) == 0 ||
-            p.what.rfind("trick card", 0) == 0)
-            pieces.push_back(p);
+// What the open rulebook lies on, of anything of the table's (the hand's
+// cards with the room they lift into, and the name under a trick card: who
+// played it). Every seat shows its name and score beside the book.
+std::vector<std::string> under_the_book(TableScreen* table) {
+    std::vector<Piece> pieces = pieces_of(table);
     for (CardView* v : table->trick_views())
         if (Control* slot = shown(v) ? v->parent_control()->parent_control() : nullptr)
             if (Control* who = slot->find_child("Who"); shown(who))
@@ -176,7 +171,7 @@ TEST_P(TableAtEverySize, EveryMomentOfAHandIsReadableAndNothingLiesOnAnother) {
     // under the question, where the room beside them lets them.
     ASSERT_TRUE(press(table->find_child("Buttons")->find_child("RulebookButton")));
     expect_clean("deal_rulebook");
-    std::vector<std::string> under = under_the_book(table, GetParam().narrow);
+    std::vector<std::string> under = under_the_book(table);
     EXPECT_TRUE(under.empty()) << text::join(under, "\n");
     QRectF answers;
     for (StyledButton* b : table->choice_buttons())
@@ -200,7 +195,7 @@ TEST_P(TableAtEverySize, EveryMomentOfAHandIsReadableAndNothingLiesOnAnother) {
     for (const auto& [seat, view] : table->seat_views()) homes[seat] = view.box->position();
     ASSERT_TRUE(press(table->find_child("Buttons")->find_child("RulebookButton")));
     expect_clean("rulebook");
-    under = under_the_book(table, GetParam().narrow);
+    under = under_the_book(table);
     EXPECT_TRUE(under.empty()) << text::join(under, "\n");
     // The rules read in the text size of the layout and the wheel reaches the last of them.
     auto* rules = qobject_cast<RichText*>(table->find_child("RulebookPanel")->find_child("Text", true));
@@ -224,14 +219,16 @@ TEST_P(TableAtEverySize, EveryMomentOfAHandIsReadableAndNothingLiesOnAnother) {
     EXPECT_TRUE(run_until([&] { return table->game()->state.plays.size() != played; }, 5));
     // The trick goes on beside the book, every card and its player's name in view.
     expect_clean("rulebook_played");
-    under = under_the_book(table, GetParam().narrow);
+    under = under_the_book(table);
     EXPECT_TRUE(under.empty()) << text::join(under, "\n");
     ASSERT_TRUE(press(table->find_child("Buttons")->find_child("RulebookButton")));
     EXPECT_FALSE(table->find_child("RulebookPanel")->isVisible());
-    // The book closed, every seat is back in its place.
+    // The book closed, every seat is back in its place and at its size.
     frame();
-    for (const auto& [seat, view] : table->seat_views())
+    for (const auto& [seat, view] : table->seat_views()) {
         EXPECT_EQ(view.box->position(), homes[seat]) << "seat " << seat;
+        EXPECT_EQ(view.box->scale2(), QPointF(1, 1)) << "seat " << seat;
+    }
     bool result = run_until(
         [&] {
             if (table->result_showing() && table->is_settled()) return true;
@@ -251,7 +248,7 @@ TEST_P(TableAtEverySize, EveryMomentOfAHandIsReadableAndNothingLiesOnAnother) {
     // The result beside the open book.
     ASSERT_TRUE(press(table->find_child("Buttons")->find_child("RulebookButton")));
     expect_clean("result_rulebook");
-    under = under_the_book(table, GetParam().narrow);
+    under = under_the_book(table);
     EXPECT_TRUE(under.empty()) << text::join(under, "\n");
     EXPECT_LE(words->content_size().width(), words->size().width() + 1);
     EXPECT_LE(words->content_size().height(), words->size().height() + 1);
@@ -631,7 +628,7 @@ TEST_P(TableAtEverySize, TheGamesEndIsReadableAndNothingLiesOnAnother) {
 }
 
 // A two-seat game: the message beside the open book keeps its width, and
-// the book lies on neither the message nor the hand nor a button.
+// the book lies on nothing of the table (the computer's seat among them).
 class TwoSeatsAtEverySize : public TableTest, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(TwoSeatsAtEverySize, TheMessageKeepsItsWidthBesideTheOpenBook) {
@@ -648,22 +645,33 @@ TEST_P(TwoSeatsAtEverySize, TheMessageKeepsItsWidthBesideTheOpenBook) {
     frame();
     frame();
     EXPECT_EQ(table->message_width(), closed) << table->status_text();
-    std::vector<std::string> under = under_the_book(table, true);
+    std::vector<std::string> under = under_the_book(table);
     EXPECT_TRUE(under.empty()) << text::join(under, "\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, TwoSeatsAtEverySize, ::testing::Values(false, true),
                          [](const auto& info) { return std::string(info.param ? "At960" : "At1280"); });
 
-// A board in the top left corner at 1280x720: the left seat joins the top
-// row beside it while the book is open, where the row has room for it; with
-// six seats it has none, and the seat stays where it is rather than push the
-// row under the info card, and the book stands beside it. No seat lies on the
-// board or on another, and the open book lies on nothing of the table.
-class BoardInTheCorner : public TableTest, public ::testing::WithParamInterface<int> {};
+// A board in the top left corner: the left seat joins the top row beside it
+// while the book is open, where the row has room for it (on the short screen
+// drawn smaller to make it); at 1280x720 with six seats it has none, and the
+// seat stays where it is rather than push the row under the info card, and
+// the book stands beside it. No seat lies on the board or on another, and the
+// open book lies on nothing of the table.
+struct Corner {
+    int seats;
+    bool narrow;
+};
+
+class BoardInTheCorner : public TableTest, public ::testing::WithParamInterface<Corner> {};
 
 TEST_P(BoardInTheCorner, TheOpenBookMovesNoSeatOntoTheBoardOrTheInfoCard) {
-    auto rules = hearts_for(GetParam());
+    if (GetParam().narrow) {
+        window.resize(960, 560);
+        window.set_fit(QSize(960, 560), std::nullopt);
+        QApplication::processEvents();
+    }
+    auto rules = hearts_for(GetParam().seats);
     rules->table.push_back(BlockCatalog::make_finished("BoardBlock"));
     open({.rules = rules, .pause = 0.01});
     ASSERT_TRUE(run_until([&] { return table->awaits_you(); }));
@@ -674,18 +682,29 @@ TEST_P(BoardInTheCorner, TheOpenBookMovesNoSeatOntoTheBoardOrTheInfoCard) {
     std::vector<std::string> found = layout_problems(window);
     for (auto& o : overlaps(pieces_of(table))) found.push_back(o);
     if (const char* dir = std::getenv("VELLORAN_TABLE_SHOTS"))
-        window.capture().save(QString::fromStdString(std::string(dir) + "/board_" + std::to_string(GetParam()) + ".png"));
+        window.capture().save(QString::fromStdString(std::string(dir) + "/board_" + std::to_string(GetParam().seats) +
+                                                     (GetParam().narrow ? "At960" : "At1280") + ".png"));
     QRectF board = table->board()->mapRectToScene(QRectF(QPointF(0, 0), table->board()->size()));
     for (const auto& [seat, view] : table->seat_views())
         if (scene_rect(view.box).intersects(board)) found.push_back("seat " + std::to_string(seat) + " lies on the board");
     EXPECT_TRUE(found.empty()) << text::join(found, "\n");
-    std::vector<std::string> under = under_the_book(table, false);
+    std::vector<std::string> under = under_the_book(table);
     if (scene_rect(table->find_child("RulebookPanel")).intersects(board)) under.push_back("the rulebook lies on the board");
     EXPECT_TRUE(under.empty()) << text::join(under, "\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, BoardInTheCorner, ::testing::Values(3, 4, 5, 6),
-                         [](const auto& info) { return std::to_string(info.param) + "Seats"; });
+// Six seats on the short screen are left out: their top row reaches over
+// the board with the book shut already, so no room is left to raise a seat.
+std::vector<Corner> every_corner() {
+    std::vector<Corner> out;
+    for (bool narrow : {false, true})
+        for (int seats = 3; seats <= (narrow ? 5 : 6); ++seats) out.push_back({seats, narrow});
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, BoardInTheCorner, ::testing::ValuesIn(every_corner()), [](const auto& info) {
+    return std::to_string(info.param.seats) + "Seats" + (info.param.narrow ? "At960" : "At1280");
+});
 
 // Through whole hands of every packaged game, and of Oh Hell (whose seats
 // also tell the prediction) at three to six seats, every seat's panel stays
