@@ -760,6 +760,9 @@ private:
     std::shared_ptr<CardMemo> _memo_owner = std::make_shared<CardMemo>();
     CardMemo* _memo = _memo_owner.get();
     uint32_t _memo_clears = 0;
+    // A memo handed in before the first hand came from games on these very
+    // rules: that hand keeps it rather than starting from nothing.
+    bool _memo_handed_in = false;
     // Grows whenever something is asked whose answer may depend on the game
     // beyond the card asked about: a card answer worked out meanwhile is not
     // remembered in a counting game.

@@ -87,6 +87,7 @@ void TrickGame::share_card_memo(std::shared_ptr<CardMemo> memo) {
     _memo = _memo_owner.get();
     _memo_key.clear();
     ++_memo_clears;
+    _memo_handed_in = !_rules_shape.known;
 }
 
 namespace {
@@ -146,6 +147,7 @@ void TrickGame::_return_stored_memo() {
 void TrickGame::_memo_tick() {
     ++_memo->epoch;
     ++_memo_clears;
+    _memo_handed_in = false;
 }
 
 void TrickGame::clear_memo() {
@@ -259,7 +261,8 @@ bool TrickGame::is_permanent(Question q) {
 void TrickGame::_clear_caches() {
     _index_built = false;
     _fixed_teams.clear();
-    clear_memo();
+    if (_memo_handed_in) _memo_tick();
+    else clear_memo();
     _forget_filter_tables();
     _played_watches.clear();
 }

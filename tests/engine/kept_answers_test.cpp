@@ -132,6 +132,40 @@ TEST(KeptAnswers, RememberedCardAnswersCountAgainInACountingGame) {
     }
 }
 
+TEST(KeptAnswers, AMemoHandedToANewEngineKeepsWhatTheLastGameLearned) {
+    auto trump_beats = block("TrumpBeatsBlock");
+    auto high = block("HighLowBlock");
+    auto rules = rules_of({block("DealBlock", {{"hand_size", 3}}), trump_beats, high});
+    CardPtr two = c(Card::HEARTS, 2), ace = c(Card::HEARTS, 14);
+    int ace_at = TrickGame::MemoReader::index_of(ace->suit, ace->rank);
+    int two_at = TrickGame::MemoReader::index_of(two->suit, two->rank);
+    for (bool counting_game : {true, false}) {
+        SCOPED_TRACE(counting_game ? "counting game" : "table game");
+        auto engine = [&](uint64_t seed) {
+            auto g = std::make_unique<TrickGame>(rules, -1, seed);
+            g->counts_gaps = counting_game;
+            return g;
+        };
+        auto first = engine(9);
+        first->start_hand();
+        int asked;
+        {
+            Counting on({trump_beats.get(), high.get()});
+            EXPECT_TRUE(first->beats(*ace, *two));
+            asked = on.of(high.get());
+        }
+        ASSERT_GT(asked, 0);
+        // The next game on the very same rules takes the memo over before its first hand.
+        auto next = engine(10);
+        next->share_card_memo(first->card_memo());
+        next->start_hand();
+        EXPECT_EQ(TrickGame::MemoReader(*next).known(ace_at, two_at), 1);
+        Counting on({trump_beats.get(), high.get()});
+        EXPECT_TRUE(next->beats(*ace, *two));
+        EXPECT_EQ(on.of(high.get()), asked);  // counted as asking counts it
+    }
+}
+
 TEST(KeptAnswers, AMemoReaderSaysAndCountsWhatAskingDoes) {
     // Each case's blocks are made twice over, so that each engine counts on blocks of its own.
     struct Case {
