@@ -5,7 +5,7 @@
 
 #include <algorithm>
 #include <array>
-#include <bitset>
+#include <bit>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -82,13 +82,24 @@ int slot_of(int suit, int rank) {
     if (suit < -1 || suit > 7 || rank < 0 || rank >= RANK_COLUMNS) return -1;
     return (suit + 1) * RANK_COLUMNS + rank;
 }
-using SeenSet = std::bitset<SLOTS>;
-
-void mark_seen(SeenSet& seen, const CardList& cards) {
-    for (const CardPtr& c : cards) {
-        int s = slot_of(c->suit, c->rank);
-        if (s >= 0) seen.set(size_t(s));
+// The ranks seen of each suit, a bit a rank: row 0 holds suit -1.
+struct SeenSet {
+    std::array<uint32_t, SUIT_ROWS> rows{};
+    void mark(const CardList& cards) {
+        for (const CardPtr& c : cards) {
+            unsigned row = unsigned(c->suit + 1), rank = unsigned(c->rank);
+            if (row < unsigned(SUIT_ROWS) && rank < unsigned(RANK_COLUMNS)) rows[row] |= uint32_t(1) << rank;
+        }
     }
+    bool has(int suit, int rank) const { return slot_of(suit, rank) >= 0 && (rows[size_t(suit + 1)] >> rank & 1) != 0; }
+};
+// The ranks low..high that a suit's row can hold.
+uint32_t ranks_between(int low, int high) {
+    low = std::max(low, 0);
+    high = std::min(high, RANK_COLUMNS - 1);
+    if (low > high) return 0;
+    uint32_t upto = high == RANK_COLUMNS - 1 ? ~uint32_t(0) : (uint32_t(1) << (high + 1)) - 1;
+    return upto & ~((uint32_t(1) << low) - 1);
 }
 
 // A card of a suit and rank that nobody holds, for asking "would such a card
@@ -118,10 +129,20 @@ Goal goal_of(TrickGame& game) {
 
 bool is_kind(const RuleBlock& b, const KindInfo& kind) { return &b.kind_info() == &kind; }
 
+// The kinds a pick looks for among the rules, found once.
+const KindInfo& zone_scoring_kind() {
+    static const KindInfo& k = ZoneScoringBlock::info();
+    return k;
+}
+const KindInfo& zone_kind() {
+    static const KindInfo& k = ZoneBlock::info();
+    return k;
+}
+
 bool any_bet_zone(const Ruleset& rules) {
+    const KindInfo& scoring = zone_scoring_kind();
     for (const auto& b : rules.scoring)
-        if (b && b->is_finished() && is_kind(*b, ZoneScoringBlock::info()) && b->get_int("effect", -1) == 0)
-            return true;
+        if (b && is_kind(*b, scoring) && b->is_finished() && b->get_int("effect", -1) == 0) return true;
     return false;
 }
 
@@ -131,7 +152,7 @@ int target_with(TrickGame& game, int seat) {
     const Ruleset& rules = *game.rules;
     if (!any_bet_zone(rules)) return -1;
     for (const auto& z : rules.table) {
-        if (!z || !z->is_finished() || !is_kind(*z, ZoneBlock::info())) continue;
+        if (!z || !is_kind(*z, zone_kind()) || !z->is_finished()) continue;
         int zone = z->get_int("zone", -1);
         const CardList& pile = game.state.zone_or_empty(zone_key(zone, seat));
         if (pile.size() == 1 && AIPlayer::zone_is_bet_on(rules, zone)) return pile.front()->rank;
@@ -230,11 +251,12 @@ size_t lead_card(TrickGame& g, int seat, CardFacts& f, bool wants, bool dodges) 
     if (keep.size() == 1) return keep[0];
 
     SeenSet seen;
-    mark_seen(seen, std::as_const(g).hand_of(seat));
-    mark_seen(seen, g.state.zone_or_empty(TrickGame::PLAYED));
-    mark_seen(seen, g.state.zone_or_empty(TrickGame::TURNED_UP));
+    seen.mark(std::as_const(g).hand_of(seat));
+    seen.mark(g.state.zone_or_empty(TrickGame::PLAYED));
+    seen.mark(g.state.zone_or_empty(TrickGame::TURNED_UP));
     const DeckSpec& deck = g.rules_deck();
     const int low = deck.low_rank, high = deck.high_rank;
+    const uint32_t in_deck = ranks_between(low, high);
     // The ranks of each suit not seen, lowest first, with their ghosts' card indices.
     struct Unseen {
         bool made = false;
@@ -248,11 +270,11 @@ size_t lead_card(TrickGame& g, int seat, CardFacts& f, bool wants, bool dodges) 
         Unseen& u = unseen[size_t(suit + 1)];
         if (!u.made) {
             u.made = true;
-            for (int r = low; r <= high; ++r) {
-                int s = slot_of(suit, r);
-                if (s < 0 || seen[size_t(s)]) continue;
+            const int base = (suit + 1) * RANK_COLUMNS;
+            for (uint32_t left = in_deck & ~seen.rows[size_t(suit + 1)]; left; left &= left - 1) {
+                int r = std::countr_zero(left);
                 u.rank[size_t(u.count)] = int8_t(r);
-                u.index[size_t(u.count)] = int16_t(s);
+                u.index[size_t(u.count)] = int16_t(base + r);
                 ++u.count;
             }
         }
@@ -437,8 +459,9 @@ double AIPlayer::take_chance(int rank, int top, int seats) {
 }
 
 bool AIPlayer::zone_is_bet_on(const Ruleset& rules, int zone) {
+    const KindInfo& scoring = zone_scoring_kind();
     for (const auto& b : rules.scoring)
-        if (b && b->is_finished() && is_kind(*b, ZoneScoringBlock::info()) && b->get_int("zone", -1) == zone &&
+        if (b && is_kind(*b, scoring) && b->is_finished() && b->get_int("zone", -1) == zone &&
             b->get_int("effect", -1) == 0)
             return true;
     return false;
@@ -550,15 +573,14 @@ CardList AIPlayer::choose_pass(TrickGame& game, int seat, int count) {
     if (!dodges) return take_by(hand, count, [&](size_t i) { return -game.strength_of(*hand[i]); });
 
     SeenSet held;
-    mark_seen(held, hand);
+    held.mark(hand);
     int lowest = game.rules_deck().low_rank;
     return take_by(hand, count, [&](size_t i) {
         const Card& c = *hand[i];
         int weight = game.points_of(c) * PASS_POINTS_WEIGHT + game.strength_of(c);
         int suit = game.suit_of(c);
         for (int r = lowest; r < c.rank; ++r) {
-            int s = slot_of(suit, r);
-            if (s < 0 || held.test(size_t(s))) continue;
+            if (slot_of(suit, r) < 0 || held.has(suit, r)) continue;
             if (game.points_of(*ghost(suit, r)) >= DANGEROUS_POINTS) {
                 weight += DANGER_WEIGHT;
                 break;
