@@ -178,9 +178,13 @@ void TableScreen::_follow_seat_room() {
 }
 
 std::vector<QRectF> TableScreen::control_room(QSizeF screen) {
+    return control_room(screen, _in_tree ? _in_tree->tallest_seat() : 0.0);
+}
+
+std::vector<QRectF> TableScreen::control_room(QSizeF screen, double tallest) {
     const double w = screen.width(), h = screen.height(), middle = h / 2;
     const bool bigger = ScreenSize::is_bigger(screen);
-    const double seat = std::max(SEAT_BOX_HEIGHT, _in_tree ? _in_tree->tallest_seat() : 0.0);
+    const double seat = std::max(SEAT_BOX_HEIGHT, tallest);
     std::vector<QRectF> room;
     // The felt and its rim, from the screen's top down (a look may raise the felt).
     QRectF felt = felt_on(w, h).adjusted(-RIM, -RIM, RIM, RIM);
