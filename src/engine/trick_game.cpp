@@ -578,7 +578,7 @@ void TrickGame::_note_suit_bits(SeatForms& kept) {
     kept.suits_known = true;
 }
 
-void TrickGame::_work_allowed(int seat, AllowedList& out) {
+void TrickGame::_work_allowed(int seat, AllowedList& out, const Stamp* known) {
     out.at.clear();
     out.deck_card = nullptr;
     out.forms = nullptr;
@@ -589,7 +589,7 @@ void TrickGame::_work_allowed(int seat, AllowedList& out) {
     SeatForms& kept = _forms_now(seat);
     const CardList& forms = kept.forms;
     out.forms = &forms;
-    Stamp now = _stamp();
+    Stamp now = known ? *known : _stamp();
     if (!(_facts_stamp == now)) {
         _kept_facts.clear();
         _facts_stamp = now;
@@ -638,7 +638,8 @@ const TrickGame::AllowedList& TrickGame::_allowed(int seat) {
         _work_allowed(seat, other);
         return other;
     }
-    return _keep(_kept_for(seat).allowed, [&](AllowedList& out) { _work_allowed(seat, out); });
+    return _keep(_kept_for(seat).allowed,
+                 [&](AllowedList& out, const Stamp& now) { _work_allowed(seat, out, &now); });
 }
 
 CardList TrickGame::allowed_cards(int seat) {
@@ -701,6 +702,8 @@ int TrickGame::placed_instead(const RuleBlock& rule, int seat) const {
 }
 
 int TrickGame::stuck_rule() {
+    // Without a Stuck rule nothing is asked, so nothing decides.
+    if (_blocks_for(ASK_STUCK).empty()) return -1;
     Reply r = _ask(ASK_STUCK, AskRecord{this}, Reply::none());
     return r.is_none() ? -1 : r.as_int();
 }

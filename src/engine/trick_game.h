@@ -686,7 +686,8 @@ private:
     TurnOffer _offer;  // of the kept choice
     const AllowedList& _allowed(int seat);
     const std::vector<PlacementPtr>& _placements(int seat);
-    void _work_allowed(int seat, AllowedList& out);
+    // `now`: the state's stamp, when the caller has just read it.
+    void _work_allowed(int seat, AllowedList& out, const Stamp* now = nullptr);
     void _work_placements(int seat, std::vector<PlacementPtr>& out);
 
     // ---- Scores, kept per seat.
@@ -992,7 +993,8 @@ const T& TrickGame::_keep(Kept<T>& k, F&& work) {
     k.trace.clear();
     // The work fills the kept value in place, so its room is used again.
     auto fill = [&] {
-        if constexpr (std::is_invocable_v<F, T&>) work(k.value);
+        if constexpr (std::is_invocable_v<F, T&, const Stamp&>) work(k.value, now);
+        else if constexpr (std::is_invocable_v<F, T&>) work(k.value);
         else k.value = work();
     };
     if (record) {
