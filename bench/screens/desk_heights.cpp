@@ -32,10 +32,7 @@ double median(std::vector<double> ms) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    QTemporaryDir own;
-    bench::keep_records_in(own);
+    bench::ScreenBench screen(argc, argv);
 
     auto look = TableSkin::load_look("neon_cafe");
     const CafeArea* area = look->area("table");
