@@ -158,9 +158,19 @@ void TableScreen::_refresh(const std::vector<Play>* shown_plays) {
         bool picked = std::find(_picked.begin(), _picked.end(), c) != _picked.end() || _choosing == c;
         bool can = std::find(playable.begin(), playable.end(), c.get()) != playable.end();
         StampRecord stamp = StampSticker::for_card(*c->in_hand(), _rules.get());
-        QString marks = QString::asprintf("%p %d %d %d %d", static_cast<const void*>(c.get()), received, picked,
-                                          stamp.picture, stamp.tint);
-        if (auto it = standing_cards.find(marks); it != standing_cards.end()) {
+        auto marks_of = [&](bool raised) {
+            return QString::asprintf("%p %d %d %d %d", static_cast<const void*>(c.get()), received, raised,
+                                     stamp.picture, stamp.tint);
+        };
+        QString marks = marks_of(picked);
+        auto it = standing_cards.find(marks);
+        // A card just picked keeps its control too, raised as a new one would be.
+        bool raise = false;
+        if (it == standing_cards.end() && picked) {
+            it = standing_cards.find(marks_of(false));
+            raise = it != standing_cards.end();
+        }
+        if (it != standing_cards.end()) {
             auto [slot, v] = it->second;
             standing_cards.erase(it);
             if (v->meta("playable").toBool() != can) {
@@ -168,6 +178,13 @@ void TableScreen::_refresh(const std::vector<Play>* shown_plays) {
                 v->set_meta("playable", can);
             }
             _fit_lift_slot(slot, v, i, count);
+            if (raise) {
+                v->set_meta(HAND_MARKS, marks);
+                v->kill_tween("straighten");
+                v->show_selected(_skin->player_color);
+                v->set_meta("selected_in", _skin->player_color);
+                _set_pose(v, 0, 1);
+            }
             in_order.push_back(slot);
             continue;
         }

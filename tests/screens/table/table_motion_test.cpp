@@ -335,6 +335,71 @@ int most_apart(const QImage& a, const QImage& b, QRect r) {
     return most;
 }
 
+// A card picked for a pass keeps its control: raised and straightened as a
+// row made afresh shows it, the rest of the hand as it was.
+TEST_F(TableMotion, ACardPickedForThePassKeepsItsControlAndLooksAsAFreshOne) {
+    for (const char* look : {"neon_cafe", "classic"}) {
+        SCOPED_TRACE(look);
+        open({.rules = template_named("Hearts"), .pause = 60, .look = look});
+        ASSERT_TRUE(run_until([&] { return table->awaits_you() && table->flights_in_air() == 0; }, 5));
+        ASSERT_EQ(table->game()->state.phase, "pass");
+        // Drawn afresh, without kept pixels.
+        auto afresh = [&] {
+            bool keeps = DeviceCache::enabled;
+            DeviceCache::enabled = false;
+            QImage image = window.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            DeviceCache::enabled = keeps;
+            return image;
+        };
+        auto settle = [&] {
+            // The pointer leaves the hand, so no card stays lifted under it.
+            send_mouse(window, QEvent::MouseMove, QPoint(640, 4));
+            EXPECT_TRUE(run_until([&] { return table->flights_in_air() == 0; }, 3));
+            for (int i = 0; i < 3; ++i) {
+                frame();
+                QApplication::processEvents();
+            }
+        };
+        std::vector<CardView*> before = table->hand_views();
+        for (size_t pick : {size_t(2), size_t(7)}) {
+            ASSERT_TRUE(press(table->hand_views()[pick]));
+            settle();
+        }
+        std::vector<CardView*> now = table->hand_views();
+        EXPECT_EQ(now, before);
+        for (size_t i = 0; i < now.size(); ++i) {
+            bool picked = i == 2 || i == 7;
+            EXPECT_EQ(now[i]->selected(), picked) << i;
+            if (picked) {
+                EXPECT_DOUBLE_EQ(now[i]->rotation_degrees(), 0) << i;
+                EXPECT_DOUBLE_EQ(now[i]->scale2().x(), 1) << i;
+            }
+        }
+        std::vector<QPolygonF> places;
+        std::vector<QRect> where;
+        for (CardView* v : now) {
+            places.push_back(corners_of(v, hand_row(v)));
+            where.push_back(window.mapFromScene(v->sceneBoundingRect()).boundingRect());
+        }
+        QImage kept = afresh();
+        // The same look anew makes every card afresh, the picked ones raised.
+        table->set_skin(std::make_shared<TableSkin>(*TableSkin::load_look(look)));
+        settle();
+        std::vector<CardView*> fresh = table->hand_views();
+        ASSERT_EQ(fresh.size(), now.size());
+        QImage made = afresh();
+        for (size_t i = 0; i < fresh.size(); ++i) {
+            EXPECT_NE(fresh[i], now[i]);
+            EXPECT_EQ(fresh[i]->selected(), i == 2 || i == 7) << i;
+            EXPECT_TRUE(near(corners_of(fresh[i], hand_row(fresh[i])), places[i])) << "hand card " << i;
+            EXPECT_LE(most_apart(kept, made, where[i]), 2) << "hand card " << i;
+        }
+        delete table;
+        table = nullptr;
+        frame();
+    }
+}
+
 // The info card and the seats' texts are kept across redraws; a trick
 // taken still shows on them: the taker's text and the card's footer say the
 // new count, and the window repaints them as a picture drawn afresh shows them.
