@@ -42,10 +42,8 @@ void figures(const char* what, std::vector<double> ms) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    QTemporaryDir own;
-    bench::keep_records_in(own);
+    bench::ScreenBench screen(argc, argv);
+    const QTemporaryDir& own = screen.own;
     Vad::memory_path = own.filePath("vad.cfg").toStdString();
     std::string game = argc > 1 ? argv[1] : "Whist";
 

@@ -42,10 +42,7 @@ void figures(const char* what, std::vector<double> ms) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    QTemporaryDir own;
-    bench::keep_records_in(own);
+    bench::ScreenBench screen(argc, argv);
 
     // Every live item owned and out, with a second mug.
     ConfigRecord counts;

@@ -55,10 +55,7 @@ void figures(const char* what, std::vector<double> ms) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    QTemporaryDir own;
-    bench::keep_records_in(own);
+    bench::ScreenBench screen(argc, argv);
     VelloranSettings::set_setting(VelloranSettings::desk_items_key("neon_cafe"), ConfigRecord{{"little-lamp", true}});
     DeskRoomServices::install();
     double now = 0;

@@ -54,10 +54,7 @@ double frame(SceneTree& tree, GameWindow& window, QImage& target) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    QTemporaryDir own;
-    bench::keep_records_in(own);
+    bench::ScreenBench screen(argc, argv);
     DeskRoomServices::install();
     DeskRoomServices::use_stamp_stickers();
     CafePlace::moment_alone = false;

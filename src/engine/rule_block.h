@@ -377,13 +377,21 @@ private:
 
 // Bits over the places of a list of cards, one word per 64 places.
 struct CardBits {
+    // The bits set in `w`, in a few instructions (without a popcount
+    // instruction the builtin is a library call).
+    static int ones(uint64_t w) {
+        w -= (w >> 1) & 0x5555555555555555ull;
+        w = (w & 0x3333333333333333ull) + ((w >> 2) & 0x3333333333333333ull);
+        w = (w + (w >> 4)) & 0x0f0f0f0f0f0f0f0full;
+        return int((w * 0x0101010101010101ull) >> 56);
+    }
     static size_t words_for(size_t places) { return (places + 63) / 64; }
     static bool test(const uint64_t* w, size_t i) { return (w[i >> 6] >> (i & 63)) & 1; }
     static void set(uint64_t* w, size_t i) { w[i >> 6] |= uint64_t(1) << (i & 63); }
     static void clear(uint64_t* w, size_t i) { w[i >> 6] &= ~(uint64_t(1) << (i & 63)); }
     static int count(const uint64_t* w, size_t words) {
         int n = 0;
-        for (size_t k = 0; k < words; ++k) n += __builtin_popcountll(w[k]);
+        for (size_t k = 0; k < words; ++k) n += ones(w[k]);
         return n;
     }
     static bool any(const uint64_t* w, size_t words) {
@@ -410,11 +418,15 @@ public:
                   bool plain = false, bool number_cards = true, const uint64_t* held = nullptr)
         : game(game), seat(seat), _forms(forms), _suits(suits), _plain(plain), _number_cards(number_cards) {
         _words = CardBits::words_for(forms.size());
-        room.bits.assign(_words * 3, 0);
+        if (room.bits.size() < _words * 3) room.bits.resize(_words * 3);
         _open_bits = room.bits.data();
         _no_bits = _open_bits + _words;
         _mark_bits = _no_bits + _words;
-        for (size_t k = 0; k < _words; ++k) _open_bits[k] = ~uint64_t(0);
+        for (size_t k = 0; k < _words; ++k) {
+            _open_bits[k] = ~uint64_t(0);
+            _no_bits[k] = 0;
+            _mark_bits[k] = 0;
+        }
         if (size_t tail = forms.size() & 63) _open_bits[_words - 1] = (uint64_t(1) << tail) - 1;
         _open = int(forms.size());
         if (held) {
@@ -468,7 +480,7 @@ public:
             uint64_t w = bits[k] & _open_bits[k];
             _open_bits[k] &= ~w;
             _no_bits[k] |= w;
-            n += __builtin_popcountll(w);
+            n += CardBits::ones(w);
         }
         _open -= n;
         return n;

@@ -421,7 +421,7 @@ TrickGame::SeatForms& TrickGame::_forms_now(int seat) {
     bool kept_hand = at_table && kept.serial == serial && kept.written == written;
     if (at_table && !kept_hand && kept.gaps) {
         // The same cards in the same order, or all but one (it was played).
-        size_t held = size_t(__builtin_popcountll(kept.held));
+        size_t held = size_t(CardBits::ones(kept.held));
         if (hand.size() == held || hand.size() + 1 == held) {
             size_t j = 0;
             int left = -1;
@@ -433,7 +433,9 @@ TrickGame::SeatForms& TrickGame::_forms_now(int seat) {
                 else alike = false;
             }
             if (alike && j == hand.size()) {
-                if (left >= 0) _drop_forms(kept, 0, kept.forms[size_t(left)].get());
+                if (left >= 0)
+                    _drop_forms(kept, size_t(CardBits::ones(kept.held & ((uint64_t(1) << left) - 1))),
+                                kept.forms[size_t(left)].get());
                 kept_hand = true;
             }
         }
@@ -509,13 +511,19 @@ TrickGame::SeatForms& TrickGame::_forms_now(int seat) {
 
 void TrickGame::_drop_forms(SeatForms& kept, size_t p, const Card* held) {
     if (kept.gaps) {
-        for (uint64_t w = kept.held; w; w &= w - 1) {
+        // The hand's card at `p` stands at the p-th place still held (looked
+        // for, should the hand have changed unseen).
+        uint64_t at = kept.held;
+        for (size_t k = 0; k < p && at; ++k) at &= at - 1;
+        if (!at || kept.forms[size_t(__builtin_ctzll(at))].get() != held) at = 0;
+        for (uint64_t w = at ? at : kept.held; w; w &= w - 1) {
             size_t i = size_t(__builtin_ctzll(w));
             if (kept.forms[i].get() != held) continue;
             uint64_t bit = uint64_t(1) << i;
             kept.held &= ~bit;
-            if (kept.suits_known)
-                for (uint64_t& s : kept.suit_bits) s &= ~bit;
+            // Its bit is in its own suit's set alone (one word each).
+            int suit = held->suit;
+            if (kept.suits_known && suit >= -1 && suit <= 7) kept.suit_bits[size_t(suit + 1)] &= ~bit;
             kept.compact_known = false;
             return;
         }
@@ -969,7 +977,8 @@ CardList TrickGame::_new_deck(const DeckSpec& spec) {
             std::array<CardPtr, 8>* forms = i < _dealt_forms.size() ? &_dealt_forms[i] : nullptr;
             long held = 1;
             bool forms_free = true;
-            if (forms)
+            // Only number cards are given colour forms.
+            if (forms && old && old->suit == Card::NO_SUIT)
                 for (const CardPtr& f : *forms)
                     if (f) {
                         ++held;

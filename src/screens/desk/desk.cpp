@@ -106,24 +106,23 @@ bool Desk::is_free(const QRectF& full, const Tops& tops, const std::vector<QRect
     if (box.left() < 0 || box.top() < 0 || box.right() > BASE.width() || box.bottom() > BASE.height()) return false;
     QRectF s = box.adjusted(SHRINK, SHRINK, -SHRINK, -SHRINK);
     if (overlap(s, KEEP_OUT)) return false;
-    if (!stands_on(s, tops.base)) return false;
-    if (!stands_on(item_on(s, WIDEST), tops.widest)) return false;
+    // The rectangles first: the table tops' edges cost the most to ask.
     if (tops.screen.isEmpty()) {
         for (const QRectF& o : others)
             if (overlap(s, o)) return false;
-        return true;
+    } else {
+        // On a shown screen a thing shows whole, and things keep clear of one
+        // another as they show there.
+        QRectF shown = item_on(s, tops.screen);
+        if (shown.left() < 0 || shown.top() < 0 || shown.right() > tops.screen.width() ||
+            shown.bottom() > tops.screen.height())
+            return false;
+        for (const QRectF& c : tops.controls)
+            if (overlap(shown, c)) return false;
+        for (const QRectF& o : others)
+            if (overlap(shown, item_on(at_scale(o, tops.scale), tops.screen))) return false;
     }
-    // On a shown screen a thing shows whole, and things keep clear of one
-    // another as they show there.
-    QRectF shown = item_on(s, tops.screen);
-    if (shown.left() < 0 || shown.top() < 0 || shown.right() > tops.screen.width() ||
-        shown.bottom() > tops.screen.height())
-        return false;
-    for (const QRectF& o : others)
-        if (overlap(shown, item_on(at_scale(o, tops.scale), tops.screen))) return false;
-    for (const QRectF& c : tops.controls)
-        if (overlap(shown, c)) return false;
-    return true;
+    return stands_on(s, tops.base) && stands_on(item_on(s, WIDEST), tops.widest);
 }
 
 bool Desk::cell_is_free(const QRectF& cell, const Tops& tops) {
@@ -256,12 +255,70 @@ std::optional<QPointF> Desk::nearest_free(const CafeProp& prop, QPointF from, co
     QRectF at_from = box_at(prop, from, painted);
     auto free_at = [&](double dx, double dy) { return is_free(at_from.translated(dx, dy), tops, others); };
     const double step = SEARCH_STEP;
-    for (int r = 1; r <= MOST_RINGS; ++r) {
-        for (int i = -r; i < r; ++i) {
-            const QPointF tries[4] = {{double(i), double(-r)}, {double(r), double(i)}, {double(-i), double(r)},
-                                      {double(-r), double(-i)}};
-            for (QPointF t : tries)
-                if (free_at(t.x() * step, t.y() * step)) return from + t * step;
+    // A crowded thing's search finds nothing and would ask every ring, so the
+    // steps that surely fail (off the base or the screen, on the felt's band,
+    // under a control or another thing) are marked first and never asked.
+    // A pixel of slack keeps every step is_free takes: the spot found is the same.
+    const QPointF middle = at_from.center();
+    const double half_w = at_from.width() * tops.scale / 2, half_h = at_from.height() * tops.scale / 2;
+    const double inner_w = half_w - SHRINK, inner_h = half_h - SHRINK;
+    const bool on_screen = !tops.screen.isEmpty();
+    const double sx = on_screen ? tops.screen.width() / BASE.width() : 1;
+    const double sy = on_screen ? tops.screen.height() / BASE.height() : 1;
+    // The steps whose offsets may lie from lo to hi, in base pixels.
+    auto first_step = [&](double lo) { return int(std::ceil(std::clamp((lo - 1) / step, -1e6, 1e6))); };
+    auto last_step = [&](double hi) { return int(std::floor(std::clamp((hi + 1) / step, -1e6, 1e6))); };
+    int x_lo = first_step(half_w - middle.x()), x_hi = last_step(BASE.width() - half_w - middle.x());
+    int y_lo = first_step(half_h - middle.y()), y_hi = last_step(BASE.height() - half_h - middle.y());
+    if (on_screen) {
+        x_lo = std::max(x_lo, first_step(inner_w / sx - middle.x()));
+        x_hi = std::min(x_hi, last_step((tops.screen.width() - inner_w) / sx - middle.x()));
+        y_lo = std::max(y_lo, first_step(inner_h / sy - middle.y()));
+        y_hi = std::min(y_hi, last_step((tops.screen.height() - inner_h) / sy - middle.y()));
+    }
+    if (x_lo > x_hi || y_lo > y_hi) return std::nullopt;
+    const int cols = x_hi - x_lo + 1, rows = y_hi - y_lo + 1;
+    std::vector<char> open(size_t(cols) * size_t(rows), 1);
+    // Shuts the steps whose offsets lie inside the open intervals by the slack or more.
+    auto inside_from = [&](double a) { return int(std::ceil(std::clamp((a + 1) / step, -1e6, 1e6))); };
+    auto inside_to = [&](double b) { return int(std::floor(std::clamp((b - 1) / step, -1e6, 1e6))); };
+    auto shut = [&](double ax, double bx, double ay, double by) {
+        const int c0 = std::max(x_lo, inside_from(ax)), c1 = std::min(x_hi, inside_to(bx));
+        const int r0 = std::max(y_lo, inside_from(ay)), r1 = std::min(y_hi, inside_to(by));
+        for (int r = r0; r <= r1; ++r)
+            std::fill_n(open.begin() + ptrdiff_t(r - y_lo) * cols + (c0 - x_lo), std::max(0, c1 - c0 + 1), 0);
+    };
+    const double all_up = -2 * BASE.height(), all_down = 2 * BASE.height();
+    shut(KEEP_OUT.left() - inner_w - middle.x(), KEEP_OUT.right() + inner_w - middle.x(), all_up, all_down);
+    // A rectangle as the box's own rule meets it: in base pixels, or on the shown screen.
+    auto shut_rect = [&](const QRectF& r) {
+        shut((r.left() - inner_w) / sx - middle.x(), (r.right() + inner_w) / sx - middle.x(),
+             (r.top() - inner_h) / sy - middle.y(), (r.bottom() + inner_h) / sy - middle.y());
+    };
+    if (on_screen) {
+        for (const QRectF& c : tops.controls) shut_rect(c);
+        for (const QRectF& o : others) shut_rect(item_on(at_scale(o, tops.scale), tops.screen));
+    } else {
+        for (const QRectF& o : others) shut_rect(o);
+    }
+    auto may = [&](int x, int y) {
+        return x >= x_lo && x <= x_hi && y >= y_lo && y <= y_hi && open[size_t(y - y_lo) * size_t(cols) + size_t(x - x_lo)];
+    };
+    const int rings = std::min(MOST_RINGS, std::max({std::abs(x_lo), std::abs(x_hi), std::abs(y_lo), std::abs(y_hi)}));
+    for (int r = 1; r <= rings; ++r) {
+        // Only the part of the ring that meets the open steps, in the ring's own order.
+        int i_min = r, i_max = -r - 1;
+        auto take = [&](bool side, int lo, int hi) {
+            if (side) i_min = std::min(i_min, lo), i_max = std::max(i_max, hi);
+        };
+        take(-r >= y_lo && -r <= y_hi, x_lo, x_hi);
+        take(r >= x_lo && r <= x_hi, y_lo, y_hi);
+        take(r >= y_lo && r <= y_hi, -x_hi, -x_lo);
+        take(-r >= x_lo && -r <= x_hi, -y_hi, -y_lo);
+        for (int i = std::max(-r, i_min); i < r && i <= i_max; ++i) {
+            const int tries[4][2] = {{i, -r}, {r, i}, {-i, r}, {-r, -i}};
+            for (const auto& t : tries)
+                if (may(t[0], t[1]) && free_at(t[0] * step, t[1] * step)) return from + QPointF(t[0], t[1]) * step;
         }
     }
     return std::nullopt;
@@ -425,10 +482,17 @@ struct Kept {
 
 using KeptKey = std::tuple<const CafeArea*, std::string, double, double, double, double>;
 
-std::map<KeptKey, Kept>& kept_arrangements() {
-    static std::map<KeptKey, Kept> kept;
+// A few arrangements per screen, newest last: a prediction game's seats
+// grow a line and shrink back from hand to hand, and each height's
+// arrangement is worked out once.
+constexpr size_t KEPT_PER_SCREEN = 4;
+
+std::map<KeptKey, std::vector<Kept>>& kept_arrangements() {
+    static std::map<KeptKey, std::vector<Kept>> kept;
     return kept;
 }
+
+int made_count = 0;
 
 }  // namespace
 
@@ -469,10 +533,15 @@ const Kept* kept_for(const CafeArea* area, const std::string& look_key, QSizeF p
     inputs.base = t.base;
     inputs.widest = t.widest;
     inputs.controls = t.controls;
-    auto& kept = kept_arrangements();
     auto key = std::make_tuple(area, look_key, painted.width(), painted.height(), screen.width(), screen.height());
-    auto it = kept.find(key);
-    if (it != kept.end() && it->second.inputs == inputs) return &it->second;
+    std::vector<Kept>& kept = kept_arrangements()[key];
+    for (auto it = kept.begin(); it != kept.end(); ++it)
+        if (it->inputs == inputs) {
+            // Met again: the newest now.
+            std::rotate(it, it + 1, kept.end());
+            return &kept.back();
+        }
+    ++made_count;
     // The largest scale, a step at a time, where every thing stands clear.
     // Only the least is worth settling its crowded things: a larger one
     // with any is passed over.
@@ -488,13 +557,15 @@ const Kept* kept_for(const CafeArea* area, const std::string& look_key, QSizeF p
         stands = Desk::arrange(list, wishes, t, painted, &crowded, i == steps);
         if (crowded == 0) break;
     }
-    Kept& made = kept[key];
-    made = Kept{std::move(inputs), std::move(stands), t.scale};
-    return &made;
+    if (kept.size() >= KEPT_PER_SCREEN) kept.erase(kept.begin());
+    kept.push_back(Kept{std::move(inputs), std::move(stands), t.scale});
+    return &kept.back();
 }
 
 }  // namespace
 
 void Desk::forget_arrangements() { kept_arrangements().clear(); }
+
+int Desk::arrangements_made() { return made_count; }
 
 }  // namespace velloran

@@ -160,6 +160,8 @@ public:
                           int* crowded = nullptr, bool place_crowded = true);
 
     static void forget_arrangements();
+    // How many arrangements were worked out afresh, kept ones not counted (checks).
+    static int arrangements_made();
 };
 
 }  // namespace velloran

@@ -164,6 +164,8 @@ public:
     // A seat takes three lines, or as many as a seat of the table in the
     // tree shows now (a prediction game's totals wrap to four).
     static std::vector<QRectF> control_room(QSizeF screen);
+    // The same with the tallest seat box that tall.
+    static std::vector<QRectF> control_room(QSizeF screen, double tallest);
     // The tallest seat box (panel and fan) the table shows; 0 for none.
     double tallest_seat() const;
 

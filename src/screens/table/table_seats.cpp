@@ -178,9 +178,13 @@ void TableScreen::_follow_seat_room() {
 }
 
 std::vector<QRectF> TableScreen::control_room(QSizeF screen) {
+    return control_room(screen, _in_tree ? _in_tree->tallest_seat() : 0.0);
+}
+
+std::vector<QRectF> TableScreen::control_room(QSizeF screen, double tallest) {
     const double w = screen.width(), h = screen.height(), middle = h / 2;
     const bool bigger = ScreenSize::is_bigger(screen);
-    const double seat = std::max(SEAT_BOX_HEIGHT, _in_tree ? _in_tree->tallest_seat() : 0.0);
+    const double seat = std::max(SEAT_BOX_HEIGHT, tallest);
     std::vector<QRectF> room;
     // The felt and its rim, from the screen's top down (a look may raise the felt).
     QRectF felt = felt_on(w, h).adjusted(-RIM, -RIM, RIM, RIM);
@@ -927,6 +931,14 @@ void TableScreen::_fit_message() {
     if (!_status || !_status_panel) return;
     double room = _message_room();
     _message_fitted_room = std::lround(room);
+    // With no seat beside it the message still keeps to the felt: a long
+    // reason would otherwise run past the window on the short screen.
+    if (room >= 100000) {
+        const QRectF rim = felt_on(size().width(), size().height()).adjusted(-RIM, -RIM, RIM, RIM);
+        double centre = size().width() / 2 + _middle_offset;
+        room = std::max(2 * std::min(centre - rim.left(), rim.right() - centre) - 2 * MESSAGE_CLEARANCE,
+                        MESSAGE_LEAST_ROOM);
+    }
     std::string key = _status->text() + "\x1f" + std::to_string(std::lround(room)) + "\x1f" +
                       (_skin ? _skin->key() + std::to_string(reinterpret_cast<uintptr_t>(_skin.get())) : "") +
                       (result_showing() ? "\x1f" + _result->bbcode().toStdString() : "");

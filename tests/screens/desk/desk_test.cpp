@@ -28,6 +28,8 @@
 #include "screens/desk/desk_panel.h"
 #include "screens/desk/desk_things.h"
 #include "screens/desk/poker_chips.h"
+#include "screens/shell/walk.h"
+#include "screens/table/table_screen.h"
 
 namespace velloran {
 namespace {
@@ -647,6 +649,114 @@ TEST_F(DeskTest, ACrowdedDeskKeepsEveryThingAndHidesAsLittleAsItCan) {
     // Controls lying on one another hide each pixel once.
     EXPECT_DOUBLE_EQ(Desk::covered_area({0, 0, 10, 10}, {{0, 0, 6, 10}, {4, 0, 6, 10}, {-5, -5, 8, 8}}), 100);
     EXPECT_DOUBLE_EQ(Desk::covered_area({0, 0, 10, 10}, {{2, 2, 2, 2}, {3, 3, 2, 2}, {20, 20, 5, 5}}), 7);
+    Desk::controls_on = nullptr;
+}
+
+// The nearest free spot by asking is_free at every step of every ring, in
+// the ring's order: what the desk's search must find, however it gets there.
+std::optional<QPointF> every_ring(const CafeProp& prop, QPointF from, const Desk::Tops& tops, QSizeF painted,
+                                  const std::vector<QRectF>& others) {
+    QRectF at_from = Desk::box_at(prop, from, painted);
+    for (int r = 1; r <= Desk::MOST_RINGS; ++r)
+        for (int i = -r; i < r; ++i) {
+            const QPointF tries[4] = {{double(i), double(-r)}, {double(r), double(i)}, {double(-i), double(r)},
+                                      {double(-r), double(-i)}};
+            for (QPointF t : tries)
+                if (Desk::is_free(at_from.translated(t.x() * Desk::SEARCH_STEP, t.y() * Desk::SEARCH_STEP), tops, others))
+                    return from + t * Desk::SEARCH_STEP;
+        }
+    return std::nullopt;
+}
+
+// The table's controls as the program gives them to the desk, with seats of a height.
+std::vector<QRectF> table_controls(QSizeF screen, double seat) {
+    std::vector<QRectF> room = TableScreen::control_room(screen, seat);
+    for (const QRectF& arrow : Walk::arrow_room(screen)) room.push_back(arrow);
+    return room;
+}
+
+// The neon desk's starters at each scale the search tries, on the bare
+// base, at 1280x720 and 960x560 with three- and four-line seats, alone and
+// beside a thing already standing, from spots all over the screen: the
+// search finds the very spot (or none) that asking every ring finds.
+TEST_F(DeskTest, TheSearchFindsWhatAskingEveryRingFinds) {
+    auto look = TableSkin::load_look("neon_cafe");
+    const CafeArea* area = look->area("table");
+    ASSERT_TRUE(area);
+    const QSizeF painted = area->texture(look->background).size();
+    auto things = Desk::things(area, "neon_cafe");
+    ASSERT_GE(things.size(), 4u);
+    struct Case {
+        QSizeF screen;
+        double seat;
+        std::vector<double> scales;
+    };
+    const Case cases[] = {
+        {QSizeF(), 0, {1}},
+        {QSizeF(1280, 720), 0, {1, 0.9}},
+        {QSizeF(1280, 720), 166.6, {1, 0.9}},
+        {QSizeF(960, 560), 0, {0.778, 0.578, 0.428, 0.35}},
+        {QSizeF(960, 560), 166.6, {0.778, 0.428}},
+    };
+    int found = 0, none = 0;
+    for (const Case& c : cases)
+        for (double scale : c.scales) {
+            Desk::Tops tops = Desk::tops(*area, painted);
+            tops.screen = c.screen;
+            tops.scale = scale;
+            if (!c.screen.isEmpty()) tops.controls = table_controls(c.screen, c.seat);
+            const QRectF standing = Desk::box_at(*things.front(), Desk::first_spot(*things.front(), painted), painted);
+            for (const std::vector<QRectF>& others : {std::vector<QRectF>{}, std::vector<QRectF>{standing}})
+                for (const auto& prop : things) {
+                    std::vector<QPointF> spots{Desk::first_spot(*prop, painted), {-30.5, 700}, {1250, -20}};
+                    for (double x = 10; x < 1280; x += 181)
+                        for (double y = 7; y < 720; y += 137) spots.emplace_back(x + 0.25 * scale, y);
+                    for (QPointF from : spots) {
+                        SCOPED_TRACE(prop->prop_id + " from " + std::to_string(from.x()) + "," + std::to_string(from.y()) +
+                                     " on " + std::to_string(c.screen.width()) + " seats " + std::to_string(c.seat) +
+                                     " scale " + std::to_string(scale) + " others " + std::to_string(others.size()));
+                        auto want = every_ring(*prop, from, tops, painted, others);
+                        auto got = Desk::nearest_free(*prop, from, tops, painted, others);
+                        ASSERT_EQ(got.has_value(), want.has_value());
+                        if (want) EXPECT_EQ(*got, *want);
+                        ++(want ? found : none);
+                    }
+                }
+        }
+    // Both kinds of answer were asked for.
+    EXPECT_GT(found, 0);
+    EXPECT_GT(none, 0);
+}
+
+// A prediction game's seats grow a line and shrink back from hand to hand:
+// each height's arrangement is worked out once and kept, and a kept one is
+// the arrangement worked out afresh.
+TEST_F(DeskTest, AnArrangementIsWorkedOutOncePerSeatHeight) {
+    auto look = TableSkin::load_look("neon_cafe");
+    const CafeArea* area = look->area("table");
+    ASSERT_TRUE(area);
+    const QSizeF painted = area->texture(look->background).size();
+    double seat = 0;
+    Desk::controls_on = [&seat](QSizeF screen) { return table_controls(screen, seat); };
+    for (QSizeF screen : {QSizeF(960, 560), QSizeF(1280, 720)}) {
+        SCOPED_TRACE(screen.width());
+        std::map<double, std::pair<Desk::Stands, double>> fresh;
+        for (double h : {0.0, 166.6, 180.0}) {
+            seat = h;
+            Desk::forget_arrangements();
+            fresh[h] = {Desk::arranged(area, "neon_cafe", painted, screen),
+                        Desk::scale_for(area, "neon_cafe", painted, screen)};
+            ASSERT_FALSE(fresh[h].first.empty());
+        }
+        Desk::forget_arrangements();
+        const int before = Desk::arrangements_made();
+        for (double h : {0.0, 166.6, 0.0, 166.6, 180.0, 0.0, 180.0, 166.6}) {
+            seat = h;
+            EXPECT_EQ(Desk::arranged(area, "neon_cafe", painted, screen), fresh[h].first) << h;
+            EXPECT_EQ(Desk::scale_for(area, "neon_cafe", painted, screen), fresh[h].second) << h;
+        }
+        EXPECT_EQ(Desk::arrangements_made() - before, 3);
+    }
     Desk::controls_on = nullptr;
 }
 

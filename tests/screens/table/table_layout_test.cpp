@@ -652,6 +652,49 @@ TEST_P(TwoSeatsAtEverySize, TheMessageKeepsItsWidthBesideTheOpenBook) {
 INSTANTIATE_TEST_SUITE_P(Table, TwoSeatsAtEverySize, ::testing::Values(false, true),
                          [](const auto& info) { return std::string(info.param ? "At960" : "At1280"); });
 
+// A two-seat game that can't be played yet: its reason, one long line, wraps
+// on the felt, within the window and off the desk, at both sizes in both looks.
+class UnplayableAtEverySize : public TableTest, public ::testing::WithParamInterface<Table> {};
+
+TEST_P(UnplayableAtEverySize, TheReasonWrapsOnTheFelt) {
+    if (GetParam().narrow) {
+        window.resize(960, 560);
+        window.set_fit(QSize(960, 560), std::nullopt);
+        QApplication::processEvents();
+    }
+    // Two hands of 26 and a card turned up for trump: one card more than the deck.
+    auto rules = template_named("Oh Hell");
+    for (auto& b : rules->setup) {
+        if (auto* p = dynamic_cast<PlayersBlock*>(b.get())) p->set("players", 2);
+        if (auto* d = dynamic_cast<DealBlock*>(b.get())) d->set("hand_size", 26);
+    }
+    ASSERT_FALSE(rules->problems().empty());
+    open({.rules = rules, .mode = TableScreen::PLAYTEST, .look = GetParam().look});
+    frame();
+    frame();
+    ASSERT_TRUE(text::contains(table->status_text(), "can't be played yet")) << table->status_text();
+    std::vector<std::string> found = layout_problems(window);
+    for (auto& o : overlaps(pieces_of(table))) found.push_back(o);
+    Control* panel = table->find_child("Layout")->find_child("StatusPanel", true);
+    ASSERT_TRUE(shown(panel));
+    QRectF box = scene_rect(panel);
+    if (!QRectF(QPointF(0, 0), table->size()).contains(box))
+        found.push_back("the message runs out of the window (" + std::to_string(std::lround(box.left())) + " to " +
+                        std::to_string(std::lround(box.right())) + ")");
+    if (QRectF out = outside_the_controls_room(box, table->size()); !out.isEmpty())
+        found.push_back("the message runs onto the desk (" + std::to_string(std::lround(out.width())) + "x" +
+                        std::to_string(std::lround(out.height())) + " px at " + std::to_string(std::lround(out.x())) +
+                        "," + std::to_string(std::lround(out.y())) + ")");
+    if (const char* dir = std::getenv("VELLORAN_TABLE_SHOTS"))
+        window.capture().save(QString::fromStdString(std::string(dir) + "/" + name_of(GetParam()) + "_unplayable.png"));
+    EXPECT_TRUE(found.empty()) << text::join(found, "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, UnplayableAtEverySize,
+                         ::testing::Values(Table{2, false, "classic"}, Table{2, false, "neon_cafe"},
+                                           Table{2, true, "classic"}, Table{2, true, "neon_cafe"}),
+                         [](const auto& info) { return name_of(info.param); });
+
 // A board in the top left corner: the left seat joins the top row beside it
 // while the book is open, where the row has room for it (on the short screen
 // drawn smaller to make it); at 1280x720 with six seats it has none, and the
