@@ -325,11 +325,7 @@ double TableScreen::_left_seat_front() const {
     auto it = _seat_views.find(1);
     if (it == _seat_views.end() || !it->second.box || it->second.top) return -1;
     // A board or track in the top left corner keeps the raised seat beside it.
-    double w = size().width();
-    double front = EDGE;
-    for (const Control* c : {static_cast<const Control*>(_board), static_cast<const Control*>(_track)})
-        if (c && c->isVisible() && c->position().x() < w / 2)
-            front = std::max(front, c->position().x() + c->size().width() + TableLayout::TOP_ROW_CLEARANCE);
+    double front = std::max(double(EDGE), _corner_front());
     // Only when the row, the raised seat in front, still ends before the info
     // card, on the short screen at a scale that leaves its texts readable.
     double least = ScreenSize::is_bigger(size()) ? LEAST_RAISED_SCALE : 1;
@@ -352,6 +348,14 @@ double TableScreen::_raised_row_scale(double front) const {
     return std::min(1.0, std::floor(room / widths * 100) / 100);
 }
 
+double TableScreen::_corner_front() const {
+    double front = TableLayout::TOP_ROW_EDGE;
+    for (const Control* c : {static_cast<const Control*>(_board), static_cast<const Control*>(_track)})
+        if (c && c->isVisible() && c->position().x() < size().width() / 2)
+            front = std::max(front, c->position().x() + c->size().width() + TableLayout::TOP_ROW_CLEARANCE);
+    return front;
+}
+
 bool TableScreen::_left_seat_up() const { return _left_seat_front() >= 0; }
 
 void TableScreen::_place_seats() {
@@ -360,7 +364,7 @@ void TableScreen::_place_seats() {
     const double front = _left_seat_front();
     const bool up = front >= 0;
     // Drawn smaller where the raised row has no room at full size.
-    const double small = up ? _raised_row_scale(front) : 1;
+    double small = up ? _raised_row_scale(front) : 1;
     // Raised on the short screen, the left seat shows its cards no more than
     // the top row's do there, so the book keeps its height below it.
     if (auto it = _seat_views.find(1); it != _seat_views.end() && it->second.fan && !it->second.top &&
@@ -400,13 +404,28 @@ void TableScreen::_place_seats() {
     double limit = _top_right_corner().left() - TableLayout::TOP_ROW_CLEARANCE;
     std::vector<double> lefts;
     const bool card_shown = _laid_out() && std::isfinite(limit) && _info->size().width() > 0;
-    if (card_shown && !up) _narrow_top_row(top_row, spans, limit);
+    // The row starts right of a board or track in the corner; where it has no
+    // room there before the info card, it is drawn smaller, as the raised row is.
+    const double edge = up ? front : _corner_front();
+    if (card_shown && !up) {
+        _narrow_top_row(top_row, spans, limit, edge);
+        double widths = 0;
+        for (const auto& sp : spans) widths += sp.second - sp.first;
+        double room = limit - edge - double(spans.size() - 1) * TableLayout::TOP_ROW_CLEARANCE;
+        if (widths > room && room > 0 && edge > TableLayout::TOP_ROW_EDGE) {
+            small = std::max(LEAST_RAISED_SCALE, std::floor(room / widths * 100) / 100);
+            for (size_t i = 0; i < spans.size(); ++i) {
+                top_row[i]->box->set_uniform_scale(small);
+                spans[i].second = spans[i].first + (spans[i].second - spans[i].first) * small;
+            }
+        }
+    }
     if (card_shown)
-        lefts = TableLayout::top_row(spans, limit);
+        lefts = TableLayout::top_row(spans, limit, edge);
     else
         for (auto& s : spans) lefts.push_back(s.first);
-    if (up && lefts.front() < front) {
-        double by = front - lefts.front();
+    if (lefts.front() < edge && (up || card_shown)) {
+        double by = edge - lefts.front();
         for (double& l : lefts) l += by;
     }
     for (size_t i = 0; i < top_row.size(); ++i) {
@@ -422,10 +441,10 @@ void TableScreen::_place_seats() {
 // Seats widened by their texts that no longer fit before the info card even
 // touching: each gets an even share of the row and its text wraps within it.
 void TableScreen::_narrow_top_row(const std::vector<SeatView*>& row,
-                                  std::vector<std::pair<double, double>>& spans, double limit) {
+                                  std::vector<std::pair<double, double>>& spans, double limit, double edge) {
     double widths = 0;
     for (const auto& sp : spans) widths += sp.second - sp.first;
-    double room = limit - TableLayout::TOP_ROW_EDGE;
+    double room = limit - edge;
     if (widths <= room) return;
     double n = double(row.size());
     double share = std::floor((room - (n - 1) * TableLayout::TOP_ROW_CLEARANCE) / n);
