@@ -63,10 +63,14 @@ Task<bool> TableScreen::_show_events(std::vector<GameEvent> events) {
         PlaytestLog::write("play", PlaytestLog::describe_event(e, n));
         _tell_feed(e);
         switch (e.type) {
-        case GameEvent::CARD_PLAYED:
-            _refresh();
+        case GameEvent::CARD_PLAYED: {
+            // A trick's last card: the trick's end draws it with the others, in this same frame.
+            bool ends_trick = &e + 1 != events.data() + events.size() &&
+                              ((&e)[1].type == GameEvent::TRICK_WON || (&e)[1].type == GameEvent::TRICK_DISCARDED);
+            if (!ends_trick) _refresh();
             if (!_skin->moves()) _sound("card_play");
             break;
+        }
         case GameEvent::PASSED: {
             const CardList& got = _game->received(YOU);
             int count = int(got.size());

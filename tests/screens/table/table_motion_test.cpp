@@ -400,6 +400,55 @@ TEST_F(TableMotion, ACardPickedForThePassKeepsItsControlAndLooksAsAFreshOne) {
     }
 }
 
+// A trick's last card joins the cards already in the trick row, drawn in one
+// redraw with the trick's end: they keep their controls, places and captions.
+TEST_F(TableMotion, ATricksLastCardLeavesTheOthersStanding) {
+    for (const char* look : {"neon_cafe", "classic"}) {
+        SCOPED_TRACE(look);
+        open({.rules = template_named("Hearts"), .pause = 0.3, .look = look});
+        auto cards_in_trick = [&] {
+            int n = 0;
+            for (CardView* v : table->trick_views()) n += v->card() != nullptr;
+            return n;
+        };
+        auto caption_of = [](CardView* v) {
+            for (Control* k = v; k; k = k->parent_control())
+                if (auto* who = dynamic_cast<TextLabel*>(k->find_child("Who"))) return who->text();
+            return std::string();
+        };
+        std::vector<CardView*> three;
+        std::vector<QPolygonF> places;
+        std::vector<std::string> captions;
+        ASSERT_TRUE(run_until([&] {
+            if (cards_in_trick() == 3 && table->flights_in_air() == 0 && three.empty()) {
+                three = table->trick_views();
+                places.clear();
+                captions.clear();
+                for (CardView* v : three) {
+                    places.push_back(corners_of(v, table));
+                    captions.push_back(caption_of(v));
+                }
+            }
+            if (!three.empty() && cards_in_trick() == 4) return true;
+            if (cards_in_trick() < 3) three.clear();
+            play_your_turn();
+            return false;
+        }, 120));
+        std::vector<CardView*> four = table->trick_views();
+        ASSERT_EQ(four.size(), 4u);
+        EXPECT_EQ(table->game()->state.plays.size(), 0u);
+        for (size_t i = 0; i < three.size(); ++i) {
+            auto at = std::find(four.begin(), four.end(), three[i]);
+            ASSERT_NE(at, four.end()) << i;
+            EXPECT_TRUE(near(corners_of(*at, table), places[i])) << (*at)->card()->text();
+            EXPECT_EQ(caption_of(*at), captions[i]) << (*at)->card()->text();
+        }
+        delete table;
+        table = nullptr;
+        frame();
+    }
+}
+
 // The info card and the seats' texts are kept across redraws; a trick
 // taken still shows on them: the taker's text and the card's footer say the
 // new count, and the window repaints them as a picture drawn afresh shows them.
