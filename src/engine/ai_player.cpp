@@ -374,7 +374,7 @@ size_t follow_card(TrickGame& g, int seat, CardFacts& f, bool wants, bool dodges
     if (g.rules_deck().declared) {
         int led = g.led_suit();
         for (size_t i = 0; i < f.size(); ++i)
-            if (f.card(i).source && f.suit(i) == led && (beat[i] != 0) == wants) pool.push_back(i);
+            if (f.card(i).source && (beat[i] != 0) == wants && f.suit(i) == led) pool.push_back(i);
     }
     if (pool.empty())
         for (size_t i = 0; i < f.size(); ++i) pool.push_back(i);

@@ -87,17 +87,18 @@ bool BalanceRun::Game::_step() {
             if (result.first_leader == -1 && choice->kind == ChoiceKind::PLAY_CARD) result.first_leader = s;
             size_t offered = cards.size();
             if (by_player) {
-                // A player weighing its options decides nothing for the rules.
-                if (counts) _count_into(nullptr);
                 std::optional<Answer> a;
-                if (offered > 0) {
-                    _card_room.clear();
-                    for (size_t i = 0; i < offered; ++i) _card_room.push_back(cards[i].get());
-                    a.emplace(cards[AIPlayer::choose_among(*g, s, _card_room.data(), offered)]);
-                } else {
-                    a.emplace(AIPlayer::choose(*g, *choice, &ai_dice));
+                {
+                    // A player weighing its options decides nothing for the rules.
+                    TalliesPaused weighing;
+                    if (offered > 0) {
+                        _card_room.clear();
+                        for (size_t i = 0; i < offered; ++i) _card_room.push_back(cards[i].get());
+                        a.emplace(cards[AIPlayer::choose_among(*g, s, _card_room.data(), offered)]);
+                    } else {
+                        a.emplace(AIPlayer::choose(*g, *choice, &ai_dice));
+                    }
                 }
-                if (counts) _count_into(counts);
                 g->answer_quietly(*a);
             } else if (offered > 0) {
                 g->answer_quietly(Answer(cards[size_t(dice.index(int64_t(offered)))]));

@@ -218,7 +218,7 @@ void DecisionRecording::counted(const RuleBlock* block, int times) {
     DecisionRecording* top = _top;
     for (DecisionRecording* r = top; r && r->_trace; r = r->_below) r->_trace->add(block, times);
     DecisionTally* tally = block->decision_counts;
-    if (!tally) return;
+    if (!tally || TallyRef::paused()) return;
     if (!top) {
         (*tally)[block] += times;
         return;

@@ -76,14 +76,29 @@ public:
 
     // Grows each time a block's tally is set on this thread.
     static uint64_t changes() { return _changes; }
-    // No block of this thread has a tally now.
-    static bool none_held() { return _held == 0; }
+    // No block of this thread has a tally now, or none counts for the while.
+    static bool none_held() { return _held == 0 || _paused > 0; }
+    // Tallies count nothing for the while (see TalliesPaused).
+    static bool paused() { return _paused > 0; }
 
 private:
     static void note_change() { ++_changes; }
     DecisionTally* _t = nullptr;
     static inline thread_local constinit uint64_t _changes = 0;
     static inline thread_local constinit int64_t _held = 0;
+    static inline thread_local constinit int _paused = 0;
+    friend class TalliesPaused;
+};
+
+// While it lives, no tally of this thread counts, as though every block's
+// were unset; recordings still record. Cheaper than unsetting them all and
+// setting them again, and the engines' view of which tallies are set holds.
+class TalliesPaused {
+public:
+    TalliesPaused() { ++TallyRef::_paused; }
+    ~TalliesPaused() { --TallyRef::_paused; }
+    TalliesPaused(const TalliesPaused&) = delete;
+    TalliesPaused& operator=(const TalliesPaused&) = delete;
 };
 
 // The decisions a piece of work counted (each block, how often), kept with a
@@ -320,7 +335,7 @@ protected:
     virtual bool answers_can_play_at_once() const { return false; }
     virtual void answer_can_play(PlayableCards& cards) const {}
     // Whether a decision of this block must be counted anywhere.
-    bool counting() const { return decision_counts || DecisionRecording::active(); }
+    bool counting() const { return (decision_counts && !TallyRef::paused()) || DecisionRecording::active(); }
 };
 
 // A rule block that hangs under another block.

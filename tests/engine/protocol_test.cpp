@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "engine/blocks/setup_blocks.h"
 #include "test_kinds.h"
 
@@ -101,6 +103,46 @@ TEST(Protocol, DecisionTally) {
     rule->decision_counts = plus->decision_counts = cond->decision_counts = nullptr;
     ask_strength(*rule, *ace);
     EXPECT_EQ(tally[rule.get()], 3);
+}
+
+TEST(Protocol, WhileTalliesArePausedDecisionsReachOnlyAnOpenRecording) {
+    auto rule = make<ProbeRule>();
+    auto plus = attach<PlusChange>(*rule);
+    auto ace = card(Card::HEARTS, 14);
+    for (bool recording : {false, true}) {
+        SCOPED_TRACE(recording ? "a recording open" : "no recording");
+        DecisionTally tally;
+        rule->decision_counts = plus->decision_counts = &tally;
+        DecisionTrace trace;
+        {
+            std::optional<DecisionRecording> rec;
+            if (recording) rec.emplace(&trace);
+            TalliesPaused outer;
+            {
+                TalliesPaused inner;
+                EXPECT_TRUE(TallyRef::none_held());
+                ask_strength(*rule, *ace);
+            }
+            EXPECT_TRUE(TallyRef::paused());  // the outer pause still holds
+            ask_strength(*rule, *ace);
+            EXPECT_TRUE(tally.empty());
+        }
+        EXPECT_FALSE(TallyRef::paused());
+        EXPECT_FALSE(TallyRef::none_held());
+        EXPECT_EQ(trace.empty(), !recording);
+        // What was recorded counts in full once the pause is over, and nothing while one lasts.
+        {
+            TalliesPaused again;
+            trace.replay();
+        }
+        EXPECT_TRUE(tally.empty());
+        trace.replay();
+        EXPECT_EQ(tally[rule.get()], recording ? 2 : 0);
+        EXPECT_EQ(tally[plus.get()], recording ? 2 : 0);
+        ask_strength(*rule, *ace);
+        EXPECT_EQ(tally[rule.get()], recording ? 3 : 1);
+        rule->decision_counts = plus->decision_counts = nullptr;
+    }
 }
 
 TEST(Protocol, SettingsAreDeclaredOnceAndReachedByName) {
