@@ -320,7 +320,8 @@ void TableScreen::_place_box(SeatView& view) {
     view.box->set_size(QSizeF(span.second - span.first, view.box->size().height()));
 }
 
-double TableScreen::_left_seat_front() const {
+double TableScreen::_left_seat_front(double* corner_scale) const {
+    if (corner_scale) *corner_scale = 1;
     if (!_rulebook_panel || !_rulebook_panel->isVisible() || !_laid_out()) return -1;
     auto it = _seat_views.find(1);
     if (it == _seat_views.end() || !it->second.box || it->second.top) return -1;
@@ -328,8 +329,20 @@ double TableScreen::_left_seat_front() const {
     double front = std::max(double(EDGE), _corner_front());
     // Only when the row, the raised seat in front, still ends before the info
     // card, on the short screen at a scale that leaves its texts readable.
-    double least = ScreenSize::is_bigger(size()) ? LEAST_RAISED_SCALE : 1;
-    return _raised_row_scale(front) >= least ? front : -1;
+    const bool bigger = ScreenSize::is_bigger(size());
+    double least = bigger ? LEAST_RAISED_SCALE : 1;
+    if (_raised_row_scale(front) >= least) return front;
+    // There, the board or track is drawn smaller too, as small as the row.
+    if (!bigger || front <= TableLayout::TOP_ROW_EDGE) return -1;
+    for (int percent = 99; percent >= std::lround(least * 100); --percent) {
+        double scale = percent / 100.0;
+        double smaller = std::max(double(EDGE), _corner_front(scale));
+        if (_raised_row_scale(smaller) >= scale) {
+            if (corner_scale) *corner_scale = scale;
+            return smaller;
+        }
+    }
+    return -1;
 }
 
 double TableScreen::_raised_row_scale(double front) const {
@@ -348,12 +361,19 @@ double TableScreen::_raised_row_scale(double front) const {
     return std::min(1.0, std::floor(room / widths * 100) / 100);
 }
 
-double TableScreen::_corner_front() const {
+double TableScreen::_corner_front(double scale) const {
     double front = TableLayout::TOP_ROW_EDGE;
-    for (const Control* c : {static_cast<const Control*>(_board), static_cast<const Control*>(_track)})
-        if (c && c->isVisible() && c->position().x() < size().width() / 2)
-            front = std::max(front, c->position().x() + c->size().width() + TableLayout::TOP_ROW_CLEARANCE);
+    for (const Control* c : _corner_things())
+        front = std::max(front, c->position().x() + c->size().width() * scale + TableLayout::TOP_ROW_CLEARANCE);
     return front;
+}
+
+std::vector<Control*> TableScreen::_corner_things() const {
+    std::vector<Control*> out;
+    for (Control* c : {static_cast<Control*>(_board), static_cast<Control*>(_track)})
+        if (c && c->isVisible() && c->position().x() < size().width() / 2)
+            out.push_back(c);
+    return out;
 }
 
 bool TableScreen::_left_seat_up() const { return _left_seat_front() >= 0; }
@@ -361,8 +381,10 @@ bool TableScreen::_left_seat_up() const { return _left_seat_front() >= 0; }
 void TableScreen::_place_seats() {
     double w = size().width();
     for (SeatView* view : {&_your_seat, &_two_player_seat}) _place_box(*view);
-    const double front = _left_seat_front();
+    double corner_scale = 1;
+    const double front = _left_seat_front(&corner_scale);
     const bool up = front >= 0;
+    for (Control* c : _corner_things()) c->set_uniform_scale(corner_scale);
     // Drawn smaller where the raised row has no room at full size.
     double small = up ? _raised_row_scale(front) : 1;
     // Raised on the short screen, the left seat shows its cards no more than

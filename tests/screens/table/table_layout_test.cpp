@@ -701,13 +701,14 @@ INSTANTIATE_TEST_SUITE_P(Table, UnplayableAtEverySize,
 // the book is open, where the row has room for it (on the short screen drawn
 // smaller to make it); at 1280x720 with six seats it has none, and the seat
 // stays where it is rather than push the row under the info card, and the
-// book stands beside it. Book shut or open, no seat lies on the board or on
-// another, and the open book lies on nothing of the table.
+// book stands beside it; on the short screen, where the row has no room
+// even drawn smaller, the board is drawn as small as the row. Book shut or
+// open, no seat lies on the board or on another, and the open book lies on
+// nothing of the table.
 struct Corner {
     int seats;
     bool narrow;
     const char* look;
-    bool book = true;  // the book opened too
 };
 
 class BoardInTheCorner : public TableTest, public ::testing::WithParamInterface<Corner> {
@@ -751,7 +752,8 @@ TEST_P(BoardInTheCorner, NoSeatLiesOnTheBoardOrTheInfoCardWithTheBookShutOrOpen)
         for (const auto& [seat, view] : table->seat_views())
             if (view.box->scale2() != QPointF(1, 1)) shut.push_back("seat " + std::to_string(seat) + " drawn smaller at 1280");
     EXPECT_TRUE(shut.empty()) << text::join(shut, "\n");
-    if (!GetParam().book) return;
+    std::map<int, QRectF> shut_at;
+    for (const auto& [seat, view] : table->seat_views()) shut_at[seat] = scene_rect(view.box);
     ASSERT_TRUE(press(table->find_child("Buttons")->find_child("RulebookButton")));
     frame();
     frame();
@@ -761,15 +763,22 @@ TEST_P(BoardInTheCorner, NoSeatLiesOnTheBoardOrTheInfoCardWithTheBookShutOrOpen)
     QRectF board = table->board()->mapRectToScene(QRectF(QPointF(0, 0), table->board()->size()));
     if (scene_rect(table->find_child("RulebookPanel")).intersects(board)) under.push_back("the rulebook lies on the board");
     EXPECT_TRUE(under.empty()) << text::join(under, "\n");
+    // Shut again, the board and every seat are back at full size where they were.
+    ASSERT_TRUE(press(table->find_child("Buttons")->find_child("RulebookButton")));
+    frame();
+    frame();
+    std::vector<std::string> again = problems("shut_again");
+    if (table->board()->scale2() != QPointF(1, 1)) again.push_back("the board stays drawn smaller");
+    for (const auto& [seat, view] : table->seat_views())
+        if (scene_rect(view.box) != shut_at[seat]) again.push_back("seat " + std::to_string(seat) + " left its place");
+    EXPECT_TRUE(again.empty()) << text::join(again, "\n");
 }
 
-// Six seats on the short screen open no book here: beside the board the row
-// has no room for the left seat even drawn smaller.
 std::vector<Corner> every_corner() {
     std::vector<Corner> out;
     for (const char* look : {"neon_cafe", "classic"})
         for (bool narrow : {false, true})
-            for (int seats = 3; seats <= 6; ++seats) out.push_back({seats, narrow, look, !(narrow && seats == 6)});
+            for (int seats = 3; seats <= 6; ++seats) out.push_back({seats, narrow, look});
     return out;
 }
 
