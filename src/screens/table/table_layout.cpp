@@ -51,12 +51,13 @@ std::pair<double, double> TableLayout::seat_span(const SeatView& view, double be
     return {view.home_left, view.home_left + view.width};
 }
 
-std::vector<double> TableLayout::top_row(const std::vector<std::pair<double, double>>& spans, double limit) {
+std::vector<double> TableLayout::top_row(const std::vector<std::pair<double, double>>& spans, double limit,
+                                         double edge) {
     std::vector<double> lefts;
     for (const auto& s : spans) lefts.push_back(s.first);
     if (spans.empty()) return lefts;
     double over = spans.back().second - limit;
-    double room = limit - TOP_ROW_EDGE;
+    double room = limit - edge;
     if (over <= 0) return lefts;
     if (spans.back().second - spans.front().first <= room) {
         for (double& l : lefts) l -= over;
@@ -65,7 +66,7 @@ std::vector<double> TableLayout::top_row(const std::vector<std::pair<double, dou
     double widths = 0;
     for (const auto& s : spans) widths += s.second - s.first;
     double gap = std::max((room - widths) / std::max(double(spans.size()) - 1, 1.0), 0.0);
-    double x = TOP_ROW_EDGE;
+    double x = edge;
     for (size_t i = 0; i < spans.size(); ++i) {
         lefts[i] = x;
         x += spans[i].second - spans[i].first + gap;

@@ -88,7 +88,8 @@ public:
     // The seat's left and right edges as offsets from its anchor.
     static std::pair<double, double> seat_span(const SeatView& view, double beside_room);
     // The left edge of each top seat (spans in table coordinates, left to right).
-    static std::vector<double> top_row(const std::vector<std::pair<double, double>>& spans, double limit);
+    static std::vector<double> top_row(const std::vector<std::pair<double, double>>& spans, double limit,
+                                       double edge = TOP_ROW_EDGE);
     static double hand_middle(double middle, double width, std::pair<double, double> span);
     static RulebookPlace rulebook(QSizeF screen, bool bigger);
 };

@@ -356,7 +356,8 @@ private:
     void _lay_out_table();
     void _pack();
     void _place_seats();
-    void _narrow_top_row(const std::vector<SeatView*>& row, std::vector<std::pair<double, double>>& spans, double limit);
+    void _narrow_top_row(const std::vector<SeatView*>& row, std::vector<std::pair<double, double>>& spans, double limit,
+                         double edge);
     void _keep_right_seat_clear();
     QRectF _top_right_corner() const;
     double _beside_room(Control* box) const;
@@ -392,8 +393,13 @@ private:
     // The open rulebook stands at the left: the left seat moves to the front
     // of the top row where the row has room for it (its left edge, else -1).
     // On the short screen the row is drawn smaller to make that room.
-    double _left_seat_front() const;
+    // The raised seat's left edge, or -1; the scale a board or track in the
+    // corner is drawn at beside the row.
+    double _left_seat_front(double* corner_scale = nullptr) const;
     bool _left_seat_up() const;
+    // Where a row in the top left corner starts: right of a board or track there.
+    double _corner_front(double scale = 1) const;
+    std::vector<Control*> _corner_things() const;
     // The scale the raised row is drawn at, in front of it at `front`.
     double _raised_row_scale(double front) const;
 

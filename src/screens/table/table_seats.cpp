@@ -320,20 +320,29 @@ void TableScreen::_place_box(SeatView& view) {
     view.box->set_size(QSizeF(span.second - span.first, view.box->size().height()));
 }
 
-double TableScreen::_left_seat_front() const {
+double TableScreen::_left_seat_front(double* corner_scale) const {
+    if (corner_scale) *corner_scale = 1;
     if (!_rulebook_panel || !_rulebook_panel->isVisible() || !_laid_out()) return -1;
     auto it = _seat_views.find(1);
     if (it == _seat_views.end() || !it->second.box || it->second.top) return -1;
     // A board or track in the top left corner keeps the raised seat beside it.
-    double w = size().width();
-    double front = EDGE;
-    for (const Control* c : {static_cast<const Control*>(_board), static_cast<const Control*>(_track)})
-        if (c && c->isVisible() && c->position().x() < w / 2)
-            front = std::max(front, c->position().x() + c->size().width() + TableLayout::TOP_ROW_CLEARANCE);
+    double front = std::max(double(EDGE), _corner_front());
     // Only when the row, the raised seat in front, still ends before the info
     // card, on the short screen at a scale that leaves its texts readable.
-    double least = ScreenSize::is_bigger(size()) ? LEAST_RAISED_SCALE : 1;
-    return _raised_row_scale(front) >= least ? front : -1;
+    const bool bigger = ScreenSize::is_bigger(size());
+    double least = bigger ? LEAST_RAISED_SCALE : 1;
+    if (_raised_row_scale(front) >= least) return front;
+    // There, the board or track is drawn smaller too, as small as the row.
+    if (!bigger || front <= TableLayout::TOP_ROW_EDGE) return -1;
+    for (int percent = 99; percent >= std::lround(least * 100); --percent) {
+        double scale = percent / 100.0;
+        double smaller = std::max(double(EDGE), _corner_front(scale));
+        if (_raised_row_scale(smaller) >= scale) {
+            if (corner_scale) *corner_scale = scale;
+            return smaller;
+        }
+    }
+    return -1;
 }
 
 double TableScreen::_raised_row_scale(double front) const {
@@ -352,15 +361,32 @@ double TableScreen::_raised_row_scale(double front) const {
     return std::min(1.0, std::floor(room / widths * 100) / 100);
 }
 
+double TableScreen::_corner_front(double scale) const {
+    double front = TableLayout::TOP_ROW_EDGE;
+    for (const Control* c : _corner_things())
+        front = std::max(front, c->position().x() + c->size().width() * scale + TableLayout::TOP_ROW_CLEARANCE);
+    return front;
+}
+
+std::vector<Control*> TableScreen::_corner_things() const {
+    std::vector<Control*> out;
+    for (Control* c : {static_cast<Control*>(_board), static_cast<Control*>(_track)})
+        if (c && c->isVisible() && c->position().x() < size().width() / 2)
+            out.push_back(c);
+    return out;
+}
+
 bool TableScreen::_left_seat_up() const { return _left_seat_front() >= 0; }
 
 void TableScreen::_place_seats() {
     double w = size().width();
     for (SeatView* view : {&_your_seat, &_two_player_seat}) _place_box(*view);
-    const double front = _left_seat_front();
+    double corner_scale = 1;
+    const double front = _left_seat_front(&corner_scale);
     const bool up = front >= 0;
+    for (Control* c : _corner_things()) c->set_uniform_scale(corner_scale);
     // Drawn smaller where the raised row has no room at full size.
-    const double small = up ? _raised_row_scale(front) : 1;
+    double small = up ? _raised_row_scale(front) : 1;
     // Raised on the short screen, the left seat shows its cards no more than
     // the top row's do there, so the book keeps its height below it.
     if (auto it = _seat_views.find(1); it != _seat_views.end() && it->second.fan && !it->second.top &&
@@ -400,13 +426,28 @@ void TableScreen::_place_seats() {
     double limit = _top_right_corner().left() - TableLayout::TOP_ROW_CLEARANCE;
     std::vector<double> lefts;
     const bool card_shown = _laid_out() && std::isfinite(limit) && _info->size().width() > 0;
-    if (card_shown && !up) _narrow_top_row(top_row, spans, limit);
+    // The row starts right of a board or track in the corner; where it has no
+    // room there before the info card, it is drawn smaller, as the raised row is.
+    const double edge = up ? front : _corner_front();
+    if (card_shown && !up) {
+        _narrow_top_row(top_row, spans, limit, edge);
+        double widths = 0;
+        for (const auto& sp : spans) widths += sp.second - sp.first;
+        double room = limit - edge - double(spans.size() - 1) * TableLayout::TOP_ROW_CLEARANCE;
+        if (widths > room && room > 0 && edge > TableLayout::TOP_ROW_EDGE) {
+            small = std::max(LEAST_RAISED_SCALE, std::floor(room / widths * 100) / 100);
+            for (size_t i = 0; i < spans.size(); ++i) {
+                top_row[i]->box->set_uniform_scale(small);
+                spans[i].second = spans[i].first + (spans[i].second - spans[i].first) * small;
+            }
+        }
+    }
     if (card_shown)
-        lefts = TableLayout::top_row(spans, limit);
+        lefts = TableLayout::top_row(spans, limit, edge);
     else
         for (auto& s : spans) lefts.push_back(s.first);
-    if (up && lefts.front() < front) {
-        double by = front - lefts.front();
+    if (lefts.front() < edge && (up || card_shown)) {
+        double by = edge - lefts.front();
         for (double& l : lefts) l += by;
     }
     for (size_t i = 0; i < top_row.size(); ++i) {
@@ -422,10 +463,10 @@ void TableScreen::_place_seats() {
 // Seats widened by their texts that no longer fit before the info card even
 // touching: each gets an even share of the row and its text wraps within it.
 void TableScreen::_narrow_top_row(const std::vector<SeatView*>& row,
-                                  std::vector<std::pair<double, double>>& spans, double limit) {
+                                  std::vector<std::pair<double, double>>& spans, double limit, double edge) {
     double widths = 0;
     for (const auto& sp : spans) widths += sp.second - sp.first;
-    double room = limit - TableLayout::TOP_ROW_EDGE;
+    double room = limit - edge;
     if (widths <= room) return;
     double n = double(row.size());
     double share = std::floor((room - (n - 1) * TableLayout::TOP_ROW_CLEARANCE) / n);

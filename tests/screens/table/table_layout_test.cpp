@@ -695,20 +695,46 @@ INSTANTIATE_TEST_SUITE_P(Table, UnplayableAtEverySize,
                                            Table{2, true, "classic"}, Table{2, true, "neon_cafe"}),
                          [](const auto& info) { return name_of(info.param); });
 
-// A board in the top left corner: the left seat joins the top row beside it
-// while the book is open, where the row has room for it (on the short screen
-// drawn smaller to make it); at 1280x720 with six seats it has none, and the
-// seat stays where it is rather than push the row under the info card, and
-// the book stands beside it. No seat lies on the board or on another, and the
-// open book lies on nothing of the table.
+// A board in the top left corner: the top row starts right of it, on the
+// short screen drawn smaller where it has no room there before the info card
+// (at 1280x720 it has room at full size). The left seat joins the row while
+// the book is open, where the row has room for it (on the short screen drawn
+// smaller to make it); at 1280x720 with six seats it has none, and the seat
+// stays where it is rather than push the row under the info card, and the
+// book stands beside it; on the short screen, where the row has no room
+// even drawn smaller, the board is drawn as small as the row. Book shut or
+// open, no seat lies on the board or on another, and the open book lies on
+// nothing of the table.
 struct Corner {
     int seats;
     bool narrow;
+    const char* look;
 };
 
-class BoardInTheCorner : public TableTest, public ::testing::WithParamInterface<Corner> {};
+class BoardInTheCorner : public TableTest, public ::testing::WithParamInterface<Corner> {
+protected:
+    std::vector<std::string> problems(const std::string& when) {
+        std::vector<std::string> found = layout_problems(window);
+        for (auto& o : overlaps(pieces_of(table))) found.push_back(o);
+        QRectF board = table->board()->mapRectToScene(QRectF(QPointF(0, 0), table->board()->size()));
+        for (const auto& [seat, view] : table->seat_views()) {
+            QRectF r = scene_rect(view.box);
+            if (r.intersects(board))
+                found.push_back("seat " + std::to_string(seat) + " lies on the board " + when + " (" +
+                                std::to_string(std::lround(r.left())) + ".." + std::to_string(std::lround(r.right())) +
+                                ", the board to " + std::to_string(std::lround(board.right())) + ")");
+        }
+        if (const char* dir = std::getenv("VELLORAN_TABLE_SHOTS"))
+            window.capture().save(QString::fromStdString(std::string(dir) + "/board_" + name() + "_" + when + ".png"));
+        return found;
+    }
+    std::string name() const {
+        return std::to_string(GetParam().seats) + (GetParam().narrow ? "At960" : "At1280") +
+               (std::string(GetParam().look) == "classic" ? "Classic" : "Neon");
+    }
+};
 
-TEST_P(BoardInTheCorner, TheOpenBookMovesNoSeatOntoTheBoardOrTheInfoCard) {
+TEST_P(BoardInTheCorner, NoSeatLiesOnTheBoardOrTheInfoCardWithTheBookShutOrOpen) {
     if (GetParam().narrow) {
         window.resize(960, 560);
         window.set_fit(QSize(960, 560), std::nullopt);
@@ -716,37 +742,49 @@ TEST_P(BoardInTheCorner, TheOpenBookMovesNoSeatOntoTheBoardOrTheInfoCard) {
     }
     auto rules = hearts_for(GetParam().seats);
     rules->table.push_back(BlockCatalog::make_finished("BoardBlock"));
-    open({.rules = rules, .pause = 0.01});
+    open({.rules = rules, .pause = 0.01, .look = GetParam().look});
     ASSERT_TRUE(run_until([&] { return table->awaits_you(); }));
     ASSERT_NE(table->board(), nullptr);
+    frame();
+    std::vector<std::string> shut = problems("shut");
+    // The wide screen keeps its row at full size.
+    if (!GetParam().narrow)
+        for (const auto& [seat, view] : table->seat_views())
+            if (view.box->scale2() != QPointF(1, 1)) shut.push_back("seat " + std::to_string(seat) + " drawn smaller at 1280");
+    EXPECT_TRUE(shut.empty()) << text::join(shut, "\n");
+    std::map<int, QRectF> shut_at;
+    for (const auto& [seat, view] : table->seat_views()) shut_at[seat] = scene_rect(view.box);
     ASSERT_TRUE(press(table->find_child("Buttons")->find_child("RulebookButton")));
     frame();
     frame();
-    std::vector<std::string> found = layout_problems(window);
-    for (auto& o : overlaps(pieces_of(table))) found.push_back(o);
-    if (const char* dir = std::getenv("VELLORAN_TABLE_SHOTS"))
-        window.capture().save(QString::fromStdString(std::string(dir) + "/board_" + std::to_string(GetParam().seats) +
-                                                     (GetParam().narrow ? "At960" : "At1280") + ".png"));
-    QRectF board = table->board()->mapRectToScene(QRectF(QPointF(0, 0), table->board()->size()));
-    for (const auto& [seat, view] : table->seat_views())
-        if (scene_rect(view.box).intersects(board)) found.push_back("seat " + std::to_string(seat) + " lies on the board");
+    std::vector<std::string> found = problems("open");
     EXPECT_TRUE(found.empty()) << text::join(found, "\n");
     std::vector<std::string> under = under_the_book(table);
+    QRectF board = table->board()->mapRectToScene(QRectF(QPointF(0, 0), table->board()->size()));
     if (scene_rect(table->find_child("RulebookPanel")).intersects(board)) under.push_back("the rulebook lies on the board");
     EXPECT_TRUE(under.empty()) << text::join(under, "\n");
+    // Shut again, the board and every seat are back at full size where they were.
+    ASSERT_TRUE(press(table->find_child("Buttons")->find_child("RulebookButton")));
+    frame();
+    frame();
+    std::vector<std::string> again = problems("shut_again");
+    if (table->board()->scale2() != QPointF(1, 1)) again.push_back("the board stays drawn smaller");
+    for (const auto& [seat, view] : table->seat_views())
+        if (scene_rect(view.box) != shut_at[seat]) again.push_back("seat " + std::to_string(seat) + " left its place");
+    EXPECT_TRUE(again.empty()) << text::join(again, "\n");
 }
 
-// Six seats on the short screen are left out: their top row reaches over
-// the board with the book shut already, so no room is left to raise a seat.
 std::vector<Corner> every_corner() {
     std::vector<Corner> out;
-    for (bool narrow : {false, true})
-        for (int seats = 3; seats <= (narrow ? 5 : 6); ++seats) out.push_back({seats, narrow});
+    for (const char* look : {"neon_cafe", "classic"})
+        for (bool narrow : {false, true})
+            for (int seats = 3; seats <= 6; ++seats) out.push_back({seats, narrow, look});
     return out;
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, BoardInTheCorner, ::testing::ValuesIn(every_corner()), [](const auto& info) {
-    return std::to_string(info.param.seats) + "Seats" + (info.param.narrow ? "At960" : "At1280");
+    return std::to_string(info.param.seats) + "Seats" + (info.param.narrow ? "At960" : "At1280") +
+           (std::string(info.param.look) == "classic" ? "Classic" : "Neon");
 });
 
 // Through whole hands of every packaged game, and of Oh Hell (whose seats
