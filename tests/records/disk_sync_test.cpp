@@ -67,6 +67,9 @@ TEST_F(DiskSyncTest, AFailedWriteLeavesTheOldFile) {
 // thread: it starts its own, and its coins reach the file and the disk.
 TEST_F(DiskSyncTest, AForkedChildSyncsByItself) {
     ASSERT_TRUE(Collection::earn_trick());
+    // The thread is forked while it waits: caught inside the sanitizers'
+    // allocator, it would leave that allocator's lock held in the child.
+    ASSERT_TRUE(finish_syncs());
     pid_t pid = ::fork();
     if (pid == 0) {
         bool ok = Collection::earn_trick() && Collection::earn_trick() && finish_syncs();
