@@ -89,7 +89,7 @@ TEST(GameEndMoreWords, SentencesAndChips) {
         const BlockPtr& b = row.block;
         ASSERT_TRUE(b);
         EXPECT_EQ(b->sentence(), row.sentence) << b->class_name();
-        if (*row.blank) EXPECT_EQ(b->chip_text(row.blank), row.chip) << b->class_name() << "." << row.blank;
+        if (*row.blank) { EXPECT_EQ(b->chip_text(row.blank), row.chip) << b->class_name() << "." << row.blank; }
     }
     const BlankSpec& spaces = rule("TrackBlock")->blanks().at(0);
     EXPECT_EQ(std::make_tuple(spaces.min, spaces.max, spaces.step), std::make_tuple(5, 60, 5));
@@ -234,7 +234,7 @@ const GameEvent* hand_over(const std::vector<GameEvent>& events) {
 void check_remarks(TrickGame& g) {
     for (const auto& b : g.rules->all_blocks()) {
         std::string r = b->status(g);
-        if (!r.empty()) EXPECT_TRUE((r.rfind("(now: ", 0) == 0 || r.rfind("(now, ", 0) == 0) && r.back() == ')') << r;
+        if (!r.empty()) { EXPECT_TRUE((r.rfind("(now: ", 0) == 0 || r.rfind("(now, ", 0) == 0) && r.back() == ')') << r; }
     }
 }
 
@@ -258,9 +258,10 @@ void play_race(int how, int spaces) {
         int furthest = 0;
         for (int s = 0; s < 3; ++s) furthest = std::max(furthest, g.position(s));
         EXPECT_EQ(over->game_over, furthest >= spaces);
-        if (over->game_over && over->game_winner >= 0) EXPECT_EQ(g.position(over->game_winner), furthest);
-        if (how == MoveBlock::PER_TRICK && g.state.count(TrickGame::HANDS_THIS_GAME) == 1)
+        if (over->game_over && over->game_winner >= 0) { EXPECT_EQ(g.position(over->game_winner), furthest); }
+        if (how == MoveBlock::PER_TRICK && g.state.count(TrickGame::HANDS_THIS_GAME) == 1) {
             for (int s = 0; s < 3; ++s) EXPECT_EQ(g.position(s), std::min(g.tricks_won(s), spaces));
+        }
     };
     auto played = testing::play_games(rules, SEEDS, {}, after, 60);
     EXPECT_EQ(played.games_over, SEEDS);

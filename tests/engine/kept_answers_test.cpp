@@ -451,7 +451,7 @@ TEST(KeptAnswers, ATurnsCardsReadAsHeldAreItsOptionsInTheirOrder) {
                 EXPECT_FALSE(any_placement);
                 EXPECT_EQ(offered, made_cards);
                 deck |= g.deck_seat() == kept->seat && offered.size() == 1 && offered[0] == g.deck_card().get();
-                if (k.hearts_to_seat_0 && kept->seat == 0 && g.hand_of(0).size() == 2) EXPECT_EQ(offered.size(), 2u);
+                if (k.hearts_to_seat_0 && kept->seat == 0 && g.hand_of(0).size() == 2) { EXPECT_EQ(offered.size(), 2u); }
                 ASSERT_TRUE(g.answer_quietly(Answer(cards[size_t(dice.index(int64_t(offered.size())))])));
             } else {
                 // Made as usual: the same options a copy of the choice has.

@@ -342,9 +342,10 @@ TEST(Modifiers, RefusalsOfAttachment) {
     ModifierPtr under_setup = attach(*deal, "CardCondition");
     EXPECT_EQ(BlockCatalog::make_modifier("TrickNumberCondition", *under_setup)->why_not_for(*under_setup), setup);
 
-    if (BlockPtr points = block("PointsBlock"))
+    if (BlockPtr points = block("PointsBlock")) {
         EXPECT_EQ(BlockCatalog::make_modifier("WorthPointsFilter", *points)->why_not_for(*points),
                   "A Points rule decides what cards are worth, so it can't ask.");
+    }
 }
 
 TEST(Modifiers, ProblemsNameWhatIsMissing) {
@@ -609,14 +610,15 @@ TEST(ModifierFamilies, TrumpWithExceptionsAndRaisedCards) {
         for (const auto* e : events_of(events, "trick_won")) {
             // A 2 counts above the Ace of its suit.
             for (const auto& p : e->plays)
-                if (p.card->rank == 2) EXPECT_EQ(g.strength_of(*p.card, &e->plays), 15);
+                if (p.card->rank == 2) { EXPECT_EQ(g.strength_of(*p.card, &e->plays), 15); }
             bool first = g.state.tricks.size() == 1;
             bool jack = false;
             for (const auto& p : e->plays) jack = jack || p.card->text() == "J♣";
             // On the first trick trump gets no say: the suit led holds unless the J♣ takes it.
-            if (first && !jack)
+            if (first && !jack) {
                 EXPECT_EQ(g.suit_of(*e->card), g.suit_of(*e->plays.front().card)) << e->plays.front().card->text()
                                                                                    << " won by " << e->card->text();
+            }
         }
     };
     PlayedGames played = play_games(rules, 30, {}, after);

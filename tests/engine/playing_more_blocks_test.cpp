@@ -412,8 +412,9 @@ TEST(PlayingMoreGames, FirstLeadAndCantLead) {
             EXPECT_EQ(led.text(), "2♣");
             EXPECT_EQ(c.options.size(), 1u);
         }
-        if (led.suit == Card::HEARTS)
+        if (led.suit == Card::HEARTS) {
             for (const auto& h : g.hand_of(c.seat)) EXPECT_EQ(h->suit, Card::HEARTS) << "led a heart holding " << h->text();
+        }
     });
     EXPECT_EQ(played.games_over, 40);
 }

@@ -554,7 +554,7 @@ bool hand_ended(const std::vector<GameEvent>& events) {
 void check_remarks(TrickGame& g) {
     for (const auto& b : g.rules->all_blocks()) {
         std::string r = b->status(g);
-        if (!r.empty()) EXPECT_TRUE((r.rfind("(now: ", 0) == 0 || r.rfind("(now, ", 0) == 0) && r.back() == ')') << r;
+        if (!r.empty()) { EXPECT_TRUE((r.rfind("(now: ", 0) == 0 || r.rfind("(now, ", 0) == 0) && r.back() == ')') << r; }
     }
 }
 

@@ -389,7 +389,7 @@ TEST(SetupFamilies, PointsDodgingWithPassing) {
                 for (const auto& card : g.hand_of(c.seat)) other = other || card->suit != Card::HEARTS;
                 if (!broken && other)
                     for (const auto& o : c.options)
-                        if (o.is_card()) EXPECT_NE(o.card()->suit, Card::HEARTS);
+                        if (o.is_card()) { EXPECT_NE(o.card()->suit, Card::HEARTS); }
             }
         };
         auto after = [&](TrickGame& g, const std::vector<GameEvent>& events) {
@@ -473,7 +473,7 @@ TEST(SetupFamilies, NumberDeckWithCardsSetAsideAndLeftOver) {
     auto before = [&](TrickGame&, const Choice& c, const Answer&) {
         if (c.kind != Choice::PLAY_CARD) return;
         for (const auto& o : c.options)
-            if (o.is_card()) EXPECT_TRUE(Card::is_color(o.card()->suit)) << "a number card is played as a colour";
+            if (o.is_card()) { EXPECT_TRUE(Card::is_color(o.card()->suit)) << "a number card is played as a colour"; }
     };
     PlayedGames played = play_games(rules, 20, before, after);
     EXPECT_EQ(played.games_over, 20);

@@ -354,7 +354,7 @@ void offers_follow_suit(TrickGame& g, const Choice& c) {
     for (const auto& h : g.hand_of(c.seat)) can = can || g.suit_of(*h) == led;
     if (!can) return;
     for (const auto& o : c.options)
-        if (o.is_card()) EXPECT_EQ(g.suit_of(*o.card()), led) << o.card()->text() << " offered though it can follow";
+        if (o.is_card()) { EXPECT_EQ(g.suit_of(*o.card()), led) << o.card()->text() << " offered though it can follow"; }
 }
 
 // Seats of one team score alike in every hand.
@@ -362,7 +362,7 @@ void teams_score_alike(TrickGame& g, const std::vector<GameEvent>& events) {
     if (events_of(events, "hand_over").empty()) return;
     for (int a = 0; a < g.state.seat_count; ++a)
         for (int b = a + 1; b < g.state.seat_count; ++b)
-            if (g.team_of(a) == g.team_of(b)) EXPECT_EQ(g.hand_score(a), g.hand_score(b)) << "seats " << a << ", " << b;
+            if (g.team_of(a) == g.team_of(b)) { EXPECT_EQ(g.hand_score(a), g.hand_score(b)) << "seats " << a << ", " << b; }
 }
 
 BlockPtr euchre_bower() {
@@ -438,7 +438,7 @@ TEST(TeamsTrumpGames, TogetherAgainstTheDeck) {
         rules, 60,
         [](TrickGame& g, const Choice& c, const Answer&) {
             EXPECT_EQ(g.state.trump_suit, Card::HEARTS);
-            if (c.kind == Choice::PLAY_CARD && c.seat == g.deck_seat()) EXPECT_EQ(c.options.size(), 1u);
+            if (c.kind == Choice::PLAY_CARD && c.seat == g.deck_seat()) { EXPECT_EQ(c.options.size(), 1u); }
         },
         teams_score_alike);
     EXPECT_EQ(played.games_over, 60);

@@ -381,8 +381,9 @@ TEST(HandFlow, LongHandsOfNumberCardsOfferWhatEachFormAllowsAsCardsLeave) {
                 EXPECT_EQ(got, want);
                 // A number card can always follow a colour: then only that colour's forms.
                 int led = g->state.plays.front().card->suit;
-                if (Card::is_color(led))
+                if (Card::is_color(led)) {
                     for (const Card* a : got) EXPECT_EQ(a->suit, led);
+                }
                 ++follows;
             }
             g->answer(BalanceTest::random_answer(*ch, dice));

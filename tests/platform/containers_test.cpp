@@ -142,7 +142,7 @@ TEST(ContainersTest, AFlowingRowBreaksIntoEvenCentredLinesInOrder) {
     tree.root()->add_child(flow);
     flow->set_separation(10, 5);
     std::vector<Control*> kids;
-    for (int i = 0; i < 7; ++i) kids.push_back(sized(flow, {40, i == 3 ? 30 : 20}));
+    for (int i = 0; i < 7; ++i) kids.push_back(sized(flow, {40, i == 3 ? 30.0 : 20.0}));
     tree.clock().step();
     EXPECT_EQ(flow->lines(), std::vector<int>{7});
     EXPECT_EQ(flow->minimumSize(), QSizeF(7 * 40 + 6 * 10, 30));
@@ -164,7 +164,7 @@ TEST(ContainersTest, AFlowingRowBreaksIntoEvenCentredLinesInOrder) {
             double left = std::floor((flow->size().width() - lw) / 2);
             for (int n = 0; n < c.lines[line]; ++n, ++i)
                 EXPECT_EQ(kids[i]->position().x(), left + n * 50) << "child " << i;
-            if (line > 0) EXPECT_GT(kids[i - 1]->position().y(), kids[i - 1 - size_t(c.lines[line])]->position().y());
+            if (line > 0) { EXPECT_GT(kids[i - 1]->position().y(), kids[i - 1 - size_t(c.lines[line])]->position().y()); }
         }
         EXPECT_LE(flow->minimumSize().width(), std::max(c.width, 40.0));
     }

@@ -60,7 +60,7 @@ TEST(GameExportNames, HostileNamesGiveOnePlainSafeNameInsideTheFolder) {
     std::string folder = fresh_dir("export_names");
     for (const Case& c : cases) {
         std::string file = GameExport::file_name(c.name);
-        if (!c.file.empty()) EXPECT_EQ(file, c.file) << c.name;
+        if (!c.file.empty()) { EXPECT_EQ(file, c.file) << c.name; }
         EXPECT_TRUE(file.ends_with(".vlgame")) << file;
         EXPECT_EQ(file.find_first_of("/\\:*?\"<>|%"), std::string::npos) << file;
         for (char ch : file) EXPECT_FALSE(static_cast<unsigned char>(ch) < 0x20 || ch == 0x7f) << file;

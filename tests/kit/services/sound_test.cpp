@@ -538,7 +538,7 @@ TEST_F(SoundTest, RunsOffTheTreesFramesAndAsksItsGroup) {
 TEST(SoundNoDevice, DISABLED_Child) {
     AudioEngine engine;
     const char* drivers = std::getenv("ALSOFT_DRIVERS");
-    if (drivers && std::string(drivers) == "no_such_driver") EXPECT_FALSE(engine.has_device());
+    if (drivers && std::string(drivers) == "no_such_driver") { EXPECT_FALSE(engine.has_device()); }
     Sound::start(engine);
     AudioPlayer* v = Sound::play("card_play");
     EXPECT_NE(v, nullptr);

@@ -67,7 +67,7 @@ TEST(TouchPress, StateTable) {
     };
     for (const auto& c : cases) {
         Touch::Press p({100, 100}, c.can_lift, c.any_way);
-        if (c.rests) EXPECT_TRUE(p.rest()) << c.what;
+        if (c.rests) { EXPECT_TRUE(p.rest()) << c.what; }
         for (const auto& m : c.moves) EXPECT_EQ(p.moved_to(QPointF(100, 100) + m.to), m.expect) << c.what;
     }
 }

@@ -227,9 +227,9 @@ TEST_P(DeskClear, ASavedSpotShowsAtTheMatchingPlaceOnEitherScreen) {
     if (Control* layer = RoomDressing::props_layer(cafe())) picture = qobject_cast<PictureBox*>(layer->find_child(thing));
     ASSERT_NE(picture, nullptr);
     const double scale = Desk::scale_for(area, key, painted, screen);
-    if (!narrow()) EXPECT_EQ(scale, 1);
-    if (narrow()) EXPECT_LE(scale, Desk::thing_scale(screen, painted));
-    if (narrow() && key == "neon_cafe") EXPECT_LT(scale, Desk::thing_scale(screen, painted));
+    if (!narrow()) { EXPECT_EQ(scale, 1); }
+    if (narrow()) { EXPECT_LE(scale, Desk::thing_scale(screen, painted)); }
+    if (narrow() && key == "neon_cafe") { EXPECT_LT(scale, Desk::thing_scale(screen, painted)); }
     QRectF base = Desk::box_at(*prop, spot, painted);
     QRectF shown = DeskThings::box_of(picture);
     QPointF middle(base.center().x() * screen.width() / Desk::BASE.width(),
@@ -378,7 +378,7 @@ TEST_P(DeskClear, ThingsKeepClearOfAPredictionGamesTallSeats) {
         table = nullptr;
         step(0.5);
     }
-    if (std::string(look()) == "neon_cafe") EXPECT_GT(tallest, three_lines + 10) << "no seat grew a line";
+    if (std::string(look()) == "neon_cafe") { EXPECT_GT(tallest, three_lines + 10) << "no seat grew a line"; }
 }
 
 // A desk saved where the controls stand now (the spots the old desk gave

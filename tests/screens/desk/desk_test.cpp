@@ -122,7 +122,9 @@ TEST_F(DeskTest, TheWorkedPaintingOnTheBaseAndTheWidestScreen) {
 
 TEST_F(DeskTest, FreeBoxesTouchButNeverOverlap) {
     Desk::Tops whole{QPolygonF({{0, 0}, {1280, 0}, {1280, 720}, {0, 720}}),
-                     QPolygonF({{0, -200}, {1680, -200}, {1680, 900}, {0, 900}})};
+                     QPolygonF({{0, -200}, {1680, -200}, {1680, 900}, {0, 900}}),
+                     QSizeF(),
+                     {}};
     struct Case {
         const char* what;
         QRectF box;
@@ -718,7 +720,7 @@ TEST_F(DeskTest, TheSearchFindsWhatAskingEveryRingFinds) {
                         auto want = every_ring(*prop, from, tops, painted, others);
                         auto got = Desk::nearest_free(*prop, from, tops, painted, others);
                         ASSERT_EQ(got.has_value(), want.has_value());
-                        if (want) EXPECT_EQ(*got, *want);
+                        if (want) { EXPECT_EQ(*got, *want); }
                         ++(want ? found : none);
                     }
                 }

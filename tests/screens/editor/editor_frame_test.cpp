@@ -191,7 +191,7 @@ TEST_F(EditorFrame, NarrowAndWideLayouts) {
         EXPECT_DOUBLE_EQ(rect_of(editor->scroll).right(), c.column_right) << c.width;
         EXPECT_DOUBLE_EQ(rect_of(editor->footer).right(), c.column_right) << c.width;
         EXPECT_EQ(editor->rulebook->isVisible(), !c.narrow) << c.width;
-        if (!c.narrow) EXPECT_EQ(rect_of(editor->rulebook), QRectF(c.width - 328, 92, 304, 260)) << c.width;
+        if (!c.narrow) { EXPECT_EQ(rect_of(editor->rulebook), QRectF(c.width - 328, 92, 304, 260)) << c.width; }
     }
     // Narrow: the book opens over the column, dims it and closes an open side list.
     editor->set_size(QSizeF(960, 560));

@@ -259,16 +259,18 @@ TEST_F(FirstMinutesTest, TheReportsRuleListReachesEveryRule) {
         for (Control* p = list->parent_control(); p && scroller->most_scroll() <= 0; p = p->parent_control())
             if (auto* box = dynamic_cast<ScrollBox*>(p)) scroller = box;
         auto in_view = [&](Control* row) { return shown().adjusted(-1, -1, 1, 1).contains(rect_of(row)); };
-        if (c.all_at_once)
+        if (c.all_at_once) {
             for (Control* row : rows) EXPECT_TRUE(in_view(row)) << "a rule is out of view";
+        }
         if (!in_view(rows.back())) {
             EXPECT_TRUE(scroller->bar_shown()) << "nothing shows there is more";
             for (int i = 0; i < 40 && !in_view(rows.back()); ++i) wheel(shown().center());
             EXPECT_TRUE(in_view(rows.back())) << "the last rule never comes into view";
         }
         for (const char* part : {"Bubble", "Sprite"})
-            if (Control* p = vad()->find_child(part, true); p && p->is_visible_in_tree())
+            if (Control* p = vad()->find_child(part, true); p && p->is_visible_in_tree()) {
                 EXPECT_FALSE(shown().intersects(rect_of(p))) << "the list runs under his " << part;
+            }
         footer()->close_report();
     }
 }
@@ -322,9 +324,10 @@ TEST_F(FirstMinutesTest, NoTextOfTheReportLiesUnderTheMascot) {
                     auto* list = footer()->report_page->find_child("RuleCounts", true);
                     ASSERT_TRUE(list);
                     for (Control* row : dynamic_cast<ScrollBox*>(list)->content()->children())
-                        if (auto* title = dynamic_cast<TextLabel*>(row->find_child("Rule")))
+                        if (auto* title = dynamic_cast<TextLabel*>(row->find_child("Rule"))) {
                             EXPECT_GE(title->size().width() + 0.5, title->text_size().width())
                                 << "\"" << title->text() << "\" is cut to " << title->size().width() << " px";
+                        }
                     footer()->close_report();
                 }
 }
@@ -415,7 +418,7 @@ TEST_F(FirstMinutesTest, TheGamesNameShowsWholeInTheHeader) {
                 EXPECT_LE(text_w, field.width()) << "the name needs " << text_w << " px in a field of " << field.width();
                 for (Control* b : {static_cast<Control*>(editor->rulebook_button),
                                    static_cast<Control*>(editor->save_button)})
-                    if (b->isVisible()) EXPECT_FALSE(field.intersects(rect_of(b)));
+                    if (b->isVisible()) { EXPECT_FALSE(field.intersects(rect_of(b))); }
             }
 }
 

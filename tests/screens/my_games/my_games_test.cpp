@@ -172,7 +172,7 @@ TEST_F(MyGamesTest, EachBuildShowsItsOwnButtonsAndCards) {
             }
         }
         EXPECT_EQ(templates > 0, c.templates) << c.build.os_name;
-        if (c.templates) EXPECT_EQ(templates, MyGames::playable_templates().size());
+        if (c.templates) { EXPECT_EQ(templates, MyGames::playable_templates().size()); }
         EXPECT_EQ(games->note()->text(), c.build.web ? "" : "1 saved game");
         if (!c.build.web && !c.build.android) EXPECT_EQ(cards[0]->toolTip().toStdString(), "Click to edit the rules.");
         else EXPECT_EQ(cards[0]->toolTip().toStdString(), "");

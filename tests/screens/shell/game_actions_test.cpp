@@ -152,7 +152,7 @@ TEST_F(GameActionsTest, EachMenuOffersWhatItsScreenAllows) {
         EXPECT_EQ(entries(), c.entries);
         choose("◀ Main menu");
         EXPECT_EQ(routes.back(), c.play_only ? "main menu" : "leave for main menu");
-        if (!c.play_only) EXPECT_EQ(routes[routes.size() - 2], "back to editor");
+        if (!c.play_only) { EXPECT_EQ(routes[routes.size() - 2], "back to editor"); }
     }
     // Restart acts on its second press only.
     actions->open_table_menu();

@@ -249,7 +249,7 @@ TEST_F(TableUnderOverlays, AFlyingCardAndTheNewestFeedLineDimWithTheTable) {
             Control* line = newest_feed_line();
             ASSERT_NE(line, nullptr);
             const QRect line_rect = on_window(line);
-            if (seen.feed) ASSERT_FALSE(meets_any(own, line_rect)) << "the overlay covers the feed's newest line";
+            if (seen.feed) { ASSERT_FALSE(meets_any(own, line_rect)) << "the overlay covers the feed's newest line"; }
             QPointer<CardPicture> stopped = flying;
             open(o, true);
             // The game stands still under the overlay: the card hangs where it was.

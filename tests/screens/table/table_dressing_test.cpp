@@ -69,7 +69,7 @@ TEST_F(TableTest, TheMenuButtonShowsItsCaptionAndEscapeAsksForTheMenu) {
         if (k->name() == "ButtonWidth") widest = k->minimumSize().width();
     EXPECT_GT(widest, 0);
     for (Control* k : table->find_child("Buttons")->children())
-        if (k->isVisible() && k->name() != "ButtonWidth") EXPECT_GE(k->size().width(), widest) << k->name();
+        if (k->isVisible() && k->name() != "ButtonWidth") { EXPECT_GE(k->size().width(), widest) << k->name(); }
 }
 
 TEST_F(TableTest, TheRulebookAndTheHistoryShareOnePlaceAndOneTableHandsTheBookToTheNext) {
@@ -185,7 +185,7 @@ TEST_F(TableTest, WhileTrumpIsChosenTheInfoCardSaysSoAndWhichCardIsUp) {
     std::string card = table->info_card()->text();
     EXPECT_TRUE(text::contains(card, "Choosing trump")) << card;
     CardPtr up = table->game()->trump_card();
-    if (up) EXPECT_TRUE(text::contains(card, up->text() + " turned up")) << card;
+    if (up) { EXPECT_TRUE(text::contains(card, up->text() + " turned up")) << card; }
     // The turned-up card lies in the trick row while trump is chosen.
     ASSERT_EQ(table->trick_views().size(), 1u);
     EXPECT_EQ(table->trick_views().front()->card(), up);

@@ -229,7 +229,7 @@ protected:
         if (answer.is_list) {
             for (const auto& o : answer.list) {
                 CardView* v = hand_card(o.card()->in_hand());
-                if (v && !v->selected()) EXPECT_TRUE(press(v)) << "pick " << o.card()->text();
+                if (v && !v->selected()) { EXPECT_TRUE(press(v)) << "pick " << o.card()->text(); }
                 // The hand is drawn again: its new cards find their places at the frame's end.
                 frame();
             }
@@ -239,7 +239,7 @@ protected:
         const Option& o = answer.one;
         if (choice->kind == Choice::PLAY_CARD) {
             const Card* card = o.is_placement() ? o.placement()->card.get() : o.card()->in_hand();
-            if (table->choice_buttons().empty()) EXPECT_TRUE(press(hand_card(card))) << "card " << o.text();
+            if (table->choice_buttons().empty()) { EXPECT_TRUE(press(hand_card(card))) << "card " << o.text(); }
             auto buttons = table->choice_buttons();
             if (buttons.empty()) return true;
             for (StyledButton* b : buttons) {

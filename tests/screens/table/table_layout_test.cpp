@@ -176,9 +176,10 @@ TEST_P(TableAtEverySize, EveryMomentOfAHandIsReadableAndNothingLiesOnAnother) {
     QRectF answers;
     for (StyledButton* b : table->choice_buttons())
         if (shown(b)) answers |= scene_rect(b);
-    if (Control* message = table->find_child("Layout")->find_child("StatusPanel", true); shown(message) && !answers.isEmpty())
+    if (Control* message = table->find_child("Layout")->find_child("StatusPanel", true); shown(message) && !answers.isEmpty()) {
         EXPECT_NEAR(answers.center().x(), scene_rect(message).center().x(), 2)
             << "the answers stand off the question's middle";
+    }
     ASSERT_TRUE(press(table->find_child("Buttons")->find_child("RulebookButton")));
     // Mid-trick: cards on the table (one, with two seats) and the player to play.
     bool mid = run_until(
@@ -386,7 +387,7 @@ TEST_P(TableAtEverySize, EveryBidAnswerLiesClearOfTheTable) {
                     EXPECT_TRUE(same_line ? b.left() > a.right() : b.top() >= a.bottom())
                         << moment << ": " << row[i - 1]->Button::text() << " then " << row[i]->Button::text();
                     // A shortened row is one line.
-                    if (shown(table->choice_later())) EXPECT_TRUE(same_line) << moment << ": " << row[i]->Button::text();
+                    if (shown(table->choice_later())) { EXPECT_TRUE(same_line) << moment << ": " << row[i]->Button::text(); }
                 }
             };
             expect_clear("asked");

@@ -276,7 +276,7 @@ TEST_F(TableMotion, APlayedCardLeavesTheRestOfTheHandAndFansWhereAFreshRowPutsTh
             for (const auto& [seat, view] : table->seat_views()) {
                 for (Control* k : view.fan->children())
                     if (auto* v = qobject_cast<CardView*>(k); v && !v->is_queued_for_deletion()) {
-                        if (fans.count(v->card().get())) EXPECT_EQ(fans[v->card().get()].data(), v) << "seat " << seat;
+                        if (fans.count(v->card().get())) { EXPECT_EQ(fans[v->card().get()].data(), v) << "seat " << seat; }
                         EXPECT_EQ(v->own_opacity(), 1.0);
                         kept_fans[seat].push_back(corners_of(v, view.fan));
                     }
