@@ -601,6 +601,8 @@ TEST_F(VadTest, TheSoundPlayerHearsHimTalking) {
 // editor's start page speaks before the screen shows).
 TEST_F(VadTest, EveryLineShowsWholeAboveItsButtonsInsideTheBubble) {
     struct Said {
+        Said(std::string what, std::vector<VadLine> lines, std::vector<std::string> choices = {}, bool hush = false)
+            : what(std::move(what)), lines(std::move(lines)), choices(std::move(choices)), hush(hush) {}
         std::string what;
         std::vector<VadLine> lines;
         std::vector<std::string> choices;
