@@ -54,6 +54,18 @@ QRectF felt_on(double w, double h) {
     return QRectF(std::round(w * 0.17), top, std::round(w * 0.66), h - top - 8);
 }
 
+// The felt with its rim: what the table's own controls keep within.
+QRectF felt_and_rim(double w, double h) { return felt_on(w, h).adjusted(-RIM, -RIM, RIM, RIM); }
+
+// The room a row of `count` seats has between left and right, less its gaps.
+double row_room(size_t count, double left, double right) {
+    return right - left - double(count - 1) * TableLayout::TOP_ROW_CLEARANCE;
+}
+
+// The scale, in steps of 0.01 and at most 1, at which seats `widths` wide in
+// all fit in `room`.
+double scale_into(double widths, double room) { return std::min(1.0, std::floor(room / widths * 100) / 100); }
+
 bool finite(QSizeF s) { return std::isfinite(s.width()) && std::isfinite(s.height()) && s.width() > 0 && s.height() > 0; }
 
 // How far a row of half width `half`, centred at `centre`, moves to lie within
@@ -187,7 +199,7 @@ std::vector<QRectF> TableScreen::control_room(QSizeF screen, double tallest) {
     const double seat = std::max(SEAT_BOX_HEIGHT, tallest);
     std::vector<QRectF> room;
     // The felt and its rim, from the screen's top down (a look may raise the felt).
-    QRectF felt = felt_on(w, h).adjusted(-RIM, -RIM, RIM, RIM);
+    QRectF felt = felt_and_rim(w, h);
     room.emplace_back(felt.left(), 0, felt.width(), felt.bottom());
     // The top row of seats.
     room.emplace_back(0, 0, w, TOP_ROW_TOP + seat);
@@ -356,9 +368,7 @@ double TableScreen::_raised_row_scale(double front) const {
             ++count;
         }
     if (widths <= 0) return 1;
-    double room = _top_right_corner().left() - TableLayout::TOP_ROW_CLEARANCE - front -
-                  (count - 1) * TableLayout::TOP_ROW_CLEARANCE;
-    return std::min(1.0, std::floor(room / widths * 100) / 100);
+    return scale_into(widths, row_room(size_t(count), front, _top_right_corner().left() - TableLayout::TOP_ROW_CLEARANCE));
 }
 
 double TableScreen::_corner_front(double scale) const {
@@ -433,9 +443,9 @@ void TableScreen::_place_seats() {
         _narrow_top_row(top_row, spans, limit, edge);
         double widths = 0;
         for (const auto& sp : spans) widths += sp.second - sp.first;
-        double room = limit - edge - double(spans.size() - 1) * TableLayout::TOP_ROW_CLEARANCE;
+        double room = row_room(spans.size(), edge, limit);
         if (widths > room && room > 0 && edge > TableLayout::TOP_ROW_EDGE) {
-            small = std::max(LEAST_RAISED_SCALE, std::floor(room / widths * 100) / 100);
+            small = std::max(LEAST_RAISED_SCALE, scale_into(widths, room));
             for (size_t i = 0; i < spans.size(); ++i) {
                 top_row[i]->box->set_uniform_scale(small);
                 spans[i].second = spans[i].first + (spans[i].second - spans[i].first) * small;
@@ -694,7 +704,7 @@ void TableScreen::_fit_choice_row() {
     };
     // Within the felt and its rim too: the desk's things stand beyond them,
     // where the row would reach below the side seats.
-    const QRectF rim = felt_on(size().width(), size().height()).adjusted(-RIM, -RIM, RIM, RIM);
+    const QRectF rim = felt_and_rim(size().width(), size().height());
     auto span_for = [&](double height) {
         auto [left, right] = _span_beside(band_for(height), true, true, true);
         left = std::max(left, rim.left());
@@ -975,7 +985,7 @@ void TableScreen::_fit_message() {
     // With no seat beside it the message still keeps to the felt: a long
     // reason would otherwise run past the window on the short screen.
     if (room >= 100000) {
-        const QRectF rim = felt_on(size().width(), size().height()).adjusted(-RIM, -RIM, RIM, RIM);
+        const QRectF rim = felt_and_rim(size().width(), size().height());
         double centre = size().width() / 2 + _middle_offset;
         room = std::max(2 * std::min(centre - rim.left(), rim.right() - centre) - 2 * MESSAGE_CLEARANCE,
                         MESSAGE_LEAST_ROOM);
