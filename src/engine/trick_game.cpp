@@ -849,8 +849,9 @@ void TrickGame::_sort_all_hands() {
 
 // ---- Life of a hand.
 
-std::vector<GameEvent> TrickGame::start_hand(bool start_over) {
+const std::vector<GameEvent>& TrickGame::start_hand(bool start_over) {
     CountingCall call;
+    _events.clear();
     bool scored = _scoring_phase();
     bool new_game = start_over || (scored && is_game_over());
     bool replay = !new_game && scored && _tie_at_end() && !replays_used_up();
@@ -900,10 +901,8 @@ std::vector<GameEvent> TrickGame::start_hand(bool start_over) {
     _notes.clear();
     _gap = {};
     if (replay) state.add_to(_tie_replays_id);
-    std::vector<GameEvent> events;
-    events.reserve(4);
-    _advance(events);
-    return events;
+    _advance(_events);
+    return _events;
 }
 
 void TrickGame::_advance(std::vector<GameEvent>& events) {
@@ -1346,10 +1345,10 @@ std::optional<Choice> TrickGame::pending_choice() {
     return out;
 }
 
-std::vector<GameEvent> TrickGame::answer(const Answer& a) {
-    std::vector<GameEvent> events;
-    _answer(a, events);
-    return events;
+const std::vector<GameEvent>& TrickGame::answer(const Answer& a) {
+    _events.clear();
+    _answer(a, _events);
+    return _events;
 }
 
 const std::optional<Choice>& TrickGame::pending_cards(OfferedCards& cards) {
@@ -1376,9 +1375,9 @@ const std::optional<Choice>& TrickGame::pending_cards(OfferedCards& cards) {
 }
 
 bool TrickGame::answer_quietly(const Answer& a) {
-    std::vector<GameEvent> events;
+    _events.clear();
     _quiet = true;
-    bool taken = _answer(a, events);
+    bool taken = _answer(a, _events);
     _quiet = false;
     return taken;
 }
@@ -1393,7 +1392,7 @@ bool TrickGame::_answer(const Answer& a, std::vector<GameEvent>& events) {
     ChoiceKind::Id kind = pending->kind.id();
     int seat = pending->seat;
     std::string zone = kind == ChoiceKind::PLACE_CARDS ? pending->zone : std::string();
-    if (!_quiet) events.reserve(4);
+    if (!_quiet && events.capacity() < 4) events.reserve(4);
     switch (kind) {
         case ChoiceKind::PLAY_CARD:
             if (a.one.is_placement()) _place_instead(seat, a.one.placement(), events);
