@@ -1333,9 +1333,16 @@ std::optional<Choice> TrickGame::pending_choice() {
     ++_impure;
     CountingCall call;
     const std::optional<Choice>& kept = _pending();
-    if (!kept || !_offer.deferred) return kept;
+    // Every way out returns this one object, so it is made in the caller's
+    // place and its options are not moved on the way.
+    std::optional<Choice> out;
+    if (!kept) return out;
+    if (!_offer.deferred) {
+        out = kept;
+        return out;
+    }
     // A copy of the kept choice with the offered options made straight into it.
-    std::optional<Choice> out(std::in_place);
+    out.emplace();
     out->seat = kept->seat;
     out->kind = kept->kind;
     out->count = kept->count;
