@@ -1073,9 +1073,14 @@ bool TrickGame::_pass_done(std::vector<GameEvent>& events) {
     if (plan.to == "none" || plan.count <= 0) return true;
     if (_next_to_pass() != -1) return false;
     int n = state.seat_count;
-    std::vector<CardList> passed;
-    passed.resize(size_t(n));
-    for (int s = 0; s < n; ++s) passed[size_t(s)] = std::move(state.zone(_ids.passing[size_t(s)]));
+    // The passed cards change places with the spare lists, so the passing
+    // piles and the spares keep their room for the next hand.
+    std::vector<CardList>& passed = _passed_room;
+    if (passed.size() < size_t(n)) passed.resize(size_t(n));
+    for (int s = 0; s < n; ++s) {
+        passed[size_t(s)].clear();
+        passed[size_t(s)].swap(state.zone(_ids.passing[size_t(s)]));
+    }
     for (int s = 0; s < n; ++s) {
         int to = pass_target(s);
         for (const CardPtr& c : passed[size_t(s)]) {
@@ -1083,6 +1088,7 @@ bool TrickGame::_pass_done(std::vector<GameEvent>& events) {
             received(to).push_back(c);
         }
     }
+    for (int s = 0; s < n; ++s) passed[size_t(s)].clear();
     for (int s = 0; s < n; ++s) state.zones.erase(_ids.passing[size_t(s)]);
     _sort_all_hands();
     _notes.clear();

@@ -815,6 +815,7 @@ private:
     std::unordered_map<const void*, PlayedScan> _played_scans;
     bool _quiet = false;    // no events for cards played and tricks taken
     std::vector<GameEvent> _events;  // the last start or answer's events; keeps its room
+    std::vector<CardList> _passed_room;  // the passed cards on their way, per seat
     bool _answer(const Answer& answer, std::vector<GameEvent>& events);
     RuleGap _gap;
     // Colour forms of number cards that are not in the last deal, for this hand.
