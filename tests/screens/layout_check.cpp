@@ -61,7 +61,7 @@ bool is_pressable(const Control* c) {
 
 bool shows_text(const Control* c) {
     if (!(dynamic_cast<const Button*>(c) || dynamic_cast<const TextLabel*>(c) || dynamic_cast<const RichText*>(c) ||
-          dynamic_cast<const TextEdit*>(c)))
+          dynamic_cast<const TextEdit*>(c) || dynamic_cast<const TextField*>(c)))
         return false;
     std::string words = ControlWords::text_of(c);
     if (words.empty()) words = ControlWords::placeholder_of(c);
@@ -190,6 +190,10 @@ struct Checker {
         } else if (auto* r = dynamic_cast<const RichText*>(c)) {
             if (r->most_scroll() > 0) return;  // it scrolls to the rest
             need = QSizeF(0, r->content_size().height());
+        } else if (auto* f = dynamic_cast<const TextField*>(c)) {
+            // A field that cuts its text at its edges slides it to the caret.
+            if (f->flags() & QGraphicsItem::ItemClipsChildrenToShape) return;
+            need = f->childrenBoundingRect().size();
         } else {
             return;
         }
