@@ -27,6 +27,33 @@ const char* GameEvent::type_name(Type t) {
     return "";
 }
 
+void EventList::_make() const {
+    // The made events move back to their places; each record fills its own.
+    size_t n = _made.size() + _told.size();
+    size_t full = _made.size();
+    size_t told = _told.size();
+    _made.resize(n);
+    for (size_t i = n; i-- > 0 && told > 0;) {
+        if (_told[told - 1].at != i) {
+            _made[i] = std::move(_made[--full]);
+            continue;
+        }
+        const Told& t = _told[--told];
+        GameEvent& e = _made[i];
+        e = GameEvent{};
+        e.type = t.type;
+        e.seat = t.seat;
+        const std::vector<Play>& trick = t.trick < _tricks->size() ? (*_tricks)[t.trick] : *_plays;
+        if (t.type == GameEvent::CARD_PLAYED) {
+            e.card = trick[t.play].card;
+        } else {
+            if (t.type == GameEvent::TRICK_WON) e.card = trick[t.play].card;
+            e.plays = trick;
+        }
+    }
+    _told.clear();
+}
+
 namespace {
 std::string plays_text(const std::vector<Play>& plays) {
     std::string out = "[";

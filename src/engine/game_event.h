@@ -1,4 +1,6 @@
 #pragma once
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
@@ -99,5 +101,72 @@ inline GameEvent& add_event(std::vector<GameEvent>& events, GameEvent::Type t) {
     e.type = t;
     return e;
 }
+
+// An answer's events, read as a std::vector<GameEvent>. Most callers never
+// read them, so the cards played and the tricks closed are kept as small
+// records pointing into the state's tricks and made into GameEvents when the
+// list is first read. The game's own list holds until the game next starts a
+// hand or takes an answer; a copy is made whole and holds for good.
+class EventList {
+public:
+    using value_type = GameEvent;
+    using size_type = size_t;
+    using difference_type = std::ptrdiff_t;
+    using reference = const GameEvent&;
+    using const_reference = const GameEvent&;
+    using const_iterator = std::vector<GameEvent>::const_iterator;
+    using iterator = const_iterator;
+
+    EventList() = default;
+    EventList(const EventList& o) : _made(o.events()) {}
+    EventList& operator=(const EventList& o) {
+        if (this != &o) {
+            _made = o.events();
+            _told.clear();
+        }
+        return *this;
+    }
+
+    const std::vector<GameEvent>& events() const {
+        if (!_told.empty()) _make();
+        return _made;
+    }
+    operator const std::vector<GameEvent>&() const { return events(); }
+
+    size_t size() const { return _made.size() + _told.size(); }
+    bool empty() const { return _made.empty() && _told.empty(); }
+    const_iterator begin() const { return events().begin(); }
+    const_iterator end() const { return events().end(); }
+    const_iterator cbegin() const { return begin(); }
+    const_iterator cend() const { return end(); }
+    const GameEvent& operator[](size_t i) const { return events()[i]; }
+    const GameEvent& at(size_t i) const { return events().at(i); }
+    const GameEvent& front() const { return events().front(); }
+    const GameEvent& back() const { return events().back(); }
+
+private:
+    friend class TrickGame;
+    // A card played, or a trick won or thrown away, not made yet.
+    struct Told {
+        uint32_t at;           // its place in the whole list
+        GameEvent::Type type;  // CARD_PLAYED, TRICK_WON or TRICK_DISCARDED
+        int seat;
+        uint32_t trick;        // the trick's place in the state's tricks (or the one being played)
+        uint32_t play;         // CARD_PLAYED: the play; TRICK_WON: the winning play
+    };
+    void _clear() {
+        _made.clear();
+        _told.clear();
+    }
+    void _tell(GameEvent::Type type, int seat, size_t trick, size_t play) {
+        _told.push_back(Told{uint32_t(_made.size() + _told.size()), type, seat, uint32_t(trick), uint32_t(play)});
+    }
+    void _make() const;
+
+    mutable std::vector<GameEvent> _made;
+    mutable std::vector<Told> _told;
+    const std::vector<std::vector<Play>>* _tricks = nullptr;  // the state's closed tricks
+    const std::vector<Play>* _plays = nullptr;                // and the trick being played
+};
 
 }  // namespace velloran

@@ -927,7 +927,7 @@ void TrickGame::_sort_all_hands() {
 
 const std::vector<GameEvent>& TrickGame::start_hand(bool start_over) {
     CountingCall call;
-    _events.clear();
+    _events._clear();
     bool scored = _scoring_phase();
     bool new_game = start_over || (scored && is_game_over());
     bool replay = !new_game && scored && _tie_at_end() && !replays_used_up();
@@ -977,8 +977,8 @@ const std::vector<GameEvent>& TrickGame::start_hand(bool start_over) {
     _notes.clear();
     _gap = {};
     if (replay) state.add_to(_tie_replays_id);
-    _advance(_events);
-    return _events;
+    _advance(_events._made);
+    return _events._made;
 }
 
 void TrickGame::_advance(std::vector<GameEvent>& events) {
@@ -1322,7 +1322,9 @@ void TrickGame::_play_card(int seat, const CardPtr& card, std::vector<GameEvent>
     state.zone(_played_id).push_back(card);
     state.plays.push_back(Play{seat, card, true});
     state.add_to(_acted_id);
-    if (!_quiet) {
+    if (_telling_later) {
+        _events._tell(GameEvent::CARD_PLAYED, seat, state.tricks.size(), state.plays.size() - 1);
+    } else if (!_quiet) {
         GameEvent& e = add_event(events, GameEvent::CARD_PLAYED);
         e.seat = seat;
         e.card = card;
@@ -1455,9 +1457,13 @@ std::optional<Choice> TrickGame::pending_choice() {
     return out;
 }
 
-const std::vector<GameEvent>& TrickGame::answer(const Answer& a) {
-    _events.clear();
-    _answer(a, _events);
+const EventList& TrickGame::answer(const Answer& a) {
+    _events._clear();
+    _events._tricks = &state.tricks;
+    _events._plays = &state.plays;
+    _telling_later = true;
+    _answer(a, _events._made);
+    _telling_later = false;
     return _events;
 }
 
@@ -1485,9 +1491,9 @@ const std::optional<Choice>& TrickGame::pending_cards(OfferedCards& cards) {
 }
 
 bool TrickGame::answer_quietly(const Answer& a) {
-    _events.clear();
+    _events._clear();
     _quiet = true;
-    bool taken = _answer(a, _events);
+    bool taken = _answer(a, _events._made);
     _quiet = false;
     return taken;
 }

@@ -93,6 +93,11 @@ void TrickGame::_finish_trick(std::vector<GameEvent>& events) {
     }
     const std::vector<Play>& trick = state.plays;
     if (!trick_is_decided(trick)) {
+        if (_telling_later) {
+            _events._tell(GameEvent::TRICK_DISCARDED, -1, state.tricks.size(), 0);
+            _close_trick();
+            return;
+        }
         std::vector<Play> plays;
         if (!_quiet) plays = trick;
         _close_trick();
@@ -106,13 +111,16 @@ void TrickGame::_finish_trick(std::vector<GameEvent>& events) {
     _close_trick();
     const std::vector<Play>& taken = state.tricks.back();
     const Play& win = taken[at];
+    bool later = _telling_later && powers.empty();
     std::vector<Play> plays;
-    if (!_quiet) plays = taken;
+    if (!_quiet && !later) plays = taken;
     CardList& won = state.zone(_ids.won[size_t(win.seat)]);
     for (const Play& p : taken) won.push_back(p.card);
     state.add_to(_ids.tricks[size_t(win.seat)]);
     state.leader = win.seat;
-    if (!_quiet) {
+    if (later) {
+        _events._tell(GameEvent::TRICK_WON, win.seat, state.tricks.size() - 1, at);
+    } else if (!_quiet) {
         GameEvent& e = add_event(events, GameEvent::TRICK_WON);
         e.seat = win.seat;
         e.card = win.card;

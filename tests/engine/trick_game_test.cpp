@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <thread>
 #include <utility>
 
+#include "engine/blocks/game_end_more_blocks.h"
 #include "engine/blocks/winning_blocks.h"
 #include "engine/seats.h"
 #include "game_harness.h"
@@ -569,6 +571,69 @@ TEST(Tricks, WhoWinsATrick) {
     trumps.state.trump_suit = Card::CLUBS;
     trumps.clear_memo();
     EXPECT_EQ(trumps.winning_play(trick({h5, c7})).seat, 1);
+}
+
+// An answer's events are made only when read: read late they tell the cards
+// and tricks of that answer in their order (a piece moved per trick between
+// them), the same whether the trick's event is made at once (powers told) or
+// later; a copy holds after the game has gone on to a new hand.
+TEST(Tricks, AnAnswersEventsTellItsCardsAndTricksWhenReadAndCopiesHold) {
+    auto rules = rules_of({block("PlayersBlock", {{"players", 3}}), block("DealBlock", {{"hand_size", 4}}),
+                           block("FollowSuitBlock"), block("HighLowBlock"), block("TrackBlock", {{"spaces", 20}}),
+                           block("MoveBlock", {{"how", int(MoveBlock::PER_TRICK)}})});
+    std::vector<std::vector<std::string>> logs;
+    for (bool powers : {false, true}) {
+        auto g = game_on(rules);
+        g->tells_powers = powers;
+        g->start_hand();
+        std::vector<std::string> log;
+        std::vector<std::pair<EventList, std::vector<std::string>>> kept;
+        std::vector<const Card*> trick;
+        for (int n = 0; !g->is_hand_over(); ++n) {
+            auto ch = g->pending_choice();
+            ASSERT_TRUE(ch && !ch->options.empty());
+            const Option chosen = ch->options.back();
+            const auto& events = g->answer(chosen);
+            // Every other answer's list is copied before anything reads it.
+            std::optional<EventList> copy;
+            if (n % 2 == 0) copy = events;
+            ASSERT_FALSE(events.empty());
+            EXPECT_EQ(events.front().type, GameEvent::CARD_PLAYED);
+            EXPECT_EQ(events.front().seat, ch->seat);
+            EXPECT_EQ(events.front().card.get(), chosen.card_address());
+            trick.push_back(chosen.card_address());
+            std::vector<std::string> told;
+            for (size_t i = 0; i < events.size(); ++i) {
+                const GameEvent& e = events[i];
+                told.push_back(describe(e));
+                if (e.type != GameEvent::TRICK_WON) continue;
+                const std::vector<Play>& taken = g->state.tricks.back();
+                ASSERT_EQ(e.plays.size(), trick.size());
+                for (size_t k = 0; k < trick.size(); ++k) {
+                    EXPECT_EQ(e.plays[k].card.get(), trick[k]);
+                    EXPECT_EQ(e.plays[k].card, taken[k].card);
+                }
+                EXPECT_EQ(e.card, g->winning_play(taken).card);
+                EXPECT_EQ(e.seat, g->winning_play(taken).seat);
+                ASSERT_LT(i + 1, events.size());
+                EXPECT_EQ(events[i + 1].type, GameEvent::PIECE_MOVED);
+                EXPECT_EQ(events[i + 1].seat, e.seat);
+                trick.clear();
+            }
+            kept.emplace_back(copy ? *copy : events, told);
+            log.insert(log.end(), told.begin(), told.end());
+        }
+        EXPECT_TRUE(trick.empty());
+        g->start_hand();
+        while (!g->is_hand_over()) g->answer(g->pending_choice()->options.front());
+        for (const auto& [copy, told] : kept) {
+            std::vector<std::string> now;
+            for (const auto& e : copy) now.push_back(describe(e));
+            EXPECT_EQ(now, told);
+        }
+        logs.push_back(log);
+    }
+    EXPECT_EQ(logs[0], logs[1]);
 }
 
 TEST(Tricks, AnUndecidedTrickGoesToNobodyAndItsLeaderLeadsAgain) {
