@@ -52,6 +52,35 @@ int right_edge(const QImage& img) {
     return -1;
 }
 
+// A word longer than a wrapped label's line breaks inside the line, in its
+// measure and on screen: every letter shows and none runs out of the label.
+TEST(TextLabelLines, AWordLongerThanTheLineBreaksWithinIt) {
+    const std::string text = "The Extraordinarily Long Tournament";
+    TextLabel label(text);
+    label.set_font(pixels(20));
+    label.set_wrap(true);
+    QFontMetricsF fm(pixels(20));
+    double width = fm.horizontalAdvance("Extraordinarily") * 0.6;
+    label.resize(width, 10);
+    QStringList lines = label.shown_lines(width);
+    QString joined;
+    for (const QString& line : lines) {
+        EXPECT_LE(fm.horizontalAdvance(line), width + 0.5) << line.toStdString();
+        joined += line;
+    }
+    EXPECT_EQ(joined.remove(' ').toStdString(), QString::fromStdString(text).remove(' ').toStdString());
+    EXPECT_LE(label.text_size_at(width).width(), width + 0.5);
+    EXPECT_GE(label.size().height(), fm.height() * lines.size());
+    // Drawn, the ink stays inside the label.
+    label.set_color(QColor(255, 255, 255));
+    QImage img(int(width) + 60, int(label.size().height()) + 4, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    label.paint(&p, nullptr, nullptr);
+    p.end();
+    EXPECT_LE(right_edge(img), width + 1);
+}
+
 // An outlined text's rim is stroked once for each size it is shown at; while
 // the label's own scale moves (a line popping in) that picture is shown
 // scaled, and back at its own scale of 1 it is the same pixels as before.

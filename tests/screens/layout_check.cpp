@@ -184,9 +184,9 @@ struct Checker {
         } else if (auto* l = dynamic_cast<const TextLabel*>(c)) {
             if (l->clips()) return;  // cut with an ellipsis on purpose
             QMarginsF m = l->margins();
+            // A wrapped text's widest line: a word longer than the line shows.
             need = l->wraps() ? l->text_size_at(c->size().width()) : l->text_size();
             need += QSizeF(m.left() + m.right(), m.top() + m.bottom());
-            if (l->wraps()) need.setWidth(0);
         } else if (auto* r = dynamic_cast<const RichText*>(c)) {
             if (r->most_scroll() > 0) return;  // it scrolls to the rest
             need = QSizeF(0, r->content_size().height());
