@@ -2,6 +2,7 @@
 #include "engine/trick_game.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -796,6 +797,12 @@ void TrickGame::_put_in_order(CardList& hand) {
         for (; j > 0 && moving.first < keys[j - 1].first; --j) keys[j] = keys[j - 1];
         keys[j] = moving;
     }
+    _move_into_order(hand);
+}
+
+void TrickGame::_move_into_order(CardList& hand) {
+    auto& keys = _sorting;
+    size_t n = keys.size();
     // Each card moves once, cycle by cycle, the cycle's first card held
     // aside; a place filled points to itself.
     for (size_t i = 0; i < n; ++i) {
@@ -816,6 +823,39 @@ void TrickGame::_put_in_order(CardList& hand) {
 
 void TrickGame::_sort_by_suit(CardList& hand) {
     // By suit, high ranks first; a hand already in order stays as it is.
+    // A hand of standard cards, no two alike, is sorted through one bit per
+    // card (suit by suit, the highest rank first) in place of comparisons.
+    size_t n = hand.size();
+    if (n <= 64) {
+        uint64_t bits = 0;
+        std::array<uint8_t, 64> place;
+        int last = -1;
+        bool sorted = true, fits = true;
+        for (size_t i = 0; i < n; ++i) {
+            const Card& c = *hand[i];
+            if (!Card::is_standard(c.suit) || c.rank < 1 || c.rank > 15) {
+                fits = false;
+                break;
+            }
+            int bit = c.suit * 16 + (15 - c.rank);
+            if (bits >> bit & 1) {
+                fits = false;
+                break;
+            }
+            bits |= uint64_t(1) << bit;
+            place[size_t(bit)] = uint8_t(i);
+            if (bit < last) sorted = false;
+            last = bit;
+        }
+        if (fits) {
+            if (sorted) return;
+            auto& keys = _sorting;
+            keys.clear();
+            for (; bits; bits &= bits - 1) keys.emplace_back(0, place[size_t(std::countr_zero(bits))]);
+            _move_into_order(hand);
+            return;
+        }
+    }
     auto& keys = _sorting;
     keys.clear();
     bool sorted = true;
@@ -832,13 +872,49 @@ void TrickGame::_sort_by_suit(CardList& hand) {
 
 void TrickGame::_sort_for_play(CardList& hand) {
     // Trumps (and suitless cards) first, then by suit; the strongest first.
+    // Each card's suit and strength are asked as suit_of and strength_of
+    // ask them, in the same order, but the memo is found once for the hand
+    // (again only after something had to be asked).
+    Memo::Bank* bank = nullptr;
+    bool fetched = false, replay = false;
+    auto remembered = [&](Memo::Table table, Question q, const Card& c, int& out) {
+        if (!_index_built || !_permanent[q]) return false;
+        int idx = card_index(c);
+        if (idx < 0) return false;
+        int slot = _memo->slot_of[size_t(idx)];
+        if (slot < 0) return false;
+        if (!fetched) {
+            bank = _memo_bank();
+            replay = counts_gaps && _counting_now();
+            fetched = true;
+        }
+        if (!bank) return false;
+        int v = bank->cards[table][size_t(slot)];
+        if (v == INT32_MIN) return false;
+        if (replay) _memo->traces[bank->card_trace[table][size_t(slot)]].replay();
+        out = v;
+        return true;
+    };
     auto& keys = _sorting;
     keys.clear();
     for (size_t i = 0; i < hand.size(); ++i) {
         const Card& c = *hand[i];
-        int cs = suit_of(c);
+        int cs;
+        if (c.suit == Card::NO_SUIT || (_index_built && _index[ASK_SUIT].empty())) {
+            cs = c.suit;
+        } else if (!remembered(Memo::SUIT, ASK_SUIT, c, cs)) {
+            cs = _suit_asked(c);
+            fetched = false;
+        }
         int group = (cs == state.trump_suit || cs == Card::NO_SUIT) ? -100 : cs;
-        keys.emplace_back(int64_t(group) * SORT_GROUP - strength_of(c), uint32_t(i));
+        int strength;
+        if (_index_built && _index[ASK_STRENGTH].empty()) {
+            strength = c.rank;
+        } else if (!remembered(Memo::STRENGTH, ASK_STRENGTH, c, strength)) {
+            strength = _strength_asked(c, nullptr);
+            fetched = false;
+        }
+        keys.emplace_back(int64_t(group) * SORT_GROUP - strength, uint32_t(i));
     }
     _put_in_order(hand);
 }
@@ -972,6 +1048,24 @@ CardList TrickGame::_new_deck(const DeckSpec& spec) {
         left->forms.clear();
     }
     _dealt_forms.resize(std::min(_dealt_forms.size(), _last_deal.size()));
+    // Most often every card of a standard deck is free again: the whole deck
+    // is looked over in one pass and dealt again as it is.
+    size_t ranks = size_t(std::max<int>(15 - spec.low_rank, 0));
+    if (!spec.declared && _last_deal.size() == Card::STANDARD_SUITS.size() * ranks && ranks > 0) {
+        bool free = true;
+        for (size_t i = 0; i < _last_deal.size() && free; ++i) {
+            const CardPtr& c = _last_deal[i];
+            free = c && c.use_count() == 1 && c->suit == Card::STANDARD_SUITS[i / ranks] &&
+                   c->rank == spec.low_rank + int(i % ranks) && !c->source;
+        }
+        if (free) {
+            cards = _last_deal;
+            _dealt_forms.resize(cards.size());
+            return cards;
+        }
+    }
+    // The last deal is the new deck's list too: each of its cards is either
+    // dealt again or replaced in its place, so it needs no copying afterwards.
     auto take = [&](int suit, int rank) {
         size_t i = cards.size();
         if (i < _last_deal.size()) {
@@ -988,13 +1082,16 @@ CardList TrickGame::_new_deck(const DeckSpec& spec) {
                         forms_free = forms_free && f.use_count() == 1;
                     }
             if (old && old.use_count() == held && forms_free && old->suit == suit && old->rank == rank && !old->source) {
-                cards.push_back(std::move(old));
+                cards.push_back(old);
                 return;
             }
             if (forms) forms->fill(nullptr);
+            old = Card::make(suit, rank);
+        } else {
+            _last_deal.push_back(Card::make(suit, rank));
         }
-        cards.push_back(Card::make(suit, rank));
-        cards.back()->_dealt_at = uint32_t(i);
+        _last_deal[i]->_dealt_at = uint32_t(i);
+        cards.push_back(_last_deal[i]);
     };
     if (spec.declared) {
         for (int r = 1; r <= spec.high_rank; ++r)
@@ -1003,7 +1100,7 @@ CardList TrickGame::_new_deck(const DeckSpec& spec) {
         for (int s : Card::STANDARD_SUITS)
             for (int r = spec.low_rank; r <= 14; ++r) take(s, r);
     }
-    _last_deal = cards;
+    _last_deal.resize(cards.size());
     _dealt_forms.resize(cards.size());
     return cards;
 }

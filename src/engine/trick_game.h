@@ -870,6 +870,8 @@ private:
     std::vector<std::pair<int64_t, uint32_t>> _sorting;
     // Sorts `_sorting` (stable) and moves the hand's cards into that order.
     void _put_in_order(CardList& hand);
+    // Moves the hand's cards into the order `_sorting` gives (each entry's second: where it stood).
+    void _move_into_order(CardList& hand);
     std::vector<std::vector<Play>> _spare_tricks;
     // The cards of the last deal, in the deck's own order: a card that nothing
     // but this list holds any more is dealt again instead of a new one (no
