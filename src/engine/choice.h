@@ -71,7 +71,8 @@ public:
     using reverse_iterator = std::reverse_iterator<iterator>;
     using const_reverse_iterator = std::reverse_iterator<const_iterator>;
 
-    OptionList() noexcept = default;
+    // Written out, so that a value-made list does not clear its room first.
+    OptionList() noexcept {}
     OptionList(std::initializer_list<Option> l) { _append(l.begin(), l.end()); }
     OptionList(const std::vector<Option>& v) { _append(v.begin(), v.end()); }
     OptionList(std::vector<Option>&& v) { _append(std::make_move_iterator(v.begin()), std::make_move_iterator(v.end())); }
@@ -265,7 +266,9 @@ public:
     int count = 1;
     std::string zone;
 
-    Choice() = default;
+    // Written out, so that a choice made in place (an optional's emplace)
+    // does not clear its options' room first.
+    Choice() {}
     Choice(int seat, ChoiceKind kind, OptionList options, int count = 1)
         : seat(seat), kind(std::move(kind)), options(std::move(options)), count(count) {}
 
