@@ -1439,15 +1439,18 @@ std::optional<Choice> TrickGame::pending_choice() {
     CountingCall call;
     const std::optional<Choice>& kept = _pending();
     // Every way out returns this one object, so it is made in the caller's
-    // place and its options are not moved on the way.
-    std::optional<Choice> out;
-    if (!kept) return out;
+    // place and its options are not moved on the way. It starts with a
+    // choice in it: an empty optional<Choice> is cleared byte by byte.
+    std::optional<Choice> out(std::in_place);
+    if (!kept) {
+        out.reset();
+        return out;
+    }
     if (!_offer.deferred) {
-        out = kept;
+        *out = *kept;
         return out;
     }
     // A copy of the kept choice with the offered options made straight into it.
-    out.emplace();
     out->seat = kept->seat;
     out->kind = kept->kind;
     out->count = kept->count;
