@@ -1041,17 +1041,21 @@ bool TrickGame::_deal_free_deck(const DeckSpec& spec) {
     size_t n = _last_deal.size();
     for (int s = 0; s < state.seat_count; ++s)
         if (!state.zone_or_empty(_ids.hand[size_t(s)]).empty()) return false;
-    std::array<uint8_t, 64> order;
-    std::array<uint8_t, 64> place;     // by deck place: where sorting by suit puts the card
-    std::array<uint8_t, 64> at_place;  // the inverse
+    DealPlaces& places = _deal_places;
     size_t ranks = size_t(15 - spec.low_rank);
-    for (size_t start = 0; start < n; start += ranks)
-        for (size_t k = 0; k < ranks; ++k) {
-            size_t i = start + k, p = start + ranks - 1 - k;
-            order[i] = uint8_t(i);
-            place[i] = uint8_t(p);
-            at_place[p] = uint8_t(i);
-        }
+    if (places.ranks != ranks) {
+        places.ranks = ranks;
+        for (size_t start = 0; start < n; start += ranks)
+            for (size_t k = 0; k < ranks; ++k) {
+                size_t i = start + k, p = start + ranks - 1 - k;
+                places.sorted[i] = uint8_t(p);
+                places.at_sorted[p] = uint8_t(i);
+            }
+    }
+    const auto& place = places.sorted;
+    const auto& at_place = places.at_sorted;
+    std::array<uint8_t, 64> order;
+    for (size_t i = 0; i < n; ++i) order[i] = uint8_t(i);
     for (int64_t i = int64_t(n) - 1; i >= 1; --i) std::swap(order[size_t(i)], order[size_t(state.rng.randi_range(0, i))]);
     CardList& pile = state.zone(_deck_id);
     pile.clear();

@@ -865,6 +865,14 @@ private:
     bool _free_standard_deck(const DeckSpec& spec);
     // Deals a free standard deck straight into empty hands; false (nothing done) otherwise.
     bool _deal_free_deck(const DeckSpec& spec);
+    // For a standard deck of `ranks` ranks a suit: where sorting by suit puts
+    // each card of the deck's own order, and the inverse.
+    struct DealPlaces {
+        size_t ranks = 0;
+        std::array<uint8_t, 64> sorted{};
+        std::array<uint8_t, 64> at_sorted{};
+    };
+    DealPlaces _deal_places;
     // What a deal does once the cards are in the hands.
     void _deal_ending(std::vector<GameEvent>& events);
     SeatForms _other_forms;  // a seat outside the table: never kept
