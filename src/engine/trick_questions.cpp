@@ -245,6 +245,7 @@ void TrickGame::_build_index() {
     // Beats replies are read through suit_of and strength_of, so they can be
     // remembered only while those can.
     _permanent[ASK_BEATS] = _permanent[ASK_BEATS] && _permanent[ASK_STRENGTH] && _permanent[ASK_SUIT];
+    _forget_settled();
     _index_built = true;
 }
 
