@@ -103,6 +103,10 @@ public:
     // its options made, and `cards` stays empty.
     const std::optional<Choice>& pending_cards(OfferedCards& cards);
     bool is_hand_over() const { return state.phase == Phase::OVER; }
+    // Whether what is asked now counts decisions (a counting game, a rule's
+    // tally or an open recording): where nothing does, a block may look no
+    // further than its answer needs.
+    bool counts_now() const { return _recording_needed(); }
     // A twin on the same rules with a copy of the state and the same colour
     // forms and placements; flags, caches, notes and gaps start empty.
     std::unique_ptr<TrickGame> copy() const;
@@ -117,10 +121,14 @@ public:
     int most_tricks_last_hand() const;
     int team_of(int seat) {
         // A team that follows from the rules alone, known for this hand, is
-        // read straight off while nothing counts.
-        if (size_t(seat) < _fixed_teams.size() && _fixed_teams[size_t(seat)].valid && !_recording_needed()) {
-            ++_impure;
-            return _fixed_teams[size_t(seat)].value;
+        // read straight off (counting what finding it counted).
+        if (size_t(seat) < _fixed_teams.size()) {
+            const FixedTeam& t = _fixed_teams[size_t(seat)];
+            if (t.valid && (t.traced || !_recording_needed())) {
+                ++_impure;
+                if (t.traced && _counting_now()) t.trace.replay();
+                return t.value;
+            }
         }
         return _team_of(seat);
     }
