@@ -925,8 +925,9 @@ void TrickGame::_sort_all_hands() {
 
 // ---- Life of a hand.
 
-std::vector<GameEvent> TrickGame::start_hand(bool start_over) {
+const std::vector<GameEvent>& TrickGame::start_hand(bool start_over) {
     CountingCall call;
+    _events.clear();
     bool scored = _scoring_phase();
     bool new_game = start_over || (scored && is_game_over());
     bool replay = !new_game && scored && _tie_at_end() && !replays_used_up();
@@ -977,10 +978,8 @@ std::vector<GameEvent> TrickGame::start_hand(bool start_over) {
     _notes.clear();
     _gap = {};
     if (replay) state.add_to(_tie_replays_id);
-    std::vector<GameEvent> events;
-    events.reserve(4);
-    _advance(events);
-    return events;
+    _advance(_events);
+    return _events;
 }
 
 void TrickGame::_advance(std::vector<GameEvent>& events) {
@@ -1172,9 +1171,14 @@ bool TrickGame::_pass_done(std::vector<GameEvent>& events) {
     if (plan.to == "none" || plan.count <= 0) return true;
     if (_next_to_pass() != -1) return false;
     int n = state.seat_count;
-    std::vector<CardList> passed;
-    passed.resize(size_t(n));
-    for (int s = 0; s < n; ++s) passed[size_t(s)] = std::move(state.zone(_ids.passing[size_t(s)]));
+    // The passed cards change places with the spare lists, so the passing
+    // piles and the spares keep their room for the next hand.
+    std::vector<CardList>& passed = _passed_room;
+    if (passed.size() < size_t(n)) passed.resize(size_t(n));
+    for (int s = 0; s < n; ++s) {
+        passed[size_t(s)].clear();
+        passed[size_t(s)].swap(state.zone(_ids.passing[size_t(s)]));
+    }
     for (int s = 0; s < n; ++s) {
         int to = pass_target(s);
         for (const CardPtr& c : passed[size_t(s)]) {
@@ -1182,6 +1186,7 @@ bool TrickGame::_pass_done(std::vector<GameEvent>& events) {
             received(to).push_back(c);
         }
     }
+    for (int s = 0; s < n; ++s) passed[size_t(s)].clear();
     for (int s = 0; s < n; ++s) state.zones.erase(_ids.passing[size_t(s)]);
     _sort_all_hands();
     _notes.clear();
@@ -1432,9 +1437,16 @@ std::optional<Choice> TrickGame::pending_choice() {
     ++_impure;
     CountingCall call;
     const std::optional<Choice>& kept = _pending();
-    if (!kept || !_offer.deferred) return kept;
+    // Every way out returns this one object, so it is made in the caller's
+    // place and its options are not moved on the way.
+    std::optional<Choice> out;
+    if (!kept) return out;
+    if (!_offer.deferred) {
+        out = kept;
+        return out;
+    }
     // A copy of the kept choice with the offered options made straight into it.
-    std::optional<Choice> out(std::in_place);
+    out.emplace();
     out->seat = kept->seat;
     out->kind = kept->kind;
     out->count = kept->count;
@@ -1444,10 +1456,10 @@ std::optional<Choice> TrickGame::pending_choice() {
     return out;
 }
 
-std::vector<GameEvent> TrickGame::answer(const Answer& a) {
-    std::vector<GameEvent> events;
-    _answer(a, events);
-    return events;
+const std::vector<GameEvent>& TrickGame::answer(const Answer& a) {
+    _events.clear();
+    _answer(a, _events);
+    return _events;
 }
 
 const std::optional<Choice>& TrickGame::pending_cards(OfferedCards& cards) {
@@ -1474,9 +1486,9 @@ const std::optional<Choice>& TrickGame::pending_cards(OfferedCards& cards) {
 }
 
 bool TrickGame::answer_quietly(const Answer& a) {
-    std::vector<GameEvent> events;
+    _events.clear();
     _quiet = true;
-    bool taken = _answer(a, events);
+    bool taken = _answer(a, _events);
     _quiet = false;
     return taken;
 }
@@ -1491,7 +1503,7 @@ bool TrickGame::_answer(const Answer& a, std::vector<GameEvent>& events) {
     ChoiceKind::Id kind = pending->kind.id();
     int seat = pending->seat;
     std::string zone = kind == ChoiceKind::PLACE_CARDS ? pending->zone : std::string();
-    if (!_quiet) events.reserve(4);
+    if (!_quiet && events.capacity() < 4) events.reserve(4);
     switch (kind) {
         case ChoiceKind::PLAY_CARD:
             if (a.one.is_placement()) _place_instead(seat, a.one.placement(), events);
