@@ -179,10 +179,13 @@ bool has_reinforce(const RuleBlock& b, int zone) {
 class CardFacts {
 public:
     CardFacts(TrickGame& game, const Card* const* cards, size_t n) : _g(game), _read(game), _cards(cards), _n(n) {
-        _facts.fill(n, Facts{INT_MIN, INT_MIN, INT_MIN});
+        _facts.fill(n, Facts{INT_MIN, INT_MIN, INT_MIN, -1});
+        for (size_t i = 0; i < n; ++i) _facts[i].index = TrickGame::MemoReader::index_of(cards[i]->suit, cards[i]->rank);
     }
     size_t size() const { return _n; }
     const Card& card(size_t i) const { return *_cards[i]; }
+    // The card's index in the memo's tables (MemoReader::index_of).
+    int index(size_t i) const { return _facts[i].index; }
     int strength(size_t i) {
         int v = _facts[i].strength;
         return v != INT_MIN ? v : _ask_strength(i);
@@ -201,9 +204,12 @@ public:
     TrickGame::MemoReader& reader() { return _read; }
 
 private:
-    [[gnu::noinline]] int _ask_strength(size_t i) { return _facts[i].strength = _read.strength(*_cards[i]); }
+    [[gnu::noinline]] int _ask_strength(size_t i) {
+        return _facts[i].strength = _read.strength(*_cards[i], _facts[i].index);
+    }
     struct Facts {
         int strength, points, suit;  // INT_MIN: not asked yet
+        int index;
     };
     TrickGame& _g;
     TrickGame::MemoReader _read;
@@ -257,37 +263,13 @@ size_t lead_card(TrickGame& g, int seat, CardFacts& f, bool wants, bool dodges) 
     const DeckSpec& deck = g.rules_deck();
     const int low = deck.low_rank, high = deck.high_rank;
     const uint32_t in_deck = ranks_between(low, high);
-    // The ranks of each suit not seen, lowest first, with their ghosts' card indices.
-    struct Unseen {
-        bool made = false;
-        int count = 0;
-        std::array<int8_t, RANK_COLUMNS> rank;
-        std::array<int16_t, RANK_COLUMNS> index;
-    };
-    std::array<Unseen, SUIT_ROWS> unseen;
-    auto unseen_of = [&](int suit) -> const Unseen* {
-        if (suit < -1 || suit >= SUIT_ROWS - 1) return nullptr;
-        Unseen& u = unseen[size_t(suit + 1)];
-        if (!u.made) {
-            u.made = true;
-            const int base = (suit + 1) * RANK_COLUMNS;
-            for (uint32_t left = in_deck & ~seen.rows[size_t(suit + 1)]; left; left &= left - 1) {
-                int r = std::countr_zero(left);
-                u.rank[size_t(u.count)] = int8_t(r);
-                u.index[size_t(u.count)] = int16_t(base + r);
-                ++u.count;
-            }
-        }
-        return &u;
-    };
-
     TrickGame::MemoReader& reader = f.reader();
     size_t best = keep[0];
     int best_danger = -1;
     for (size_t k = 0; k < keep.size(); ++k) {
         size_t i = keep[k];
         int suit = f.suit(i);
-        int at = TrickGame::MemoReader::index_of(f.card(i).suit, f.card(i).rank);
+        int at = f.index(i);
         int held = reader.slot(at);  // the card's place in the memo
         int danger = 0;
         // Whether this card is at least as strong as the pick so far: asked when first needed.
@@ -311,20 +293,89 @@ size_t lead_card(TrickGame& g, int seat, CardFacts& f, bool wants, bool dodges) 
             if (most_to > best_danger) return false;
             return as_strong() || most_to < best_danger;
         };
-        const Unseen* u = unseen_of(suit);
+        // The ranks of the suit not seen, lowest first; a ghost's index is `base` + rank.
+        uint32_t left = suit >= -1 && suit < SUIT_ROWS - 1 ? in_deck & ~seen.rows[size_t(suit + 1)] : 0;
+        const int base = (suit + 1) * RANK_COLUMNS;
         int from = low;
         bool stopped = false;
-        for (int n = 0; u && n < u->count; ++n) {
-            int r = u->rank[size_t(n)];
+        // Where the memo holds the answers against this card up front, and reading
+        // them changes nothing, they go into one mask of the ranks that beat it. The
+        // column is taken where the walk below would take it first. Wanting tricks,
+        // the ranks past the one that makes the danger pass the pick's are not needed.
+        uint32_t beaten_by = 0;
+        bool masked = false;
+        if (left && held >= 0 && (best_danger < 0 || reader.ready()) &&
+            reader.slot(base + std::countr_zero(left)) >= 0) {
+            size_t side = 0;
+            if (const int8_t* column = reader.beats_column(held, side)) {
+                masked = true;
+                int room = wants && best_danger >= 0 ? best_danger + 1 : INT_MAX;
+                for (uint32_t l = left; l; l &= l - 1) {
+                    int r = std::countr_zero(l);
+                    size_t ghost_held = size_t(unsigned(reader.slot(base + r)));
+                    int8_t k = ghost_held < side ? column[ghost_held * side] : int8_t(-1);
+                    if (k < 0) {
+                        masked = false;
+                        break;
+                    }
+                    if (k & 1) {
+                        beaten_by |= uint32_t(1) << r;
+                        if (--room == 0) break;
+                    }
+                }
+            }
+        }
+        if (masked && wants) {
+            // The walk below asks nothing then but whether this card is as strong as
+            // the pick, and it asks that exactly when the danger reaches the pick's.
+            int total = std::popcount(beaten_by);
+            if (best_danger < 0) {
+                best_danger = total;
+            } else if (total < best_danger) {
+                best = i;
+                best_danger = total;
+            } else if (!as_strong() && total == best_danger) {
+                best = i;
+            }
+            continue;
+        }
+        if (masked) {
+            for (; left; left &= left - 1) {
+                int r = std::countr_zero(left);
+                if (best_danger >= 0 && stops(from, r)) {
+                    stopped = true;
+                    break;
+                }
+                danger += int(beaten_by >> r & 1);
+                from = r + 1;
+            }
+        }
+        // The memo's answers against this card, taken where the first would be read.
+        const int8_t* column = nullptr;
+        size_t side = 0;
+        bool column_taken = false;
+        for (; left && !masked; left &= left - 1) {
+            int r = std::countr_zero(left);
             if (best_danger >= 0 && stops(from, r)) {
                 stopped = true;
                 break;
             }
-            int ghost_held = reader.slot(u->index[size_t(n)]);
-            int known = ghost_held >= 0 && held >= 0 ? reader.known_slots(ghost_held, held) : -1;
+            if (!reader.ready()) column_taken = false;  // a strength was asked meanwhile
+            int ghost_held = reader.slot(base + r);
+            int known = -1;
+            if (ghost_held >= 0 && held >= 0) {
+                if (!column_taken) {
+                    column = reader.beats_column(held, side);
+                    column_taken = true;
+                }
+                if (!column) known = reader.known_slots(ghost_held, held);
+                else if (size_t(ghost_held) < side && column[size_t(ghost_held) * side] >= 0)
+                    known = column[size_t(ghost_held) * side] & 1;
+            }
             if (known < 0) {
                 known = reader.asked(*ghost(suit, r), f.card(i)) ? 1 : 0;
                 held = reader.slot(at);
+                column_taken = false;  // asking may have grown or moved the table
             }
             danger += known;
             from = r + 1;
@@ -345,15 +396,32 @@ size_t lead_card(TrickGame& g, int seat, CardFacts& f, bool wants, bool dodges) 
 
 size_t follow_card(TrickGame& g, int seat, CardFacts& f, bool wants, bool dodges) {
     const std::vector<Play>& plays = g.state.plays;
-    Play win = g.winning_play(plays);
+    TrickGame::MemoReader& reader = f.reader();
+    // The trick's winner, found as winning_play finds it (the same questions, in order).
+    size_t win_at = 0;
+    for (size_t k = 1; k < plays.size(); ++k)
+        if (reader.beats(*plays[k].card, *plays[win_at].card, &plays)) win_at = k;
+    const Play& win = plays[win_at];
     const Card& winning = *win.card;
     Scratch<uint8_t> beat;
-    TrickGame::MemoReader& reader = f.reader();
     int winning_at = TrickGame::MemoReader::index_of(winning.suit, winning.rank);
+    // The memo's answers against the winning card, read as `known` reads them.
+    const int8_t* column = nullptr;
+    size_t side = 0;
+    bool column_taken = false;
     for (size_t i = 0; i < f.size(); ++i) {
-        const Card& c = f.card(i);
-        int known = reader.known(TrickGame::MemoReader::index_of(c.suit, c.rank), winning_at);
-        beat.push_back(known >= 0 ? uint8_t(known) : reader.asked(c, winning, &plays) ? 1 : 0);
+        int held = reader.slot(f.index(i)), winning_held = reader.slot(winning_at);
+        int known = -1;
+        if (held >= 0 && winning_held >= 0) {
+            if (!column_taken || !reader.ready()) {
+                column = reader.beats_column(winning_held, side);
+                column_taken = true;
+            }
+            if (!column) known = reader.known_slots(held, winning_held);
+            else if (size_t(held) < side && column[size_t(held) * side] >= 0)
+                known = column[size_t(held) * side] & 1;
+        }
+        beat.push_back(known >= 0 ? uint8_t(known) : reader.asked(f.card(i), winning, &plays) ? 1 : 0);
     }
 
     // A teammate holds the trick: play under it, keeping trumps.
