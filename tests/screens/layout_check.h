@@ -17,6 +17,7 @@
 // Hidden controls and ones faded below 5% are left out.
 #include <gtest/gtest.h>
 
+#include <QSize>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,14 @@ class SceneTree;
 }  // namespace velloran
 
 namespace velloran::testing {
+
+// The two layout sizes every screen is checked at: the screen size setting's
+// choice and the window it is seen in.
+struct ScreenChoice {
+    const char* choice;
+    QSize window;
+};
+inline const ScreenChoice LAYOUT_SIZES[] = {{"normal", {1280, 720}}, {"bigger", {960, 560}}};
 
 struct LayoutOptions {
     // Controls (with their subtrees) the check leaves out.

@@ -94,7 +94,7 @@ protected:
     const char* look() const { return std::get<0>(GetParam()); }
     bool narrow() const { return std::get<1>(GetParam()); }
     ScreenChoice size() const {
-        return narrow() ? ScreenChoice{"bigger", {960, 560}} : ScreenChoice{"normal", {1280, 720}};
+        return LAYOUT_SIZES[narrow() ? 1 : 0];
     }
     CafePicture* cafe() const { return main->cafe()->picture(); }
 

@@ -310,10 +310,6 @@ TEST_F(LinkBoxTest, ANewLookRestylesTheOpenBox) {
 // end with its lines filling the box down to its bottom; it showed the last
 // line alone at the top and empty room below.
 TEST_F(LinkBoxTest, ALinkPastedOverALongerTextFillsTheFieldToItsEnd) {
-    struct Size {
-        const char* choice;
-        QSize window;
-    };
     std::string good = link_of(*template_game("Whist"));
     std::string broken = good + good + good;
     auto with_ctrl = [this](std::initializer_list<int> keys) {
@@ -326,7 +322,7 @@ TEST_F(LinkBoxTest, ALinkPastedOverALongerTextFillsTheFieldToItsEnd) {
         frames(2);
     };
     for (const char* key : {"neon_cafe", "classic"})
-        for (const Size& size : {Size{"normal", {1280, 720}}, Size{"bigger", {960, 560}}}) {
+        for (const testing::ScreenChoice& size : testing::LAYOUT_SIZES) {
             SCOPED_TRACE(std::string(key) + " " + size.choice);
             VelloranSettings::set_setting(VelloranSettings::SCREEN_SIZE, size.choice);
             window.resize(size.window);

@@ -88,12 +88,8 @@ TEST_F(MyGamesTest, AnEmptyLibraryShowsTheNewGameCardAlone) {
 // them in both looks at both sizes: the classic room's cream wall and its
 // hanging lamp sit right behind the header.
 TEST_F(MyGamesTest, TheHeaderReadsOnTheWallBehindIt) {
-    struct Size {
-        const char* choice;
-        QSize window;
-    };
     for (const char* key : {"neon_cafe", "classic"})
-        for (const Size& size : {Size{"normal", {1280, 720}}, Size{"bigger", {960, 560}}}) {
+        for (const testing::ScreenChoice& size : testing::LAYOUT_SIZES) {
             SCOPED_TRACE(std::string(key) + " " + size.choice);
             VelloranSettings::set_setting(VelloranSettings::SCREEN_SIZE, size.choice);
             window.resize(size.window);

@@ -3,15 +3,11 @@
 // sizes and in one look, for checks that walk the places a player reaches.
 #include <QApplication>
 
+#include "screens/layout_check.h"
 #include "screens/shell/main.h"
 #include "screens/table/table_harness.h"
 
 namespace velloran::testing {
-
-struct ScreenChoice {
-    const char* choice;  // the screen size setting
-    QSize window;
-};
 
 class MainSceneTest : public TableTest {
 protected:

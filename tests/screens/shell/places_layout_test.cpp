@@ -61,7 +61,7 @@ TEST_F(PlacesLayout, EveryPlaceInBothLooksAndSizes) {
     const std::string whist = GameLibrary::save(*template_named("Whist"));
     ASSERT_FALSE(whist.empty());
     for (const char* look : {"neon_cafe", "classic"})
-        for (const Size& size : {Size{"normal", {1280, 720}}, Size{"bigger", {960, 560}}}) {
+        for (const Size& size : LAYOUT_SIZES) {
             const std::string at = std::string(look) + "_" + size.choice + " ";
             SCOPED_TRACE(at);
             start(look, size);

@@ -312,12 +312,8 @@ TEST_F(PageTest, LookCardsStandThreeToALine) {
 }
 
 TEST_F(PageTest, LookCardsOfOneLineAreAsTallAsEachOtherWithTheirButtonsInLine) {
-    struct Size {
-        const char* choice;
-        QSize window;
-    };
     for (const char* key : {"neon_cafe", "classic"})
-        for (const Size& size : {Size{"normal", {1280, 720}}, Size{"bigger", {960, 560}}}) {
+        for (const testing::ScreenChoice& size : testing::LAYOUT_SIZES) {
             SCOPED_TRACE(std::string(key) + " " + size.choice);
             VelloranSettings::set_setting(VelloranSettings::SCREEN_SIZE, size.choice);
             window.resize(size.window);

@@ -54,13 +54,9 @@ protected:
 };
 
 TEST_F(VadBubble, TheFirstHelloAndTheMeetingShowWholeInBothLooksAndSizes) {
-    struct Size {
-        const char* choice;
-        QSize window;
-    };
     std::vector<std::string> all;
     for (const char* look : {"neon_cafe", "classic"})
-        for (const Size& size : {Size{"normal", {1280, 720}}, Size{"bigger", {960, 560}}}) {
+        for (const testing::ScreenChoice& size : testing::LAYOUT_SIZES) {
             std::string where = std::string(look) + " " + size.choice;
             VelloranSettings::set_setting(VelloranSettings::SCREEN_SIZE, size.choice);
             window.resize(size.window);
@@ -106,14 +102,10 @@ namespace {
 // its two buttons, an everyday one), his bubble lies over none of the menu's
 // buttons and the layout check finds nothing, in both looks at both sizes.
 TEST_F(VadBubble, OnTheMainMenuHisBubbleLeavesEveryButtonFree) {
-    struct Size {
-        const char* choice;
-        QSize window;
-    };
     std::string version = GameUpgrades::app_version();
     std::vector<std::string> all;
     for (const char* look : {"neon_cafe", "classic"})
-        for (const Size& size : {Size{"normal", {1280, 720}}, Size{"bigger", {960, 560}}}) {
+        for (const testing::ScreenChoice& size : testing::LAYOUT_SIZES) {
             std::string where = std::string(look) + " " + size.choice;
             VelloranSettings::set_setting(VelloranSettings::SCREEN_SIZE, size.choice);
             window.resize(size.window);

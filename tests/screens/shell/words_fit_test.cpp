@@ -38,7 +38,7 @@ TEST_F(WordsFit, OnTheScreensAPlayerMeetsFirstInBothLooksAndSizes) {
     const std::string whist = GameLibrary::save(*template_named("Whist"));
     ASSERT_FALSE(whist.empty());
     for (const char* look : {"neon_cafe", "classic"})
-        for (const Size& size : {Size{"normal", {1280, 720}}, Size{"bigger", {960, 560}}}) {
+        for (const Size& size : LAYOUT_SIZES) {
             SCOPED_TRACE(std::string(look) + " " + size.choice);
             start(look, size);
             // The mascot's greeting is answered first: its bubble is his own
