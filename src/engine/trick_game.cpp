@@ -596,40 +596,128 @@ void TrickGame::_work_allowed(int seat, AllowedList& out, const Stamp* known) {
     }
     bool outer = _in_turn;
     _in_turn = true;
-    // The chain block by block over the whole turn: a block that decides a
-    // turn at once does so, any other is asked card by card, as allows_play
-    // would ask it (what a card is asked stops at the first reply).
     ++_impure;
     if (!_index_built) _build_index();
-    PlayableCards::Room nested;  // a turn worked out while another is (no block does that)
     // Where suits are the cards' own, the chain works on the forms' suit sets.
     bool plain = _index[ASK_SUIT].empty();
     if (plain && !kept.suits_known) _note_suit_bits(kept);
     const uint64_t* held = kept.gaps ? &kept.held : nullptr;
-    PlayableCards cards(*this, seat, forms, outer ? nested : _verdicts, plain ? kept.suit_bits.data() : nullptr,
-                        plain, kept.number_cards > 0, held);
     AskRecord a;
     a.game = this;
     a.seat = seat;
     a.plays = &state.plays;
-    for (const auto& [b, at_once] : _play_chain) {
-        if (cards.open() == 0) break;
-        if (at_once && b->decide_can_play(cards)) continue;
-        for (size_t i = 0; i < forms.size(); ++i) {
-            if (!cards.is_open(i)) continue;
-            a.card = forms[i].get();
-            Reply r = b->decide(ASK_CAN_PLAY, a);
-            if (!r.is_none()) cards.say(i, r.as_bool());
+    // A plain hand of one word goes through the chain as set operations on
+    // that word, up to the first block that must be asked; the rest of the
+    // chain takes the turn from there, as it stands.
+    size_t at = 0;
+    uint64_t open = 0, refused = 0;
+    bool whole = plain && held && !outer;
+    if (whole) {
+        open = *held;
+        const uint64_t* suits = kept.suit_bits.data();
+        for (; at < _play_chain.size() && open; ++at) {
+            PlayStepOf& step = _play_chain[at];
+            // A block given modifiers since is asked as it is now.
+            if (!step.at_once || step.block->modifiers.size() != step.modifiers) break;
+            bool stopped = false;
+            if (!step.conditions.empty()) {
+                a.card = forms[size_t(__builtin_ctzll(open))].get();
+                for (auto& c : step.conditions)
+                    if (!_chain_allows(c, a)) {
+                        c.m->count_as_decided(CardBits::ones(open), false);
+                        stopped = true;
+                        break;
+                    }
+            }
+            if (stopped) continue;
+            bool ask = true;
+            switch (step.step) {
+                case RuleBlock::PlayStep::FOLLOW: {
+                    ask = false;
+                    if (state.plays.empty()) break;
+                    int led = state.plays.front().card->suit;
+                    if (led < -1 || led > 7) break;
+                    uint64_t follow = suits[size_t(led + 1)];
+                    uint64_t off = open & ~follow;
+                    if (!off || !follow) break;
+                    open &= ~off;
+                    refused |= off;
+                    step.block->count_as_decided(CardBits::ones(off), true);
+                    break;
+                }
+                case RuleBlock::PlayStep::LEADING: ask = state.plays.empty(); break;
+                case RuleBlock::PlayStep::FIRST_LEAD:
+                    // The trick in progress is the first one (as block_words::current_trick).
+                    ask = state.plays.empty() && state.tricks.empty() &&
+                          (state.seat_count <= 0 || int(played().size()) / state.seat_count == 0);
+                    break;
+                case RuleBlock::PlayStep::ASKED: break;
+            }
+            if (!ask) continue;
+            PlayableCards cards(*this, seat, forms, _verdicts, suits, true, false, held);
+            cards.take(open, refused);
+            step.block->decide_can_play_answer(cards);
+            _ask_chain(cards, at + 1, a);
+            open = cards.open_bits()[0];
+            refused = cards.refused_bits()[0];
+            at = _play_chain.size();
+            break;
         }
+        if (at < _play_chain.size() && open) {
+            PlayableCards cards(*this, seat, forms, _verdicts, suits, true, false, held);
+            cards.take(open, refused);
+            _ask_chain(cards, at, a);
+            refused = cards.refused_bits()[0];
+        }
+        for (uint64_t w = *held & ~refused; w; w &= w - 1) out.at.push_back(uint32_t(__builtin_ctzll(w)));
+        _in_turn = outer;
+        return;
     }
-    const uint64_t* refused = cards.refused_bits();
+    PlayableCards::Room nested;  // a turn worked out while another is (no block does that)
+    PlayableCards cards(*this, seat, forms, outer ? nested : _verdicts, plain ? kept.suit_bits.data() : nullptr,
+                        plain, kept.number_cards > 0, held);
+    _ask_chain(cards, 0, a);
+    const uint64_t* no = cards.refused_bits();
     for (size_t k = 0, words = cards.words(); k < words; ++k) {
-        uint64_t w = ~refused[k];
+        uint64_t w = ~no[k];
         if (k + 1 == words && (forms.size() & 63)) w &= (uint64_t(1) << (forms.size() & 63)) - 1;
         if (held) w &= held[k];
         for (; w; w &= w - 1) out.at.push_back(uint32_t(k * 64 + size_t(__builtin_ctzll(w))));
     }
     _in_turn = outer;
+}
+
+void TrickGame::_ask_chain(PlayableCards& cards, size_t from, AskRecord& a) {
+    // The chain block by block over the whole turn: a block that decides a
+    // turn at once does so, any other is asked card by card, as allows_play
+    // would ask it (what a card is asked stops at the first reply).
+    size_t n = cards.size();
+    for (size_t at = from; at < _play_chain.size(); ++at) {
+        if (cards.open() == 0) break;
+        RuleBlock* b = _play_chain[at].block;
+        if (_play_chain[at].at_once && b->decide_can_play(cards)) continue;
+        for (size_t i = 0; i < n; ++i) {
+            if (!cards.is_open(i)) continue;
+            a.card = &cards.card(i);
+            Reply r = b->decide(ASK_CAN_PLAY, a);
+            if (!r.is_none()) cards.say(i, r.as_bool());
+        }
+    }
+}
+
+bool TrickGame::_chain_allows(PlayStepOf::Condition& c, const AskRecord& a) {
+    // "Once a card is played" under filters that answer by the card alone:
+    // the played cards are watched as they come (see played_before).
+    if (c.once_played >= 0 && filters_by_card(c.m)) {
+        if (c.watch >= _played_watches.size() || _played_watches[c.watch].owner != c.m) {
+            _watch_of(c.m);
+            for (size_t i = 0; i < _played_watches.size(); ++i)
+                if (_played_watches[i].owner == c.m) c.watch = i;
+        }
+        int earlier = std::max(0, int(played().size()) - int(state.plays.size()));
+        return _played_before(_played_watches[c.watch], earlier) == (c.once_played == 1);
+    }
+    return c.m->allows(ASK_CAN_PLAY, a);
 }
 
 const TrickGame::AllowedList& TrickGame::_allowed(int seat) {

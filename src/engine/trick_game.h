@@ -753,8 +753,26 @@ private:
     std::string _memo_key;  // the key the held memo goes back under; empty: it doesn't
 
     std::array<std::vector<RuleBlock*>, QUESTION_COUNT> _index;
-    // The can-play chain: each block, and whether it decides a turn at once.
-    std::vector<std::pair<RuleBlock*, bool>> _play_chain;
+    // The can-play chain, made with the index: each block, whether it
+    // decides a turn at once, and what the chain needs to go past it unasked.
+    struct PlayStepOf {
+        RuleBlock* block = nullptr;
+        bool at_once = false;
+        RuleBlock::PlayStep step = RuleBlock::PlayStep::ASKED;
+        struct Condition {
+            const Modifier* m;
+            int once_played;                 // as Modifier::allows_once_played
+            size_t watch = ~size_t(0);       // its place in _played_watches, when there
+        };
+        // Its conditions, in order (an at-once block has no other modifiers but filters).
+        std::vector<Condition> conditions;
+        size_t modifiers = 0;  // how many the block had then
+    };
+    std::vector<PlayStepOf> _play_chain;
+    // A condition of the chain's, asked of a turn whose first open card is `first`.
+    bool _chain_allows(PlayStepOf::Condition& c, const AskRecord& a);
+    // The chain from step `from` on, block by block over the turn.
+    void _ask_chain(PlayableCards& cards, size_t from, AskRecord& a);
     PlayableCards::Room _verdicts;  // room for a turn's verdicts
     std::array<bool, QUESTION_COUNT> _permanent{};
     bool _index_built = false;
@@ -798,6 +816,9 @@ private:
         const Card* last = nullptr;  // played[seen - 1] when last looked
     };
     std::vector<PlayedWatch> _played_watches;
+    PlayedWatch& _watch_of(const RuleBlock* block);
+    // played_before on a block's watch.
+    bool _played_before(PlayedWatch& w, int earlier);
     NoteBook _notes;
     std::array<uint8_t, size_t(NoteSlot::COUNT)> _slots{};
     Stamp _facts_stamp;

@@ -13,6 +13,7 @@ public:
     bool can_follow(TrickGame& game, int seat, int led_suit, const SkipList* skipping) const;
     Reply answer(Question q, const AskRecord& ask) const override;
     std::string status(TrickGame& game) const override;
+    PlayStep play_step() const override { return PlayStep::FOLLOW; }
 
 protected:
     bool answers_can_play_at_once() const override { return true; }
