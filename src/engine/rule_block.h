@@ -401,7 +401,7 @@ private:
 struct CardBits {
     // The bits set in `w`, in a few instructions (without a popcount
     // instruction the builtin is a library call).
-    static int ones(uint64_t w) {
+    [[gnu::always_inline]] static int ones(uint64_t w) {
         w -= (w >> 1) & 0x5555555555555555ull;
         w = (w & 0x3333333333333333ull) + ((w >> 2) & 0x3333333333333333ull);
         w = (w + (w >> 4)) & 0x0f0f0f0f0f0f0f0full;

@@ -720,14 +720,14 @@ bool TrickGame::_chain_allows(PlayStepOf::Condition& c, const AskRecord& a) {
     return c.m->allows(ASK_CAN_PLAY, a);
 }
 
-const TrickGame::AllowedList& TrickGame::_allowed(int seat) {
+const TrickGame::AllowedList& TrickGame::_allowed(int seat, const Stamp* known) {
     if (!_seated(seat)) {
         static thread_local AllowedList other;  // a seat outside the table: never kept
         _work_allowed(seat, other);
         return other;
     }
-    return _keep(_kept_for(seat).allowed,
-                 [&](AllowedList& out, const Stamp& now) { _work_allowed(seat, out, &now); });
+    return _keep(
+        _kept_for(seat).allowed, [&](AllowedList& out, const Stamp& now) { _work_allowed(seat, out, &now); }, known);
 }
 
 CardList TrickGame::allowed_cards(int seat) {
@@ -767,7 +767,7 @@ void TrickGame::_work_placements(int seat, std::vector<PlacementPtr>& out) {
     }
 }
 
-const std::vector<PlacementPtr>& TrickGame::_placements(int seat) {
+const std::vector<PlacementPtr>& TrickGame::_placements(int seat, const Stamp* known) {
     // Nothing to place (and so nothing decided): before a lead, or without a Place instead rule.
     static const std::vector<PlacementPtr> none;
     if (state.plays.empty() || _blocks_for(ASK_PLACE).empty()) return none;
@@ -776,7 +776,8 @@ const std::vector<PlacementPtr>& TrickGame::_placements(int seat) {
         _work_placements(seat, other);
         return other;
     }
-    return _keep(_kept_for(seat).placements, [&](std::vector<PlacementPtr>& out) { _work_placements(seat, out); });
+    return _keep(
+        _kept_for(seat).placements, [&](std::vector<PlacementPtr>& out) { _work_placements(seat, out); }, known);
 }
 
 std::vector<PlacementPtr> TrickGame::placements_for(int seat) {
@@ -804,9 +805,9 @@ bool TrickGame::is_stuck(int seat) {
     return _allowed(seat).empty() && _placements(seat).empty();
 }
 
-void TrickGame::_turn_offer(int seat, TurnOffer& offer) {
-    const auto& placements = _placements(seat);
-    const AllowedList& allowed = _allowed(seat);
+void TrickGame::_turn_offer(int seat, TurnOffer& offer, const Stamp* now) {
+    const auto& placements = _placements(seat, now);
+    const AllowedList& allowed = _allowed(seat, now);
     offer = TurnOffer{};
     offer.placements = &placements;
     if (!allowed.empty()) offer.allowed = &allowed;
@@ -1329,7 +1330,7 @@ void TrickGame::_place_instead(int seat, const PlacementPtr& p, std::vector<Game
 
 // ---- Choices and answers.
 
-void TrickGame::_make_choice(std::optional<Choice>& out) {
+void TrickGame::_make_choice(std::optional<Choice>& out, const Stamp* now) {
     _offer.deferred = false;
     // The kept choice is filled again in place; its options keep their room.
     auto begin = [&](int seat, ChoiceKind::Id kind, int count) -> Choice& {
@@ -1396,7 +1397,7 @@ void TrickGame::_make_choice(std::optional<Choice>& out) {
             // The options are made from the offer when someone asks for them.
             int s = whose_turn();
             begin(s, ChoiceKind::PLAY_CARD, 1);
-            _turn_offer(s, _offer);
+            _turn_offer(s, _offer, now);
             _offer.deferred = true;
             return;
         }
@@ -1415,7 +1416,8 @@ void TrickGame::_make_choice(std::optional<Choice>& out) {
 }
 
 const std::optional<Choice>& TrickGame::_pending() {
-    return _keep(_choice, [&](std::optional<Choice>& out) { _make_choice(out); });
+    // Nothing changes the state while the choice is made: the turn's kept facts read the same stamp.
+    return _keep(_choice, [&](std::optional<Choice>& out, const Stamp& now) { _make_choice(out, &now); });
 }
 
 std::optional<Choice> TrickGame::pending_choice() {

@@ -137,6 +137,10 @@ public:
     bool allows_play(int seat, const Card& card, const SkipList* skipping = nullptr);
     // Kept per seat: the list stays valid (and the same) until that hand changes.
     const CardList& forms_of(int seat);
+    // Whether a form of the seat passes `test`, asked in forms_of's order up
+    // to the first that does (without making that list).
+    template <class F>
+    bool any_form(int seat, F&& test);
     std::vector<PlacementPtr> placements_for(int seat);
     int placed_instead(const RuleBlock& rule, int seat) const;
     bool is_stuck(int seat);
@@ -509,8 +513,9 @@ private:
         return _find_tallies();
     }
     bool _find_tallies() const;
+    // `known`: the state's stamp, when the caller has just read it.
     template <class T, class F>
-    const T& _keep(Kept<T>& k, F&& work);
+    const T& _keep(Kept<T>& k, F&& work, const Stamp* known = nullptr);
     // A setting of the rules, read once a hand (and again after a learned rule).
     template <class T>
     struct Fact {
@@ -639,7 +644,7 @@ private:
     void _sort_for_play(CardList& hand);
     void _sort_all_hands();
     void _order_choice(Choice& c);
-    void _make_choice(std::optional<Choice>& out);
+    void _make_choice(std::optional<Choice>& out, const Stamp* now = nullptr);
     void _turn_options(int seat, OptionList& out);
     const std::optional<Choice>& _pending();
     int _next_to_pass();
@@ -680,12 +685,13 @@ private:
         const CardList* forms = nullptr;
         const std::vector<PlacementPtr>* placements = nullptr;
     };
-    void _turn_offer(int seat, TurnOffer& offer);
+    // `now`: the state's stamp, when the caller has just read it.
+    void _turn_offer(int seat, TurnOffer& offer, const Stamp* now = nullptr);
     void _make_offered(OptionList& out);
     bool _offer_allows(const Answer& answer) const;
     TurnOffer _offer;  // of the kept choice
-    const AllowedList& _allowed(int seat);
-    const std::vector<PlacementPtr>& _placements(int seat);
+    const AllowedList& _allowed(int seat, const Stamp* now = nullptr);
+    const std::vector<PlacementPtr>& _placements(int seat, const Stamp* now = nullptr);
     // `now`: the state's stamp, when the caller has just read it.
     void _work_allowed(int seat, AllowedList& out, const Stamp* now = nullptr);
     void _work_placements(int seat, std::vector<PlacementPtr>& out);
@@ -1003,8 +1009,8 @@ inline void TrickGame::MemoReader::_replay_card(CardMemo::Table table, size_t sl
 }
 
 template <class T, class F>
-const T& TrickGame::_keep(Kept<T>& k, F&& work) {
-    Stamp now = _stamp();
+const T& TrickGame::_keep(Kept<T>& k, F&& work, const Stamp* known) {
+    Stamp now = known ? *known : _stamp();
     bool record = _recording_needed();
     if (k.valid && k.stamp == now && (k.traced || !record)) {
         if (record && _counting_now()) k.trace.replay();
@@ -1030,6 +1036,19 @@ const T& TrickGame::_keep(Kept<T>& k, F&& work) {
     k.stamp = now;
     k.valid = true;
     return k.value;
+}
+
+template <class F>
+bool TrickGame::any_form(int seat, F&& test) {
+    SeatForms& kept = _forms_now(seat);
+    if (!kept.gaps) {
+        for (size_t i = 0; i < kept.forms.size(); ++i)
+            if (test(*kept.forms[i])) return true;
+        return false;
+    }
+    for (uint64_t w = kept.held; w; w &= w - 1)
+        if (test(*kept.forms[size_t(__builtin_ctzll(w))])) return true;
+    return false;
 }
 
 template <class T, class F>
