@@ -602,6 +602,11 @@ void TrickGame::_work_allowed(int seat, AllowedList& out, const Stamp* known) {
     bool plain = _index[ASK_SUIT].empty();
     if (plain && !kept.suits_known) _note_suit_bits(kept);
     const uint64_t* held = kept.gaps ? &kept.held : nullptr;
+    // Elsewhere, while nothing counts, on the suits the memo holds for the
+    // forms and the led card (asking them would read just those).
+    std::array<uint64_t, 9> asked_suits;
+    int led_asked = Card::NO_SUIT;
+    bool by_memo = !plain && held && !outer && !_recording_needed() && _memo_suits(forms, *held, asked_suits, led_asked);
     AskRecord a;
     a.game = this;
     a.seat = seat;
@@ -611,10 +616,12 @@ void TrickGame::_work_allowed(int seat, AllowedList& out, const Stamp* known) {
     // chain takes the turn from there, as it stands.
     size_t at = 0;
     uint64_t open = 0, refused = 0;
-    bool whole = plain && held && !outer;
+    bool whole = (plain || by_memo) && held && !outer;
     if (whole) {
         open = *held;
-        const uint64_t* suits = kept.suit_bits.data();
+        // The suits as the game asks them; only the cards' own are handed to blocks.
+        const uint64_t* suits = plain ? kept.suit_bits.data() : asked_suits.data();
+        const uint64_t* own = plain ? suits : nullptr;
         for (; at < _play_chain.size() && open; ++at) {
             PlayStepOf& step = _play_chain[at];
             // A block given modifiers since is asked as it is now.
@@ -635,7 +642,7 @@ void TrickGame::_work_allowed(int seat, AllowedList& out, const Stamp* known) {
                 case RuleBlock::PlayStep::FOLLOW: {
                     ask = false;
                     if (state.plays.empty()) break;
-                    int led = state.plays.front().card->suit;
+                    int led = plain ? state.plays.front().card->suit : led_asked;
                     if (led < -1 || led > 7) break;
                     uint64_t follow = suits[size_t(led + 1)];
                     uint64_t off = open & ~follow;
@@ -654,7 +661,7 @@ void TrickGame::_work_allowed(int seat, AllowedList& out, const Stamp* known) {
                 case RuleBlock::PlayStep::ASKED: break;
             }
             if (!ask) continue;
-            PlayableCards cards(*this, seat, forms, _verdicts, suits, true, false, held);
+            PlayableCards cards(*this, seat, forms, _verdicts, own, plain, false, held);
             cards.take(open, refused);
             step.block->decide_can_play_answer(cards);
             _ask_chain(cards, at + 1, a);
@@ -664,7 +671,7 @@ void TrickGame::_work_allowed(int seat, AllowedList& out, const Stamp* known) {
             break;
         }
         if (at < _play_chain.size() && open) {
-            PlayableCards cards(*this, seat, forms, _verdicts, suits, true, false, held);
+            PlayableCards cards(*this, seat, forms, _verdicts, own, plain, false, held);
             cards.take(open, refused);
             _ask_chain(cards, at, a);
             refused = cards.refused_bits()[0];
@@ -685,6 +692,35 @@ void TrickGame::_work_allowed(int seat, AllowedList& out, const Stamp* known) {
         for (; w; w &= w - 1) out.at.push_back(uint32_t(k * 64 + size_t(__builtin_ctzll(w))));
     }
     _in_turn = outer;
+}
+
+bool TrickGame::_memo_suits(const CardList& forms, uint64_t held, std::array<uint64_t, 9>& out, int& led) {
+    // As suit_of reads a remembered suit, for every held form and the led card
+    // at once; false where any of them would be asked. Before a lead the
+    // chain reads no suit set, and nothing is read.
+    out.fill(0);
+    led = Card::NO_SUIT;
+    if (state.plays.empty()) return true;
+    if (!_index_built || !_permanent[ASK_SUIT]) return false;
+    Memo::Bank* b = _memo_bank();
+    if (!b) return false;
+    const std::vector<int32_t>& known = b->cards[Memo::SUIT];
+    auto suit = [&](const Card& c) {
+        int idx = card_index(c);
+        int s = idx < 0 ? -1 : _memo->slot_of[size_t(idx)];
+        int v = s < 0 || size_t(s) >= known.size() ? INT32_MIN : known[size_t(s)];
+        return v < -1 || v > 7 ? INT32_MIN : v;
+    };
+    const Card& first = *state.plays.front().card;
+    led = first.suit == Card::NO_SUIT ? Card::NO_SUIT : suit(first);
+    if (led == INT32_MIN) return false;
+    for (uint64_t w = held; w; w &= w - 1) {
+        size_t i = size_t(__builtin_ctzll(w));
+        int v = suit(*forms[i]);
+        if (v == INT32_MIN) return false;
+        out[size_t(v + 1)] |= uint64_t(1) << i;
+    }
+    return true;
 }
 
 void TrickGame::_ask_chain(PlayableCards& cards, size_t from, AskRecord& a) {

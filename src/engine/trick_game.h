@@ -777,6 +777,9 @@ private:
     std::vector<PlayStepOf> _play_chain;
     // A condition of the chain's, asked of a turn whose first open card is `first`.
     bool _chain_allows(PlayStepOf::Condition& c, const AskRecord& a);
+    // The suits the memo holds for the held forms (by suit -1..7 at 0..8) and
+    // the led card's, once a card is led; false where any would be asked.
+    bool _memo_suits(const CardList& forms, uint64_t held, std::array<uint64_t, 9>& out, int& led);
     // The chain from step `from` on, block by block over the turn.
     void _ask_chain(PlayableCards& cards, size_t from, AskRecord& a);
     PlayableCards::Room _verdicts;  // room for a turn's verdicts
