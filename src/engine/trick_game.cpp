@@ -2,6 +2,7 @@
 #include "engine/trick_game.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -921,6 +922,12 @@ void TrickGame::_put_in_order(CardList& hand) {
         for (; j > 0 && moving.first < keys[j - 1].first; --j) keys[j] = keys[j - 1];
         keys[j] = moving;
     }
+    _move_into_order(hand);
+}
+
+void TrickGame::_move_into_order(CardList& hand) {
+    auto& keys = _sorting;
+    size_t n = keys.size();
     // Each card moves once, cycle by cycle, the cycle's first card held
     // aside; a place filled points to itself.
     for (size_t i = 0; i < n; ++i) {
@@ -941,6 +948,39 @@ void TrickGame::_put_in_order(CardList& hand) {
 
 void TrickGame::_sort_by_suit(CardList& hand) {
     // By suit, high ranks first; a hand already in order stays as it is.
+    // A hand of standard cards, no two alike, is sorted through one bit per
+    // card (suit by suit, the highest rank first) in place of comparisons.
+    size_t n = hand.size();
+    if (n <= 64) {
+        uint64_t bits = 0;
+        std::array<uint8_t, 64> place;
+        int last = -1;
+        bool sorted = true, fits = true;
+        for (size_t i = 0; i < n; ++i) {
+            const Card& c = *hand[i];
+            if (!Card::is_standard(c.suit) || c.rank < 1 || c.rank > 15) {
+                fits = false;
+                break;
+            }
+            int bit = c.suit * 16 + (15 - c.rank);
+            if (bits >> bit & 1) {
+                fits = false;
+                break;
+            }
+            bits |= uint64_t(1) << bit;
+            place[size_t(bit)] = uint8_t(i);
+            if (bit < last) sorted = false;
+            last = bit;
+        }
+        if (fits) {
+            if (sorted) return;
+            auto& keys = _sorting;
+            keys.clear();
+            for (; bits; bits &= bits - 1) keys.emplace_back(0, place[size_t(std::countr_zero(bits))]);
+            _move_into_order(hand);
+            return;
+        }
+    }
     auto& keys = _sorting;
     keys.clear();
     bool sorted = true;
@@ -957,13 +997,49 @@ void TrickGame::_sort_by_suit(CardList& hand) {
 
 void TrickGame::_sort_for_play(CardList& hand) {
     // Trumps (and suitless cards) first, then by suit; the strongest first.
+    // Each card's suit and strength are asked as suit_of and strength_of
+    // ask them, in the same order, but the memo is found once for the hand
+    // (again only after something had to be asked).
+    Memo::Bank* bank = nullptr;
+    bool fetched = false, replay = false;
+    auto remembered = [&](Memo::Table table, Question q, const Card& c, int& out) {
+        if (!_index_built || !_permanent[q]) return false;
+        int idx = card_index(c);
+        if (idx < 0) return false;
+        int slot = _memo->slot_of[size_t(idx)];
+        if (slot < 0) return false;
+        if (!fetched) {
+            bank = _memo_bank();
+            replay = counts_gaps && _counting_now();
+            fetched = true;
+        }
+        if (!bank) return false;
+        int v = bank->cards[table][size_t(slot)];
+        if (v == INT32_MIN) return false;
+        if (replay) _memo->traces[bank->card_trace[table][size_t(slot)]].replay();
+        out = v;
+        return true;
+    };
     auto& keys = _sorting;
     keys.clear();
     for (size_t i = 0; i < hand.size(); ++i) {
         const Card& c = *hand[i];
-        int cs = suit_of(c);
+        int cs;
+        if (c.suit == Card::NO_SUIT || (_index_built && _index[ASK_SUIT].empty())) {
+            cs = c.suit;
+        } else if (!remembered(Memo::SUIT, ASK_SUIT, c, cs)) {
+            cs = _suit_asked(c);
+            fetched = false;
+        }
         int group = (cs == state.trump_suit || cs == Card::NO_SUIT) ? -100 : cs;
-        keys.emplace_back(int64_t(group) * SORT_GROUP - strength_of(c), uint32_t(i));
+        int strength;
+        if (_index_built && _index[ASK_STRENGTH].empty()) {
+            strength = c.rank;
+        } else if (!remembered(Memo::STRENGTH, ASK_STRENGTH, c, strength)) {
+            strength = _strength_asked(c, nullptr);
+            fetched = false;
+        }
+        keys.emplace_back(int64_t(group) * SORT_GROUP - strength, uint32_t(i));
     }
     _put_in_order(hand);
 }
@@ -974,8 +1050,9 @@ void TrickGame::_sort_all_hands() {
 
 // ---- Life of a hand.
 
-std::vector<GameEvent> TrickGame::start_hand(bool start_over) {
+const std::vector<GameEvent>& TrickGame::start_hand(bool start_over) {
     CountingCall call;
+    _events.clear();
     bool scored = _scoring_phase();
     bool new_game = start_over || (scored && is_game_over());
     bool replay = !new_game && scored && _tie_at_end() && !replays_used_up();
@@ -1025,10 +1102,8 @@ std::vector<GameEvent> TrickGame::start_hand(bool start_over) {
     _notes.clear();
     _gap = {};
     if (replay) state.add_to(_tie_replays_id);
-    std::vector<GameEvent> events;
-    events.reserve(4);
-    _advance(events);
-    return events;
+    _advance(_events);
+    return _events;
 }
 
 void TrickGame::_advance(std::vector<GameEvent>& events) {
@@ -1097,6 +1172,24 @@ CardList TrickGame::_new_deck(const DeckSpec& spec) {
         left->forms.clear();
     }
     _dealt_forms.resize(std::min(_dealt_forms.size(), _last_deal.size()));
+    // Most often every card of a standard deck is free again: the whole deck
+    // is looked over in one pass and dealt again as it is.
+    size_t ranks = size_t(std::max<int>(15 - spec.low_rank, 0));
+    if (!spec.declared && _last_deal.size() == Card::STANDARD_SUITS.size() * ranks && ranks > 0) {
+        bool free = true;
+        for (size_t i = 0; i < _last_deal.size() && free; ++i) {
+            const CardPtr& c = _last_deal[i];
+            free = c && c.use_count() == 1 && c->suit == Card::STANDARD_SUITS[i / ranks] &&
+                   c->rank == spec.low_rank + int(i % ranks) && !c->source;
+        }
+        if (free) {
+            cards = _last_deal;
+            _dealt_forms.resize(cards.size());
+            return cards;
+        }
+    }
+    // The last deal is the new deck's list too: each of its cards is either
+    // dealt again or replaced in its place, so it needs no copying afterwards.
     auto take = [&](int suit, int rank) {
         size_t i = cards.size();
         if (i < _last_deal.size()) {
@@ -1113,13 +1206,16 @@ CardList TrickGame::_new_deck(const DeckSpec& spec) {
                         forms_free = forms_free && f.use_count() == 1;
                     }
             if (old && old.use_count() == held && forms_free && old->suit == suit && old->rank == rank && !old->source) {
-                cards.push_back(std::move(old));
+                cards.push_back(old);
                 return;
             }
             if (forms) forms->fill(nullptr);
+            old = Card::make(suit, rank);
+        } else {
+            _last_deal.push_back(Card::make(suit, rank));
         }
-        cards.push_back(Card::make(suit, rank));
-        cards.back()->_dealt_at = uint32_t(i);
+        _last_deal[i]->_dealt_at = uint32_t(i);
+        cards.push_back(_last_deal[i]);
     };
     if (spec.declared) {
         for (int r = 1; r <= spec.high_rank; ++r)
@@ -1128,7 +1224,7 @@ CardList TrickGame::_new_deck(const DeckSpec& spec) {
         for (int s : Card::STANDARD_SUITS)
             for (int r = spec.low_rank; r <= 14; ++r) take(s, r);
     }
-    _last_deal = cards;
+    _last_deal.resize(cards.size());
     _dealt_forms.resize(cards.size());
     return cards;
 }
@@ -1199,9 +1295,14 @@ bool TrickGame::_pass_done(std::vector<GameEvent>& events) {
     if (plan.to == "none" || plan.count <= 0) return true;
     if (_next_to_pass() != -1) return false;
     int n = state.seat_count;
-    std::vector<CardList> passed;
-    passed.resize(size_t(n));
-    for (int s = 0; s < n; ++s) passed[size_t(s)] = std::move(state.zone(_ids.passing[size_t(s)]));
+    // The passed cards change places with the spare lists, so the passing
+    // piles and the spares keep their room for the next hand.
+    std::vector<CardList>& passed = _passed_room;
+    if (passed.size() < size_t(n)) passed.resize(size_t(n));
+    for (int s = 0; s < n; ++s) {
+        passed[size_t(s)].clear();
+        passed[size_t(s)].swap(state.zone(_ids.passing[size_t(s)]));
+    }
     for (int s = 0; s < n; ++s) {
         int to = pass_target(s);
         for (const CardPtr& c : passed[size_t(s)]) {
@@ -1209,6 +1310,7 @@ bool TrickGame::_pass_done(std::vector<GameEvent>& events) {
             received(to).push_back(c);
         }
     }
+    for (int s = 0; s < n; ++s) passed[size_t(s)].clear();
     for (int s = 0; s < n; ++s) state.zones.erase(_ids.passing[size_t(s)]);
     _sort_all_hands();
     _notes.clear();
@@ -1460,9 +1562,16 @@ std::optional<Choice> TrickGame::pending_choice() {
     ++_impure;
     CountingCall call;
     const std::optional<Choice>& kept = _pending();
-    if (!kept || !_offer.deferred) return kept;
+    // Every way out returns this one object, so it is made in the caller's
+    // place and its options are not moved on the way.
+    std::optional<Choice> out;
+    if (!kept) return out;
+    if (!_offer.deferred) {
+        out = kept;
+        return out;
+    }
     // A copy of the kept choice with the offered options made straight into it.
-    std::optional<Choice> out(std::in_place);
+    out.emplace();
     out->seat = kept->seat;
     out->kind = kept->kind;
     out->count = kept->count;
@@ -1472,10 +1581,10 @@ std::optional<Choice> TrickGame::pending_choice() {
     return out;
 }
 
-std::vector<GameEvent> TrickGame::answer(const Answer& a) {
-    std::vector<GameEvent> events;
-    _answer(a, events);
-    return events;
+const std::vector<GameEvent>& TrickGame::answer(const Answer& a) {
+    _events.clear();
+    _answer(a, _events);
+    return _events;
 }
 
 const std::optional<Choice>& TrickGame::pending_cards(OfferedCards& cards) {
@@ -1502,9 +1611,9 @@ const std::optional<Choice>& TrickGame::pending_cards(OfferedCards& cards) {
 }
 
 bool TrickGame::answer_quietly(const Answer& a) {
-    std::vector<GameEvent> events;
+    _events.clear();
     _quiet = true;
-    bool taken = _answer(a, events);
+    bool taken = _answer(a, _events);
     _quiet = false;
     return taken;
 }
@@ -1519,7 +1628,7 @@ bool TrickGame::_answer(const Answer& a, std::vector<GameEvent>& events) {
     ChoiceKind::Id kind = pending->kind.id();
     int seat = pending->seat;
     std::string zone = kind == ChoiceKind::PLACE_CARDS ? pending->zone : std::string();
-    if (!_quiet) events.reserve(4);
+    if (!_quiet && events.capacity() < 4) events.reserve(4);
     switch (kind) {
         case ChoiceKind::PLAY_CARD:
             if (a.one.is_placement()) _place_instead(seat, a.one.placement(), events);

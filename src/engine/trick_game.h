@@ -71,12 +71,15 @@ public:
     ~TrickGame();
 
     // ---- Life of a hand.
-    std::vector<GameEvent> start_hand(bool start_over = false);
+    // start_hand and answer hand out what happened in the game's own event
+    // list: it holds until the game next starts a hand or takes an answer
+    // (copy it to keep it longer).
+    const std::vector<GameEvent>& start_hand(bool start_over = false);
     // The decision the game waits for (a new object on every call), or none.
     std::optional<Choice> pending_choice();
     // Applies an accepted answer and runs on; an answer the pending choice
     // does not accept changes nothing and returns no events.
-    std::vector<GameEvent> answer(const Answer& answer);
+    const std::vector<GameEvent>& answer(const Answer& answer);
     // For callers that throw the events away (the balance run): the pending
     // choice as the engine keeps it (good until the game next changes), and
     // an answer that makes no events for cards played and tricks taken.
@@ -841,6 +844,8 @@ private:
     };
     std::unordered_map<const void*, PlayedScan> _played_scans;
     bool _quiet = false;    // no events for cards played and tricks taken
+    std::vector<GameEvent> _events;  // the last start or answer's events; keeps its room
+    std::vector<CardList> _passed_room;  // the passed cards on their way, per seat
     bool _answer(const Answer& answer, std::vector<GameEvent>& events);
     RuleGap _gap;
     // Colour forms of number cards that are not in the last deal, for this hand.
@@ -878,6 +883,8 @@ private:
     std::vector<std::pair<int64_t, uint32_t>> _sorting;
     // Sorts `_sorting` (stable) and moves the hand's cards into that order.
     void _put_in_order(CardList& hand);
+    // Moves the hand's cards into the order `_sorting` gives (each entry's second: where it stood).
+    void _move_into_order(CardList& hand);
     std::vector<std::vector<Play>> _spare_tricks;
     // The cards of the last deal, in the deck's own order: a card that nothing
     // but this list holds any more is dealt again instead of a new one (no

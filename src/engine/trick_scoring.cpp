@@ -27,9 +27,12 @@ bool TrickGame::trick_is_decided(const std::vector<Play>& plays) {
 }
 
 size_t TrickGame::winning_at(const std::vector<Play>& plays) {
+    // One pass; the memo is found once for the trick, and each pair is
+    // asked and counted as `beats` would.
+    MemoReader read(*this);
     size_t best = 0;
     for (size_t i = 1; i < plays.size(); ++i)
-        if (beats(*plays[i].card, *plays[best].card, &plays)) best = i;
+        if (read.beats(*plays[i].card, *plays[best].card, &plays)) best = i;
     return best;
 }
 
@@ -399,12 +402,26 @@ bool TrickGame::_score_done(std::vector<GameEvent>& events) {
         state.add_to(_ids.total[size_t(s)], scores[size_t(s)]);
         state.set_count(_ids.last_tricks[size_t(s)], tricks_won(s));
     }
-    for (int s : hand_winners()) state.add_to(_ids.hands_won[size_t(s)]);
+    // The totals written above are quiet: the hand's scores are still the
+    // ones kept. Where nothing counts, the winners are read off them once;
+    // elsewhere each look counts as it always has.
+    std::vector<int> winners;
+    int winner = -1;
+    bool once = !_recording_needed();
+    if (once) {
+        std::vector<int> best = best_seats([&](int s) { return scores[size_t(s)]; });
+        bool one_side = best.size() == 1 || one_team(best);
+        if (one_side || tie_rule() == TIES_ALL) winners = best;
+        if (one_side) winner = best.front();
+    } else {
+        winners = hand_winners();
+    }
+    for (int s : winners) state.add_to(_ids.hands_won[size_t(s)]);
     bool over = is_game_over();
     if (over)
         for (int s : game_winners()) state.add_to(_ids.games_won[size_t(s)]);
     GameEvent& e = add_event(events, GameEvent::HAND_OVER);
-    e.winner = hand_winner();
+    e.winner = once ? winner : hand_winner();
     e.game_over = over;
     e.game_winner = over ? game_winner() : -1;
     e.sweep = sweep;

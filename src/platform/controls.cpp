@@ -182,7 +182,9 @@ QStringList TextLabel::shown_lines(double width) const {
         } else {
             QTextLayout layout(para, _font);
             QTextOption option;
-            option.setWrapMode(QTextOption::WordWrap);
+            // A word longer than the line breaks where it must, so none of it
+            // runs out of the label.
+            option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
             layout.setTextOption(option);
             layout.beginLayout();
             for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
@@ -222,7 +224,7 @@ QSizeF TextLabel::text_size() const {
 
 QSizeF TextLabel::text_size_at(double width) const {
     double inner = std::max(1.0, width - _margins.left() - _margins.right());
-    if (_most_lines > 0 || _outline_width > 0) {
+    if (_wrap || _most_lines > 0 || _outline_width > 0) {
         // Line by line, as painting lays them out.
         QStringList lines = shown_lines(inner);
         double w = 0;
@@ -325,9 +327,9 @@ void TextLabel::_draw_text(QPainter* painter) const {
         t = fm.elidedText(t.split('\n').value(0), Qt::ElideRight, room.width());
     }
     int flags = int(_align) | (_wrap ? Qt::TextWordWrap : 0);
-    if (_wrap && (_most_lines > 0 || _outline_width > 0)) {
-        // Line by line, so the rim follows the wrapped lines and a cut text
-        // ends in its ellipsis.
+    if (_wrap) {
+        // Line by line, as measured: the rim follows the wrapped lines, a cut
+        // text ends in its ellipsis and an overlong word breaks.
         QFontMetricsF fm(_font);
         QStringList lines = shown_lines(room.width());
         double tall = fm.height() * lines.size();

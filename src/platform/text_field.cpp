@@ -2,9 +2,13 @@
 
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsTextItem>
+#include <QAbstractTextDocumentLayout>
+#include <QFocusEvent>
 #include <QKeyEvent>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 
 #include <algorithm>
 
@@ -26,6 +30,20 @@ protected:
             return;
         }
         QGraphicsTextItem::keyPressEvent(event);
+        // Arrows, Home and End move the caret without changing the text.
+        _field->_follow_caret();
+    }
+    void mousePressEvent(QGraphicsSceneMouseEvent* event) override {
+        QGraphicsTextItem::mousePressEvent(event);
+        _field->_follow_caret();
+    }
+    void mouseMoveEvent(QGraphicsSceneMouseEvent* event) override {
+        QGraphicsTextItem::mouseMoveEvent(event);
+        _field->_follow_caret();
+    }
+    void focusOutEvent(QFocusEvent* event) override {
+        QGraphicsTextItem::focusOutEvent(event);
+        _field->_follow_caret();
     }
 
 private:
@@ -33,6 +51,8 @@ private:
 };
 
 TextField::TextField(Control* parent) : Control(parent) {
+    // A long text stays inside the field instead of running under its neighbours.
+    setFlag(QGraphicsItem::ItemClipsChildrenToShape, true);
     _item = new FieldText(this);
     _item->setTextInteractionFlags(Qt::TextEditorInteraction);
     _item->document()->setDocumentMargin(2);
@@ -51,6 +71,7 @@ void TextField::set_text(const std::string& text) {
     _item->setPlainText(t);
     _quiet = false;
     _place();
+    _follow_caret();
 }
 
 QFont TextField::font() const { return _item->font(); }
@@ -58,19 +79,56 @@ QFont TextField::font() const { return _item->font(); }
 void TextField::set_font(const QFont& font) {
     _item->setFont(ruled_font(font));
     _place();
+    _follow_caret();
 }
 
 void TextField::set_color(const QColor& color) { _item->setDefaultTextColor(color); }
 
 bool TextField::has_focus() const { return _item->hasFocus(); }
 
-void TextField::give_up_focus() { _item->clearFocus(); }
+void TextField::give_up_focus() {
+    _item->clearFocus();
+    _follow_caret();
+}
 
 void TextField::take_focus() {
     _item->setFocus(Qt::OtherFocusReason);
     QTextCursor c = _item->textCursor();
     c.movePosition(QTextCursor::End);
     _item->setTextCursor(c);
+    _follow_caret();
+}
+
+double TextField::text_shift() const { return -_item->pos().x(); }
+
+double TextField::caret_x() const {
+    QTextDocument* doc = _item->document();
+    QTextCursor cursor = _item->textCursor();
+    QTextBlock block = cursor.block();
+    double x = doc->documentMargin();
+    if (QTextLayout* layout = block.layout()) {
+        QTextLine line = layout->lineForTextPosition(cursor.positionInBlock());
+        if (line.isValid())
+            x = doc->documentLayout()->blockBoundingRect(block).left() + line.cursorToX(cursor.positionInBlock());
+    }
+    return _item->pos().x() + x;
+}
+
+void TextField::_follow_caret() {
+    double room = size().width();
+    double full = _item->boundingRect().width();
+    double shift = text_shift();
+    if (!_item->hasFocus() || full <= room) {
+        shift = 0;
+    } else {
+        double at = caret_x() + shift;  // in the text's own pixels
+        // The text's own margin stays beside the caret at either edge.
+        const double edge = _item->document()->documentMargin();
+        if (at - shift < edge) shift = at - edge;
+        if (at - shift > room - edge) shift = at - room + edge;
+        shift = std::clamp(shift, 0.0, full - room);
+    }
+    _item->setPos(-shift, _item->pos().y());
 }
 
 void TextField::_changed() {
@@ -90,12 +148,13 @@ void TextField::_changed() {
         t = flat;
     }
     _place();
+    _follow_caret();
     emit text_changed(t);
 }
 
 void TextField::_place() {
     QSizeF s = _item->boundingRect().size();
-    _item->setPos(0, std::max(0.0, (size().height() - s.height()) / 2));
+    _item->setPos(_item->pos().x(), std::max(0.0, (size().height() - s.height()) / 2));
     setMinimumSize(QSizeF(0, s.height()));
 }
 
@@ -103,6 +162,7 @@ void TextField::resizeEvent(QGraphicsSceneResizeEvent* event) {
     Control::resizeEvent(event);
     _item->setTextWidth(-1);
     _place();
+    _follow_caret();
 }
 
 void TextField::mousePressEvent(QGraphicsSceneMouseEvent* event) {

@@ -1,6 +1,8 @@
 #pragma once
 // A single-line text field: the player types into it; line breaks typed or
 // pasted are dropped. The text is plain: nothing in it is read as markup.
+// A text longer than the field is cut at its edges and slides sideways so
+// the caret stays in sight; without the focus the text's start shows.
 
 #include <QColor>
 #include <QFont>
@@ -28,6 +30,10 @@ public:
     void give_up_focus();
     // Places the caret at the end of the text and takes the keyboard focus.
     void take_focus();
+    // How far the text is slid left to keep the caret in sight.
+    double text_shift() const;
+    // The caret's x in the field's own pixels.
+    double caret_x() const;
 
     void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override;
 
@@ -44,6 +50,8 @@ protected:
 private:
     void _changed();
     void _place();
+    // Slides the text so the caret shows (the start while unfocused).
+    void _follow_caret();
     friend class FieldText;
     QGraphicsTextItem* _item;
     bool _quiet = false;

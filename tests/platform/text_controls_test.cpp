@@ -10,6 +10,8 @@
 
 #include "platform/controls.h"
 #include "platform/text_edit.h"
+#include "platform/text_field.h"
+#include "test_input.h"
 
 namespace velloran {
 namespace {
@@ -48,6 +50,35 @@ int right_edge(const QImage& img) {
         for (int y = 0; y < img.height(); ++y)
             if (qAlpha(img.pixel(x, y)) > 0) return x;
     return -1;
+}
+
+// A word longer than a wrapped label's line breaks inside the line, in its
+// measure and on screen: every letter shows and none runs out of the label.
+TEST(TextLabelLines, AWordLongerThanTheLineBreaksWithinIt) {
+    const std::string text = "The Extraordinarily Long Tournament";
+    TextLabel label(text);
+    label.set_font(pixels(20));
+    label.set_wrap(true);
+    QFontMetricsF fm(pixels(20));
+    double width = fm.horizontalAdvance("Extraordinarily") * 0.6;
+    label.resize(width, 10);
+    QStringList lines = label.shown_lines(width);
+    QString joined;
+    for (const QString& line : lines) {
+        EXPECT_LE(fm.horizontalAdvance(line), width + 0.5) << line.toStdString();
+        joined += line;
+    }
+    EXPECT_EQ(joined.remove(' ').toStdString(), QString::fromStdString(text).remove(' ').toStdString());
+    EXPECT_LE(label.text_size_at(width).width(), width + 0.5);
+    EXPECT_GE(label.size().height(), fm.height() * lines.size());
+    // Drawn, the ink stays inside the label.
+    label.set_color(QColor(255, 255, 255));
+    QImage img(int(width) + 60, int(label.size().height()) + 4, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    label.paint(&p, nullptr, nullptr);
+    p.end();
+    EXPECT_LE(right_edge(img), width + 1);
 }
 
 // An outlined text's rim is stroked once for each size it is shown at; while
@@ -112,6 +143,80 @@ TEST(TextEditView, WithoutItsMenuARightClickIsTakenAndNothingOpens) {
     // With its menu this would open one and wait for the player.
     scene.sendEvent(field->editor(), &click);
     EXPECT_TRUE(click.isAccepted());
+}
+
+// A name longer than its field, typed and moved through with the keys as a
+// player does: the words never show outside the field (where they would run
+// under its neighbours), and the caret is always in sight.
+class TextFieldView : public velloran::testing::WindowTest {
+protected:
+    static constexpr QRectF FIELD{100, 100, 200, 30};
+    TextField* field = nullptr;
+    void SetUp() override {
+        WindowTest::SetUp();
+        field = new TextField();
+        field->set_font(pixels(20));
+        field->set_color(QColor(255, 255, 255));
+        field->setPos(FIELD.topLeft());
+        field->set_size(FIELD.size());
+        tree.root()->add_child(field);
+    }
+    void press(int key, const QString& text = {}) {
+        QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QCoreApplication::sendEvent(window.scene(), &e);
+    }
+    void type(const std::string& text) {
+        for (char c : text) press(0, QString(QChar(c)));
+    }
+    // The scene's pixels in the field's row, on nothing.
+    QImage row() {
+        QImage img(1280, 200, QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::transparent);
+        QPainter p(&img);
+        window.scene()->render(&p, QRectF(0, 0, 1280, 200), QRectF(0, 0, 1280, 200));
+        return img;
+    }
+    void expect_words_inside_and_caret_shown(const std::string& when) {
+        SCOPED_TRACE(when);
+        QImage img = row();
+        int right = right_edge(img);
+        ASSERT_GE(right, 0) << "nothing drawn";
+        EXPECT_LE(right, FIELD.right()) << "the words run on to x " << right;
+        if (field->has_focus()) {
+            EXPECT_GE(field->caret_x(), 0);
+            EXPECT_LE(field->caret_x(), FIELD.width());
+        }
+    }
+};
+
+TEST_F(TextFieldView, ALongNameStaysInsideTheFieldWithTheCaretInSight) {
+    const std::string name = "The Extraordinarily Long Midnight Tournament of Wandering Knaves";
+    ASSERT_GT(QFontMetricsF(pixels(20)).horizontalAdvance(QString::fromStdString(name)), 2 * FIELD.width());
+    velloran::testing::click(window, FIELD.center());
+    ASSERT_TRUE(field->has_focus());
+    type(name);
+    EXPECT_EQ(field->text(), name);
+    expect_words_inside_and_caret_shown("typed to its end");
+    EXPECT_GT(field->text_shift(), 0);
+    press(Qt::Key_Home);
+    expect_words_inside_and_caret_shown("Home");
+    EXPECT_EQ(field->text_shift(), 0);
+    press(Qt::Key_End);
+    expect_words_inside_and_caret_shown("End");
+    for (int i = 0; i < 30; ++i) press(Qt::Key_Left);
+    expect_words_inside_and_caret_shown("thirty letters back");
+    press(Qt::Key_Return);
+    field->give_up_focus();
+    // Without the focus the name's start shows, as it does before typing.
+    EXPECT_EQ(field->text_shift(), 0);
+    expect_words_inside_and_caret_shown("left");
+    field->set_text(name + name);
+    expect_words_inside_and_caret_shown("set longer");
+    // A name that fits does not move.
+    velloran::testing::click(window, FIELD.center());
+    field->set_text("Whist");
+    press(Qt::Key_End);
+    EXPECT_EQ(field->text_shift(), 0);
 }
 
 }  // namespace

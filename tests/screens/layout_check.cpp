@@ -61,7 +61,7 @@ bool is_pressable(const Control* c) {
 
 bool shows_text(const Control* c) {
     if (!(dynamic_cast<const Button*>(c) || dynamic_cast<const TextLabel*>(c) || dynamic_cast<const RichText*>(c) ||
-          dynamic_cast<const TextEdit*>(c)))
+          dynamic_cast<const TextEdit*>(c) || dynamic_cast<const TextField*>(c)))
         return false;
     std::string words = ControlWords::text_of(c);
     if (words.empty()) words = ControlWords::placeholder_of(c);
@@ -184,12 +184,16 @@ struct Checker {
         } else if (auto* l = dynamic_cast<const TextLabel*>(c)) {
             if (l->clips()) return;  // cut with an ellipsis on purpose
             QMarginsF m = l->margins();
+            // A wrapped text's widest line: a word longer than the line shows.
             need = l->wraps() ? l->text_size_at(c->size().width()) : l->text_size();
             need += QSizeF(m.left() + m.right(), m.top() + m.bottom());
-            if (l->wraps()) need.setWidth(0);
         } else if (auto* r = dynamic_cast<const RichText*>(c)) {
             if (r->most_scroll() > 0) return;  // it scrolls to the rest
             need = QSizeF(0, r->content_size().height());
+        } else if (auto* f = dynamic_cast<const TextField*>(c)) {
+            // A field that cuts its text at its edges slides it to the caret.
+            if (f->flags() & QGraphicsItem::ItemClipsChildrenToShape) return;
+            need = f->childrenBoundingRect().size();
         } else {
             return;
         }

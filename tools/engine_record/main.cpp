@@ -200,7 +200,7 @@ void play(const Named& r, char mode, uint64_t seed) {
             if (c->options.empty()) break;
             if (mode == 'R' || mode == 'C') {
                 if (auto bad = refused_answer(g, *c, tries++)) {
-                    auto none = g.answer(*bad);
+                    const auto& none = g.answer(*bad);
                     if (!none.empty()) std::fprintf(out, "x a refused answer was taken\n");
                 }
             }
@@ -215,7 +215,7 @@ void play(const Named& r, char mode, uint64_t seed) {
                 a = BalanceTest::random_answer(*c, dice);
             }
             std::fprintf(out, "a %s\n", a.is_list ? options_text(a.list).c_str() : a.one.text().c_str());
-            auto events = g.answer(a);
+            const auto& events = g.answer(a);
             if (events.empty() && !g.is_hand_over()) {
                 // Every accepted answer tells something, but a pass or a prediction may be silent.
                 std::fprintf(out, "e -\n");

@@ -6,6 +6,7 @@
 #include "platform/controls.h"
 #include "platform/rich_text.h"
 #include "platform/text_edit.h"
+#include "platform/text_field.h"
 
 namespace velloran {
 
@@ -30,6 +31,7 @@ std::string ControlWords::text_of(const Control* control) {
     if (auto* l = dynamic_cast<const TextLabel*>(control)) return l->text();
     if (auto* l = dynamic_cast<const CardLabel*>(control)) return l->text();
     if (auto* e = dynamic_cast<const TextEdit*>(control)) return e->text();
+    if (auto* f = dynamic_cast<const TextField*>(control)) return f->text();
     if (auto* r = dynamic_cast<const RichText*>(control)) return r->plain_text().toStdString();
     return "";
 }

@@ -456,13 +456,13 @@ double BalanceReport::_numbers(Control* column, double width, double height, boo
         TextLabel* figures;
     };
     std::vector<Seat> seats;
-    double figures_w = 0;
+    double figures_w = 0, seat_names_w = NAME_WIDTH;
     for (int s = 0; s < r.seats && s < int(r.seat_names.size()); ++s) {
         int wins = s < int(r.wins.size()) ? r.wins[size_t(s)] : 0;
         BalanceShare share = BalanceTest::share(wins, r.counted);
         TextLabel* name = _label(column, keep_together(r.seat_names[size_t(s)]), text_font, look.panel_text_color);
+        seat_names_w = std::max(seat_names_w, name->size().width());
         name->set_clips(true);
-        name->set_size({NAME_WIDTH, name->size().height()});
         auto* bar = new Bar();
         bar->set_name("Bar");
         column->add_child(bar);
@@ -480,14 +480,18 @@ double BalanceReport::_numbers(Control* column, double width, double height, boo
         figures_w = std::max(figures_w, f->size().width());
         seats.push_back({name, bar, f});
     }
-    // A narrow column gives the bars less width, never the figures.
-    double bar_w = std::clamp(width - NAME_WIDTH - 6 - 10 - figures_w, LEAST_BAR_WIDTH, BAR_SIZE.width());
+    // The names show whole ("Computer", "The deck") while the bars can give
+    // way; only a column too narrow for that cuts them. A narrow column gives
+    // the bars less width, never the figures.
+    seat_names_w = std::min(std::ceil(seat_names_w), std::max(NAME_WIDTH, width - 6 - 10 - figures_w - LEAST_BAR_WIDTH));
+    double bar_w = std::clamp(width - seat_names_w - 6 - 10 - figures_w, LEAST_BAR_WIDTH, BAR_SIZE.width());
     for (const Seat& s : seats) {
         double row_h = std::max(s.name->size().height(), BAR_SIZE.height() + 8);
+        s.name->set_size({seat_names_w, s.name->size().height()});
         s.name->set_position({0, y + (row_h - s.name->size().height()) / 2});
         s.bar->set_size({bar_w, BAR_SIZE.height()});
-        s.bar->set_position({NAME_WIDTH + 6, y + (row_h - BAR_SIZE.height()) / 2});
-        s.figures->set_position({NAME_WIDTH + 6 + bar_w + 10, y + (row_h - s.figures->size().height()) / 2});
+        s.bar->set_position({seat_names_w + 6, y + (row_h - BAR_SIZE.height()) / 2});
+        s.figures->set_position({seat_names_w + 6 + bar_w + 10, y + (row_h - s.figures->size().height()) / 2});
         y += row_h + 4;
     }
     y += GAP;

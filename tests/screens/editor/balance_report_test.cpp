@@ -19,6 +19,7 @@
 #include "platform/test_input.h"
 #include "records/game_library.h"
 #include "screens/editor/balance_report.h"
+#include "screens/layout_check.h"
 
 namespace velloran {
 namespace {
@@ -342,6 +343,38 @@ TEST_F(ReportPage, TheBarsCompareOnlyWithATestOfAsManySeats) {
     EXPECT_EQ(BalanceReport::caption_text(r).find("faint"), std::string::npos);
     for (auto* bar : page->bars()) EXPECT_EQ(bar->before, -1);
     for (const auto& t : texts_in(page)) EXPECT_EQ(t.find("(was "), std::string::npos) << t;
+}
+
+// Each seat's name beside its bar shows whole, as the table names the seats
+// ("Computer" read "Comp..." in a column with room to spare), at both sizes
+// in both looks, and the name, bar and figures of a row stay apart.
+TEST_F(ReportPage, EverySeatsNameShowsWholeBesideItsBar) {
+    const std::vector<std::vector<std::string>> names = {{"You", "Computer"}, {"You", "Ada", "The deck", "Basil"}};
+    for (QSize size : {QSize(1280, 720), QSize(960, 560)})
+        for (const char* look : {"neon_cafe", "classic"})
+            for (const auto& seats : names) {
+                SCOPED_TRACE(std::string(look) + " at " + std::to_string(size.width()) + ", " + seats[1]);
+                window.resize(size);
+                window.set_fit(size, std::nullopt);
+                QApplication::processEvents();
+                BalanceReportData r = run_of("Whist", 40);
+                r.seats = int(seats.size());
+                r.seat_names = seats;
+                r.wins.resize(seats.size(), 5);
+                show(r, true, "Play 200 more", look);
+                ASSERT_EQ(page->bars().size(), seats.size());
+                EXPECT_TRUE(velloran::testing::layout_clean(window));
+                for (size_t s = 0; s < seats.size(); ++s) {
+                    Bar* bar = page->bars()[s];
+                    TextLabel* name = nullptr;
+                    for (Control* c : bar->parent_control()->children())
+                        if (auto* l = dynamic_cast<TextLabel*>(c); l && l->text() == seats[s]) name = l;
+                    ASSERT_NE(name, nullptr) << seats[s];
+                    EXPECT_LE(name->text_size().width(), name->size().width() + 0.5) << seats[s] << " is cut";
+                    EXPECT_LE(name->position().x() + name->size().width(), bar->position().x()) << seats[s];
+                    EXPECT_GE(bar->size().width(), BalanceReport::LEAST_BAR_WIDTH);
+                }
+            }
 }
 
 TEST_F(ReportPage, NoEvenLineWhenTheDeckPlaysOrOnePlaysAlone) {

@@ -422,6 +422,41 @@ TEST_F(FirstMinutesTest, TheGamesNameShowsWholeInTheHeader) {
             }
 }
 
+// A name far longer than the header's room, typed into the title as a player
+// does: the words stay in their field (they ran under Save and Playtest and
+// off the window), the caret shows while typing, and the buttons still press.
+TEST_F(FirstMinutesTest, AVeryLongNameStaysInItsFieldBesideTheHeadersButtons) {
+    using velloran::testing::layout_clean;
+    const std::string name = "The Extraordinarily Long Midnight Tournament of Wandering Knaves and Queens";
+    for (QSize size : {QSize(1280, 720), QSize(960, 560)})
+        for (const char* look : {"neon_cafe", "classic"}) {
+            SCOPED_TRACE(std::string(look) + " at " + std::to_string(size.width()));
+            at_size(size);
+            open_with_pieces(template_named("Whist"), look);
+            click(editor->title_label);
+            ASSERT_TRUE(editor->title_label->has_focus());
+            for (int i = 0; i < 5; ++i) key(Qt::Key_Backspace);
+            for (char c : name) {
+                QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(QChar(c)));
+                QCoreApplication::sendEvent(tree->scene(), &press);
+            }
+            frames(2);
+            ASSERT_EQ(rules().game_name, name);
+            QRectF field = rect_of(editor->title_label);
+            double caret = editor->title_label->mapToScene(editor->title_label->caret_x(), 0).x();
+            EXPECT_GE(caret, field.left());
+            EXPECT_LE(caret, field.right());
+            EXPECT_TRUE(layout_clean(*window));
+            key(Qt::Key_Return);
+            EXPECT_FALSE(editor->title_label->has_focus());
+            EXPECT_TRUE(layout_clean(*window));
+            heard.clear();
+            click(editor->save_button);
+            click(editor->playtest_button);
+            EXPECT_EQ(heard, (std::vector<std::string>{"save", "playtest"}));
+        }
+}
+
 // A saved game's Save button still reads "✓ Saved" after the window moves
 // between the wide and the narrow header, and back.
 TEST_F(FirstMinutesTest, SavedStaysSavedAcrossTheNarrowHeader) {

@@ -617,6 +617,16 @@ INSTANTIATE_TEST_SUITE_P(Table, OtherRowsAtEverySize, ::testing::ValuesIn(every_
            (std::string(info.param.look) == "classic" ? "Classic" : "Neon");
 });
 
+// A player's own name far longer than the info card, with a word wider than
+// the card's band: every letter shows (the word's end was cut off) and the
+// card lies on nothing else.
+TEST_P(TableAtEverySize, AVeryLongNameShowsEveryLetterOnTheInfoCard) {
+    const std::string name = "The Extraordinarily Long Midnight Tournament of Wandering Knaves and Queens";
+    open({.rules = hearts_for(GetParam().seats, name), .pause = 0.01, .look = GetParam().look});
+    ASSERT_TRUE(run_until([&] { return table->awaits_you(); }));
+    expect_clean("long_name");
+}
+
 // The game's end: the result with "Play Again" beside it (a short game,
 // to 1 point, so it ends after a hand or a few).
 TEST_P(TableAtEverySize, TheGamesEndIsReadableAndNothingLiesOnAnother) {
