@@ -179,10 +179,13 @@ bool has_reinforce(const RuleBlock& b, int zone) {
 class CardFacts {
 public:
     CardFacts(TrickGame& game, const Card* const* cards, size_t n) : _g(game), _read(game), _cards(cards), _n(n) {
-        _facts.fill(n, Facts{INT_MIN, INT_MIN, INT_MIN});
+        _facts.fill(n, Facts{INT_MIN, INT_MIN, INT_MIN, -1});
+        for (size_t i = 0; i < n; ++i) _facts[i].index = TrickGame::MemoReader::index_of(cards[i]->suit, cards[i]->rank);
     }
     size_t size() const { return _n; }
     const Card& card(size_t i) const { return *_cards[i]; }
+    // The card's index in the memo's tables (MemoReader::index_of).
+    int index(size_t i) const { return _facts[i].index; }
     int strength(size_t i) {
         int v = _facts[i].strength;
         return v != INT_MIN ? v : _ask_strength(i);
@@ -201,9 +204,12 @@ public:
     TrickGame::MemoReader& reader() { return _read; }
 
 private:
-    [[gnu::noinline]] int _ask_strength(size_t i) { return _facts[i].strength = _read.strength(*_cards[i]); }
+    [[gnu::noinline]] int _ask_strength(size_t i) {
+        return _facts[i].strength = _read.strength(*_cards[i], _facts[i].index);
+    }
     struct Facts {
         int strength, points, suit;  // INT_MIN: not asked yet
+        int index;
     };
     TrickGame& _g;
     TrickGame::MemoReader _read;
@@ -257,37 +263,13 @@ size_t lead_card(TrickGame& g, int seat, CardFacts& f, bool wants, bool dodges) 
     const DeckSpec& deck = g.rules_deck();
     const int low = deck.low_rank, high = deck.high_rank;
     const uint32_t in_deck = ranks_between(low, high);
-    // The ranks of each suit not seen, lowest first, with their ghosts' card indices.
-    struct Unseen {
-        bool made = false;
-        int count = 0;
-        std::array<int8_t, RANK_COLUMNS> rank;
-        std::array<int16_t, RANK_COLUMNS> index;
-    };
-    std::array<Unseen, SUIT_ROWS> unseen;
-    auto unseen_of = [&](int suit) -> const Unseen* {
-        if (suit < -1 || suit >= SUIT_ROWS - 1) return nullptr;
-        Unseen& u = unseen[size_t(suit + 1)];
-        if (!u.made) {
-            u.made = true;
-            const int base = (suit + 1) * RANK_COLUMNS;
-            for (uint32_t left = in_deck & ~seen.rows[size_t(suit + 1)]; left; left &= left - 1) {
-                int r = std::countr_zero(left);
-                u.rank[size_t(u.count)] = int8_t(r);
-                u.index[size_t(u.count)] = int16_t(base + r);
-                ++u.count;
-            }
-        }
-        return &u;
-    };
-
     TrickGame::MemoReader& reader = f.reader();
     size_t best = keep[0];
     int best_danger = -1;
     for (size_t k = 0; k < keep.size(); ++k) {
         size_t i = keep[k];
         int suit = f.suit(i);
-        int at = TrickGame::MemoReader::index_of(f.card(i).suit, f.card(i).rank);
+        int at = f.index(i);
         int held = reader.slot(at);  // the card's place in the memo
         int danger = 0;
         // Whether this card is at least as strong as the pick so far: asked when first needed.
@@ -311,20 +293,37 @@ size_t lead_card(TrickGame& g, int seat, CardFacts& f, bool wants, bool dodges) 
             if (most_to > best_danger) return false;
             return as_strong() || most_to < best_danger;
         };
-        const Unseen* u = unseen_of(suit);
+        // The ranks of the suit not seen, lowest first; a ghost's index is `base` + rank.
+        uint32_t left = suit >= -1 && suit < SUIT_ROWS - 1 ? in_deck & ~seen.rows[size_t(suit + 1)] : 0;
+        const int base = (suit + 1) * RANK_COLUMNS;
         int from = low;
         bool stopped = false;
-        for (int n = 0; u && n < u->count; ++n) {
-            int r = u->rank[size_t(n)];
+        // The memo's answers against this card, taken where the first would be read.
+        const int8_t* column = nullptr;
+        size_t side = 0;
+        bool column_taken = false;
+        for (; left; left &= left - 1) {
+            int r = std::countr_zero(left);
             if (best_danger >= 0 && stops(from, r)) {
                 stopped = true;
                 break;
             }
-            int ghost_held = reader.slot(u->index[size_t(n)]);
-            int known = ghost_held >= 0 && held >= 0 ? reader.known_slots(ghost_held, held) : -1;
+            if (!reader.ready()) column_taken = false;  // a strength was asked meanwhile
+            int ghost_held = reader.slot(base + r);
+            int known = -1;
+            if (ghost_held >= 0 && held >= 0) {
+                if (!column_taken) {
+                    column = reader.beats_column(held, side);
+                    column_taken = true;
+                }
+                if (!column) known = reader.known_slots(ghost_held, held);
+                else if (size_t(ghost_held) < side && column[size_t(ghost_held) * side] >= 0)
+                    known = column[size_t(ghost_held) * side] & 1;
+            }
             if (known < 0) {
                 known = reader.asked(*ghost(suit, r), f.card(i)) ? 1 : 0;
                 held = reader.slot(at);
+                column_taken = false;  // asking may have grown or moved the table
             }
             danger += known;
             from = r + 1;
@@ -352,7 +351,7 @@ size_t follow_card(TrickGame& g, int seat, CardFacts& f, bool wants, bool dodges
     int winning_at = TrickGame::MemoReader::index_of(winning.suit, winning.rank);
     for (size_t i = 0; i < f.size(); ++i) {
         const Card& c = f.card(i);
-        int known = reader.known(TrickGame::MemoReader::index_of(c.suit, c.rank), winning_at);
+        int known = reader.known(f.index(i), winning_at);
         beat.push_back(known >= 0 ? uint8_t(known) : reader.asked(c, winning, &plays) ? 1 : 0);
     }
 

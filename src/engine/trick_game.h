@@ -430,6 +430,24 @@ public:
             if (_replay) _replay_beats(at);
             return k & 1;
         }
+        // The answers against the card of memo slot `card` (>= 0), for reading
+        // many challengers at once: `column[challenger_slot * side]` for a
+        // challenger slot below `side` is -1 (unknown) or holds what
+        // `known_slots` says in its lowest bit. It reads first what
+        // `known_slots` would, and holds until something is asked; null where
+        // `known_slots` must be read instead (nothing kept, each read counts,
+        // or the card past the table).
+        const int8_t* beats_column(int card, size_t& side) {
+            if (!_fetched) {
+                if (!_g._index_built || !_g._permanent[ASK_BEATS]) return nullptr;
+                _fetch();
+            }
+            if (!_beats_kept || _replay) return nullptr;
+            side = _bank->side;
+            return size_t(card) < side ? _bank->beats.data() + card : nullptr;
+        }
+        // Nothing was asked since the memo was last read (asking may grow or move its tables).
+        bool ready() const { return _fetched; }
         // A card index's slot in the memo, -1 while it has none (until asked).
         int slot(int index) const { return index < 0 ? -1 : _slots[size_t(index)]; }
         // Asked of the engine, which may learn or remember something meanwhile.
@@ -438,10 +456,14 @@ public:
             return _g.beats(challenger, card, plays);
         }
         int strength(const Card& card, const std::vector<Play>* plays = nullptr) {
+            return strength(card, card_index(card), plays);
+        }
+        // The same for a card whose index (`index_of`) is known.
+        int strength(const Card& card, int index, const std::vector<Play>* plays = nullptr) {
             // What `strength_of` reads before asking, in the same order.
             if (_g._index_built && _g._index[ASK_STRENGTH].empty()) return card.rank;
             if (_g._index_built && _g._permanent[ASK_STRENGTH]) {
-                int s = slot(card_index(card));
+                int s = slot(index);
                 if (s >= 0) {
                     if (!_fetched) _fetch();
                     if (_bank) {
