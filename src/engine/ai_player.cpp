@@ -298,11 +298,63 @@ size_t lead_card(TrickGame& g, int seat, CardFacts& f, bool wants, bool dodges) 
         const int base = (suit + 1) * RANK_COLUMNS;
         int from = low;
         bool stopped = false;
+        // Where the memo holds the answers against this card up front, and reading
+        // them changes nothing, they go into one mask of the ranks that beat it. The
+        // column is taken where the walk below would take it first. Wanting tricks,
+        // the ranks past the one that makes the danger pass the pick's are not needed.
+        uint32_t beaten_by = 0;
+        bool masked = false;
+        if (left && held >= 0 && (best_danger < 0 || reader.ready()) &&
+            reader.slot(base + std::countr_zero(left)) >= 0) {
+            size_t side = 0;
+            if (const int8_t* column = reader.beats_column(held, side)) {
+                masked = true;
+                int room = wants && best_danger >= 0 ? best_danger + 1 : INT_MAX;
+                for (uint32_t l = left; l; l &= l - 1) {
+                    int r = std::countr_zero(l);
+                    size_t ghost_held = size_t(unsigned(reader.slot(base + r)));
+                    int8_t k = ghost_held < side ? column[ghost_held * side] : int8_t(-1);
+                    if (k < 0) {
+                        masked = false;
+                        break;
+                    }
+                    if (k & 1) {
+                        beaten_by |= uint32_t(1) << r;
+                        if (--room == 0) break;
+                    }
+                }
+            }
+        }
+        if (masked && wants) {
+            // The walk below asks nothing then but whether this card is as strong as
+            // the pick, and it asks that exactly when the danger reaches the pick's.
+            int total = std::popcount(beaten_by);
+            if (best_danger < 0) {
+                best_danger = total;
+            } else if (total < best_danger) {
+                best = i;
+                best_danger = total;
+            } else if (!as_strong() && total == best_danger) {
+                best = i;
+            }
+            continue;
+        }
+        if (masked) {
+            for (; left; left &= left - 1) {
+                int r = std::countr_zero(left);
+                if (best_danger >= 0 && stops(from, r)) {
+                    stopped = true;
+                    break;
+                }
+                danger += int(beaten_by >> r & 1);
+                from = r + 1;
+            }
+        }
         // The memo's answers against this card, taken where the first would be read.
         const int8_t* column = nullptr;
         size_t side = 0;
         bool column_taken = false;
-        for (; left; left &= left - 1) {
+        for (; left && !masked; left &= left - 1) {
             int r = std::countr_zero(left);
             if (best_danger >= 0 && stops(from, r)) {
                 stopped = true;
@@ -344,15 +396,32 @@ size_t lead_card(TrickGame& g, int seat, CardFacts& f, bool wants, bool dodges) 
 
 size_t follow_card(TrickGame& g, int seat, CardFacts& f, bool wants, bool dodges) {
     const std::vector<Play>& plays = g.state.plays;
-    Play win = g.winning_play(plays);
+    TrickGame::MemoReader& reader = f.reader();
+    // The trick's winner, found as winning_play finds it (the same questions, in order).
+    size_t win_at = 0;
+    for (size_t k = 1; k < plays.size(); ++k)
+        if (reader.beats(*plays[k].card, *plays[win_at].card, &plays)) win_at = k;
+    const Play& win = plays[win_at];
     const Card& winning = *win.card;
     Scratch<uint8_t> beat;
-    TrickGame::MemoReader& reader = f.reader();
     int winning_at = TrickGame::MemoReader::index_of(winning.suit, winning.rank);
+    // The memo's answers against the winning card, read as `known` reads them.
+    const int8_t* column = nullptr;
+    size_t side = 0;
+    bool column_taken = false;
     for (size_t i = 0; i < f.size(); ++i) {
-        const Card& c = f.card(i);
-        int known = reader.known(f.index(i), winning_at);
-        beat.push_back(known >= 0 ? uint8_t(known) : reader.asked(c, winning, &plays) ? 1 : 0);
+        int held = reader.slot(f.index(i)), winning_held = reader.slot(winning_at);
+        int known = -1;
+        if (held >= 0 && winning_held >= 0) {
+            if (!column_taken || !reader.ready()) {
+                column = reader.beats_column(winning_held, side);
+                column_taken = true;
+            }
+            if (!column) known = reader.known_slots(held, winning_held);
+            else if (size_t(held) < side && column[size_t(held) * side] >= 0)
+                known = column[size_t(held) * side] & 1;
+        }
+        beat.push_back(known >= 0 ? uint8_t(known) : reader.asked(f.card(i), winning, &plays) ? 1 : 0);
     }
 
     // A teammate holds the trick: play under it, keeping trumps.

@@ -17,6 +17,9 @@ namespace velloran {
 Control::Control(Control* parent) : QGraphicsWidget(nullptr) {
     setAcceptHoverEvents(true);
     setAcceptedMouseButtons(Qt::AllButtons);
+    // A control that stops presses stops the click focus too: the scene hands
+    // the focus to whatever field lies below, whoever takes the press.
+    setFlag(ItemStopsClickFocusPropagation);
     if (parent) parent->add_child(this);
 }
 
@@ -260,6 +263,7 @@ void Control::set_pointer_filter(PointerFilter f) {
     _filter = f;
     bool sees = f != PointerFilter::IGNORE;
     setAcceptedMouseButtons(sees ? Qt::AllButtons : Qt::NoButton);
+    setFlag(ItemStopsClickFocusPropagation, f == PointerFilter::STOP);
     setAcceptHoverEvents(sees);
     if (!sees) setAcceptTouchEvents(false);
 }

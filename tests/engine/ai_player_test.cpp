@@ -101,6 +101,51 @@ TEST(AIPlayerCards, LeadsByDanger) {
     EXPECT_EQ(AIPlayer::choose_card(seen.g(), 0)->text(), "Q♥");
 }
 
+TEST(AIPlayerCards, ChoosesAlikeWhetherTheMemoHoldsTheAnswersOrNot) {
+    // A fresh game asks the engine; a game whose card memo already holds every
+    // answer between the deck's cards reads them straight. Both pick the same card:
+    // the fewest (or most) unseen cards of the suit that beat it, ties to the weaker.
+    struct Case {
+        int goal;
+        CardList hand, seen, trick;  // `seen`: played earlier; `trick`: seat 1's card led now
+        const char* expected;
+    };
+    const int most = Ruleset::MOST_TRICKS, fewest = Ruleset::FEWEST_TRICKS;
+    std::vector<Case> cases = {
+        {most, {card(14, S), card(7, H)}, {}, {}, "A♠"},
+        {most, {card(13, S), card(12, H), card(9, C)}, {card(14, H), card(13, H)}, {}, "Q♥"},
+        {most, {card(10, D), card(11, C), card(9, S)}, {card(14, C), card(13, C), card(12, C)}, {}, "J♣"},
+        // Two safe cards, in either order: the weaker leads.
+        {most, {card(11, C), card(12, H)}, {card(14, C), card(13, C), card(12, C), card(14, H), card(13, H)}, {}, "J♣"},
+        {most, {card(12, H), card(11, C)}, {card(14, C), card(13, C), card(12, C), card(14, H), card(13, H)}, {}, "J♣"},
+        // The first card safe, a later one not: the first stays.
+        {most, {card(14, D), card(2, D), card(5, S)}, {}, {}, "A♦"},
+        {fewest, {card(14, S), card(7, H)}, {}, {}, "7♥"},
+        {fewest, {card(2, C), card(3, H)}, {card(14, C)}, {}, "2♣"},
+        {fewest, {card(3, H), card(2, C)}, {card(14, C)}, {}, "2♣"},
+        // Following: the weakest card that wins, or the strongest that loses.
+        {most, {card(13, H), card(11, H), card(2, H)}, {}, {card(10, H)}, "J♥"},
+        {fewest, {card(13, H), card(9, H), card(2, H)}, {}, {card(10, H)}, "9♥"},
+    };
+    for (const auto& c : cases) {
+        for (bool warm : {false, true}) {
+            Table t(plain_game(2, c.goal));
+            int seat = c.trick.empty() ? 0 : 1;
+            t.hand(seat, c.hand);
+            t.g().state.zone(TrickGame::PLAYED) = c.seen;
+            for (const CardPtr& led : c.trick) t.played(0, led);
+            if (warm)
+                for (int s : {C, D, H, S})
+                    for (int r = 2; r <= 14; ++r)
+                        for (int s2 : {C, D, H, S})
+                            for (int r2 = 2; r2 <= 14; ++r2) t.g().beats(*card(r, s), *card(r2, s2));
+            CardPtr chosen = AIPlayer::choose_card(t.g(), seat);
+            ASSERT_TRUE(chosen) << texts(c.hand);
+            EXPECT_EQ(chosen->text(), c.expected) << texts(c.hand) << (warm ? " (memo warm)" : " (memo cold)");
+        }
+    }
+}
+
 TEST(AIPlayerCards, PlaysUnderATeammateWhoHoldsTheTrick) {
     struct Case {
         CardList hand;

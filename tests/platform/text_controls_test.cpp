@@ -219,5 +219,44 @@ TEST_F(TextFieldView, ALongNameStaysInsideTheFieldWithTheCaretInSight) {
     EXPECT_EQ(field->text_shift(), 0);
 }
 
+// A control laid over the field takes the click focus from it only when it
+// stops presses: a dimming cover keeps the keys out of a field beneath (the
+// scene gave the focus to the field whoever took the press), while one that
+// lets presses by, or ignores them, leaves the field its click.
+TEST_F(TextFieldView, ACoverThatStopsPressesKeepsTheFocusFromTheFieldBelow) {
+    struct Case {
+        PointerFilter filter;
+        bool field_focused;
+    } cases[] = {{PointerFilter::STOP, false}, {PointerFilter::PASS, true}, {PointerFilter::IGNORE, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.filter));
+        field->set_text("Whist");
+        auto* cover = new ColorBox(QColor(0, 0, 0, 120));
+        cover->set_pointer_filter(c.filter);
+        tree.root()->add_child(cover);
+        cover->setPos(0, 0);
+        cover->set_size({1280, 720});
+        // On the words themselves, where the field's text takes presses.
+        velloran::testing::click(window, FIELD.topLeft() + QPointF(12, FIELD.height() / 2));
+        EXPECT_EQ(field->has_focus(), c.field_focused);
+        type("XY");
+        EXPECT_EQ(field->text() != "Whist", c.field_focused) << field->text();
+        // A field already focused loses its focus to a click on the cover.
+        tree.root()->remove_child(cover);
+        delete cover;
+        velloran::testing::click(window, FIELD.center());
+        ASSERT_TRUE(field->has_focus());
+        cover = new ColorBox(QColor(0, 0, 0, 120));
+        cover->set_pointer_filter(c.filter);
+        tree.root()->add_child(cover);
+        cover->set_size({1280, 720});
+        velloran::testing::click(window, QPointF(640, 500));
+        EXPECT_FALSE(field->has_focus());
+        tree.root()->remove_child(cover);
+        delete cover;
+        field->give_up_focus();
+    }
+}
+
 }  // namespace
 }  // namespace velloran

@@ -10,6 +10,7 @@
 #include "kit/cafe/money.h"
 #include "kit/notes/playtest_log.h"
 #include "records/collection.h"
+#include "platform/text_field.h"
 #include "screens/desk/bare_table.h"
 #include "screens/editor/rules_editor.h"
 #include "screens/my_games/link_box.h"
@@ -263,6 +264,52 @@ TEST_F(MainRoutes, EscapeOpensEachScreensMenuAndClosesItAgain) {
     press_key(Qt::Key_Escape);
     EXPECT_EQ(menu_opened_with(), "");
     EXPECT_TRUE(table->isVisible());
+}
+
+// The editor's menu stands over the whole screen: a click on the game's name
+// behind it and the keys typed after it leave the name alone (they renamed
+// the game under the menu), and once the menu closes the name takes them.
+TEST_F(MainRoutes, TheEditorsNameTakesNoClickOrKeyWhileItsMenuIsOpen) {
+    std::string path = save_game(two_card_rules());
+    start();
+    main->open_game(path);
+    RulesEditor* editor = main->editor();
+    ASSERT_TRUE(editor->isVisible());
+    auto type = [this](const QString& text) {
+        for (QChar c : text) {
+            QKeyEvent down(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QCoreApplication::sendEvent(&window, &down);
+            QKeyEvent up(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+            QCoreApplication::sendEvent(&window, &up);
+        }
+        frame();
+    };
+    press_key(Qt::Key_Escape);
+    ASSERT_EQ(menu_opened_with(), "▶ Keep editing");
+    click(window, to_window(editor->title_label, QPointF(20, editor->title_label->size().height() / 2)));
+    frame();
+    EXPECT_FALSE(editor->title_label->has_focus());
+    type("XYZ");
+    EXPECT_EQ(main->rules->game_name, "Two Cards");
+    EXPECT_EQ(editor->title_label->text(), "Two Cards");
+    EXPECT_EQ(main->menu()->title_label()->text(), "Two Cards");
+    ASSERT_TRUE(main->menu()->is_open());
+
+    ASSERT_TRUE(press(menu_entry("▶ Keep editing")));
+    frame();
+    ASSERT_FALSE(main->menu()->is_open());
+    ASSERT_TRUE(press(editor->title_label));
+    EXPECT_TRUE(editor->title_label->has_focus());
+    type("!");
+    EXPECT_NE(main->rules->game_name.find('!'), std::string::npos) << main->rules->game_name;
+    // Escape in the middle of typing opens the menu; the keys after it stay
+    // out of the name.
+    std::string named = main->rules->game_name;
+    press_key(Qt::Key_Escape);
+    ASSERT_EQ(menu_opened_with(), "▶ Keep editing");
+    type("Q");
+    EXPECT_EQ(main->rules->game_name, named);
+    EXPECT_EQ(editor->title_label->text(), named);
 }
 
 TEST_F(MainRoutes, TheMenusPauseTheTableAndGiveBackThePauseTheyFound) {
