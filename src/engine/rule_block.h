@@ -294,6 +294,9 @@ public:
         FIRST_LEAD,  // nothing but on the hand's first lead
     };
     virtual PlayStep play_step() const { return PlayStep::ASKED; }
+    // For a FOLLOW block: whether the seat can follow `led`, kept for the
+    // turn and counted `times` over, as that many cards asking it would.
+    virtual bool follows_led(TrickGame&, int /*seat*/, int /*led*/, int /*times*/) const { return false; }
     // Counts `times` decisions of this block as deciding them would, where it
     // counts them itself or not (`own`: as the block that replied).
     void count_as_decided(int times, bool own) const {

@@ -603,11 +603,11 @@ void TrickGame::_work_allowed(int seat, AllowedList& out, const Stamp* known) {
     bool plain = _index[ASK_SUIT].empty();
     if (plain && !kept.suits_known) _note_suit_bits(kept);
     const uint64_t* held = kept.gaps ? &kept.held : nullptr;
-    // Elsewhere, while nothing counts, on the suits the memo holds for the
-    // forms and the led card (asking them would read just those).
+    // Elsewhere on the suits the memo holds for the forms and the led card
+    // (asking them would read just those).
     std::array<uint64_t, 9> asked_suits;
     int led_asked = Card::NO_SUIT;
-    bool by_memo = !plain && held && !outer && !_recording_needed() && _memo_suits(forms, *held, asked_suits, led_asked);
+    bool by_memo = !plain && held && !outer && _memo_suits(forms, *held, asked_suits, led_asked);
     AskRecord a;
     a.game = this;
     a.seat = seat;
@@ -644,10 +644,15 @@ void TrickGame::_work_allowed(int seat, AllowedList& out, const Stamp* known) {
                     ask = false;
                     if (state.plays.empty()) break;
                     int led = plain ? state.plays.front().card->suit : led_asked;
+                    // Asking counts what the led card's suit decided once for each
+                    // open card, and each open card's own.
+                    if (!plain) _count_memo_suits(forms, open);
                     if (led < -1 || led > 7) break;
                     uint64_t follow = suits[size_t(led + 1)];
                     uint64_t off = open & ~follow;
-                    if (!off || !follow) break;
+                    if (!off) break;
+                    // Where suits are asked, whether the seat follows is kept and counted as the block keeps it.
+                    if (plain ? !follow : !step.block->follows_led(*this, seat, led, CardBits::ones(off))) break;
                     open &= ~off;
                     refused |= off;
                     step.block->count_as_decided(CardBits::ones(off), true);
@@ -722,6 +727,18 @@ bool TrickGame::_memo_suits(const CardList& forms, uint64_t held, std::array<uin
         out[size_t(v + 1)] |= uint64_t(1) << i;
     }
     return true;
+}
+
+void TrickGame::_count_memo_suits(const CardList& forms, uint64_t open) {
+    if (!counts_gaps || !_counting_now()) return;
+    // As _memo_hit replays a remembered suit's decisions (_memo_suits found each).
+    Memo::Bank* b = _memo_bank();
+    auto trace = [&](const Card& c) -> const DecisionTrace& {
+        return _memo->traces[b->card_trace[Memo::SUIT][size_t(_memo->slot_of[size_t(card_index(c))])]];
+    };
+    const Card& led = *state.plays.front().card;
+    if (led.suit != Card::NO_SUIT) trace(led).replay(CardBits::ones(open));
+    for (uint64_t w = open; w; w &= w - 1) trace(*forms[size_t(__builtin_ctzll(w))]).replay();
 }
 
 void TrickGame::_ask_chain(PlayableCards& cards, size_t from, AskRecord& a) {

@@ -872,6 +872,8 @@ private:
     // The suits the memo holds for the held forms (by suit -1..7 at 0..8) and
     // the led card's, once a card is led; false where any would be asked.
     bool _memo_suits(const CardList& forms, uint64_t held, std::array<uint64_t, 9>& out, int& led);
+    // Counts the suit reads of the led card and the `open` forms found by _memo_suits.
+    void _count_memo_suits(const CardList& forms, uint64_t open);
     // The chain from step `from` on, block by block over the turn.
     void _ask_chain(PlayableCards& cards, size_t from, AskRecord& a);
     PlayableCards::Room _verdicts;  // room for a turn's verdicts
