@@ -682,7 +682,11 @@ void TrickGame::_work_allowed(int seat, AllowedList& out, const Stamp* known) {
             _ask_chain(cards, at, a);
             refused = cards.refused_bits()[0];
         }
-        for (uint64_t w = *held & ~refused; w; w &= w - 1) out.at.push_back(uint32_t(__builtin_ctzll(w)));
+        // The list is sized once and written in place (it keeps its room from turn to turn).
+        uint64_t allowed = *held & ~refused;
+        out.at.resize(size_t(CardBits::ones(allowed)));
+        uint32_t* to = out.at.data();
+        for (uint64_t w = allowed; w; w &= w - 1) *to++ = uint32_t(__builtin_ctzll(w));
         _in_turn = outer;
         return;
     }
