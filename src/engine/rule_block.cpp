@@ -326,10 +326,14 @@ bool RuleBlock::decide_can_play(PlayableCards& cards) const {
             }
         }
     }
+    decide_can_play_answer(cards);
+    return true;
+}
+
+void RuleBlock::decide_can_play_answer(PlayableCards& cards) const {
     int before = cards.open();
     answer_can_play(cards);
     if (counting() && !counts_itself()) count_decisions(this, before - cards.open());
-    return true;
 }
 
 bool RuleBlock::is_live_for(Question q) const {

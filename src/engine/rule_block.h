@@ -281,6 +281,27 @@ public:
     // Whether decide_can_play can be used: the kind answers a turn at once,
     // and its modifiers are filters and conditions the same for every card.
     bool decides_can_play_at_once() const;
+    // decide_can_play once its conditions have let the block answer: the
+    // kind's answer, counted as decide_can_play counts it.
+    void decide_can_play_answer(PlayableCards& cards) const;
+    // When an at-once answer can say something, so that the engine's chain
+    // goes past the block without asking it where it can't.
+    enum class PlayStep : uint8_t {
+        ASKED,       // asked whenever the chain reaches it
+        FOLLOW,      // nothing before a lead; on the cards' own suits, the cards
+                     // off the led suit are refused while the hand holds that suit
+        LEADING,     // nothing once a card is in the trick
+        FIRST_LEAD,  // nothing but on the hand's first lead
+    };
+    virtual PlayStep play_step() const { return PlayStep::ASKED; }
+    // For a FOLLOW block: whether the seat can follow `led`, kept for the
+    // turn and counted `times` over, as that many cards asking it would.
+    virtual bool follows_led(TrickGame&, int /*seat*/, int /*led*/, int /*times*/) const { return false; }
+    // Counts `times` decisions of this block as deciding them would, where it
+    // counts them itself or not (`own`: as the block that replied).
+    void count_as_decided(int times, bool own) const {
+        if (times > 0 && counting() && !(own && counts_itself())) DecisionRecording::counted(this, times);
+    }
     bool is_live_for(Question q) const;
     std::vector<Modifier*> all_modifiers() const;
     BlockPtr copy_block() const;
@@ -351,6 +372,10 @@ public:
     // A condition whose `allows` is the same for every card of a turn, and
     // asking it again before the state changes counts nothing more.
     virtual bool same_for_every_card() const { return false; }
+    // For a condition whose `allows` is whether a card passing the filters
+    // that govern it was played in a closed trick of this hand: 1 when it
+    // allows once such a card was, 0 when until then; -1 for any other.
+    virtual int allows_once_played() const { return -1; }
     // The same, asked once (it follows from the class).
     bool is_same_for_every_card() const {
         if (_known_same < 0) _known_same = same_for_every_card() ? 1 : 0;
@@ -379,7 +404,7 @@ private:
 struct CardBits {
     // The bits set in `w`, in a few instructions (without a popcount
     // instruction the builtin is a library call).
-    static int ones(uint64_t w) {
+    [[gnu::always_inline]] static int ones(uint64_t w) {
         w -= (w >> 1) & 0x5555555555555555ull;
         w = (w & 0x3333333333333333ull) + ((w >> 2) & 0x3333333333333333ull);
         w = (w + (w >> 4)) & 0x0f0f0f0f0f0f0f0full;
@@ -422,13 +447,25 @@ public:
         _open_bits = room.bits.data();
         _no_bits = _open_bits + _words;
         _mark_bits = _no_bits + _words;
+        _open = int(forms.size());
+        if (_words == 1) {
+            // The usual hand: one word each, set in place.
+            size_t tail = forms.size() & 63;
+            _open_bits[0] = tail ? (uint64_t(1) << tail) - 1 : ~uint64_t(0);
+            _no_bits[0] = 0;
+            _mark_bits[0] = 0;
+            if (held) {
+                _open_bits[0] &= held[0];
+                _open = CardBits::ones(_open_bits[0]);
+            }
+            return;
+        }
         for (size_t k = 0; k < _words; ++k) {
             _open_bits[k] = ~uint64_t(0);
             _no_bits[k] = 0;
             _mark_bits[k] = 0;
         }
         if (size_t tail = forms.size() & 63) _open_bits[_words - 1] = (uint64_t(1) << tail) - 1;
-        _open = int(forms.size());
         if (held) {
             for (size_t k = 0; k < _words; ++k) _open_bits[k] &= held[k];
             _open = CardBits::count(_open_bits, _words);
@@ -470,8 +507,16 @@ public:
     bool holds_number_cards() const { return _number_cards; }
     // Room for one set of `words()` words (a block's scratch; cleared).
     uint64_t* scratch() {
-        for (size_t k = 0; k < _words; ++k) _mark_bits[k] = 0;
+        if (_words == 1) _mark_bits[0] = 0;
+        else
+            for (size_t k = 0; k < _words; ++k) _mark_bits[k] = 0;
         return _mark_bits;
+    }
+    // Takes a turn's verdicts worked out elsewhere (one word: at most 64 forms).
+    void take(uint64_t open, uint64_t refused) {
+        _open_bits[0] = open;
+        _no_bits[0] = refused;
+        _open = CardBits::ones(open);
     }
     // Says "may not" of every open card in `bits`; how many it said.
     int refuse(const uint64_t* bits) {

@@ -597,35 +597,106 @@ void TrickGame::_work_allowed(int seat, AllowedList& out, const Stamp* known) {
     }
     bool outer = _in_turn;
     _in_turn = true;
-    // The chain block by block over the whole turn: a block that decides a
-    // turn at once does so, any other is asked card by card, as allows_play
-    // would ask it (what a card is asked stops at the first reply).
     ++_impure;
     if (!_index_built) _build_index();
-    PlayableCards::Room nested;  // a turn worked out while another is (no block does that)
     // Where suits are the cards' own, the chain works on the forms' suit sets.
     bool plain = _index[ASK_SUIT].empty();
     if (plain && !kept.suits_known) _note_suit_bits(kept);
     const uint64_t* held = kept.gaps ? &kept.held : nullptr;
-    PlayableCards cards(*this, seat, forms, outer ? nested : _verdicts, plain ? kept.suit_bits.data() : nullptr,
-                        plain, kept.number_cards > 0, held);
+    // Elsewhere on the suits the memo holds for the forms and the led card
+    // (asking them would read just those).
+    std::array<uint64_t, 9> asked_suits;
+    int led_asked = Card::NO_SUIT;
+    bool by_memo = !plain && held && !outer && _memo_suits(forms, *held, asked_suits, led_asked);
     AskRecord a;
     a.game = this;
     a.seat = seat;
     a.plays = &state.plays;
-    for (const auto& [b, at_once] : _play_chain) {
-        if (cards.open() == 0) break;
-        if (at_once && b->decide_can_play(cards)) continue;
-        for (size_t i = 0; i < forms.size(); ++i) {
-            if (!cards.is_open(i)) continue;
-            a.card = forms[i].get();
-            Reply r = b->decide(ASK_CAN_PLAY, a);
-            if (!r.is_none()) cards.say(i, r.as_bool());
+    // A plain hand of one word goes through the chain as set operations on
+    // that word, up to the first block that must be asked; the rest of the
+    // chain takes the turn from there, as it stands.
+    size_t at = 0;
+    uint64_t open = 0, refused = 0;
+    bool whole = (plain || by_memo) && held && !outer;
+    if (whole) {
+        open = *held;
+        // The suits as the game asks them; only the cards' own are handed to blocks.
+        const uint64_t* suits = plain ? kept.suit_bits.data() : asked_suits.data();
+        const uint64_t* own = plain ? suits : nullptr;
+        for (; at < _play_chain.size() && open; ++at) {
+            PlayStepOf& step = _play_chain[at];
+            // A block given modifiers since is asked as it is now.
+            if (!step.at_once || step.block->modifiers.size() != step.modifiers) break;
+            bool stopped = false;
+            if (!step.conditions.empty()) {
+                a.card = forms[size_t(__builtin_ctzll(open))].get();
+                for (auto& c : step.conditions)
+                    if (!_chain_allows(c, a)) {
+                        c.m->count_as_decided(CardBits::ones(open), false);
+                        stopped = true;
+                        break;
+                    }
+            }
+            if (stopped) continue;
+            bool ask = true;
+            switch (step.step) {
+                case RuleBlock::PlayStep::FOLLOW: {
+                    ask = false;
+                    if (state.plays.empty()) break;
+                    int led = plain ? state.plays.front().card->suit : led_asked;
+                    // Asking counts what the led card's suit decided once for each
+                    // open card, and each open card's own.
+                    if (!plain) _count_memo_suits(forms, open);
+                    if (led < -1 || led > 7) break;
+                    uint64_t follow = suits[size_t(led + 1)];
+                    uint64_t off = open & ~follow;
+                    if (!off) break;
+                    // Where suits are asked, whether the seat follows is kept and counted as the block keeps it.
+                    if (plain ? !follow : !step.block->follows_led(*this, seat, led, CardBits::ones(off))) break;
+                    open &= ~off;
+                    refused |= off;
+                    step.block->count_as_decided(CardBits::ones(off), true);
+                    break;
+                }
+                case RuleBlock::PlayStep::LEADING: ask = state.plays.empty(); break;
+                case RuleBlock::PlayStep::FIRST_LEAD:
+                    // The trick in progress is the first one (as block_words::current_trick).
+                    ask = state.plays.empty() && state.tricks.empty() &&
+                          (state.seat_count <= 0 || int(played().size()) / state.seat_count == 0);
+                    break;
+                case RuleBlock::PlayStep::ASKED: break;
+            }
+            if (!ask) continue;
+            PlayableCards cards(*this, seat, forms, _verdicts, own, plain, false, held);
+            cards.take(open, refused);
+            step.block->decide_can_play_answer(cards);
+            _ask_chain(cards, at + 1, a);
+            open = cards.open_bits()[0];
+            refused = cards.refused_bits()[0];
+            at = _play_chain.size();
+            break;
         }
+        if (at < _play_chain.size() && open) {
+            PlayableCards cards(*this, seat, forms, _verdicts, own, plain, false, held);
+            cards.take(open, refused);
+            _ask_chain(cards, at, a);
+            refused = cards.refused_bits()[0];
+        }
+        // The list is sized once and written in place (it keeps its room from turn to turn).
+        uint64_t allowed = *held & ~refused;
+        out.at.resize(size_t(CardBits::ones(allowed)));
+        uint32_t* to = out.at.data();
+        for (uint64_t w = allowed; w; w &= w - 1) *to++ = uint32_t(__builtin_ctzll(w));
+        _in_turn = outer;
+        return;
     }
-    const uint64_t* refused = cards.refused_bits();
+    PlayableCards::Room nested;  // a turn worked out while another is (no block does that)
+    PlayableCards cards(*this, seat, forms, outer ? nested : _verdicts, plain ? kept.suit_bits.data() : nullptr,
+                        plain, kept.number_cards > 0, held);
+    _ask_chain(cards, 0, a);
+    const uint64_t* no = cards.refused_bits();
     for (size_t k = 0, words = cards.words(); k < words; ++k) {
-        uint64_t w = ~refused[k];
+        uint64_t w = ~no[k];
         if (k + 1 == words && (forms.size() & 63)) w &= (uint64_t(1) << (forms.size() & 63)) - 1;
         if (held) w &= held[k];
         for (; w; w &= w - 1) out.at.push_back(uint32_t(k * 64 + size_t(__builtin_ctzll(w))));
@@ -633,14 +704,88 @@ void TrickGame::_work_allowed(int seat, AllowedList& out, const Stamp* known) {
     _in_turn = outer;
 }
 
-const TrickGame::AllowedList& TrickGame::_allowed(int seat) {
+bool TrickGame::_memo_suits(const CardList& forms, uint64_t held, std::array<uint64_t, 9>& out, int& led) {
+    // As suit_of reads a remembered suit, for every held form and the led card
+    // at once; false where any of them would be asked. Before a lead the
+    // chain reads no suit set, and nothing is read.
+    out.fill(0);
+    led = Card::NO_SUIT;
+    if (state.plays.empty()) return true;
+    if (!_index_built || !_permanent[ASK_SUIT]) return false;
+    Memo::Bank* b = _memo_bank();
+    if (!b) return false;
+    const std::vector<int32_t>& known = b->cards[Memo::SUIT];
+    auto suit = [&](const Card& c) {
+        int idx = card_index(c);
+        int s = idx < 0 ? -1 : _memo->slot_of[size_t(idx)];
+        int v = s < 0 || size_t(s) >= known.size() ? INT32_MIN : known[size_t(s)];
+        return v < -1 || v > 7 ? INT32_MIN : v;
+    };
+    const Card& first = *state.plays.front().card;
+    led = first.suit == Card::NO_SUIT ? Card::NO_SUIT : suit(first);
+    if (led == INT32_MIN) return false;
+    for (uint64_t w = held; w; w &= w - 1) {
+        size_t i = size_t(__builtin_ctzll(w));
+        int v = suit(*forms[i]);
+        if (v == INT32_MIN) return false;
+        out[size_t(v + 1)] |= uint64_t(1) << i;
+    }
+    return true;
+}
+
+void TrickGame::_count_memo_suits(const CardList& forms, uint64_t open) {
+    if (!counts_gaps || !_counting_now()) return;
+    // As _memo_hit replays a remembered suit's decisions (_memo_suits found each).
+    Memo::Bank* b = _memo_bank();
+    auto trace = [&](const Card& c) -> const DecisionTrace& {
+        return _memo->traces[b->card_trace[Memo::SUIT][size_t(_memo->slot_of[size_t(card_index(c))])]];
+    };
+    const Card& led = *state.plays.front().card;
+    if (led.suit != Card::NO_SUIT) trace(led).replay(CardBits::ones(open));
+    for (uint64_t w = open; w; w &= w - 1) trace(*forms[size_t(__builtin_ctzll(w))]).replay();
+}
+
+void TrickGame::_ask_chain(PlayableCards& cards, size_t from, AskRecord& a) {
+    // The chain block by block over the whole turn: a block that decides a
+    // turn at once does so, any other is asked card by card, as allows_play
+    // would ask it (what a card is asked stops at the first reply).
+    size_t n = cards.size();
+    for (size_t at = from; at < _play_chain.size(); ++at) {
+        if (cards.open() == 0) break;
+        RuleBlock* b = _play_chain[at].block;
+        if (_play_chain[at].at_once && b->decide_can_play(cards)) continue;
+        for (size_t i = 0; i < n; ++i) {
+            if (!cards.is_open(i)) continue;
+            a.card = &cards.card(i);
+            Reply r = b->decide(ASK_CAN_PLAY, a);
+            if (!r.is_none()) cards.say(i, r.as_bool());
+        }
+    }
+}
+
+bool TrickGame::_chain_allows(PlayStepOf::Condition& c, const AskRecord& a) {
+    // "Once a card is played" under filters that answer by the card alone:
+    // the played cards are watched as they come (see played_before).
+    if (c.once_played >= 0 && filters_by_card(c.m)) {
+        if (c.watch >= _played_watches.size() || _played_watches[c.watch].owner != c.m) {
+            _watch_of(c.m);
+            for (size_t i = 0; i < _played_watches.size(); ++i)
+                if (_played_watches[i].owner == c.m) c.watch = i;
+        }
+        int earlier = std::max(0, int(played().size()) - int(state.plays.size()));
+        return _played_before(_played_watches[c.watch], earlier) == (c.once_played == 1);
+    }
+    return c.m->allows(ASK_CAN_PLAY, a);
+}
+
+const TrickGame::AllowedList& TrickGame::_allowed(int seat, const Stamp* known) {
     if (!_seated(seat)) {
         static thread_local AllowedList other;  // a seat outside the table: never kept
         _work_allowed(seat, other);
         return other;
     }
-    return _keep(_kept_for(seat).allowed,
-                 [&](AllowedList& out, const Stamp& now) { _work_allowed(seat, out, &now); });
+    return _keep(
+        _kept_for(seat).allowed, [&](AllowedList& out, const Stamp& now) { _work_allowed(seat, out, &now); }, known);
 }
 
 CardList TrickGame::allowed_cards(int seat) {
@@ -680,7 +825,7 @@ void TrickGame::_work_placements(int seat, std::vector<PlacementPtr>& out) {
     }
 }
 
-const std::vector<PlacementPtr>& TrickGame::_placements(int seat) {
+const std::vector<PlacementPtr>& TrickGame::_placements(int seat, const Stamp* known) {
     // Nothing to place (and so nothing decided): before a lead, or without a Place instead rule.
     static const std::vector<PlacementPtr> none;
     if (state.plays.empty() || _blocks_for(ASK_PLACE).empty()) return none;
@@ -689,7 +834,8 @@ const std::vector<PlacementPtr>& TrickGame::_placements(int seat) {
         _work_placements(seat, other);
         return other;
     }
-    return _keep(_kept_for(seat).placements, [&](std::vector<PlacementPtr>& out) { _work_placements(seat, out); });
+    return _keep(
+        _kept_for(seat).placements, [&](std::vector<PlacementPtr>& out) { _work_placements(seat, out); }, known);
 }
 
 std::vector<PlacementPtr> TrickGame::placements_for(int seat) {
@@ -717,9 +863,9 @@ bool TrickGame::is_stuck(int seat) {
     return _allowed(seat).empty() && _placements(seat).empty();
 }
 
-void TrickGame::_turn_offer(int seat, TurnOffer& offer) {
-    const auto& placements = _placements(seat);
-    const AllowedList& allowed = _allowed(seat);
+void TrickGame::_turn_offer(int seat, TurnOffer& offer, const Stamp* now) {
+    const auto& placements = _placements(seat, now);
+    const AllowedList& allowed = _allowed(seat, now);
     offer = TurnOffer{};
     offer.placements = &placements;
     if (!allowed.empty()) offer.allowed = &allowed;
@@ -1398,7 +1544,7 @@ void TrickGame::_place_instead(int seat, const PlacementPtr& p, std::vector<Game
 
 // ---- Choices and answers.
 
-void TrickGame::_make_choice(std::optional<Choice>& out) {
+void TrickGame::_make_choice(std::optional<Choice>& out, const Stamp* now) {
     _offer.deferred = false;
     // The kept choice is filled again in place; its options keep their room.
     auto begin = [&](int seat, ChoiceKind::Id kind, int count) -> Choice& {
@@ -1465,7 +1611,7 @@ void TrickGame::_make_choice(std::optional<Choice>& out) {
             // The options are made from the offer when someone asks for them.
             int s = whose_turn();
             begin(s, ChoiceKind::PLAY_CARD, 1);
-            _turn_offer(s, _offer);
+            _turn_offer(s, _offer, now);
             _offer.deferred = true;
             return;
         }
@@ -1484,7 +1630,8 @@ void TrickGame::_make_choice(std::optional<Choice>& out) {
 }
 
 const std::optional<Choice>& TrickGame::_pending() {
-    return _keep(_choice, [&](std::optional<Choice>& out) { _make_choice(out); });
+    // Nothing changes the state while the choice is made: the turn's kept facts read the same stamp.
+    return _keep(_choice, [&](std::optional<Choice>& out, const Stamp& now) { _make_choice(out, &now); });
 }
 
 std::optional<Choice> TrickGame::pending_choice() {

@@ -157,6 +157,10 @@ public:
     bool allows_play(int seat, const Card& card, const SkipList* skipping = nullptr);
     // Kept per seat: the list stays valid (and the same) until that hand changes.
     const CardList& forms_of(int seat);
+    // Whether a form of the seat passes `test`, asked in forms_of's order up
+    // to the first that does (without making that list).
+    template <class F>
+    bool any_form(int seat, F&& test);
     std::vector<PlacementPtr> placements_for(int seat);
     int placed_instead(const RuleBlock& rule, int seat) const;
     bool is_stuck(int seat);
@@ -570,8 +574,9 @@ private:
         return _find_tallies();
     }
     bool _find_tallies() const;
+    // `known`: the state's stamp, when the caller has just read it.
     template <class T, class F>
-    const T& _keep(Kept<T>& k, F&& work);
+    const T& _keep(Kept<T>& k, F&& work, const Stamp* known = nullptr);
     // A setting of the rules, read once a hand (and again after a learned rule).
     template <class T>
     struct Fact {
@@ -706,7 +711,7 @@ private:
     void _sort_for_play(CardList& hand);
     void _sort_all_hands();
     void _order_choice(Choice& c);
-    void _make_choice(std::optional<Choice>& out);
+    void _make_choice(std::optional<Choice>& out, const Stamp* now = nullptr);
     void _turn_options(int seat, OptionList& out);
     const std::optional<Choice>& _pending();
     int _next_to_pass();
@@ -747,12 +752,13 @@ private:
         const CardList* forms = nullptr;
         const std::vector<PlacementPtr>* placements = nullptr;
     };
-    void _turn_offer(int seat, TurnOffer& offer);
+    // `now`: the state's stamp, when the caller has just read it.
+    void _turn_offer(int seat, TurnOffer& offer, const Stamp* now = nullptr);
     void _make_offered(OptionList& out);
     bool _offer_allows(const Answer& answer) const;
     TurnOffer _offer;  // of the kept choice
-    const AllowedList& _allowed(int seat);
-    const std::vector<PlacementPtr>& _placements(int seat);
+    const AllowedList& _allowed(int seat, const Stamp* now = nullptr);
+    const std::vector<PlacementPtr>& _placements(int seat, const Stamp* now = nullptr);
     // `now`: the state's stamp, when the caller has just read it.
     void _work_allowed(int seat, AllowedList& out, const Stamp* now = nullptr);
     void _work_placements(int seat, std::vector<PlacementPtr>& out);
@@ -846,8 +852,31 @@ private:
     std::string _memo_key;  // the key the held memo goes back under; empty: it doesn't
 
     std::array<std::vector<RuleBlock*>, QUESTION_COUNT> _index;
-    // The can-play chain: each block, and whether it decides a turn at once.
-    std::vector<std::pair<RuleBlock*, bool>> _play_chain;
+    // The can-play chain, made with the index: each block, whether it
+    // decides a turn at once, and what the chain needs to go past it unasked.
+    struct PlayStepOf {
+        RuleBlock* block = nullptr;
+        bool at_once = false;
+        RuleBlock::PlayStep step = RuleBlock::PlayStep::ASKED;
+        struct Condition {
+            const Modifier* m;
+            int once_played;                 // as Modifier::allows_once_played
+            size_t watch = ~size_t(0);       // its place in _played_watches, when there
+        };
+        // Its conditions, in order (an at-once block has no other modifiers but filters).
+        std::vector<Condition> conditions;
+        size_t modifiers = 0;  // how many the block had then
+    };
+    std::vector<PlayStepOf> _play_chain;
+    // A condition of the chain's, asked of a turn whose first open card is `first`.
+    bool _chain_allows(PlayStepOf::Condition& c, const AskRecord& a);
+    // The suits the memo holds for the held forms (by suit -1..7 at 0..8) and
+    // the led card's, once a card is led; false where any would be asked.
+    bool _memo_suits(const CardList& forms, uint64_t held, std::array<uint64_t, 9>& out, int& led);
+    // Counts the suit reads of the led card and the `open` forms found by _memo_suits.
+    void _count_memo_suits(const CardList& forms, uint64_t open);
+    // The chain from step `from` on, block by block over the turn.
+    void _ask_chain(PlayableCards& cards, size_t from, AskRecord& a);
     PlayableCards::Room _verdicts;  // room for a turn's verdicts
     std::array<bool, QUESTION_COUNT> _permanent{};
     bool _index_built = false;
@@ -891,6 +920,9 @@ private:
         const Card* last = nullptr;  // played[seen - 1] when last looked
     };
     std::vector<PlayedWatch> _played_watches;
+    PlayedWatch& _watch_of(const RuleBlock* block);
+    // played_before on a block's watch.
+    bool _played_before(PlayedWatch& w, int earlier);
     NoteBook _notes;
     std::array<uint8_t, size_t(NoteSlot::COUNT)> _slots{};
     Stamp _facts_stamp;
@@ -1096,8 +1128,8 @@ inline void TrickGame::MemoReader::_replay_card(CardMemo::Table table, size_t sl
 }
 
 template <class T, class F>
-const T& TrickGame::_keep(Kept<T>& k, F&& work) {
-    Stamp now = _stamp();
+const T& TrickGame::_keep(Kept<T>& k, F&& work, const Stamp* known) {
+    Stamp now = known ? *known : _stamp();
     bool record = _recording_needed();
     if (k.valid && k.stamp == now && (k.traced || !record)) {
         if (record && _counting_now()) k.trace.replay();
@@ -1123,6 +1155,19 @@ const T& TrickGame::_keep(Kept<T>& k, F&& work) {
     k.stamp = now;
     k.valid = true;
     return k.value;
+}
+
+template <class F>
+bool TrickGame::any_form(int seat, F&& test) {
+    SeatForms& kept = _forms_now(seat);
+    if (!kept.gaps) {
+        for (size_t i = 0; i < kept.forms.size(); ++i)
+            if (test(*kept.forms[i])) return true;
+        return false;
+    }
+    for (uint64_t w = kept.held; w; w &= w - 1)
+        if (test(*kept.forms[size_t(__builtin_ctzll(w))])) return true;
+    return false;
 }
 
 template <class T, class F>

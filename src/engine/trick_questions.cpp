@@ -241,7 +241,17 @@ void TrickGame::_build_index() {
         }
     }
     _play_chain.clear();
-    for (RuleBlock* b : _index[ASK_CAN_PLAY]) _play_chain.emplace_back(b, b->decides_can_play_at_once());
+    for (RuleBlock* b : _index[ASK_CAN_PLAY]) {
+        PlayStepOf& step = _play_chain.emplace_back();
+        step.block = b;
+        step.at_once = b->decides_can_play_at_once();
+        if (!step.at_once) continue;
+        step.step = b->play_step();
+        step.modifiers = b->modifiers.size();
+        for (const auto& m : b->modifiers)
+            if (m && m->is_finished() && !m->is_filter())
+                step.conditions.push_back({m.get(), m->allows_once_played()});
+    }
     // Beats replies are read through suit_of and strength_of, so they can be
     // remembered only while those can.
     _permanent[ASK_BEATS] = _permanent[ASK_BEATS] && _permanent[ASK_STRENGTH] && _permanent[ASK_SUIT];
@@ -420,15 +430,20 @@ bool TrickGame::filters_pass(const RuleBlock* block, const Card& card) {
     return known == 2;
 }
 
+TrickGame::PlayedWatch& TrickGame::_watch_of(const RuleBlock* block) {
+    for (PlayedWatch& x : _played_watches)
+        if (x.owner == block) return x;
+    return _played_watches.emplace_back(PlayedWatch{block});
+}
+
 bool TrickGame::played_before(const RuleBlock* block, int earlier) {
     ++_impure;
-    PlayedWatch* w = nullptr;
-    for (PlayedWatch& x : _played_watches)
-        if (x.owner == block) w = &x;
-    if (!w) {
-        _played_watches.push_back(PlayedWatch{block});
-        w = &_played_watches.back();
-    }
+    return _played_before(_watch_of(block), earlier);
+}
+
+bool TrickGame::_played_before(PlayedWatch& watch, int earlier) {
+    PlayedWatch* w = &watch;
+    const RuleBlock* block = w->owner;
     const CardList& played = this->played();
     // "played" only grows during a hand: a watch that no longer reads it starts again.
     if (w->seen > played.size() || (w->seen > 0 && played[w->seen - 1].get() != w->last)) *w = PlayedWatch{block};

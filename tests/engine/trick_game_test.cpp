@@ -348,6 +348,59 @@ TEST(HandFlow, PlainFormsFollowTheHandWhenItChanges) {
     }
 }
 
+TEST(HandFlow, ACardCountedAsAnotherSuitIsFollowedAsThatSuit) {
+    // The J♣ counts as trump (♠): led, it asks for a spade; a club led doesn't
+    // ask for it. Each case runs with every card's suit asked beforehand and
+    // with the suits as the deal left them.
+    struct Case {
+        const char* name;
+        CardList leader, follower;
+        std::vector<std::string> offered;
+    };
+    const std::vector<Case> cases = {
+        {"the J♣ led asks for a spade", {c(Card::CLUBS, 11), c(Card::HEARTS, 2)},
+         {c(Card::SPADES, 3), c(Card::CLUBS, 5)}, {"3♠"}},
+        {"the J♣ led with no spade to follow", {c(Card::CLUBS, 11), c(Card::HEARTS, 2)},
+         {c(Card::CLUBS, 5), c(Card::HEARTS, 9)}, {"5♣", "9♥"}},
+        {"a club led doesn't ask for the J♣", {c(Card::CLUBS, 5), c(Card::HEARTS, 2)},
+         {c(Card::CLUBS, 11), c(Card::HEARTS, 4)}, {"J♣", "4♥"}},
+        {"a club led asks for the other clubs", {c(Card::CLUBS, 5), c(Card::HEARTS, 2)},
+         {c(Card::CLUBS, 11), c(Card::CLUBS, 7)}, {"7♣"}},
+        {"a spade led asks for the J♣", {c(Card::SPADES, 3), c(Card::HEARTS, 2)},
+         {c(Card::CLUBS, 11), c(Card::HEARTS, 4)}, {"J♣"}},
+    };
+    for (bool remembered : {true, false})
+        for (const Case& k : cases) {
+            SCOPED_TRACE(std::string(k.name) + (remembered ? ", suits asked beforehand" : ", suits as dealt"));
+            auto bower = block("CountsAsBlock", {{"suit", -1}});
+            auto only = BlockCatalog::make_modifier("CardsFilter", *bower);
+            only->unfilled.clear();
+            only->set("cards", std::vector<std::string>{"J♣"});
+            bower->modifiers.push_back(only);
+            auto g = game_on(rules_of({block("DealBlock", {{"hand_size", 2}}),
+                                       block("TrumpBlock", {{"mode", int(Ruleset::FIXED_SUIT)}, {"fixed_suit", int(Card::SPADES)}}),
+                                       bower, block("FollowSuitBlock"), block("TrumpBeatsBlock"), block("HighLowBlock")}));
+            g->start_hand();
+            ASSERT_EQ(g->suit_of(*c(Card::CLUBS, 11)), Card::SPADES);
+            int leader = g->whose_turn();
+            g->hand_of(leader) = k.leader;
+            g->hand_of(1 - leader) = k.follower;
+            if (remembered)
+                for (const CardList& hand : {k.leader, k.follower})
+                    for (const CardPtr& card : hand) g->suit_of(*card);
+            g->answer(Option(k.leader[0]));
+            auto ch = g->pending_choice();
+            ASSERT_TRUE(ch);
+            ASSERT_EQ(ch->seat, 1 - leader);
+            std::vector<std::string> offered, allowed;
+            for (const auto& o : ch->options) offered.push_back(o.card()->text());
+            for (const CardPtr& card : k.follower)
+                if (g->allows_play(ch->seat, *card)) allowed.push_back(card->text());
+            EXPECT_EQ(offered, k.offered);
+            EXPECT_EQ(allowed, k.offered);
+        }
+}
+
 TEST(HandFlow, LongHandsOfNumberCardsOfferWhatEachFormAllowsAsCardsLeave) {
     // Four forms a number card: from 17 number cards on, a hand's suit sets
     // take more than one word, and they follow each card played out of the

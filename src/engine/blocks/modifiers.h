@@ -48,6 +48,7 @@ public:
     bool allows(Question q, const AskRecord& ask) const override;
     // Noted per closed trick: asked again, it only reads the note.
     bool same_for_every_card() const override { return true; }
+    int allows_once_played() const override { return mode == ONLY_ONCE ? 1 : 0; }
     std::string status(TrickGame& game) const override;
 };
 

@@ -42,6 +42,11 @@ bool FollowSuitBlock::can_follow(TrickGame& game, int seat, int led, const SkipL
     return false;
 }
 
+bool FollowSuitBlock::follows_led(TrickGame& game, int seat, int led, int times) const {
+    return game.kept_fact(
+               this, seat, led, [&] { return can_follow(game, seat, led, nullptr) ? 1 : 0; }, times) != 0;
+}
+
 Reply FollowSuitBlock::answer(Question q, const AskRecord& a) const {
     if (q != ASK_CAN_PLAY || !a.game || !a.card || !a.plays || a.plays->empty()) return Reply::none();
     TrickGame& g = *a.game;
@@ -69,11 +74,8 @@ void FollowSuitBlock::answer_can_play(PlayableCards& cards) const {
         for (size_t k = 0; k < words; ++k) off[k] = open[k] & ~follow[k];
         int count = CardBits::count(off, words);
         if (count == 0) return;
-        bool follows = cards.holds_number_cards()
-                           ? g.kept_fact(
-                                 this, cards.seat, led,
-                                 [&] { return can_follow(g, cards.seat, led, nullptr) ? 1 : 0; }, count)
-                           : CardBits::any(follow, words);
+        bool follows =
+            cards.holds_number_cards() ? follows_led(g, cards.seat, led, count) : CardBits::any(follow, words);
         if (follows) cards.refuse(off);
         return;
     }
@@ -88,8 +90,7 @@ void FollowSuitBlock::answer_can_play(PlayableCards& cards) const {
         ++off;
     }
     if (off == 0) return;
-    bool follows = g.kept_fact(
-        this, cards.seat, led, [&] { return can_follow(g, cards.seat, led, nullptr) ? 1 : 0; }, off);
+    bool follows = follows_led(g, cards.seat, led, off);
     for (size_t i = 0; i < n; ++i) {
         if (!cards.marked(i)) continue;
         if (follows) cards.say(i, false);

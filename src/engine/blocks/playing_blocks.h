@@ -11,8 +11,10 @@ public:
     // Whether the seat can follow the led suit (a number card counts when one
     // of its colour forms of that suit may be played under the other rules).
     bool can_follow(TrickGame& game, int seat, int led_suit, const SkipList* skipping) const;
+    bool follows_led(TrickGame& game, int seat, int led, int times) const override;
     Reply answer(Question q, const AskRecord& ask) const override;
     std::string status(TrickGame& game) const override;
+    PlayStep play_step() const override { return PlayStep::FOLLOW; }
 
 protected:
     bool answers_can_play_at_once() const override { return true; }

@@ -45,9 +45,8 @@ const KindInfo& LeadBlock::info() {
 
 bool LeadBlock::has_other_lead(TrickGame& game, int seat, const SkipList* skipping) const {
     SkipList mine = skipping ? skipping->plus(this) : SkipList{this};
-    for (const auto& form : game.forms_of(seat))
-        if (!card_matches(*form, &game) && game.allows_play(seat, *form, &mine)) return true;
-    return false;
+    return game.any_form(seat,
+                         [&](const Card& form) { return !card_matches(form, &game) && game.allows_play(seat, form, &mine); });
 }
 
 Reply LeadBlock::answer(Question q, const AskRecord& ask) const {

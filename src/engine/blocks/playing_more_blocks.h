@@ -14,6 +14,7 @@ class LeadBlock : public RuleKind<LeadBlock> {
 public:
     static const KindInfo& info();
     Reply answer(Question q, const AskRecord& ask) const override;
+    PlayStep play_step() const override { return PlayStep::LEADING; }
 
 protected:
     bool answers_can_play_at_once() const override { return true; }
@@ -32,6 +33,7 @@ public:
     Reply answer(Question q, const AskRecord& ask) const override;
     std::vector<std::string> problems(const Ruleset& rules) const override;
     std::string status(TrickGame& game) const override;
+    PlayStep play_step() const override { return PlayStep::FIRST_LEAD; }
 
 protected:
     bool answers_can_play_at_once() const override { return true; }
