@@ -295,7 +295,7 @@ int TrickGame::_work_team_of(int seat) {
     return seat;
 }
 
-int TrickGame::team_of(int seat) {
+int TrickGame::_team_of_asked(int seat) {
     ++_impure;
     if (!_seated(seat)) return _work_team_of(seat);
     if (!_index_built) _build_index();

@@ -472,11 +472,15 @@ public:
                 }
             }
             _fetched = false;
-            return _g.strength_of(card, plays);
+            return _strength_asked(card, plays);
         }
         static int index_of(int suit, int rank) { return TrickGame::index_of(suit, rank); }
 
     private:
+        // Out of line: the reads above stay small where they are inlined.
+        [[gnu::noinline]] int _strength_asked(const Card& card, const std::vector<Play>* plays) {
+            return _g.strength_of(card, plays);
+        }
         void _fetch();
         void _replay_beats(size_t at);
         void _replay_card(CardMemo::Table table, size_t slot);
@@ -721,6 +725,7 @@ private:
     int _work_hand_score(int seat);
     SweepResult _work_sweep();
     int _work_team_of(int seat);
+    int _team_of_asked(int seat);  // team_of where no team kept for the hand answers
 
     // ---- Questions.
     void _build_index();
@@ -739,7 +744,7 @@ private:
     Memo::Bank* _memo_bank_found();
     // -1 when outside the dense table (suit -1..7, rank 0..31).
     static int index_of(int suit, int rank) {
-        return (suit < -1 || suit > 7 || rank < 0 || rank >= 32) ? -1 : (suit + 1) * 32 + rank;
+        return unsigned(suit) + 1u < 9u && unsigned(rank) < 32u ? (suit + 1) * 32 + rank : -1;
     }
     static int card_index(const Card& c) { return index_of(c.suit, c.rank); }
     // A remembered card answer, found without working anything out; false when none is.
@@ -960,6 +965,21 @@ inline int TrickGame::suit_of_times(const Card& card, int times, const std::vect
     if (_memo_hit(Memo::SUIT, ASK_SUIT, card, known, times - 1)) return v;
     for (int i = 1; i < times; ++i) suit_of(card, plays);
     return v;
+}
+
+inline int TrickGame::team_of(int seat) {
+    // A team kept for the hand is read here, as _team_of_asked would read it.
+    if (_index_built && size_t(seat) < _fixed_teams.size() && _fixed_teams.size() == size_t(state.seat_count) &&
+        _index[ASK_ALONE].empty() && _permanent[ASK_PARTNERS]) {
+        FixedTeam& t = _fixed_teams[size_t(seat)];
+        bool record = t.valid && !t.traced && _recording_needed();
+        if (t.valid && !record) {
+            ++_impure;
+            if (t.traced && _counting_now()) t.trace.replay();
+            return t.value;
+        }
+    }
+    return _team_of_asked(seat);
 }
 
 inline int TrickGame::strength_of(const Card& card, const std::vector<Play>* plays) {
