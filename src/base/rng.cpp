@@ -5,7 +5,6 @@
 namespace velloran {
 
 namespace {
-constexpr uint64_t MULT = 6364136223846793005ULL;
 constexpr uint64_t STREAM = 1442695040888963407ULL;
 }  // namespace
 
@@ -24,31 +23,13 @@ void Rng::set_seed(uint64_t seed) {
     next_u32();
 }
 
-uint32_t Rng::next_u32() {
-    uint64_t old = _state;
-    _state = old * MULT + _inc;
-    uint32_t xorshifted = uint32_t(((old >> 18u) ^ old) >> 27u);
-    uint32_t rot = uint32_t(old >> 59u);
-    return (xorshifted >> rot) | (xorshifted << ((32 - rot) & 31));
+uint64_t Rng::_redraw(uint64_t m, uint32_t s) {
+    uint32_t threshold = uint32_t(-s) % s;
+    while (uint32_t(m) < threshold) m = uint64_t(next_u32()) * s;
+    return m;
 }
 
-int64_t Rng::randi_range(int64_t lo, int64_t hi) {
-    if (hi <= lo) return lo;
-    uint64_t span = uint64_t(hi - lo) + 1;  // 0 means the whole 64-bit range
-    if (span <= 0xFFFFFFFFull) {
-        // Lemire's multiply-and-reject: unbiased, one draw in the common case.
-        uint32_t s = uint32_t(span);
-        uint64_t m = uint64_t(next_u32()) * s;
-        uint32_t low = uint32_t(m);
-        if (low < s) {
-            uint32_t threshold = uint32_t(-s) % s;
-            while (low < threshold) {
-                m = uint64_t(next_u32()) * s;
-                low = uint32_t(m);
-            }
-        }
-        return lo + int64_t(m >> 32);
-    }
+int64_t Rng::_wide_range(int64_t lo, uint64_t span) {
     // Wide ranges: draw 64 bits and reject the biased tail.
     for (;;) {
         uint64_t hi_word = next_u32();

@@ -1008,8 +1008,14 @@ bool TrickGame::_step(Phase::Id phase, std::vector<GameEvent>& events) {
 }
 
 void TrickGame::_deal(std::vector<GameEvent>& events) {
+    const DeckSpec& spec = rules_deck();
+    bool free = _free_standard_deck(spec);
+    if (free && _deal_free_deck(spec)) {
+        _deal_ending(events);
+        return;
+    }
     Deck deck;
-    deck.cards = _new_deck(rules_deck());
+    deck.cards = _new_deck(spec, free);
     deck.shuffle(&state.rng);
     CardList& pile = state.zone(_deck_id);
     pile = std::move(deck.cards);
@@ -1023,6 +1029,50 @@ void TrickGame::_deal(std::vector<GameEvent>& events) {
         }
         _sort_by_suit(h);
     }
+    _deal_ending(events);
+}
+
+bool TrickGame::_deal_free_deck(const DeckSpec& spec) {
+    // The deck is the last deal's list as it stands: its places are shuffled
+    // (the same draws as shuffling the cards), and each hand is read off in
+    // the order sorting by suit would give, through one bit per card.
+    if (spec.low_rank < 1) return false;
+    size_t n = _last_deal.size();
+    for (int s = 0; s < state.seat_count; ++s)
+        if (!state.zone_or_empty(_ids.hand[size_t(s)]).empty()) return false;
+    DealPlaces& places = _deal_places;
+    size_t ranks = size_t(15 - spec.low_rank);
+    if (places.ranks != ranks) {
+        places.ranks = ranks;
+        for (size_t start = 0; start < n; start += ranks)
+            for (size_t k = 0; k < ranks; ++k) {
+                size_t i = start + k, p = start + ranks - 1 - k;
+                places.sorted[i] = uint8_t(p);
+                places.at_sorted[p] = uint8_t(i);
+            }
+    }
+    const auto& place = places.sorted;
+    const auto& at_place = places.at_sorted;
+    std::array<uint8_t, 64> order;
+    for (size_t i = 0; i < n; ++i) order[i] = uint8_t(i);
+    for (int64_t i = int64_t(n) - 1; i >= 1; --i) std::swap(order[size_t(i)], order[size_t(state.rng.randi_range(0, i))]);
+    CardList& pile = state.zone(_deck_id);
+    pile.clear();
+    int hand = _fact(_read.hand_size, [&] { return rules->hand_size(); });
+    size_t left = n;
+    for (int s = 0; s < state.seat_count; ++s) {
+        CardList& h = state.zone(_ids.hand[size_t(s)]);
+        h.reserve(size_t(std::max(hand, 0)) + 4);
+        uint64_t bits = 0;
+        for (int i = 0; i < hand && left > 0; ++i) bits |= uint64_t(1) << place[order[--left]];
+        for (; bits; bits &= bits - 1) h.push_back(_last_deal[at_place[size_t(std::countr_zero(bits))]]);
+    }
+    pile.reserve(left);
+    for (size_t i = 0; i < left; ++i) pile.push_back(_last_deal[order[i]]);
+    return true;
+}
+
+void TrickGame::_deal_ending(std::vector<GameEvent>& events) {
     state.add_to(_hands_this_game_id);
     if (state.seat_count >= 3) {
         Reply r = _ask(ASK_ALONE, AskRecord{this}, Reply::none());
@@ -1034,11 +1084,7 @@ void TrickGame::_deal(std::vector<GameEvent>& events) {
     add_event(events, GameEvent::DEALT);
 }
 
-CardList TrickGame::_new_deck(const DeckSpec& spec) {
-    // The cards of Deck::from_spec, in its order.
-    CardList cards;
-    cards.reserve(spec.declared ? size_t(std::max<int>(spec.high_rank, 0) * std::max<int>(spec.copies, 0))
-                                : Card::STANDARD_SUITS.size() * size_t(std::max<int>(15 - spec.low_rank, 0)));
+bool TrickGame::_free_standard_deck(const DeckSpec& spec) {
     LeftDeal* left = _last_deal.empty() ? left_deal() : nullptr;
     if (left && !left->cards.empty()) {
         _last_deal = std::move(left->cards);
@@ -1050,18 +1096,24 @@ CardList TrickGame::_new_deck(const DeckSpec& spec) {
     // Most often every card of a standard deck is free again: the whole deck
     // is looked over in one pass and dealt again as it is.
     size_t ranks = size_t(std::max<int>(15 - spec.low_rank, 0));
-    if (!spec.declared && _last_deal.size() == Card::STANDARD_SUITS.size() * ranks && ranks > 0) {
-        bool free = true;
-        for (size_t i = 0; i < _last_deal.size() && free; ++i) {
-            const CardPtr& c = _last_deal[i];
-            free = c && c.use_count() == 1 && c->suit == Card::STANDARD_SUITS[i / ranks] &&
-                   c->rank == spec.low_rank + int(i % ranks) && !c->source;
-        }
-        if (free) {
-            cards = _last_deal;
-            _dealt_forms.resize(cards.size());
-            return cards;
-        }
+    if (spec.declared || _last_deal.size() != Card::STANDARD_SUITS.size() * ranks || ranks == 0) return false;
+    bool free = true;
+    const CardPtr* at = _last_deal.data();
+    for (int s : Card::STANDARD_SUITS)
+        for (int r = spec.low_rank; r <= 14 && free; ++r, ++at)
+            free = *at && at->use_count() == 1 && (*at)->suit == s && (*at)->rank == r && !(*at)->source;
+    if (free) _dealt_forms.resize(_last_deal.size());
+    return free;
+}
+
+CardList TrickGame::_new_deck(const DeckSpec& spec, bool free) {
+    // The cards of Deck::from_spec, in its order.
+    CardList cards;
+    cards.reserve(spec.declared ? size_t(std::max<int>(spec.high_rank, 0) * std::max<int>(spec.copies, 0))
+                                : Card::STANDARD_SUITS.size() * size_t(std::max<int>(15 - spec.low_rank, 0)));
+    if (free) {
+        cards = _last_deal;
+        return cards;
     }
     // The last deal is the new deck's list too: each of its cards is either
     // dealt again or replaced in its place, so it needs no copying afterwards.

@@ -890,7 +890,23 @@ private:
     CardList _last_deal;
     // The colour forms of each card of `_last_deal`, by its place there.
     std::vector<std::array<CardPtr, 8>> _dealt_forms;
-    CardList _new_deck(const DeckSpec& spec);
+    // `free`: what _free_standard_deck said of it just before.
+    CardList _new_deck(const DeckSpec& spec, bool free);
+    // Takes over the deal an ended engine left, then whether every card of a
+    // standard deck of `spec` is in its place in `_last_deal` and held there alone.
+    bool _free_standard_deck(const DeckSpec& spec);
+    // Deals a free standard deck straight into empty hands; false (nothing done) otherwise.
+    bool _deal_free_deck(const DeckSpec& spec);
+    // For a standard deck of `ranks` ranks a suit: where sorting by suit puts
+    // each card of the deck's own order, and the inverse.
+    struct DealPlaces {
+        size_t ranks = 0;
+        std::array<uint8_t, 64> sorted{};
+        std::array<uint8_t, 64> at_sorted{};
+    };
+    DealPlaces _deal_places;
+    // What a deal does once the cards are in the hands.
+    void _deal_ending(std::vector<GameEvent>& events);
     SeatForms _other_forms;  // a seat outside the table: never kept
     static void _note_suit_bits(SeatForms& kept);
     // The seat's forms list brought up to the hand as it is (see forms_of).

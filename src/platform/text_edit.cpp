@@ -145,6 +145,9 @@ void TextEdit::_follow_cursor() {
     double offset = _margin - _editor->pos().y();  // how far the text is moved up
     if (line_top - offset < 0) offset = line_top;
     if (line_top + line_height - offset > room) offset = line_top + line_height - room;
+    // A text that got shorter is not moved up further than it needs to fill
+    // the field: no empty room below its last line.
+    offset = std::min(offset, _editor->document()->size().height() - room);
     offset = std::max(0.0, offset);
     _editor->setPos(_margin, _margin - offset);
 }

@@ -24,6 +24,31 @@ TEST(Rng, FixedFiguresRepeatOnEveryPlatform) {
     EXPECT_EQ(r.randi_range(0, 99), 2);
 }
 
+TEST(Rng, RangesRepeatFixedFiguresOnEachWayOfDrawing) {
+    // Pinned like the figures above, one case for each way a whole number is
+    // drawn: a small span, a span whose draws are often rejected, a span wider
+    // than 32 bits. The next raw draw shows how many draws each case used.
+    struct Case {
+        const char* name;
+        int64_t lo, hi;
+        int64_t first[6];
+        uint32_t next;
+    };
+    const Case cases[] = {
+        {"small span", -5, 5, {-2, 5, -1, 4, -4, 1}, 1215268356u},
+        {"draws rejected", 0, 2999999999LL, {889505059, 2662090150, 1643835086, 848855140, 2919876272, 299129975}, 562491994u},
+        {"just over 32 bits", 10, 4294967305LL, {4201302502, 3811196722, 2353405989, 1930523822, 3984462388, 428251164}, 562491994u},
+        {"wide span", 0, int64_t(1) << 40,
+         {927614296660, 1008826666903, 397487939411, 19105645854, 708342769791, 653253970965}, 562491994u},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Rng r(7);
+        for (int64_t want : k.first) EXPECT_EQ(r.randi_range(k.lo, k.hi), want);
+        EXPECT_EQ(r.next_u32(), k.next);
+    }
+}
+
 TEST(Rng, RangesAreClosedAndCovered) {
     Rng r(7);
     bool seen[7] = {};

@@ -479,6 +479,51 @@ TEST(KeptAnswers, ACardHeldOutsideTheGameIsNeverDealtAgain) {
     }
 }
 
+TEST(KeptAnswers, CardsDealtAgainMakeTheHandsNewCardsWouldMake) {
+    // A deal of the last deal's cards, all free again, must give every hand
+    // and the deck left over the cards, in the order, that a deal of new
+    // cards gives from the same draws; one card held from the first hand
+    // makes the second engine deal new cards.
+    struct Case {
+        const char* name;
+        int lowest, seats, hand_size;
+    };
+    for (const Case& k : {Case{"the whole deck dealt", 2, 4, 13}, Case{"cards left in the deck", 2, 3, 5},
+                          Case{"a short deck", 9, 4, 5}, Case{"one card each", 2, 2, 1}}) {
+        SCOPED_TRACE(k.name);
+        auto rules = rules_of({block("DeckBlock", {{"lowest_rank", k.lowest}}), block("PlayersBlock", {{"players", k.seats}}),
+                               block("DealBlock", {{"hand_size", k.hand_size}}), block("HighLowBlock")});
+        TrickGame again(rules, -1, 11), fresh(rules, -1, 11);
+        for (int hand = 0; hand < 3; ++hand) {
+            again.start_hand(true);
+            fresh.start_hand(true);
+            std::vector<const Card*> dealt;  // not held: they stay free
+            for (int s = 0; s < k.seats; ++s)
+                for (const CardPtr& card : again.hand_of(s)) dealt.push_back(card.get());
+            for (const CardPtr& card : again.state.zone_or_empty(TrickGame::DECK)) dealt.push_back(card.get());
+            CardPtr held = fresh.hand_of(0).front();
+            again.start_hand(true);
+            fresh.start_hand(true);
+            for (int s = 0; s < k.seats; ++s) {
+                const CardList& a = again.hand_of(s);
+                const CardList& b = fresh.hand_of(s);
+                ASSERT_EQ(a.size(), size_t(k.hand_size));
+                ASSERT_EQ(a.size(), b.size());
+                for (size_t i = 0; i < a.size(); ++i) {
+                    EXPECT_EQ(a[i]->text(), b[i]->text()) << "seat " << s << " place " << i;
+                    EXPECT_NE(b[i].get(), held.get());
+                    EXPECT_NE(std::find(dealt.begin(), dealt.end(), a[i].get()), dealt.end()) << "a new card";
+                }
+            }
+            const CardList& da = again.state.zone_or_empty(TrickGame::DECK);
+            const CardList& db = fresh.state.zone_or_empty(TrickGame::DECK);
+            ASSERT_EQ(da.size(), db.size());
+            for (size_t i = 0; i < da.size(); ++i) EXPECT_EQ(da[i]->text(), db[i]->text()) << "deck place " << i;
+            EXPECT_EQ(again.state.rng, fresh.state.rng);
+        }
+    }
+}
+
 namespace {
 // A seat's colour forms read as the forms new number cards would give, and
 // neither the held form nor the held card is among them.

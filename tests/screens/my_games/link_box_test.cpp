@@ -14,6 +14,7 @@
 #include "platform/page_bridge.h"
 #include "records/game_file.h"
 #include "records/game_upgrades.h"
+#include "screens/layout_check.h"
 
 namespace velloran {
 namespace {
@@ -302,6 +303,58 @@ TEST_F(LinkBoxTest, ANewLookRestylesTheOpenBox) {
     EXPECT_EQ(box()->panel()->panel(), classic()->menu_style(classic()->table_color));
     QRectF panel = box()->panel()->rect_in_parent();
     EXPECT_NEAR(panel.center().x(), 640, 1);
+}
+
+// A link pasted over a longer text (the link pasted three times over, say):
+// select all, then Ctrl+V, as a player mends it. The field shows the link's
+// end with its lines filling the box down to its bottom; it showed the last
+// line alone at the top and empty room below.
+TEST_F(LinkBoxTest, ALinkPastedOverALongerTextFillsTheFieldToItsEnd) {
+    struct Size {
+        const char* choice;
+        QSize window;
+    };
+    std::string good = link_of(*template_game("Whist"));
+    std::string broken = good + good + good;
+    auto with_ctrl = [this](std::initializer_list<int> keys) {
+        for (int key : keys) {
+            QKeyEvent down(QEvent::KeyPress, key, Qt::ControlModifier);
+            QCoreApplication::sendEvent(&window, &down);
+            QKeyEvent up(QEvent::KeyRelease, key, Qt::ControlModifier);
+            QCoreApplication::sendEvent(&window, &up);
+        }
+        frames(2);
+    };
+    for (const char* key : {"neon_cafe", "classic"})
+        for (const Size& size : {Size{"normal", {1280, 720}}, Size{"bigger", {960, 560}}}) {
+            SCOPED_TRACE(std::string(key) + " " + size.choice);
+            VelloranSettings::set_setting(VelloranSettings::SCREEN_SIZE, size.choice);
+            window.resize(size.window);
+            QApplication::processEvents();
+            tree.root()->remove_child(games);
+            delete games;
+            show(TableSkin::load_look(key));
+            set_clipboard_text("");
+            click_on(games->find_child("Import", true));
+            frames(2);
+            ASSERT_TRUE(box()->isVisible());
+            TextEdit* field = box()->link_field();
+            ASSERT_TRUE(field->has_focus());
+            set_clipboard_text(broken);
+            with_ctrl({Qt::Key_V});
+            ASSERT_EQ(box()->state(), LinkBox::State::BROKEN);
+            set_clipboard_text(good);
+            with_ctrl({Qt::Key_A, Qt::Key_V});
+            ASSERT_EQ(field->text(), good);
+            EXPECT_EQ(box()->state(), LinkBox::State::NEW);
+            QGraphicsTextItem* words = field->editor();
+            QRectF text = words->mapRectToParent(words->boundingRect());
+            double line = QFontMetricsF(words->font()).lineSpacing();
+            ASSERT_GT(text.height(), field->size().height()) << "the link should need more lines than the field shows";
+            EXPECT_LE(text.bottom(), field->size().height()) << "the last line is cut";
+            EXPECT_GT(text.bottom(), field->size().height() - line - 16) << "empty room below the link's last line";
+            EXPECT_TRUE(testing::layout_clean(window));
+        }
 }
 
 }  // namespace
