@@ -663,10 +663,31 @@ void MyGames::_arm_delete(StyledButton* button, const std::string& path) {
         button->set_meta("sure", true);
         button->set_text(TouchWords::say("Sure? Click again"));
         _dress_card_button(button, SURE_COLOR, button->font_size());
+        _keep_row_in_card(button);
         return;
     }
     GameLibrary::delete_game(path);
     refresh();
+}
+
+void MyGames::_keep_row_in_card(StyledButton* button) {
+    auto* row = dynamic_cast<BoxContainer*>(button->parent_control());
+    auto* buttons = row ? dynamic_cast<BoxContainer*>(row->parent_control()) : nullptr;
+    auto* rows = buttons ? dynamic_cast<Container*>(buttons->parent_control()) : nullptr;
+    if (!rows || row->content_minimum().width() <= rows->own_least().width()) return;
+    std::vector<Control*> kids = row->children();
+    auto after = std::find(kids.begin(), kids.end(), static_cast<Control*>(button));
+    if (after == kids.end() || ++after == kids.end()) return;
+    auto* next = new BoxContainer(false);
+    next->set_separation(row->separation());
+    next->set_pointer_filter(PointerFilter::PASS);
+    buttons->add_child(next);
+    std::vector<Control*> rows_now = buttons->children();
+    next->move_to(int(std::find(rows_now.begin(), rows_now.end(), static_cast<Control*>(row)) - rows_now.begin()) + 1);
+    for (auto it = after; it != kids.end(); ++it) {
+        row->remove_child(*it);
+        next->add_child(*it);
+    }
 }
 
 bool MyGames::can_open(const std::string& path) {

@@ -133,6 +133,9 @@ private:
     StyledButton* _card_button(BoxContainer* buttons, const std::string& words, const QColor& color,
                                std::function<void(StyledButton*)> action);
     void _arm_delete(StyledButton* button, const std::string& path);
+    // A button whose caption grew breaks its row after it when the row would
+    // no longer fit the card: the card keeps its width on the shelf.
+    static void _keep_row_in_card(StyledButton* button);
     void _imported(const std::string& path, const std::string& game_name, bool replaced, const std::string& from);
     QColor _card_color(int index) const;
     TextLabel* _label(Control* parent, const std::string& words, int size, const QColor& color, int outline = 0,

@@ -230,6 +230,56 @@ TEST_F(MyGamesTest, DeleteActsOnTheSecondPressOfOneShowing) {
     EXPECT_EQ(games->note()->text(), "No saved games");
 }
 
+// "Sure? Click again" is wider than "Delete": the card keeps its width on
+// the shelf (it grew past its column and the scroll area cut "Copy link"
+// off), every button stays whole inside it and still presses, at both sizes
+// (three columns and two) in both looks.
+TEST_F(MyGamesTest, AnArmedDeleteKeepsItsCardsWidthAndEveryButtonInside) {
+    for (int i = 0; i < 4; ++i) GameLibrary::save(*one_rule_game("Game " + std::to_string(i)));
+    for (const char* key : {"neon_cafe", "classic"})
+        for (QSize size : {QSize(1280, 720), QSize(960, 560)}) {
+            SCOPED_TRACE(std::string(key) + " at " + std::to_string(size.width()));
+            window.resize(size);
+            window.set_fit(size, std::nullopt);
+            QApplication::processEvents();
+            show(TableSkin::load_look(key));
+            EXPECT_EQ(games->shelf()->columns(), size.width() == 1280 ? 3 : 2);
+            auto cards = games->cards();
+            ASSERT_EQ(cards.size(), 4u);
+            for (Control* card : cards) {
+                double width = card->size().width();
+                StyledButton* del = MyGames::button_on(card, "Delete");
+                ASSERT_NE(del, nullptr);
+                // The wheel brings a card below the shelf's bottom into sight.
+                QRectF seen = games->scroll()->mapRectToScene(games->scroll()->rect());
+                for (int turn = 0; turn < 20 && !seen.contains(del->mapRectToScene(del->rect())); ++turn) {
+                    send_wheel(window, window.mapFromScene(seen.center()));
+                    frames(1);
+                }
+                press_on(del);
+                frames(2);
+                ASSERT_EQ(del->Button::text(), "Sure? Click again");
+                EXPECT_EQ(card->size().width(), width);
+                QRectF inside = card->mapRectToScene(card->rect());
+                for (const char* words : {"▶ Play", "Sure? Click again", "Copy link"}) {
+                    StyledButton* b = MyGames::button_on(card, words);
+                    ASSERT_NE(b, nullptr) << words;
+                    EXPECT_TRUE(inside.contains(b->mapRectToScene(b->rect()))) << words << " leaves its card";
+                }
+            }
+            EXPECT_TRUE(testing::layout_clean(window));
+            // The armed button still deletes on its second press.
+            std::string path = cards.back()->meta(MyGames::PATH).toString().toStdString();
+            press_on(MyGames::button_on(cards.back(), "Sure? Click again"));
+            EXPECT_FALSE(fs::exists(path));
+            GameLibrary::save(*one_rule_game("Game again"));
+            tree.root()->remove_child(games);
+            delete games;
+            games = nullptr;
+            frames(1);
+        }
+}
+
 TEST_F(MyGamesTest, CopyLinkPaysOnceADayAndConfirmsForTwoSeconds) {
     auto hearts = template_game("Hearts");
     std::string path = GameLibrary::save(*hearts);
