@@ -253,7 +253,7 @@ CardPtr TrickGame::deck_card() {
 int TrickGame::alone_seat() {
     ++_impure;
     if (state.seat_count < 3) return -1;
-    Reply r = _ask(ASK_ALONE, AskRecord{this}, Reply::none());
+    Reply r = _ask_plain(ASK_ALONE);
     if (r.is_none() || !r.block()) return -1;
     if (state.count(_alone_id) > 0) return state.count(_alone_id) - 1;
     return r.block()->choose_seat(*this);
@@ -262,7 +262,7 @@ int TrickGame::alone_seat() {
 bool TrickGame::alone_rotates() {
     ++_impure;
     if (state.seat_count < 3) return false;
-    Reply r = _ask(ASK_ALONE, AskRecord{this}, Reply::none());
+    Reply r = _ask_plain(ASK_ALONE);
     return !r.is_none() && r.block() && !r.block()->is_fixed();
 }
 
@@ -289,13 +289,13 @@ int TrickGame::_work_team_of(int seat) {
     if (ds != -1) return seat == ds ? 1 : 0;
     int n = state.seat_count;
     if (n >= 4 && n % 2 == 0) {
-        Reply r = _ask(ASK_PARTNERS, AskRecord{this}, Reply::none());
+        Reply r = _ask_plain(ASK_PARTNERS);
         if (!r.is_none()) return partners_team_for(r.as_int(), seat, n);
     }
     return seat;
 }
 
-int TrickGame::_team_of_asked(int seat) {
+int TrickGame::_team_of(int seat) {
     ++_impure;
     if (!_seated(seat)) return _work_team_of(seat);
     if (!_index_built) _build_index();
@@ -705,7 +705,7 @@ int TrickGame::placed_instead(const RuleBlock& rule, int seat) const {
 int TrickGame::stuck_rule() {
     // Without a Stuck rule nothing is asked, so nothing decides.
     if (_blocks_for(ASK_STUCK).empty()) return -1;
-    Reply r = _ask(ASK_STUCK, AskRecord{this}, Reply::none());
+    Reply r = _ask_plain(ASK_STUCK);
     return r.is_none() ? -1 : r.as_int();
 }
 
@@ -966,6 +966,7 @@ const std::vector<GameEvent>& TrickGame::start_hand(bool start_over) {
     }
     _read.reset();
     _fixed_teams.clear();
+    _forget_settled();
     _played_scans.clear();
     _played_watches.clear();
     // The filter tables hold over hands while their filters pass the same cards.

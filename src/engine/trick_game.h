@@ -106,6 +106,10 @@ public:
     // its options made, and `cards` stays empty.
     const std::optional<Choice>& pending_cards(OfferedCards& cards);
     bool is_hand_over() const { return state.phase == Phase::OVER; }
+    // Whether what is asked now counts decisions (a counting game, a rule's
+    // tally or an open recording): where nothing does, a block may look no
+    // further than its answer needs.
+    bool counts_now() const { return _recording_needed(); }
     // A twin on the same rules with a copy of the state and the same colour
     // forms and placements; flags, caches, notes and gaps start empty.
     std::unique_ptr<TrickGame> copy() const;
@@ -118,7 +122,19 @@ public:
     int alone_seat();
     bool alone_rotates();
     int most_tricks_last_hand() const;
-    int team_of(int seat);
+    int team_of(int seat) {
+        // A team that follows from the rules alone, known for this hand, is
+        // read straight off (counting what finding it counted).
+        if (size_t(seat) < _fixed_teams.size()) {
+            const FixedTeam& t = _fixed_teams[size_t(seat)];
+            if (t.valid && (t.traced || !_recording_needed())) {
+                ++_impure;
+                if (t.traced && _counting_now()) t.trace.replay();
+                return t.value;
+            }
+        }
+        return _team_of(seat);
+    }
     std::vector<int> teammates(int seat);
 
     // ---- Before the tricks.
@@ -474,6 +490,25 @@ public:
             _fetched = false;
             return _strength_asked(card, plays);
         }
+        int points(const Card& card) {
+            // What `points_of` reads before asking, in the same order.
+            if (_g._index_built && _g._index[ASK_POINTS].empty()) return 0;
+            if (_g._index_built && _g._permanent[ASK_POINTS]) {
+                int s = slot(card_index(card));
+                if (s >= 0) {
+                    if (!_fetched) _fetch();
+                    if (_bank) {
+                        int v = _bank->cards[CardMemo::POINTS][size_t(s)];
+                        if (v != INT32_MIN) {
+                            if (_replay) _replay_card(CardMemo::POINTS, size_t(s));
+                            return v;
+                        }
+                    }
+                }
+            }
+            _fetched = false;
+            return _g.points_of(card);
+        }
         static int index_of(int suit, int rank) { return TrickGame::index_of(suit, rank); }
 
     private:
@@ -660,6 +695,12 @@ private:
     void _move_piece(int seat, int spaces, std::vector<GameEvent>& events);
     void _learn(const BlockPtr& block, std::vector<GameEvent>& events);
     RuleGap _tie_gap();
+    // The game end and the best seats for a score given as any callable
+    // (the engine's own looks make no std::function).
+    template <class F>
+    bool _reached(F&& score);
+    template <class F>
+    std::vector<int> _best(F&& score, bool low);
     RuleGap _stuck_gap(int seat);
     void _count_gap(const RuleGap& gap);
     void _count_scoring_decisions();
@@ -725,13 +766,38 @@ private:
     int _work_hand_score(int seat);
     SweepResult _work_sweep();
     int _work_team_of(int seat);
-    int _team_of_asked(int seat);  // team_of where no team kept for the hand answers
+    int _team_of(int seat);
 
     // ---- Questions.
     void _build_index();
     const std::vector<RuleBlock*>& _blocks_for(Question q);
     void _clear_caches();
     Reply _ask(Question q, const AskRecord& ask, Reply fallback);
+    // A question about no card, asked with nothing but the game (none when
+    // nothing replies). Where no rule that answers it looks at the game, the
+    // reply follows from the rules and the trump suit: while nothing counts
+    // it is asked once a hand for each trump suit and read again after.
+    Reply _ask_plain(Question q) {
+        if (!_index_built) _build_index();
+        if (_index[q].empty()) return Reply::none();
+        if (counts_gaps || !_permanent[q] || _counting_now()) return _ask(q, AskRecord{this}, Reply::none());
+        SettledReply& s = _settled[q];
+        if (s.trump != state.trump_suit || !s.valid) {
+            s.reply = _ask(q, AskRecord{this}, Reply::none());
+            s.trump = state.trump_suit;
+            s.valid = true;
+        }
+        return s.reply;
+    }
+    struct SettledReply {
+        bool valid = false;
+        int trump = -2;
+        Reply reply;
+    };
+    std::array<SettledReply, QUESTION_COUNT> _settled{};
+    void _forget_settled() {
+        for (SettledReply& s : _settled) s.valid = false;
+    }
 
     Memo::Bank* _memo_bank() {
         Memo::Bank* b = _memo->current;
@@ -981,21 +1047,6 @@ inline int TrickGame::suit_of_times(const Card& card, int times, const std::vect
     if (_memo_hit(Memo::SUIT, ASK_SUIT, card, known, times - 1)) return v;
     for (int i = 1; i < times; ++i) suit_of(card, plays);
     return v;
-}
-
-inline int TrickGame::team_of(int seat) {
-    // A team kept for the hand is read here, as _team_of_asked would read it.
-    if (_index_built && size_t(seat) < _fixed_teams.size() && _fixed_teams.size() == size_t(state.seat_count) &&
-        _index[ASK_ALONE].empty() && _permanent[ASK_PARTNERS]) {
-        FixedTeam& t = _fixed_teams[size_t(seat)];
-        bool record = t.valid && !t.traced && _recording_needed();
-        if (t.valid && !record) {
-            ++_impure;
-            if (t.traced && _counting_now()) t.trace.replay();
-            return t.value;
-        }
-    }
-    return _team_of_asked(seat);
 }
 
 inline int TrickGame::strength_of(const Card& card, const std::vector<Play>* plays) {

@@ -245,6 +245,7 @@ void TrickGame::_build_index() {
     // Beats replies are read through suit_of and strength_of, so they can be
     // remembered only while those can.
     _permanent[ASK_BEATS] = _permanent[ASK_BEATS] && _permanent[ASK_STRENGTH] && _permanent[ASK_SUIT];
+    _forget_settled();
     _index_built = true;
 }
 
@@ -496,7 +497,13 @@ const DeckSpec& TrickGame::rules_deck() {
     return _fact(_read.deck, [&] { return rules->deck(); });
 }
 int TrickGame::tricks_per_hand() {
-    return _fact(_read.tricks_per_hand, [&] { return rules->tricks_per_hand(); });
+    // The ruleset's own sum, made of the settings this hand has read (each
+    // read counting what reading it counts, as the ruleset's reads would).
+    return _fact(_read.tricks_per_hand, [&] {
+        int n = _fact(_read.hand_size, [&] { return rules->hand_size(); }) - _set_aside();
+        for (const RuleBlock* p : _place_rules()) n -= p->get_int("count");
+        return n - _leftover();
+    });
 }
 int TrickGame::_deck_seat() const { return (_together() && state.seat_count >= 2) ? state.seat_count - 1 : -1; }
 

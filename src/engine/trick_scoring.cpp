@@ -119,7 +119,7 @@ void TrickGame::_finish_trick(std::vector<GameEvent>& events) {
         e.plays = std::move(plays);
         e.powers = std::move(powers);
     }
-    Reply move = _ask(ASK_MOVE, AskRecord{this}, Reply::none());
+    Reply move = _ask_plain(ASK_MOVE);
     if (!move.is_none() && move.as_int() == MOVE_PER_TRICK) _move_piece(win.seat, 1, events);
 }
 
@@ -152,10 +152,12 @@ int TrickGame::_work_hand_points(int seat) {
     int base = 0;
     const CardList& won = _seated(seat) ? state.zone_or_empty(_ids.won[size_t(seat)])
                                         : state.zone_or_empty(GameState::won(seat));
-    for (const CardPtr& c : won) base += points_of(*c);
+    // The memo's bank is found once for the pile; each card is asked and counted as points_of would.
+    MemoReader read(*this);
+    for (const CardPtr& c : won) base += read.points(*c);
     base += _trick_points() * tricks_won(seat);
     if (seat == stuck_seat()) {
-        Reply r = _ask(ASK_STUCK_PENALTY, AskRecord{this}, Reply::none());
+        Reply r = _ask_plain(ASK_STUCK_PENALTY);
         if (!r.is_none()) {
             if (r.as_int() == PENALTY_AGAINST) return -base;
             if (r.as_int() == PENALTY_NOTHING) return 0;
@@ -173,7 +175,7 @@ int TrickGame::hand_points(int seat) {
 int TrickGame::bonus(int seat) {
     ++_impure;
     if (!_scoring_phase()) return 0;
-    Reply r = _ask(ASK_BONUS, AskRecord{this}, Reply::none());
+    Reply r = _ask_plain(ASK_BONUS);
     if (r.is_none() || !r.block()) return 0;
     return r.block()->bonus_for(*this, seat);
 }
@@ -189,14 +191,14 @@ int TrickGame::zone_points(int seat) {
 int TrickGame::makers_points(int seat) {
     ++_impure;
     if (!_scoring_phase() || maker() == -1) return 0;
-    Reply r = _ask(ASK_MAKERS, AskRecord{this}, Reply::none());
+    Reply r = _ask_plain(ASK_MAKERS);
     return (r.is_none() || !r.block()) ? 0 : r.block()->points_for(*this, seat);
 }
 
 int TrickGame::target_points(int seat) {
     ++_impure;
     if (!_scoring_phase()) return 0;
-    Reply r = _ask(ASK_TARGET, AskRecord{this}, Reply::none());
+    Reply r = _ask_plain(ASK_TARGET);
     return (r.is_none() || !r.block()) ? 0 : r.block()->points_for(*this, seat);
 }
 
@@ -218,7 +220,7 @@ int TrickGame::taken_score(int seat) {
 SweepResult TrickGame::_work_sweep() {
     SweepResult out;
     if (!_scoring_phase()) return out;
-    Reply r = _ask(ASK_SWEEP, AskRecord{this}, Reply::none());
+    Reply r = _ask_plain(ASK_SWEEP);
     if (r.is_none() || !r.block()) return out;
     int sweeper = r.block()->sweeper(*this);
     if (sweeper < 0) return out;
@@ -275,8 +277,8 @@ int TrickGame::games_won(int seat) const {
 
 // ---- Winners and game end.
 
-std::vector<int> TrickGame::best_seats(const std::function<int(int)>& score, std::optional<bool> fewest) {
-    bool low = fewest.has_value() ? *fewest : !_wants_more();
+template <class F>
+std::vector<int> TrickGame::_best(F&& score, bool low) {
     std::vector<int> best;
     int best_score = 0;
     for (int s = 0; s < state.seat_count; ++s) {
@@ -289,6 +291,20 @@ std::vector<int> TrickGame::best_seats(const std::function<int(int)>& score, std
         }
     }
     return best;
+}
+
+template <class F>
+bool TrickGame::_reached(F&& score) {
+    if (_each_leads()) return state.count(_hands_this_game_id) >= state.seat_count;
+    int target = _track_race() ? _track_length() : _game_end();
+    if (target <= 0) return false;
+    for (int s = 0; s < state.seat_count; ++s)
+        if (score(s) >= target) return true;
+    return false;
+}
+
+std::vector<int> TrickGame::best_seats(const std::function<int(int)>& score, std::optional<bool> fewest) {
+    return _best(score, fewest.has_value() ? *fewest : !_wants_more());
 }
 
 bool TrickGame::one_team(const std::vector<int>& seats) {
@@ -306,40 +322,35 @@ bool TrickGame::one_side_for_game(const std::vector<int>& seats) {
 }
 
 std::vector<int> TrickGame::hand_winners() {
-    auto best = best_seats([this](int s) { return hand_score(s); });
+    auto best = _best([this](int s) { return hand_score(s); }, !_wants_more());
     if (best.size() == 1 || one_team(best) || tie_rule() == TIES_ALL) return best;
     return {};
 }
 
 int TrickGame::hand_winner() {
-    auto best = best_seats([this](int s) { return hand_score(s); });
+    auto best = _best([this](int s) { return hand_score(s); }, !_wants_more());
     return (best.size() == 1 || one_team(best)) ? best.front() : -1;
 }
 
 std::vector<int> TrickGame::game_winners() {
-    auto best = best_seats([this](int s) { return standing(s); }, game_fewest());
+    bool low = game_fewest();
+    auto best = _best([this](int s) { return standing(s); }, low);
     if (best.size() == 1 || one_side_for_game(best) || tie_rule() == TIES_ALL) return best;
     return {};
 }
 
 int TrickGame::game_winner() {
-    auto best = best_seats([this](int s) { return standing(s); }, game_fewest());
+    bool low = game_fewest();
+    auto best = _best([this](int s) { return standing(s); }, low);
     return (best.size() == 1 || one_side_for_game(best)) ? best.front() : -1;
 }
 
-bool TrickGame::game_reached(const std::function<int(int)>& score) {
-    if (_each_leads()) return state.count(_hands_this_game_id) >= state.seat_count;
-    int target = _track_race() ? _track_length() : _game_end();
-    if (target <= 0) return false;
-    for (int s = 0; s < state.seat_count; ++s)
-        if (score(s) >= target) return true;
-    return false;
-}
+bool TrickGame::game_reached(const std::function<int(int)>& score) { return _reached(score); }
 
 bool TrickGame::game_fewest() { return !_track_race() && !_wants_more(); }
 
 int TrickGame::tie_rule() {
-    Reply r = _ask(ASK_TIES, AskRecord{this}, Reply::none());
+    Reply r = _ask_plain(ASK_TIES);
     return r.is_none() ? -1 : r.as_int();
 }
 
@@ -361,14 +372,15 @@ bool TrickGame::replays_used_up() { return tie_replays() >= most_tie_replays(); 
 bool TrickGame::_tie_at_end() {
     if (!_scoring_phase() || tie_rule() != TIES_PLAY_ON) return false;
     auto stand = [this](int s) { return standing(s); };
-    if (!game_reached(stand)) return false;
-    auto best = best_seats(stand, game_fewest());
+    if (!_reached(stand)) return false;
+    bool low = game_fewest();
+    auto best = _best(stand, low);
     return best.size() > 1 && !one_side_for_game(best);
 }
 
 bool TrickGame::is_game_over() {
     if (!_scoring_phase()) return false;
-    if (!game_reached([this](int s) { return standing(s); })) return false;
+    if (!_reached([this](int s) { return standing(s); })) return false;
     return !_tie_at_end() || replays_used_up();
 }
 
@@ -378,7 +390,7 @@ bool TrickGame::_score_done(std::vector<GameEvent>& events) {
     SweepResult sweep = sweep_result();
     if (sweep.present && sweep.payout == PAYOUT_THEY_CHOOSE) return false;
     if (state.count(_moved_id) == 0) {
-        Reply move = _ask(ASK_MOVE, AskRecord{this}, Reply::none());
+        Reply move = _ask_plain(ASK_MOVE);
         if (!move.is_none() && move.as_int() == MOVE_PER_POINT) {
             state.set_count(_moved_id, 1);
             std::vector<int> scores;
@@ -409,7 +421,7 @@ bool TrickGame::_score_done(std::vector<GameEvent>& events) {
     int winner = -1;
     bool once = !_recording_needed();
     if (once) {
-        std::vector<int> best = best_seats([&](int s) { return scores[size_t(s)]; });
+        std::vector<int> best = _best([&](int s) { return scores[size_t(s)]; }, !_wants_more());
         bool one_side = best.size() == 1 || one_team(best);
         if (one_side || tie_rule() == TIES_ALL) winners = best;
         if (one_side) winner = best.front();
@@ -432,10 +444,9 @@ bool TrickGame::_score_done(std::vector<GameEvent>& events) {
 // pay (a bonus or zone score above or below 0, per seat) or sweep; counted
 // once, when the hand is scored, however often the scores are read.
 void TrickGame::_count_scoring_decisions() {
-    AskRecord a{this};
-    Reply sweep = _ask(ASK_SWEEP, a, Reply::none());
+    Reply sweep = _ask_plain(ASK_SWEEP);
     if (!sweep.is_none() && sweep.block() && sweep.block()->sweeper(*this) >= 0) RuleBlock::used(sweep.block());
-    Reply bonus = _ask(ASK_BONUS, a, Reply::none());
+    Reply bonus = _ask_plain(ASK_BONUS);
     for (int s = 0; s < state.seat_count; ++s) {
         if (!bonus.is_none() && bonus.block() && bonus.block()->bonus_for(*this, s) != 0)
             RuleBlock::used(bonus.block());
@@ -461,18 +472,20 @@ RuleGap TrickGame::_tie_gap() {
     RuleGap gap;
     if (tie_rule() != -1) return gap;
     bool for_game = _plays_a_game();
-    std::function<int(int)> score;
+    bool race = false;
     bool fewest;
     if (for_game) {
-        bool race = _track_race();
-        score = [this, race](int s) { return race ? position(s) : total(s) + hand_score(s); };
+        race = _track_race();
         fewest = game_fewest();
-        if (!game_reached(score)) return gap;
     } else {
-        score = [this](int s) { return hand_score(s); };
         fewest = !_wants_more();
     }
-    auto tied = best_seats(score, fewest);
+    auto score = [this, for_game, race](int s) {
+        if (!for_game) return hand_score(s);
+        return race ? position(s) : total(s) + hand_score(s);
+    };
+    if (for_game && !_reached(score)) return gap;
+    auto tied = _best(score, fewest);
     if (tied.size() < 2 || (for_game ? one_side_for_game(tied) : one_team(tied))) return gap;
     gap.answers = for_game ? _offerable("TiesBlock", {TIES_PLAY_ON, TIES_NOBODY, TIES_ALL}, true)
                            : _offerable("TiesBlock", {TIES_NOBODY, TIES_ALL}, false);

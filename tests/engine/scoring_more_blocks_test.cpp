@@ -540,6 +540,33 @@ TEST_F(ScoringGame, SweepWithAFilterLooksAtTheCardsTaken) {
     EXPECT_EQ(sweep.sweeper(*game), -1);
 }
 
+TEST_F(ScoringGame, SweepLookThatStopsAtASecondTeamFindsTheSameSweeper) {
+    start({rule("PlayersBlock", {{"players", 4}}), rule("PartnersBlock"), rule("SweepBlock")});
+    const auto& sweep = static_cast<const SweepBlock&>(*rules->find_block("SweepBlock"));
+    game->state.phase = "score";
+    struct Row {
+        std::vector<int> tricks, takers, until_second_team;
+        int sweeper;
+    };
+    const std::vector<Row> rows = {
+        {{0, 0, 0, 0}, {}, {}, -1},
+        {{3, 0, 0, 0}, {0}, {0}, 0},
+        {{2, 0, 1, 0}, {0, 2}, {0, 2}, 0},
+        {{0, 1, 0, 2}, {1, 3}, {1, 3}, 1},
+        {{2, 0, 1, 1}, {0, 2, 3}, {0, 2, 3}, -1},
+        {{1, 1, 1, 1}, {0, 1, 2, 3}, {0, 1}, -1},
+    };
+    for (bool counting : {false, true}) {
+        game->counts_gaps = counting;
+        for (const Row& row : rows) {
+            tricks(row.tricks);
+            EXPECT_EQ(sweep.takers_of(*game), row.takers);
+            EXPECT_EQ(sweep.takers_of(*game, true), row.until_second_team);
+            EXPECT_EQ(sweep.sweeper(*game), row.sweeper) << row.tricks[0] << row.tricks[1] << counting;
+        }
+    }
+}
+
 
 // ---- Families of games these kinds make: built from blocks, played to the end
 // with random allowed answers.

@@ -386,28 +386,30 @@ Reply SweepBlock::answer(Question q, const AskRecord&) const {
     return q == ASK_SWEEP ? Reply::of_block(this) : Reply::none();
 }
 
-std::vector<int> SweepBlock::takers_of(TrickGame& game) const {
+std::vector<int> SweepBlock::takers_of(TrickGame& game, bool two_sides_enough) const {
     std::vector<int> out;
     bool filtered = has_filters();
     for (int s = 0; s < game.state.seat_count; ++s) {
         if (!filtered) {
             if (game.tricks_won(s) > 0) out.push_back(s);
-            continue;
-        }
-        for (const auto& card : game.state.zone_or_empty(GameState::won(s))) {
-            if (card_matches(*card, &game)) {
-                out.push_back(s);
-                break;
+        } else {
+            for (const auto& card : game.state.zone_or_empty(GameState::won(s))) {
+                if (card_matches(*card, &game)) {
+                    out.push_back(s);
+                    break;
+                }
             }
         }
+        if (two_sides_enough && out.size() > 1 && game.team_of(out.back()) != game.team_of(out.front())) break;
     }
     return out;
 }
 
 int SweepBlock::sweeper(TrickGame& game) const {
     // The scoring asks twice in one state (for the sweep, then to count it): looked for once.
+    // Takers on two sides mean nobody swept: where nothing counts, the look stops there.
     return game.kept_fact(this, 0, 0, [&] {
-        std::vector<int> takers = takers_of(game);
+        std::vector<int> takers = takers_of(game, !game.counts_now());
         if (takers.empty()) return -1;
         if (takers.size() == 1 || game.one_team(takers)) return takers[0];
         return -1;

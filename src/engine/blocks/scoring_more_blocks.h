@@ -102,7 +102,9 @@ public:
 
     static const KindInfo& info();
     // Seats, in seat order, that took a card this rule speaks of.
-    std::vector<int> takers_of(TrickGame& game) const;
+    // The seats that took a card of the filters (or, without any, a trick);
+    // `two_sides_enough` stops at the first taker of a second team.
+    std::vector<int> takers_of(TrickGame& game, bool two_sides_enough = false) const;
     int sweeper(TrickGame& game) const override;
 
     std::string own_sentence(const std::string& card_phrase = "") const override;
