@@ -444,11 +444,12 @@ size_t follow_card(TrickGame& g, int seat, CardFacts& f, bool wants, bool dodges
         for (size_t i = 0; i < f.size(); ++i)
             if (f.card(i).source && (beat[i] != 0) == wants && f.suit(i) == led) pool.push_back(i);
     }
-    if (pool.empty())
-        for (size_t i = 0; i < f.size(); ++i) pool.push_back(i);
 
     Indices winners, losers;
-    for (size_t k = 0; k < pool.size(); ++k) (beat[pool[k]] ? winners : losers).push_back(pool[k]);
+    if (pool.empty())
+        for (size_t i = 0; i < f.size(); ++i) (beat[i] ? winners : losers).push_back(i);
+    else
+        for (size_t k = 0; k < pool.size(); ++k) (beat[pool[k]] ? winners : losers).push_back(pool[k]);
     if (wants) return winners.empty() ? weakest(f, losers) : weakest(f, winners);
     if (dodges) return losers.empty() ? by_points(f, winners, false) : by_points(f, losers, true);
     return losers.empty() ? strongest(f, winners) : strongest(f, losers);

@@ -493,7 +493,7 @@ public:
                 }
             }
             _fetched = false;
-            return _g.strength_of(card, plays);
+            return _strength_asked(card, plays);
         }
         int points(const Card& card) {
             // What `points_of` reads before asking, in the same order.
@@ -517,6 +517,10 @@ public:
         static int index_of(int suit, int rank) { return TrickGame::index_of(suit, rank); }
 
     private:
+        // Out of line: the reads above stay small where they are inlined.
+        [[gnu::noinline]] int _strength_asked(const Card& card, const std::vector<Play>* plays) {
+            return _g.strength_of(card, plays);
+        }
         void _fetch();
         void _replay_beats(size_t at);
         void _replay_card(CardMemo::Table table, size_t slot);
@@ -813,7 +817,7 @@ private:
     Memo::Bank* _memo_bank_found();
     // -1 when outside the dense table (suit -1..7, rank 0..31).
     static int index_of(int suit, int rank) {
-        return (suit < -1 || suit > 7 || rank < 0 || rank >= 32) ? -1 : (suit + 1) * 32 + rank;
+        return unsigned(suit) + 1u < 9u && unsigned(rank) < 32u ? (suit + 1) * 32 + rank : -1;
     }
     static int card_index(const Card& c) { return index_of(c.suit, c.rank); }
     // A remembered card answer, found without working anything out; false when none is.
