@@ -652,7 +652,9 @@ void TrickGame::_work_allowed(int seat, AllowedList& out, const Stamp* known) {
                     uint64_t off = open & ~follow;
                     if (!off) break;
                     // Where suits are asked, whether the seat follows is kept and counted as the block keeps it.
-                    if (plain ? !follow : !step.block->follows_led(*this, seat, led, CardBits::ones(off))) break;
+                    if ((plain || !_recording_needed()) ? !follow
+                                                         : !step.block->follows_led(*this, seat, led, CardBits::ones(off)))
+                        break;
                     open &= ~off;
                     refused |= off;
                     step.block->count_as_decided(CardBits::ones(off), true);
