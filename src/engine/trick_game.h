@@ -479,38 +479,14 @@ public:
         int strength(const Card& card, int index, const std::vector<Play>* plays = nullptr) {
             // What `strength_of` reads before asking, in the same order.
             if (_g._index_built && _g._index[ASK_STRENGTH].empty()) return card.rank;
-            if (_g._index_built && _g._permanent[ASK_STRENGTH]) {
-                int s = slot(index);
-                if (s >= 0) {
-                    if (!_fetched) _fetch();
-                    if (_bank) {
-                        int v = _bank->cards[CardMemo::STRENGTH][size_t(s)];
-                        if (v != INT32_MIN) {
-                            if (_replay) _replay_card(CardMemo::STRENGTH, size_t(s));
-                            return v;
-                        }
-                    }
-                }
-            }
+            if (int v; _kept(ASK_STRENGTH, CardMemo::STRENGTH, index, v)) return v;
             _fetched = false;
             return _strength_asked(card, plays);
         }
         int points(const Card& card) {
             // What `points_of` reads before asking, in the same order.
             if (_g._index_built && _g._index[ASK_POINTS].empty()) return 0;
-            if (_g._index_built && _g._permanent[ASK_POINTS]) {
-                int s = slot(card_index(card));
-                if (s >= 0) {
-                    if (!_fetched) _fetch();
-                    if (_bank) {
-                        int v = _bank->cards[CardMemo::POINTS][size_t(s)];
-                        if (v != INT32_MIN) {
-                            if (_replay) _replay_card(CardMemo::POINTS, size_t(s));
-                            return v;
-                        }
-                    }
-                }
-            }
+            if (int v; _kept(ASK_POINTS, CardMemo::POINTS, card_index(card), v)) return v;
             _fetched = false;
             return _g.points_of(card);
         }
@@ -524,6 +500,21 @@ public:
         void _fetch();
         void _replay_beats(size_t at);
         void _replay_card(CardMemo::Table table, size_t slot);
+        // The memo's answer in `table` for the card of index `index`, where the
+        // rule that answers `ask` is settled and the answer is kept (a replayed
+        // read is counted as asking would count it).
+        bool _kept(Question ask, CardMemo::Table table, int index, int& out) {
+            if (!_g._index_built || !_g._permanent[ask]) return false;
+            int s = slot(index);
+            if (s < 0) return false;
+            if (!_fetched) _fetch();
+            if (!_bank) return false;
+            int v = _bank->cards[table][size_t(s)];
+            if (v == INT32_MIN) return false;
+            if (_replay) _replay_card(table, size_t(s));
+            out = v;
+            return true;
+        }
         TrickGame& _g;
         const int16_t* _slots;
         bool _fetched = false;  // `_bank` is the one the engine would read now
