@@ -1023,46 +1023,14 @@ void TrickGame::_sort_for_play(CardList& hand) {
     // Each card's suit and strength are asked as suit_of and strength_of
     // ask them, in the same order, but the memo is found once for the hand
     // (again only after something had to be asked).
-    Memo::Bank* bank = nullptr;
-    bool fetched = false, replay = false;
-    auto remembered = [&](Memo::Table table, Question q, const Card& c, int& out) {
-        if (!_index_built || !_permanent[q]) return false;
-        int idx = card_index(c);
-        if (idx < 0) return false;
-        int slot = _memo->slot_of[size_t(idx)];
-        if (slot < 0) return false;
-        if (!fetched) {
-            bank = _memo_bank();
-            replay = counts_gaps && _counting_now();
-            fetched = true;
-        }
-        if (!bank) return false;
-        int v = bank->cards[table][size_t(slot)];
-        if (v == INT32_MIN) return false;
-        if (replay) _memo->traces[bank->card_trace[table][size_t(slot)]].replay();
-        out = v;
-        return true;
-    };
+    MemoReader memo(*this);
     auto& keys = _sorting;
     keys.clear();
     for (size_t i = 0; i < hand.size(); ++i) {
         const Card& c = *hand[i];
-        int cs;
-        if (c.suit == Card::NO_SUIT || (_index_built && _index[ASK_SUIT].empty())) {
-            cs = c.suit;
-        } else if (!remembered(Memo::SUIT, ASK_SUIT, c, cs)) {
-            cs = _suit_asked(c);
-            fetched = false;
-        }
+        int cs = memo.suit(c);
         int group = (cs == state.trump_suit || cs == Card::NO_SUIT) ? -100 : cs;
-        int strength;
-        if (_index_built && _index[ASK_STRENGTH].empty()) {
-            strength = c.rank;
-        } else if (!remembered(Memo::STRENGTH, ASK_STRENGTH, c, strength)) {
-            strength = _strength_asked(c, nullptr);
-            fetched = false;
-        }
-        keys.emplace_back(int64_t(group) * SORT_GROUP - strength, uint32_t(i));
+        keys.emplace_back(int64_t(group) * SORT_GROUP - memo.strength(c), uint32_t(i));
     }
     _put_in_order(hand);
 }

@@ -483,6 +483,13 @@ public:
             _fetched = false;
             return _strength_asked(card, plays);
         }
+        int suit(const Card& card) {
+            // What `suit_of` reads before asking, in the same order.
+            if (card.suit == Card::NO_SUIT || (_g._index_built && _g._index[ASK_SUIT].empty())) return card.suit;
+            if (int v; _kept(ASK_SUIT, CardMemo::SUIT, card_index(card), v)) return v;
+            _fetched = false;
+            return _g._suit_asked(card);
+        }
         int points(const Card& card) {
             // What `points_of` reads before asking, in the same order.
             if (_g._index_built && _g._index[ASK_POINTS].empty()) return 0;
