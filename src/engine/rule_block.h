@@ -294,6 +294,14 @@ public:
         FIRST_LEAD,  // nothing but on the hand's first lead
     };
     virtual PlayStep play_step() const { return PlayStep::ASKED; }
+    // How the kind answers whether a challenger beats a card, where the
+    // engine can work it out through the same suit and strength reads.
+    enum class BeatsStep : uint8_t {
+        ASKED,      // asked as any block is
+        TRUMP,      // with a trump suit, a trump beats any card of another suit
+        SAME_SUIT,  // within one suit, the greater strength beats
+    };
+    virtual BeatsStep beats_step() const { return BeatsStep::ASKED; }
     // For a FOLLOW block: whether the seat can follow `led`, kept for the
     // turn and counted `times` over, as that many cards asking it would.
     virtual bool follows_led(TrickGame&, int /*seat*/, int /*led*/, int /*times*/) const { return false; }

@@ -382,7 +382,11 @@ public:
             size_t side = 0;                                   // beats is side x side, grown as slots are used
             size_t at(int challenger, int card) const { return size_t(challenger) * side + size_t(card); }
             // Room for the pair of these slots (a bigger table keeps what the smaller one held).
-            void fit(int challenger, int card);
+            // `room`: how many slots the game's cards may come to use.
+            void fit(int challenger, int card, size_t room) {
+                if (size_t(std::max(challenger, card)) >= side) _grow(challenger, card, room);
+            }
+            void _grow(int challenger, int card, size_t room);
             std::vector<uint32_t> written, impure_written;    // (table << 24) | index; beats are table 3
             void clear(bool impure_only);
         };
@@ -837,6 +841,16 @@ private:
     int _strength_asked(const Card& card, const std::vector<Play>* plays);
     int _points_asked(const Card& card);
     bool _beats_asked(const Card& challenger, const Card& card, const std::vector<Play>* plays);
+    // The beats chain, made with the index where every block's answer is a
+    // BeatsStep (and none has modifiers): worked out as asking it would, with
+    // the same reads in the same order and the answering block counted.
+    struct BeatsStepOf {
+        const RuleBlock* block;
+        RuleBlock::BeatsStep step;
+    };
+    std::vector<BeatsStepOf> _beats_chain;
+    bool _beats_worked_out = false;
+    bool _beats_by_chain(const Card& challenger, const Card& card, const std::vector<Play>* plays);
     // The card memo: a remembered answer, or the answer worked out (and remembered when it may be).
     template <class F>
     int _memo_card(Memo::Table table, const Card& card, bool permanent, F&& work);

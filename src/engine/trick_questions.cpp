@@ -42,9 +42,11 @@ void TrickGame::CardMemo::Bank::clear(bool impure_only) {
     });
 }
 
-void TrickGame::CardMemo::Bank::fit(int challenger, int card) {
+void TrickGame::CardMemo::Bank::_grow(int challenger, int card, size_t room) {
     size_t need = size_t(std::max(challenger, card)) + 1;
-    if (need <= side) return;
+    // Grown at once to hold every card the deck may bring, rather than
+    // copied over at each doubling.
+    need = std::max(need, std::min(room, size_t(CAP)));
     size_t grown = std::max<size_t>(side ? side : 32, 32);
     while (grown < need) grown *= 2;
     std::vector<int8_t> more(grown * grown, int8_t(-1));
@@ -255,6 +257,13 @@ void TrickGame::_build_index() {
     // Beats replies are read through suit_of and strength_of, so they can be
     // remembered only while those can.
     _permanent[ASK_BEATS] = _permanent[ASK_BEATS] && _permanent[ASK_STRENGTH] && _permanent[ASK_SUIT];
+    _beats_chain.clear();
+    _beats_worked_out = true;
+    for (RuleBlock* b : _index[ASK_BEATS]) {
+        RuleBlock::BeatsStep step = b->beats_step();
+        if (step == RuleBlock::BeatsStep::ASKED || !b->modifiers.empty()) _beats_worked_out = false;
+        _beats_chain.push_back({b, step});
+    }
     _forget_settled();
     _index_built = true;
 }
@@ -328,11 +337,34 @@ int TrickGame::_points_asked(const Card& card) {
     });
 }
 
+bool TrickGame::_beats_by_chain(const Card& challenger, const Card& card, const std::vector<Play>* plays) {
+    // What each block's answer reads, in its order; the block that answers
+    // counts its decision as deciding counts it.
+    for (const BeatsStepOf& s : _beats_chain) {
+        bool yes;
+        if (s.step == RuleBlock::BeatsStep::TRUMP) {
+            int trump = state.trump_suit;
+            if (trump == -1) continue;
+            bool attacker = suit_of(challenger, plays) == trump;
+            bool defender = suit_of(card, plays) == trump;
+            if (attacker == defender) continue;
+            yes = attacker;
+        } else {
+            if (suit_of(challenger, plays) != suit_of(card, plays)) continue;
+            yes = strength_of(challenger, plays) > strength_of(card, plays);
+        }
+        s.block->count_as_decided(1, true);
+        return yes;
+    }
+    return false;
+}
+
 bool TrickGame::_beats_asked(const Card& challenger, const Card& card, const std::vector<Play>* plays) {
     const auto& blocks = _blocks_for(ASK_BEATS);
     if (blocks.empty()) return false;
     int ci = card_index(challenger), di = card_index(card);
     auto work = [&] {
+        if (_beats_worked_out) return _beats_by_chain(challenger, card, plays ? plays : &state.plays);
         AskRecord a;
         a.game = this;
         a.challenger = &challenger;
@@ -348,7 +380,7 @@ bool TrickGame::_beats_asked(const Card& challenger, const Card& card, const std
         ++_impure;
         return work();
     }
-    b->fit(sc, sd);
+    b->fit(sc, sd, _last_deal.size());
     size_t at = b->at(sc, sd);
     int8_t& known = b->beats[at];
     if (known >= 0) {

@@ -10,6 +10,7 @@
 
 #include "engine/balance_report.h"
 #include "engine/blocks/modifiers.h"
+#include "engine/blocks/winning_blocks.h"
 #include "test_kinds.h"
 
 using namespace velloran;
@@ -252,6 +253,112 @@ TEST(KeptAnswers, AMemoReaderSaysAndCountsWhatAskingDoes) {
                 for (int i = 0; i < 2; ++i)
                     for (RuleBlock* b : blocks[i]) b->decision_counts = nullptr;
             }
+        }
+    }
+}
+
+namespace {
+// The winning kinds as a block of another kind would be: asked through the blocks.
+struct AskedTrumpBeats : TrumpBeatsBlock {
+    BeatsStep beats_step() const override { return BeatsStep::ASKED; }
+};
+struct AskedHighLow : HighLowBlock {
+    BeatsStep beats_step() const override { return BeatsStep::ASKED; }
+};
+}  // namespace
+
+TEST(KeptAnswers, ABeatsChainWorkedOutSaysAndCountsWhatAskingItsBlocksDoes) {
+    // Each case is made twice: with the winning blocks as they are (their
+    // chain worked out by the engine) and with twins the engine must ask.
+    struct Case {
+        const char* name;
+        bool trump, low, high_first, bower;
+    };
+    const Case cases[] = {
+        {"trump, then rank", true, false, false, false},
+        {"no trump chosen", false, false, false, false},
+        {"low cards win under trump", true, true, false, false},
+        {"rank above trump", true, false, true, false},
+        {"the J♣ counts as trump", true, false, false, true},
+    };
+    auto rules_for = [](const Case& k, bool asked) {
+        auto r = std::make_shared<Ruleset>();
+        add(*r, block("DealBlock", {{"hand_size", 6}}));
+        if (k.trump) add(*r, block("TrumpBlock", {{"mode", int(Ruleset::FIXED_SUIT)}, {"fixed_suit", int(Card::SPADES)}}));
+        if (k.bower) {
+            auto bower = block("CountsAsBlock", {{"suit", -1}});
+            auto only = BlockCatalog::make_modifier("CardsFilter", *bower);
+            only->set("cards", std::vector<std::string>{"J♣"});
+            bower->modifiers.push_back(only);
+            add(*r, bower);
+        }
+        BlockPtr trump_beats = asked ? std::make_shared<AskedTrumpBeats>() : block("TrumpBeatsBlock");
+        std::shared_ptr<HighLowBlock> high;
+        if (asked) high = std::make_shared<AskedHighLow>();
+        else high = std::dynamic_pointer_cast<HighLowBlock>(block("HighLowBlock"));
+        high->low_cards_win = k.low;
+        if (k.high_first) add(*r, high);
+        add(*r, trump_beats);
+        if (!k.high_first) add(*r, high);
+        return r;
+    };
+    auto counted_blocks = [](const Ruleset& r) {
+        std::vector<RuleBlock*> out;
+        for (const auto* list : r.lists())
+            for (const auto& b : *list) {
+                out.push_back(b.get());
+                for (const auto& m : b->modifiers) out.push_back(m.get());
+            }
+        return out;
+    };
+    CardList cards;
+    for (int rank = 2; rank <= 14; rank += 3)
+        for (int suit : {Card::CLUBS, Card::HEARTS, Card::SPADES}) cards.push_back(c(suit, rank));
+    cards.push_back(c(Card::CLUBS, 11));
+    for (const Case& k : cases) {
+        for (bool counting_game : {true, false}) {
+            SCOPED_TRACE(std::string(k.name) + (counting_game ? ", counting game" : ", table game"));
+            std::unique_ptr<TrickGame> games[2];
+            DecisionTally tallies[2];
+            std::vector<RuleBlock*> blocks[2];
+            for (int i = 0; i < 2; ++i) {
+                games[i] = std::make_unique<TrickGame>(rules_for(k, i == 1), -1, 7);
+                games[i]->counts_gaps = counting_game;
+                games[i]->start_hand();
+                blocks[i] = counted_blocks(*games[i]->rules);
+                for (RuleBlock* b : blocks[i]) b->decision_counts = &tallies[i];
+            }
+            TrickGame& worked = *games[0];
+            TrickGame& asked = *games[1];
+            ASSERT_EQ(worked.state.trump_suit, asked.state.trump_suit);
+            // Every pair twice over (the second time from the memo), then whole hands of random play.
+            for (int pass = 0; pass < 2; ++pass)
+                for (const CardPtr& a : cards)
+                    for (const CardPtr& b : cards)
+                        ASSERT_EQ(worked.beats(*a, *b), asked.beats(*a, *b)) << a->text() << " on " << b->text();
+            Rng dice[2] = {Rng(5), Rng(5)};
+            for (int hand = 0; hand < 3; ++hand) {
+                for (int i = 0; i < 2; ++i) {
+                    int guard = 0;
+                    while (!games[i]->is_hand_over() && ++guard < 500) {
+                        auto choice = games[i]->pending_choice();
+                        ASSERT_TRUE(choice);
+                        games[i]->answer(BalanceTest::random_answer(*choice, dice[i]));
+                    }
+                }
+                for (int s = 0; s < 2; ++s) EXPECT_EQ(worked.tricks_won(s), asked.tricks_won(s)) << "seat " << s;
+                for (int i = 0; i < 2; ++i) games[i]->start_hand();
+            }
+            int total = 0;
+            for (size_t i = 0; i < blocks[0].size(); ++i) {
+                int n0 = tallies[0].count(blocks[0][i]) ? tallies[0][blocks[0][i]] : 0;
+                int n1 = tallies[1].count(blocks[1][i]) ? tallies[1][blocks[1][i]] : 0;
+                EXPECT_EQ(n0, n1) << blocks[0][i]->class_name();
+                total += n0;
+            }
+            EXPECT_GT(total, 0);
+            for (int i = 0; i < 2; ++i)
+                for (RuleBlock* b : blocks[i]) b->decision_counts = nullptr;
         }
     }
 }

@@ -49,6 +49,7 @@ class TrumpBeatsBlock : public RuleKind<TrumpBeatsBlock> {
 public:
     static const KindInfo& info();
     Reply answer(Question q, const AskRecord& ask) const override;
+    BeatsStep beats_step() const override { return BeatsStep::TRUMP; }
 };
 
 // "Within a suit, the {low_cards_win} card wins."
@@ -59,6 +60,7 @@ public:
     static const KindInfo& info();
     std::string info_line() const override { return low_cards_win ? "Low cards win!" : ""; }
     Reply answer(Question q, const AskRecord& ask) const override;
+    BeatsStep beats_step() const override { return BeatsStep::SAME_SUIT; }
 };
 
 }  // namespace velloran
