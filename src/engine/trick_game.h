@@ -401,6 +401,9 @@ public:
         Bank* current = nullptr;                      // the bank last used, and its trump suit
         int current_trump = -2;
         std::vector<DecisionTrace> traces;
+        // The blocks of the rules the traces were counted on, as their
+        // engine listed them (set while the memo waits in the store).
+        std::vector<const RuleBlock*> traced_on;
         CardMemo() { forget_all(); }
         void forget_all();
         int slot(int card_index) {
@@ -865,12 +868,14 @@ private:
     // Engines made one after another on rules alike (the same blocks with the
     // same settings, the same table) take over the card answers the last one
     // learned: a memo waits in a store of this thread, keyed by the rules,
-    // while no engine holds it. Only a game that counts nothing takes one,
-    // and a memo goes back only when nothing it remembers came with counted
-    // decisions and the rules still read as when it was taken.
+    // while no engine holds it, and the rules still read as when it was
+    // taken. A counting game takes only a memo of counting games, whose
+    // counted decisions are renamed to its own blocks, place by place; a
+    // game that counts nothing takes only one that holds no counted decisions.
     std::string _memo_store_key() const;
     void _take_stored_memo();
     void _return_stored_memo();
+    bool _rename_traces(CardMemo& memo);
     std::string _memo_key;  // the key the held memo goes back under; empty: it doesn't
 
     std::array<std::vector<RuleBlock*>, QUESTION_COUNT> _index;

@@ -74,6 +74,7 @@ void TrickGame::CardMemo::forget_all() {
     current_trump = -2;
     traces.clear();
     traces.emplace_back();  // index 0: nothing decided
+    traced_on.clear();
     ++epoch;
 }
 
@@ -116,31 +117,72 @@ std::string TrickGame::_memo_store_key() const {
     return key;
 }
 
+namespace {
+// Counting games' memos wait apart from the others.
+constexpr const char* COUNTED_MEMO = "\n#counted";
+}  // namespace
+
 void TrickGame::_take_stored_memo() {
     _memo_key.clear();
-    // A memo shared with other games, or one that must count, stays as it is.
-    if (_memo_owner.use_count() != 1 || counts_gaps || _recording_needed()) return;
+    // A memo shared with other games stays as it is; so does one where
+    // counting reaches a tally outside a counting game.
+    if (_memo_owner.use_count() != 1 || (!counts_gaps && _recording_needed())) return;
     MemoStore* store = memo_store();
     if (!store) return;
     _memo_key = _memo_store_key();
+    if (counts_gaps) _memo_key += COUNTED_MEMO;
     auto it = store->memos.find(_memo_key);
     if (it == store->memos.end()) return;
-    _memo_owner = std::move(it->second);
+    std::shared_ptr<CardMemo> taken = std::move(it->second);
     store->memos.erase(it);
+    if (counts_gaps && !_rename_traces(*taken)) return;
+    _memo_owner = std::move(taken);
     _memo = _memo_owner.get();
     // What the last holder learned from the game rather than the card goes.
     ++_memo->epoch;
     ++_memo_clears;
 }
 
+bool TrickGame::_rename_traces(CardMemo& memo) {
+    // The last holder's blocks, place by place, are this engine's.
+    const std::vector<const RuleBlock*>& mine = _shape().all;
+    const std::vector<const RuleBlock*>& theirs = memo.traced_on;
+    if (theirs.size() != mine.size()) return false;
+    std::vector<std::pair<const RuleBlock*, const RuleBlock*>> names;
+    names.reserve(theirs.size());
+    for (size_t i = 0; i < theirs.size(); ++i) names.emplace_back(theirs[i], mine[i]);
+    std::sort(names.begin(), names.end());
+    const RuleBlock* last_from = nullptr;
+    const RuleBlock* last_to = nullptr;
+    auto name = [&](const RuleBlock* b) -> const RuleBlock* {
+        if (b == last_from) return last_to;
+        auto at = std::lower_bound(names.begin(), names.end(), std::make_pair(b, (const RuleBlock*)nullptr));
+        if (at == names.end() || at->first != b) return nullptr;
+        last_from = b;
+        last_to = at->second;
+        return last_to;
+    };
+    for (DecisionTrace& t : memo.traces)
+        if (!t.rename(name)) return false;
+    memo.traced_on.clear();
+    return true;
+}
+
 void TrickGame::_return_stored_memo() {
     if (_memo_key.empty() || _memo_owner.use_count() != 1) return;
-    // Counted decisions are the holder's own; nothing is handed on with them.
-    if (_memo->traces.size() > 1) return;
-    for (const auto& b : _memo->banks)
-        if (b && !b->card_trace[0].empty()) return;
+    std::string key = _memo_store_key();
+    if (counts_gaps) {
+        // Its counted decisions name this engine's blocks, which the next
+        // holder renames to its own.
+        key += COUNTED_MEMO;
+        _memo->traced_on = _shape().all;
+    } else {
+        if (_memo->traces.size() > 1) return;
+        for (const auto& b : _memo->banks)
+            if (b && !b->card_trace[0].empty()) return;
+    }
     MemoStore* store = memo_store();
-    if (!store || _memo_store_key() != _memo_key) return;
+    if (!store || key != _memo_key) return;
     if (store->memos.size() >= MemoStore::MOST) store->memos.clear();
     store->memos[std::move(_memo_key)] = std::move(_memo_owner);
     _memo = nullptr;

@@ -168,6 +168,69 @@ TEST(KeptAnswers, AMemoHandedToANewEngineKeepsWhatTheLastGameLearned) {
     }
 }
 
+TEST(KeptAnswers, AnEngineOnRulesAlikeTakesTheLastMemoOfItsKindAndCountsOnItsOwnBlocks) {
+    // Engines made one after another on copies of the same rules: the next
+    // takes the memo the last one left when both count or both don't, and a
+    // remembered answer then counts on the new engine's blocks alone.
+    CardPtr two = c(Card::HEARTS, 2), ace = c(Card::HEARTS, 14);
+    int ace_at = TrickGame::MemoReader::index_of(ace->suit, ace->rank);
+    int two_at = TrickGame::MemoReader::index_of(two->suit, two->rank);
+    auto counted_blocks = [](const Ruleset& r) {
+        std::vector<RuleBlock*> out;
+        for (const auto* list : r.lists())
+            for (const auto& b : *list) out.push_back(b.get());
+        return out;
+    };
+    struct Case {
+        const char* name;
+        bool first_counts, next_counts, taken;
+        int hand_size;  // rules of their own: no case finds a memo another case left
+    };
+    for (const Case& k : {Case{"both count", true, true, true, 7}, Case{"neither counts", false, false, true, 8},
+                          Case{"only the first counts", true, false, false, 9},
+                          Case{"only the next counts", false, true, false, 10}}) {
+        SCOPED_TRACE(k.name);
+        auto rules = rules_of({block("DealBlock", {{"hand_size", k.hand_size}}), block("TrumpBeatsBlock"),
+                               block("HighLowBlock")});
+        auto first_rules = rules->copy();
+        DecisionTally first_tally;
+        int asked = 0;
+        {
+            TrickGame first(first_rules, -1, 9);
+            first.counts_gaps = k.first_counts;
+            first.start_hand();
+            // Counting as an outside tally would see it only in a counting game.
+            if (k.first_counts)
+                for (RuleBlock* b : counted_blocks(*first_rules)) b->decision_counts = &first_tally;
+            EXPECT_TRUE(first.beats(*ace, *two));
+            for (RuleBlock* b : counted_blocks(*first_rules)) b->decision_counts = nullptr;
+            for (const auto& [b, n] : first_tally) asked += n;
+        }
+        auto next_rules = rules->copy();
+        TrickGame next(next_rules, -1, 10);
+        next.counts_gaps = k.next_counts;
+        next.start_hand();
+        EXPECT_EQ(TrickGame::MemoReader(next).known(ace_at, two_at), k.taken ? 1 : -1);
+        if (!k.next_counts) continue;
+        DecisionTally next_tally;
+        for (RuleBlock* b : counted_blocks(*first_rules)) b->decision_counts = &first_tally;
+        for (RuleBlock* b : counted_blocks(*next_rules)) b->decision_counts = &next_tally;
+        DecisionTally before = first_tally;
+        EXPECT_TRUE(next.beats(*ace, *two));
+        EXPECT_TRUE(next.beats(*ace, *two));
+        EXPECT_EQ(first_tally, before);  // nothing counts on the ended engine's blocks
+        std::vector<RuleBlock*> mine = counted_blocks(*next_rules);
+        for (const auto& [b, n] : next_tally)
+            EXPECT_NE(std::find(mine.begin(), mine.end(), b), mine.end()) << b->class_name();
+        int total = 0;
+        for (const auto& [b, n] : next_tally) total += n;
+        if (k.first_counts) EXPECT_EQ(total, 2 * asked);  // counted as asking counts it, each time
+        else EXPECT_GT(total, 0);
+        for (RuleBlock* b : counted_blocks(*first_rules)) b->decision_counts = nullptr;
+        for (RuleBlock* b : counted_blocks(*next_rules)) b->decision_counts = nullptr;
+    }
+}
+
 TEST(KeptAnswers, AMemoReaderSaysAndCountsWhatAskingDoes) {
     // Each case's blocks are made twice over, so that each engine counts on blocks of its own.
     struct Case {
