@@ -384,6 +384,9 @@ void MyGames::_write_note(int saved) {
         _note->set_wrap(true);
     }
     _note->set_text(note);
+    // A cut note keeps its least size, so the header isn't sorted again: the
+    // plaque is measured on the new words here.
+    _lay_out();
 }
 
 void MyGames::_one_line_note() {
@@ -761,6 +764,7 @@ void MyGames::_imported(const std::string& path, const std::string& game_name, b
     _one_line_note();
     _note->set_text(replaced ? "Replaced your " + game_name + " with the one from the " + from + "."
                              : "Added " + game_name + " from a " + from + ".");
+    _lay_out();
     QPointer<MyGames> self = this;
     after_frames(2, [self, path, rows] {
         if (!self || rows.empty()) return;

@@ -115,6 +115,12 @@ TEST_F(WordsFit, ALongGameNameKeepsInsideTheShelfsNoteTheInfoCardAndTheMenu) {
             step(0.5);
             ASSERT_TRUE(press(shelf->link_box()->button("Add")));
             EXPECT_EQ(shelf->note()->text(), "Added " + name + " from a file.");
+            // The plaque behind the header reaches the note's end.
+            step(0.2);
+            Control* plaque = shelf->find_child("HeaderPlaque", true);
+            ASSERT_NE(plaque, nullptr);
+            EXPECT_GE(plaque->mapRectToScene(plaque->rect()).right(),
+                      shelf->note()->mapRectToScene(shelf->note()->rect()).right());
             std::vector<std::string> all = faults("My Games");
 
             const std::string path = GameLibrary::named(name).path;
