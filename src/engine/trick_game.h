@@ -882,11 +882,22 @@ private:
     // taken. A counting game takes only a memo of counting games, whose
     // counted decisions are renamed to its own blocks, place by place; a
     // game that counts nothing takes only one that holds no counted decisions.
-    std::string _memo_store_key() const;
+    // What a memo key was made of: the rules' blocks' kinds and settings in
+    // the key's order. Rules that read the same make the same key, so a memo
+    // goes back without its key being made again.
+    struct MemoRulesRead {
+        int seats = 0;
+        std::vector<const KindInfo*> kinds;  // null: a block's modifiers end; else a kind or a list's start
+        std::vector<SettingValue> values;
+    };
+    // `read`, when given, takes what the key was made of.
+    std::string _memo_store_key(MemoRulesRead* read = nullptr) const;
     void _take_stored_memo();
     void _return_stored_memo();
     bool _rename_traces(CardMemo& memo);
     std::string _memo_key;  // the key the held memo goes back under; empty: it doesn't
+    MemoRulesRead _memo_read;  // what `_memo_key` was made of
+    bool _memo_rules_read_same() const;
 
     std::array<std::vector<RuleBlock*>, QUESTION_COUNT> _index;
     // The can-play chain, made with the index: each block, whether it
