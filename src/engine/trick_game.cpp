@@ -409,7 +409,7 @@ const CardList& TrickGame::forms_of(int seat) {
     return kept.compact;
 }
 
-TrickGame::SeatForms& TrickGame::_forms_now(int seat) {
+TrickGame::SeatForms& TrickGame::_forms_made(int seat) {
     ++_impure;
     const CardList& hand = _hand(seat);
     bool at_table = _seated(seat);
@@ -628,6 +628,9 @@ void TrickGame::_work_allowed(int seat, AllowedList& out, const Stamp* known) {
             // A block given modifiers since is asked as it is now.
             if (!step.at_once || step.block->modifiers.size() != step.modifiers) break;
             bool stopped = false;
+            // A lead step this turn won't ask, under conditions that watch the
+            // played cards and count nothing, is passed without looking.
+            if (!step.conditions.empty() && _lead_step_idle(step)) continue;
             if (!step.conditions.empty()) {
                 a.card = forms[size_t(__builtin_ctzll(open))].get();
                 for (auto& c : step.conditions)
@@ -661,11 +664,7 @@ void TrickGame::_work_allowed(int seat, AllowedList& out, const Stamp* known) {
                     break;
                 }
                 case RuleBlock::PlayStep::LEADING: ask = state.plays.empty(); break;
-                case RuleBlock::PlayStep::FIRST_LEAD:
-                    // The trick in progress is the first one (as block_words::current_trick).
-                    ask = state.plays.empty() && state.tricks.empty() &&
-                          (state.seat_count <= 0 || int(played().size()) / state.seat_count == 0);
-                    break;
+                case RuleBlock::PlayStep::FIRST_LEAD: ask = _first_lead_now(); break;
                 case RuleBlock::PlayStep::ASKED: break;
             }
             if (!ask) continue;
@@ -778,6 +777,25 @@ bool TrickGame::_chain_allows(PlayStepOf::Condition& c, const AskRecord& a) {
         return _played_before(_played_watches[c.watch], earlier) == (c.once_played == 1);
     }
     return c.m->allows(ASK_CAN_PLAY, a);
+}
+
+bool TrickGame::_first_lead_now() {
+    // The trick in progress is the first one (as block_words::current_trick).
+    return state.plays.empty() && state.tricks.empty() &&
+           (state.seat_count <= 0 || int(played().size()) / state.seat_count == 0);
+}
+
+bool TrickGame::_lead_step_idle(PlayStepOf& step) {
+    bool idle = (step.step == RuleBlock::PlayStep::LEADING && !state.plays.empty()) ||
+                (step.step == RuleBlock::PlayStep::FIRST_LEAD && !_first_lead_now());
+    if (!idle) return false;
+    // Looking would only bring a refusal's count (where the modifier counts,
+    // as count_as_decided reads it), and move the watch on (which the next
+    // look does as well).
+    if (DecisionRecording::active()) return false;
+    for (const auto& c : step.conditions)
+        if (c.once_played < 0 || (c.m->decision_counts && !TallyRef::paused()) || !filters_by_card(c.m)) return false;
+    return true;
 }
 
 const TrickGame::AllowedList& TrickGame::_allowed(int seat, const Stamp* known) {

@@ -291,7 +291,15 @@ public:
     void set_slot(NoteSlot s, bool on) { _slots[size_t(s)] = on ? 1 : 0; }
     const RuleBlock* filter_source_of(const RuleBlock* block);
     // Whether the card passes the filters that govern `block` (card_matches).
-    bool filters_pass(const RuleBlock* block, const Card& card);
+    bool filters_pass(const RuleBlock* block, const Card& card) {
+        RecentSource& recent = _recent_source(block);
+        int idx = card_index(card);
+        if (recent.table && idx >= 0 && recent.table->known[size_t(idx)]) return recent.table->known[size_t(idx)] == 2;
+        return _filters_pass_asked(recent, card, idx);
+    }
+    // The first seat, in seat order, whose hand holds a card that passes those
+    // filters (each card looked at as filters_pass does); -1 for none.
+    int first_holder(const RuleBlock* block);
     // Those filters answer by the card alone (see RuleBlock::filters_by_card_alone).
     bool filters_by_card(const RuleBlock* block) { return _recent_source(block).table != nullptr; }
     // Whether one of the first `earlier` cards of "played" passes the filters
@@ -622,7 +630,9 @@ private:
             deck.reset();
         }
     };
-    bool _together() const;
+    bool _together() const {
+        return _fact(_read.together, [&] { return rules->together(); });
+    }
     int _leftover() const;
     const std::vector<int>& _suits() const;
     int _set_aside() const;
@@ -643,7 +653,7 @@ private:
     int _track_length() const;
     const std::optional<Ruleset::Predictions>& _predictions() const;
     const std::vector<RuleBlock*>& _place_rules() const;
-    int _deck_seat() const;
+    int _deck_seat() const { return (_together() && state.seat_count >= 2) ? state.seat_count - 1 : -1; }
 
     // What the rules hold, worked out once per rules (no rule decides anything here).
     struct RulesShape {
@@ -872,6 +882,11 @@ private:
     std::vector<PlayStepOf> _play_chain;
     // A condition of the chain's, asked of a turn whose first open card is `first`.
     bool _chain_allows(PlayStepOf::Condition& c, const AskRecord& a);
+    // Whether the trick in progress is the hand's first.
+    bool _first_lead_now();
+    // A lead step that asks nothing this turn, and whose conditions, all
+    // watches of the played cards, count nothing either.
+    bool _lead_step_idle(PlayStepOf& step);
     // The suits the memo holds for the held forms (by suit -1..7 at 0..8) and
     // the led card's, once a card is led; false where any would be asked.
     bool _memo_suits(const CardList& forms, uint64_t held, std::array<uint64_t, 9>& out, int& led);
@@ -913,6 +928,8 @@ private:
         return recent.block == block ? recent : _recent_source_found(block);
     }
     RecentSource& _recent_source_found(const RuleBlock* block);
+    // filters_pass where the table holds no answer for the card yet.
+    bool _filters_pass_asked(RecentSource& recent, const Card& card, int idx);
     void _forget_filter_tables();
     // How far a block's look through "played" has gone, and where the first card that passed lies.
     struct PlayedWatch {
@@ -1008,7 +1025,19 @@ private:
     SeatForms _other_forms;  // a seat outside the table: never kept
     static void _note_suit_bits(SeatForms& kept);
     // The seat's forms list brought up to the hand as it is (see forms_of).
-    SeatForms& _forms_now(int seat);
+    SeatForms& _forms_now(int seat) {
+        // Most looks find the list made from the hand as it is, of cards with a suit each.
+        if (_seated(seat) && _seat_forms.size() == size_t(state.seat_count)) {
+            SeatForms& kept = _seat_forms[size_t(seat)];
+            if (kept.number_cards == 0 && kept.serial == state.zones.serial() &&
+                kept.written == state.zones.written_at(_ids.hand[size_t(seat)])) {
+                ++_impure;
+                return kept;
+            }
+        }
+        return _forms_made(seat);
+    }
+    SeatForms& _forms_made(int seat);
     // The played card `held` (in the hand, at place `p`) leaves the kept forms.
     static void _drop_forms(SeatForms& kept, size_t p, const Card* held);
     // A card's `width` forms at `from` have left `kept.forms`: its suit sets follow.
