@@ -580,12 +580,15 @@ void TrickGame::_note_suit_bits(SeatForms& kept) {
 }
 
 void TrickGame::_work_allowed(int seat, AllowedList& out, const Stamp* known) {
-    out.at.clear();
+    // The list keeps its length until it is written: most turns it shrinks.
     out.deck_card = nullptr;
     out.forms = nullptr;
     if (seat == _deck_seat()) {
         out.deck_card = deck_card();
-        if (out.deck_card) return;
+        if (out.deck_card) {
+            out.at.clear();
+            return;
+        }
     }
     SeatForms& kept = _forms_now(seat);
     const CardList& forms = kept.forms;
@@ -654,9 +657,8 @@ void TrickGame::_work_allowed(int seat, AllowedList& out, const Stamp* known) {
                     uint64_t follow = suits[size_t(led + 1)];
                     uint64_t off = open & ~follow;
                     if (!off) break;
-                    // Where suits are asked, whether the seat follows is kept and counted as the block keeps it.
-                    if ((plain || !_recording_needed()) ? !follow
-                                                         : !step.block->follows_led(*this, seat, led, CardBits::ones(off)))
+                    // Where suits are asked, whether the seat follows is counted as the block's look counts it.
+                    if ((plain || !_recording_needed()) ? !follow : !_follows_by_memo(forms, *held, follow, CardBits::ones(off)))
                         break;
                     open &= ~off;
                     refused |= off;
@@ -691,6 +693,7 @@ void TrickGame::_work_allowed(int seat, AllowedList& out, const Stamp* known) {
         _in_turn = outer;
         return;
     }
+    out.at.clear();
     PlayableCards::Room nested;  // a turn worked out while another is (no block does that)
     PlayableCards cards(*this, seat, forms, outer ? nested : _verdicts, plain ? kept.suit_bits.data() : nullptr,
                         plain, kept.number_cards > 0, held);
@@ -746,6 +749,24 @@ void TrickGame::_count_memo_suits(const CardList& forms, uint64_t open) {
     for (uint64_t w = open; w; w &= w - 1) trace(*forms[size_t(__builtin_ctzll(w))]).replay();
 }
 
+bool TrickGame::_follows_by_memo(const CardList& forms, uint64_t held, uint64_t follow, int times) {
+    // The follow block's look through the hand (hand_of, then each card's
+    // suit in hand order up to the first of the led suit), kept for the turn
+    // and used `times` over: each remembered suit read there is counted
+    // `times` over, as _memo_hit replays it.
+    ++_impure;
+    uint64_t first = held & follow;
+    uint64_t seen = first ? held & ((first & (~first + 1)) * 2 - 1) : held;
+    if (counts_gaps && _counting_now()) {
+        Memo::Bank* b = _memo_bank();
+        for (uint64_t w = seen; w; w &= w - 1) {
+            int slot = _memo->slot_of[size_t(card_index(*forms[size_t(__builtin_ctzll(w))]))];
+            _memo->traces[b->card_trace[Memo::SUIT][size_t(slot)]].replay(times);
+        }
+    }
+    return first != 0;
+}
+
 void TrickGame::_ask_chain(PlayableCards& cards, size_t from, AskRecord& a) {
     // The chain block by block over the whole turn: a block that decides a
     // turn at once does so, any other is asked card by card, as allows_play
@@ -777,25 +798,6 @@ bool TrickGame::_chain_allows(PlayStepOf::Condition& c, const AskRecord& a) {
         return _played_before(_played_watches[c.watch], earlier) == (c.once_played == 1);
     }
     return c.m->allows(ASK_CAN_PLAY, a);
-}
-
-bool TrickGame::_first_lead_now() {
-    // The trick in progress is the first one (as block_words::current_trick).
-    return state.plays.empty() && state.tricks.empty() &&
-           (state.seat_count <= 0 || int(played().size()) / state.seat_count == 0);
-}
-
-bool TrickGame::_lead_step_idle(PlayStepOf& step) {
-    bool idle = (step.step == RuleBlock::PlayStep::LEADING && !state.plays.empty()) ||
-                (step.step == RuleBlock::PlayStep::FIRST_LEAD && !_first_lead_now());
-    if (!idle) return false;
-    // Looking would only bring a refusal's count (where the modifier counts,
-    // as count_as_decided reads it), and move the watch on (which the next
-    // look does as well).
-    if (DecisionRecording::active()) return false;
-    for (const auto& c : step.conditions)
-        if (c.once_played < 0 || (c.m->decision_counts && !TallyRef::paused()) || !filters_by_card(c.m)) return false;
-    return true;
 }
 
 const TrickGame::AllowedList& TrickGame::_allowed(int seat, const Stamp* known) {
@@ -845,10 +847,8 @@ void TrickGame::_work_placements(int seat, std::vector<PlacementPtr>& out) {
     }
 }
 
-const std::vector<PlacementPtr>& TrickGame::_placements(int seat, const Stamp* known) {
-    // Nothing to place (and so nothing decided): before a lead, or without a Place instead rule.
-    static const std::vector<PlacementPtr> none;
-    if (state.plays.empty() || _blocks_for(ASK_PLACE).empty()) return none;
+const std::vector<PlacementPtr>& TrickGame::_placements_kept(int seat, const Stamp* known) {
+    if (state.plays.empty() || _blocks_for(ASK_PLACE).empty()) return _no_placements;
     if (!_seated(seat)) {
         static thread_local std::vector<PlacementPtr> other;
         _work_placements(seat, other);

@@ -770,7 +770,13 @@ private:
     bool _offer_allows(const Answer& answer) const;
     TurnOffer _offer;  // of the kept choice
     const AllowedList& _allowed(int seat, const Stamp* now = nullptr);
-    const std::vector<PlacementPtr>& _placements(int seat, const Stamp* now = nullptr);
+    const std::vector<PlacementPtr>& _placements(int seat, const Stamp* now = nullptr) {
+        // Nothing to place (and so nothing decided): before a lead, or without a Place instead rule.
+        if (state.plays.empty() || (_index_built && _index[ASK_PLACE].empty())) return _no_placements;
+        return _placements_kept(seat, now);
+    }
+    const std::vector<PlacementPtr>& _placements_kept(int seat, const Stamp* now);
+    const std::vector<PlacementPtr> _no_placements;
     // `now`: the state's stamp, when the caller has just read it.
     void _work_allowed(int seat, AllowedList& out, const Stamp* now = nullptr);
     void _work_placements(int seat, std::vector<PlacementPtr>& out);
@@ -883,15 +889,35 @@ private:
     // A condition of the chain's, asked of a turn whose first open card is `first`.
     bool _chain_allows(PlayStepOf::Condition& c, const AskRecord& a);
     // Whether the trick in progress is the hand's first.
-    bool _first_lead_now();
+    bool _first_lead_now() {
+        // As block_words::current_trick.
+        return state.plays.empty() && state.tricks.empty() &&
+               (state.seat_count <= 0 || int(played().size()) / state.seat_count == 0);
+    }
     // A lead step that asks nothing this turn, and whose conditions, all
     // watches of the played cards, count nothing either.
-    bool _lead_step_idle(PlayStepOf& step);
+    bool _lead_step_idle(const PlayStepOf& step) {
+        // Looking would only bring a refusal's count (where the modifier
+        // counts, as count_as_decided reads it), and move the watch on
+        // (which the next look does as well).
+        if (DecisionRecording::active()) return false;
+        bool idle = (step.step == RuleBlock::PlayStep::LEADING && !state.plays.empty()) ||
+                    (step.step == RuleBlock::PlayStep::FIRST_LEAD && !_first_lead_now());
+        if (!idle) return false;
+        for (const auto& c : step.conditions)
+            if (c.once_played < 0 || (c.m->decision_counts && !TallyRef::paused()) || !filters_by_card(c.m))
+                return false;
+        return true;
+    }
     // The suits the memo holds for the held forms (by suit -1..7 at 0..8) and
     // the led card's, once a card is led; false where any would be asked.
     bool _memo_suits(const CardList& forms, uint64_t held, std::array<uint64_t, 9>& out, int& led);
     // Counts the suit reads of the led card and the `open` forms found by _memo_suits.
     void _count_memo_suits(const CardList& forms, uint64_t open);
+    // Whether the seat holds a form of the led suit (`follow`, of the suits
+    // _memo_suits found for the `held` forms), counting what the follow
+    // block's kept look would count for `times` cards off the suit.
+    bool _follows_by_memo(const CardList& forms, uint64_t held, uint64_t follow, int times);
     // The chain from step `from` on, block by block over the turn.
     void _ask_chain(PlayableCards& cards, size_t from, AskRecord& a);
     PlayableCards::Room _verdicts;  // room for a turn's verdicts
@@ -1163,7 +1189,7 @@ const T& TrickGame::_keep(Kept<T>& k, F&& work, const Stamp* known) {
     Stamp now = known ? *known : _stamp();
     bool record = _recording_needed();
     if (k.valid && k.stamp == now && (k.traced || !record)) {
-        if (record && _counting_now()) k.trace.replay();
+        if (record && !k.trace.empty() && _counting_now()) k.trace.replay();
         return k.value;
     }
     k.valid = false;
@@ -1205,7 +1231,7 @@ template <class T, class F>
 const T& TrickGame::_fact(Fact<T>& f, F&& read) const {
     bool record = _recording_needed();
     if (f.known && (f.traced || !record)) {
-        if (record && _counting_now()) f.trace.replay();
+        if (record && !f.trace.empty() && _counting_now()) f.trace.replay();
         return f.value;
     }
     f.trace.clear();
