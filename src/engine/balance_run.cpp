@@ -88,20 +88,22 @@ bool BalanceRun::Game::_step() {
             size_t offered = cards.size();
             if (by_player) {
                 std::optional<Answer> a;
+                size_t pick = 0;
                 {
                     // A player weighing its options decides nothing for the rules.
                     TalliesPaused weighing;
                     if (offered > 0) {
                         _card_room.clear();
                         for (size_t i = 0; i < offered; ++i) _card_room.push_back(cards[i].get());
-                        a.emplace(cards[AIPlayer::choose_among(*g, s, _card_room.data(), offered)]);
+                        pick = AIPlayer::choose_among(*g, s, _card_room.data(), offered);
                     } else {
                         a.emplace(AIPlayer::choose(*g, *choice, &ai_dice));
                     }
                 }
-                g->answer_quietly(*a);
+                if (offered > 0) g->play_offered(pick);
+                else g->answer_quietly(*a);
             } else if (offered > 0) {
-                g->answer_quietly(Answer(cards[size_t(dice.index(int64_t(offered)))]));
+                g->play_offered(size_t(dice.index(int64_t(offered))));
             } else {
                 g->answer_quietly(BalanceTest::random_answer(*choice, dice));
             }

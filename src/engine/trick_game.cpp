@@ -1664,21 +1664,43 @@ const std::optional<Choice>& TrickGame::pending_cards(OfferedCards& cards) {
     cards = OfferedCards{};
     const std::optional<Choice>& c = _pending();
     if (!_offer.deferred) return c;
-    const TurnOffer& o = _offer;
-    if (o.placements->empty()) {
-        if (o.allowed && o.allowed->deck_card) {
-            cards.one = &o.allowed->deck_card;
-        } else if (o.allowed) {
-            cards.list = o.allowed->forms;
-            cards.at = &o.allowed->at;
-        } else {
-            cards.list = o.forms;
-        }
-        if (cards.size() > 0) return c;
-    }
-    cards = OfferedCards{};
+    cards = _offered_cards();
+    if (cards.size() > 0) return c;
     _make_offered(_choice.value->options);
     return c;
+}
+
+TrickGame::OfferedCards TrickGame::_offered_cards() const {
+    OfferedCards cards;
+    const TurnOffer& o = _offer;
+    if (!o.placements->empty()) return cards;
+    if (o.allowed && o.allowed->deck_card) {
+        cards.one = &o.allowed->deck_card;
+    } else if (o.allowed) {
+        cards.list = o.allowed->forms;
+        cards.at = &o.allowed->at;
+    } else {
+        cards.list = o.forms;
+    }
+    return cards;
+}
+
+bool TrickGame::play_offered(size_t i) {
+    _events._clear();
+    ++_impure;
+    CountingCall call;
+    // Read as _answer reads it: checking the answer counts what making the choice does.
+    const std::optional<Choice>& pending = _pending();
+    if (!pending || !_offer.deferred) return false;
+    OfferedCards cards = _offered_cards();
+    if (i >= cards.size()) return false;
+    // Held here: playing it drops it from the lists it was read from.
+    CardPtr card = cards[i];
+    _quiet = true;
+    _play_card(pending->seat, card, _events._made);
+    _advance(_events._made);
+    _quiet = false;
+    return true;
 }
 
 bool TrickGame::answer_quietly(const Answer& a) {

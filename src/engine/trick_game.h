@@ -106,6 +106,10 @@ public:
     // cards instead (good until the game next changes); any other choice has
     // its options made, and `cards` stays empty.
     const std::optional<Choice>& pending_cards(OfferedCards& cards);
+    // As answer_quietly with the card at place `i` of those pending_cards gave
+    // (the game unchanged since): the answer is known to be offered, so it is
+    // neither made nor looked for among the options.
+    bool play_offered(size_t i);
     bool is_hand_over() const { return state.phase == Phase::OVER; }
     // Whether what is asked now counts decisions (a counting game, a rule's
     // tally or an open recording): where nothing does, a block may look no
@@ -768,6 +772,8 @@ private:
     void _turn_offer(int seat, TurnOffer& offer, const Stamp* now = nullptr);
     void _make_offered(OptionList& out);
     bool _offer_allows(const Answer& answer) const;
+    // The cards the kept offer holds alone (none where it has placements).
+    OfferedCards _offered_cards() const;
     TurnOffer _offer;  // of the kept choice
     const AllowedList& _allowed(int seat, const Stamp* now = nullptr);
     const std::vector<PlacementPtr>& _placements(int seat, const Stamp* now = nullptr) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <type_traits>
 
 #include "engine/balance_report.h"
@@ -464,6 +465,80 @@ TEST(KeptAnswers, ATurnsCardsReadAsHeldAreItsOptionsInTheirOrder) {
         EXPECT_TRUE(read);
         EXPECT_EQ(placed, k.placements);
         EXPECT_EQ(deck, k.deck_card);
+    }
+}
+
+TEST(KeptAnswers, ACardPlayedByItsPlaceAmongTheOfferedPlaysAndCountsLikeItsAnswer) {
+    struct Case {
+        const char* name;
+        std::function<std::shared_ptr<Ruleset>()> rules;
+    };
+    std::vector<Case> cases = {
+        {"follow suit, four seats",
+         [] {
+             return rules_of({block("PlayersBlock", {{"players", 4}}), block("DealBlock", {{"hand_size", 6}}),
+                              block("FollowSuitBlock"), block("HighLowBlock"), block("GoalBlock")});
+         }},
+        {"the deck's seat",
+         [] {
+             return rules_of({block("PlayersBlock", {{"players", 2}}), block("DealBlock", {{"hand_size", 4}}),
+                              fixed(ASK_TOGETHER, 1), block("HighLowBlock")});
+         }},
+        {"placing instead",
+         [] { return rules_of({block("DealBlock", {{"hand_size", 3}}), make<PlaceInsteadLike>(), block("HighLowBlock")}); }},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        // Each way plays its own rules, so each has its own tally.
+        auto play = [&](bool by_place) {
+            auto rules = k.rules();
+            std::vector<RuleBlock*> blocks;
+            for (const auto& b : rules->all_blocks()) blocks.push_back(b.get());
+            DecisionTally tally;
+            for (RuleBlock* b : blocks) b->decision_counts = &tally;
+            TrickGame g(rules, -1, 13);
+            g.counts_gaps = true;
+            Rng dice(6);
+            g.start_hand();
+            std::vector<std::string> seen;
+            for (int guard = 0; !g.is_hand_over() && guard < 100; ++guard) {
+                TrickGame::OfferedCards cards;
+                const std::optional<Choice>& choice = g.pending_cards(cards);
+                if (!choice) break;
+                int seat = choice->seat;
+                if (cards.size() == 0) {
+                    // Options made: nothing is offered by place.
+                    if (by_place) EXPECT_FALSE(g.play_offered(0));
+                    else EXPECT_FALSE(g.answer_quietly(Answer(Option{})));
+                    Answer a = BalanceTest::random_answer(*choice, dice);
+                    seen.push_back("answer " + a.one.text());
+                    EXPECT_TRUE(g.answer_quietly(a));
+                    continue;
+                }
+                size_t n = cards.size(), i = size_t(dice.index(int64_t(n)));
+                seen.push_back(std::to_string(seat) + " plays " + cards[i]->text());
+                // A place past the offered cards is refused, counted as a refused answer is.
+                if (by_place) EXPECT_FALSE(g.play_offered(n));
+                else EXPECT_FALSE(g.answer_quietly(Answer(Option{})));
+                size_t held = g.hand_of(seat).size();
+                if (by_place) EXPECT_TRUE(g.play_offered(i));
+                else EXPECT_TRUE(g.answer_quietly(Answer(cards[i])));
+                seen.push_back(std::to_string(g.hand_of(seat).size() + 1 == held));
+            }
+            for (int s = 0; s < g.state.seat_count; ++s)
+                seen.push_back(std::to_string(g.hand_score(s)) + " " + std::to_string(g.tricks_won(s)));
+            for (RuleBlock* b : blocks) b->decision_counts = nullptr;
+            std::map<std::string, int> counts;  // by the block's place: the two rulesets are twins
+            for (size_t b = 0; b < blocks.size(); ++b)
+                if (tally.count(blocks[b])) counts[std::to_string(b)] = tally[blocks[b]];
+            EXPECT_TRUE(g.is_hand_over());
+            return std::make_pair(seen, counts);
+        };
+        auto [answered, answered_counts] = play(false);
+        auto [placed, placed_counts] = play(true);
+        EXPECT_EQ(answered, placed);
+        EXPECT_EQ(answered_counts, placed_counts);
+        EXPECT_FALSE(answered_counts.empty());
     }
 }
 
