@@ -41,14 +41,16 @@ public:
         else
             _spill(v);
     }
-    // `n` entries, each `v`.
-    void fill(size_t n, const T& v) {
-        clear();
-        if (n <= N) {
-            std::fill_n(_inline.begin(), n, v);
-            _n = n;
+    // `v` goes into this list when `here`, else into `other`, with no branch
+    // on `here` (an answer the machine can't foresee) while both are short.
+    void push_either(bool here, Scratch& other, const T& v) {
+        if (_n < N && other._n < N && _data == _inline.data() && other._data == other._inline.data()) [[likely]] {
+            _inline[_n] = v;
+            other._inline[other._n] = v;
+            _n += size_t(here);
+            other._n += size_t(!here);
         } else {
-            for (size_t i = 0; i < n; ++i) push_back(v);
+            (here ? *this : other).push_back(v);
         }
     }
     T& operator[](size_t i) { return _data[i]; }
@@ -179,8 +181,8 @@ bool has_reinforce(const RuleBlock& b, int zone) {
 class CardFacts {
 public:
     CardFacts(TrickGame& game, const Card* const* cards, size_t n) : _g(game), _read(game), _cards(cards), _n(n) {
-        _facts.fill(n, Facts{INT_MIN, INT_MIN, INT_MIN, -1});
-        for (size_t i = 0; i < n; ++i) _facts[i].index = TrickGame::MemoReader::index_of(cards[i]->suit, cards[i]->rank);
+        for (size_t i = 0; i < n; ++i)
+            _facts.push_back(Facts{INT_MIN, INT_MIN, INT_MIN, TrickGame::MemoReader::index_of(cards[i]->suit, cards[i]->rank)});
     }
     size_t size() const { return _n; }
     const Card& card(size_t i) const { return *_cards[i]; }
@@ -221,16 +223,23 @@ private:
 using Indices = Scratch<size_t>;
 
 // The weakest (or strongest) of the listed cards; the first among equals.
+// Each card's strength is asked before the pick's, as a plain compare asks them.
 size_t weakest(CardFacts& f, const Indices& among) {
     size_t best = among[0];
-    for (size_t k = 1; k < among.size(); ++k)
-        if (f.strength(among[k]) < f.strength(best)) best = among[k];
+    for (size_t k = 1; k < among.size(); ++k) {
+        size_t i = among[k];
+        int s = f.strength(i);
+        best = s < f.strength(best) ? i : best;
+    }
     return best;
 }
 size_t strongest(CardFacts& f, const Indices& among) {
     size_t best = among[0];
-    for (size_t k = 1; k < among.size(); ++k)
-        if (f.strength(among[k]) > f.strength(best)) best = among[k];
+    for (size_t k = 1; k < among.size(); ++k) {
+        size_t i = among[k];
+        int s = f.strength(i);
+        best = s > f.strength(best) ? i : best;
+    }
     return best;
 }
 // Most (or fewest) points; ties to the strongest, then the first.
@@ -318,10 +327,11 @@ size_t lead_card(TrickGame& g, int seat, CardFacts& f, bool wants, bool dodges) 
                         masked = false;
                         break;
                     }
-                    if (k & 1) {
-                        beaten_by |= uint32_t(1) << r;
-                        if (--room == 0) break;
-                    }
+                    // No branch on the answer itself, which the machine can't foresee.
+                    uint32_t beats = uint32_t(k & 1);
+                    beaten_by |= beats << r;
+                    room -= int(beats);
+                    if (room == 0) break;
                 }
             }
         }
@@ -334,8 +344,10 @@ size_t lead_card(TrickGame& g, int seat, CardFacts& f, bool wants, bool dodges) 
             } else if (total < best_danger) {
                 best = i;
                 best_danger = total;
-            } else if (!as_strong() && total == best_danger) {
-                best = i;
+            } else {
+                // As as_strong() asks it, first asked here (the strengths in that order).
+                int mine = f.strength(i), pick = f.strength(best);
+                best = (mine < pick) & (total == best_danger) ? i : best;
             }
             continue;
         }
@@ -447,9 +459,9 @@ size_t follow_card(TrickGame& g, int seat, CardFacts& f, bool wants, bool dodges
 
     Indices winners, losers;
     if (pool.empty())
-        for (size_t i = 0; i < f.size(); ++i) (beat[i] ? winners : losers).push_back(i);
+        for (size_t i = 0; i < f.size(); ++i) winners.push_either(beat[i] != 0, losers, i);
     else
-        for (size_t k = 0; k < pool.size(); ++k) (beat[pool[k]] ? winners : losers).push_back(pool[k]);
+        for (size_t k = 0; k < pool.size(); ++k) winners.push_either(beat[pool[k]] != 0, losers, pool[k]);
     if (wants) return winners.empty() ? weakest(f, losers) : weakest(f, winners);
     if (dodges) return losers.empty() ? by_points(f, winners, false) : by_points(f, losers, true);
     return losers.empty() ? strongest(f, winners) : strongest(f, losers);

@@ -93,8 +93,14 @@ bool BalanceRun::Game::_step() {
                     // A player weighing its options decides nothing for the rules.
                     TalliesPaused weighing;
                     if (offered > 0) {
-                        _card_room.clear();
-                        for (size_t i = 0; i < offered; ++i) _card_room.push_back(cards[i].get());
+                        // Read by the way they are held, not asked which at every card.
+                        if (_card_room.size() < offered) _card_room.resize(offered);
+                        const Card** room = _card_room.data();
+                        if (cards.one) room[0] = cards.one->get();
+                        else if (cards.at)
+                            for (size_t i = 0; i < offered; ++i) room[i] = (*cards.list)[(*cards.at)[i]].get();
+                        else
+                            for (size_t i = 0; i < offered; ++i) room[i] = (*cards.list)[i].get();
                         pick = AIPlayer::choose_among(*g, s, _card_room.data(), offered);
                     } else {
                         a.emplace(AIPlayer::choose(*g, *choice, &ai_dice));

@@ -189,13 +189,9 @@ void TrickGame::_find_ids() {
     _seat_kept.assign(size_t(std::max(n, 0)), SeatKept{});
 }
 
-ZoneId TrickGame::_hand_id(int seat) {
-    return _seated(seat) ? _ids.hand[size_t(seat)] : state.zones.id(GameState::hand(seat));
-}
+ZoneId TrickGame::_hand_id_elsewhere(int seat) { return state.zones.id(GameState::hand(seat)); }
 
-const CardList& TrickGame::_hand(int seat) const {
-    return _seated(seat) ? state.zone_or_empty(_ids.hand[size_t(seat)]) : state.zone_or_empty(GameState::hand(seat));
-}
+const CardList& TrickGame::_hand_elsewhere(int seat) const { return state.zone_or_empty(GameState::hand(seat)); }
 
 ZoneId TrickGame::_pile_id(int zone, int seat) {
     int n = state.seat_count;
@@ -366,12 +362,6 @@ int TrickGame::prediction(int seat) const {
 
 // ---- Turns.
 
-int TrickGame::whose_turn() const {
-    int n = std::max(state.seat_count, 1);
-    int done = std::max(int(state.plays.size()), _acted());
-    return (state.leader + done) % n;
-}
-
 CardList& TrickGame::hand_of(int seat) {
     ++_impure;
     return state.zone(_hand_id(seat));
@@ -520,12 +510,7 @@ void TrickGame::_drop_forms(SeatForms& kept, size_t p, const Card* held) {
         for (uint64_t w = at ? at : kept.held; w; w &= w - 1) {
             size_t i = size_t(__builtin_ctzll(w));
             if (kept.forms[i].get() != held) continue;
-            uint64_t bit = uint64_t(1) << i;
-            kept.held &= ~bit;
-            // Its bit is in its own suit's set alone (one word each).
-            int suit = held->suit;
-            if (kept.suits_known && suit >= -1 && suit <= 7) kept.suit_bits[size_t(suit + 1)] &= ~bit;
-            kept.compact_known = false;
+            _drop_form_bit(kept, i, held);
             return;
         }
         kept.serial = 0;  // not found: the list is made again when next asked
@@ -1500,14 +1485,39 @@ void TrickGame::_play_card(int seat, const CardPtr& card, std::vector<GameEvent>
     }
     CardList& hand = state.zone(hand_id);
     const Card* held = card->in_hand();
-    auto it = std::find_if(hand.begin(), hand.end(), [&](const CardPtr& c) { return c.get() == held; });
+    auto it = hand.end();
+    bool dropped = false;
+    if (kept && kept->gaps) {
+        // A list with gaps holds the hand's cards in its order: one walk finds
+        // the card's place in both.
+        size_t p = 0;
+        for (uint64_t w = kept->held; w; w &= w - 1, ++p) {
+            size_t i = size_t(__builtin_ctzll(w));
+            if (kept->forms[i].get() != held) continue;
+            if (p < hand.size() && hand[p].get() == held) {
+                it = hand.begin() + long(p);
+                _drop_form_bit(*kept, i, held);
+                dropped = true;
+            }
+            break;
+        }
+    }
+    if (!dropped) it = std::find_if(hand.begin(), hand.end(), [&](const CardPtr& c) { return c.get() == held; });
+    // The hand's own pointer moves to the played pile when it is the card
+    // played, so the card's count is not raised for the pile and dropped for the hand.
+    CardPtr taken;
     if (it != hand.end()) {
-        if (kept) _drop_forms(*kept, size_t(it - hand.begin()), held);
+        if (kept && !dropped) _drop_forms(*kept, size_t(it - hand.begin()), held);
+        if (it->get() == card.get() && &*it != &card) taken = std::move(*it);
         hand.erase(it);
     }
     if (kept) kept->written = state.zones.written_at(hand_id);
-    state.zone(_played_id).push_back(card);
-    state.plays.push_back(Play{seat, card, true});
+    CardList& played = state.zone(_played_id);
+    if (taken) played.push_back(std::move(taken));
+    else played.push_back(card);
+    Play& play = state.plays.emplace_back();
+    play.seat = seat;
+    play.card = card;
     state.add_to(_acted_id);
     if (_telling_later) {
         _events._tell(GameEvent::CARD_PLAYED, seat, state.tricks.size(), state.plays.size() - 1);

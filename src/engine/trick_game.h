@@ -151,7 +151,11 @@ public:
     int prediction(int seat) const;
 
     // ---- Turns.
-    int whose_turn() const;
+    int whose_turn() const {
+        int n = std::max(state.seat_count, 1);
+        int done = std::max(int(state.plays.size()), _acted());
+        return (state.leader + done) % n;
+    }
     // The live list of the seat's hand (taking it for writing counts as a change).
     CardList& hand_of(int seat);
     const CardList& hand_of(int seat) const;
@@ -691,8 +695,14 @@ private:
     CounterId _placed_id(int rule, int seat);  // "placed/%d/%d"
     CounterId _placed_instead_id(int block, int seat);
     bool _seated(int seat) const { return seat >= 0 && seat < state.seat_count; }
-    ZoneId _hand_id(int seat);
-    const CardList& _hand(int seat) const;
+    // Read on every turn: the table's own seats are found by number here,
+    // other seats by name.
+    ZoneId _hand_id(int seat) { return _seated(seat) ? _ids.hand[size_t(seat)] : _hand_id_elsewhere(seat); }
+    const CardList& _hand(int seat) const {
+        return _seated(seat) ? state.zone_or_empty(_ids.hand[size_t(seat)]) : _hand_elsewhere(seat);
+    }
+    ZoneId _hand_id_elsewhere(int seat);
+    const CardList& _hand_elsewhere(int seat) const;
 
     void _advance(std::vector<GameEvent>& events);
     bool _step(Phase::Id phase, std::vector<GameEvent>& events);
@@ -1057,8 +1067,9 @@ private:
     SeatForms _other_forms;  // a seat outside the table: never kept
     static void _note_suit_bits(SeatForms& kept);
     // The seat's forms list brought up to the hand as it is (see forms_of).
+    // Asked on every turn: a kept list of a hand not written since (and with
+    // no number cards, whose forms read the suits again) is found here.
     SeatForms& _forms_now(int seat) {
-        // Most looks find the list made from the hand as it is, of cards with a suit each.
         if (_seated(seat) && _seat_forms.size() == size_t(state.seat_count)) {
             SeatForms& kept = _seat_forms[size_t(seat)];
             if (kept.number_cards == 0 && kept.serial == state.zones.serial() &&
@@ -1072,6 +1083,15 @@ private:
     SeatForms& _forms_made(int seat);
     // The played card `held` (in the hand, at place `p`) leaves the kept forms.
     static void _drop_forms(SeatForms& kept, size_t p, const Card* held);
+    // The card `held` at place `i` of a list with gaps leaves it.
+    static void _drop_form_bit(SeatForms& kept, size_t i, const Card* held) {
+        uint64_t bit = uint64_t(1) << i;
+        kept.held &= ~bit;
+        // Its bit is in its own suit's set alone (one word each).
+        int suit = held->suit;
+        if (kept.suits_known && suit >= -1 && suit <= 7) kept.suit_bits[size_t(suit + 1)] &= ~bit;
+        kept.compact_known = false;
+    }
     // A card's `width` forms at `from` have left `kept.forms`: its suit sets follow.
     static void _drop_suit_bits(SeatForms& kept, size_t from, size_t width);
     // The lists are emptied, not freed: the next hand fills the same room.
