@@ -230,7 +230,7 @@ void MyGames::_lay_out() {
     _header->set_position(QPointF(EDGE, HEADER_TOP));
     _header->set_size(QSizeF(width, _header->least_size().height()));
     double words = _title->least_size().width();
-    if (!_note->text().empty()) words += _header->separation() + _note->least_size().width();
+    if (!_note->text().empty()) words += _header->separation() + _note->text_size().width();
     _plaque->set_position(QPointF(EDGE - PLAQUE_PAD, HEADER_TOP - PLAQUE_PAD / 2));
     _plaque->set_size(QSizeF(std::min(width, words) + 2 * PLAQUE_PAD, _header->size().height() + PLAQUE_PAD));
     double top = HEADER_TOP + _header->size().height() + HEADER_GAP;
@@ -373,16 +373,27 @@ void MyGames::_write_note(int saved) {
     std::string note;
     if (!PlayOnly::on()) note = saved == 0 ? "No saved games" : text::counted(saved, "saved game");
     size_t newer = GameLibrary::too_new.size();
-    _note->set_wrap(false);
+    _one_line_note();
     if (newer > 0) {
         // "more" only after a count that says how many came before.
         bool after_count = saved > 0 && !note.empty();
         std::string subject = newer == 1 ? (after_count ? "1 more was" : "1 saved game was")
                                          : text::format(after_count ? "%zu more were" : "%zu saved games were", newer);
         note = (after_count ? note + ". " : "") + GameUpgrades::newer_message(subject);
+        _note->set_clips(false);
         _note->set_wrap(true);
     }
     _note->set_text(note);
+    // A cut note keeps its least size, so the header isn't sorted again: the
+    // plaque is measured on the new words here.
+    _lay_out();
+}
+
+void MyGames::_one_line_note() {
+    // A game's name in the note may be longer than the header: the line
+    // ends in an ellipsis at the window's edge instead of running past it.
+    _note->set_wrap(false);
+    _note->set_clips(true);
 }
 
 TextLabel* MyGames::_label(Control* parent, const std::string& words, int size, const QColor& color, int outline,
@@ -750,9 +761,10 @@ void MyGames::_imported(const std::string& path, const std::string& game_name, b
                         const std::string& from) {
     std::vector<PaidRow> rows = _link_box->earned();
     refresh();
-    _note->set_wrap(false);
+    _one_line_note();
     _note->set_text(replaced ? "Replaced your " + game_name + " with the one from the " + from + "."
                              : "Added " + game_name + " from a " + from + ".");
+    _lay_out();
     QPointer<MyGames> self = this;
     after_frames(2, [self, path, rows] {
         if (!self || rows.empty()) return;

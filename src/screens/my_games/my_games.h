@@ -138,6 +138,7 @@ private:
     static void _keep_row_in_card(StyledButton* button);
     void _imported(const std::string& path, const std::string& game_name, bool replaced, const std::string& from);
     QColor _card_color(int index) const;
+    void _one_line_note();
     TextLabel* _label(Control* parent, const std::string& words, int size, const QColor& color, int outline = 0,
                       bool as_text = false);
 

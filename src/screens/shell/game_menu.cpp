@@ -24,7 +24,10 @@ GameMenu::GameMenu() {
     set_takes_unhandled_keys(true);
     set_key_rank(EscapeOrder::GAME_MENU);
     set_process_mode(ProcessMode::ALWAYS);
-    connect(this, &Control::resized, this, [this] { _lay_out(); });
+    connect(this, &Control::resized, this, [this] {
+        _fit_title();
+        _lay_out();
+    });
 }
 
 GameMenu* GameMenu::make_in(SceneTree* tree, std::shared_ptr<const TableSkin> skin) {
@@ -64,8 +67,6 @@ void GameMenu::_build() {
 
     _column = new BoxContainer(true);
     _column->set_separation(12);
-    QMarginsF m = _panel->panel().content_margins();
-    _column->set_least_size(QSizeF(std::max(LEAST_WIDTH - m.left() - m.right(), NOTE_WIDTH), 0));
     _panel->add_child(_column);
     connect(_column, &Container::sorted, this, [this] { _lay_out(); });
     _title = shell::text("", "Title", look, 20, look.panel_text_color);
@@ -81,7 +82,21 @@ void GameMenu::_build() {
     _entries->set_separation(8);
     _column->add_child(_entries);
 
+    _fit_title();
     _lay_out();
+}
+
+void GameMenu::_fit_title() {
+    if (!_panel) return;
+    // The title is the game's name, which may run to 200 letters: one too
+    // wide for the window wraps within it, so the menu shows whole.
+    QMarginsF m = _panel->panel().content_margins();
+    double least = std::max(LEAST_WIDTH - m.left() - m.right(), NOTE_WIDTH);
+    double room = size().width() - 2 * WINDOW_EDGE - m.left() - m.right();
+    _title->set_wrap(false);
+    bool wraps = room > least && _title->least_size().width() > room;
+    _title->set_wrap(wraps);
+    _column->set_least_size(QSizeF(wraps ? room : least, 0));
 }
 
 void GameMenu::_lay_out() {
@@ -105,6 +120,7 @@ void GameMenu::open(const std::string& title, std::vector<MenuChoice> choices, s
     PlaytestLog::write("screen", "Menu opened");
 
     _title->set_text(title);
+    _fit_title();
     _note->set_text(note);
     _note->setVisible(!note.empty());
 

@@ -29,6 +29,8 @@ public:
     static constexpr int DEPTH = 90;
     static constexpr double NOTE_WIDTH = 280;
     static constexpr double LEAST_WIDTH = 320;
+    // Room kept between a menu made wide by its title and the window's sides.
+    static constexpr double WINDOW_EDGE = 24;
     static constexpr double SHADE = 0.6;
     static constexpr double FADE = 0.15;
     static constexpr const char* CONFIRM = "Sure? Press again";
@@ -64,6 +66,7 @@ protected:
 private:
     void _build();
     void _lay_out();
+    void _fit_title();
     void _pressed(size_t index);
 
     std::shared_ptr<const TableSkin> _skin;

@@ -361,6 +361,7 @@ void InfoCard::_rebuild() {
         title->set_least_size(QSizeF(0, tm.height()));
     } else {
         title->set_wrap(true);
+        title->set_most_lines(MOST_NAME_LINES);
         title->set_custom_minimum(QSizeF(title_width, 0));
         title->set_size(QSizeF(title_width, title->size().height()));
     }

@@ -50,6 +50,9 @@ public:
     static constexpr int ICON_PIXEL = 2;
     static constexpr int ICON_GAP = 8;
     static constexpr int SIDE = 12;
+    // A wrapped name stops here, its last line ending in an ellipsis, so a
+    // long name leaves the seat and the buttons below the card in sight.
+    static constexpr int MOST_NAME_LINES = 4;
     static constexpr double SCROLL_FIRST = 4.0;
     static constexpr double SCROLL_EVERY = 60.0;
     static constexpr double SCROLL_PAUSE = 1.5;

@@ -232,7 +232,9 @@ TEST_F(InfoCardTest, TheBandIsAsTallAsItsNamesWrappedLines) {
                           {"Hearts Of The Night", 2, 2},
                           {"Six At The Table With A Long Name", 3, 2},
                           {"A Very Long Name For A Game Of Many Tricks", 4, 3},
-                          {"Whist", 1, 1}};
+                          {"Whist", 1, 1},
+                          // A longer name stops at four lines, the last cut with an ellipsis.
+                          {"The Longest Game Name Anyone Could Type Into The Box Before The Rules Editor Stops It", 4, 4}};
     for (const char* look : {"neon_cafe", "classic"}) {
         card->set_skin(TableSkin::load_look(look));
         for (const Case& c : cases) {
