@@ -864,10 +864,21 @@ private:
     // while no engine holds it. Only a game that counts nothing takes one,
     // and a memo goes back only when nothing it remembers came with counted
     // decisions and the rules still read as when it was taken.
-    std::string _memo_store_key() const;
+    // What a memo key was made of: the rules' blocks' kinds and settings in
+    // the key's order. Rules that read the same make the same key, so a memo
+    // goes back without its key being made again.
+    struct MemoRulesRead {
+        int seats = 0;
+        std::vector<const KindInfo*> kinds;  // null: a block's modifiers end; else a kind or a list's start
+        std::vector<SettingValue> values;
+    };
+    // `read`, when given, takes what the key was made of.
+    std::string _memo_store_key(MemoRulesRead* read = nullptr) const;
     void _take_stored_memo();
     void _return_stored_memo();
     std::string _memo_key;  // the key the held memo goes back under; empty: it doesn't
+    MemoRulesRead _memo_read;  // what `_memo_key` was made of
+    bool _memo_rules_read_same() const;
 
     std::array<std::vector<RuleBlock*>, QUESTION_COUNT> _index;
     // The can-play chain, made with the index: each block, whether it

@@ -99,19 +99,90 @@ struct MemoStore {
 MemoStore* memo_store() { return ThreadStore<MemoStore>::get(); }
 }  // namespace
 
-std::string TrickGame::_memo_store_key() const {
+namespace {
+// Marks where a list of blocks starts in what a memo key was made of.
+const KindInfo* list_mark() {
+    static const KindInfo mark;
+    return &mark;
+}
+
+// A block's fingerprint, as RuleBlock::fingerprint makes it, with its kind and
+// its modifiers' in `kinds` and their settings in `values`.
+void note_fingerprint(const RuleBlock& b, std::string& out, std::vector<const KindInfo*>& kinds,
+                      std::vector<SettingValue>& values) {
+    const KindInfo& kind = b.kind_info();
+    kinds.push_back(&kind);
+    out += kind.kind_path;
+    for (const auto& d : kind.settings) {
+        const SettingValue& v = values.emplace_back(d.get(b));
+        out += '|';
+        out += d.name;
+        out += '=';
+        out += value_text(v);
+    }
+    for (const auto& m : b.modifiers) {
+        if (!m) continue;
+        out += "|[";
+        note_fingerprint(*m, out, kinds, values);
+        out += ']';
+    }
+    kinds.push_back(nullptr);
+}
+
+// Whether the block reads as it did where `kind` and `value` stand (both move past it).
+bool reads_as_noted(const RuleBlock& b, const KindInfo* const*& kind, const KindInfo* const* kinds_end,
+                    const SettingValue*& value, const SettingValue* values_end) {
+    const KindInfo& k = b.kind_info();
+    if (kind == kinds_end || *kind != &k) return false;
+    ++kind;
+    for (const auto& d : k.settings) {
+        if (value == values_end || !(d.get(b) == *value)) return false;
+        ++value;
+    }
+    for (const auto& m : b.modifiers)
+        if (m && !reads_as_noted(*m, kind, kinds_end, value, values_end)) return false;
+    if (kind == kinds_end || *kind != nullptr) return false;
+    ++kind;
+    return true;
+}
+}  // namespace
+
+std::string TrickGame::_memo_store_key(MemoRulesRead* read) const {
     // The blocks and their settings decide every card answer; names and
     // descriptions don't.
     std::string key = std::to_string(state.seat_count);
+    if (read) {
+        read->seats = state.seat_count;
+        read->kinds.clear();
+        read->values.clear();
+    }
     for (const auto* list : rules->lists()) {
         key += "\n#";
+        if (read) read->kinds.push_back(list_mark());
         for (const auto& b : *list) {
             if (!b) continue;
             key += '\n';
-            key += b->fingerprint();
+            if (read) note_fingerprint(*b, key, read->kinds, read->values);
+            else key += b->fingerprint();
         }
     }
     return key;
+}
+
+bool TrickGame::_memo_rules_read_same() const {
+    const MemoRulesRead& read = _memo_read;
+    if (read.seats != state.seat_count) return false;
+    const KindInfo* const* kind = read.kinds.data();
+    const KindInfo* const* kinds_end = kind + read.kinds.size();
+    const SettingValue* value = read.values.data();
+    const SettingValue* values_end = value + read.values.size();
+    for (const auto* list : rules->lists()) {
+        if (kind == kinds_end || *kind != list_mark()) return false;
+        ++kind;
+        for (const auto& b : *list)
+            if (b && !reads_as_noted(*b, kind, kinds_end, value, values_end)) return false;
+    }
+    return kind == kinds_end && value == values_end;
 }
 
 void TrickGame::_take_stored_memo() {
@@ -120,7 +191,7 @@ void TrickGame::_take_stored_memo() {
     if (_memo_owner.use_count() != 1 || counts_gaps || _recording_needed()) return;
     MemoStore* store = memo_store();
     if (!store) return;
-    _memo_key = _memo_store_key();
+    _memo_key = _memo_store_key(&_memo_read);
     auto it = store->memos.find(_memo_key);
     if (it == store->memos.end()) return;
     _memo_owner = std::move(it->second);
@@ -138,7 +209,7 @@ void TrickGame::_return_stored_memo() {
     for (const auto& b : _memo->banks)
         if (b && !b->card_trace[0].empty()) return;
     MemoStore* store = memo_store();
-    if (!store || _memo_store_key() != _memo_key) return;
+    if (!store || (!_memo_rules_read_same() && _memo_store_key() != _memo_key)) return;
     if (store->memos.size() >= MemoStore::MOST) store->memos.clear();
     store->memos[std::move(_memo_key)] = std::move(_memo_owner);
     _memo = nullptr;

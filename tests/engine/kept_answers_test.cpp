@@ -724,3 +724,63 @@ TEST(WorthPointsGuard, IsATypedSlotSetOnlyWhileAsking) {
     g.set_slot(WorthPointsFilter::ASKING, false);
     static_assert(std::is_same_v<std::remove_cv_t<decltype(WorthPointsFilter::ASKING)>, NoteSlot>);
 }
+
+TEST(KeptAnswers, AnEndedGamesMemoGoesToTheNextGameOnRulesThatReadAsTheyDid) {
+    CardPtr two = c(Card::HEARTS, 2), ace = c(Card::HEARTS, 14);
+    int ace_at = TrickGame::MemoReader::index_of(ace->suit, ace->rank);
+    int two_at = TrickGame::MemoReader::index_of(two->suit, two->rank);
+    // What the rules undergo while the first game lives, and whether the next
+    // game, on rules as the first one's were when it began, takes over what the
+    // first one learned (never what it learned on other rules).
+    struct Case {
+        const char* what;
+        std::function<void(Ruleset&)> change;
+        bool handed_on;
+    };
+    auto deal = [](Ruleset& r) { return r.setup[0]; };
+    auto goal = [](Ruleset& r) { return r.scoring[0]; };
+    const Case cases[] = {
+        {"nothing changes", [](Ruleset&) {}, true},
+        {"a setting changes", [&](Ruleset& r) { deal(r)->set("hand_size", 8); }, false},
+        {"a setting changes and goes back",
+         [&](Ruleset& r) {
+             int was = deal(r)->get_int("hand_size");
+             deal(r)->set("hand_size", 8);
+             deal(r)->set("hand_size", was);
+         },
+         true},
+        {"a block is added", [](Ruleset& r) { add(r, block("FollowSuitBlock")); }, false},
+        {"a block is taken away", [](Ruleset& r) { r.scoring.pop_back(); }, false},
+        {"two blocks change places", [](Ruleset& r) { std::swap(r.scoring[0], r.scoring[1]); }, false},
+        {"a modifier's setting changes",
+         [&](Ruleset& r) {
+             auto& m = *goal(r)->modifiers[0];
+             m.set("mode", m.get_int("mode") == 0 ? 1 : 0);
+         },
+         false},
+        {"a modifier is taken away", [&](Ruleset& r) { goal(r)->modifiers.clear(); }, false},
+        {"a modifier is added",
+         [&](Ruleset& r) { goal(r)->modifiers.push_back(BlockCatalog::make_modifier("TrickNumberCondition", *goal(r))); },
+         false},
+        {"a block is made anew with the same settings", [&](Ruleset& r) { r.setup[0] = deal(r)->copy_block(); }, true},
+    };
+    int hand = 2;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        // Rules of their own for each case, so that no other case's memo is found.
+        auto rules = rules_of({block("DealBlock", {{"hand_size", ++hand}}), block("TrumpBeatsBlock"), block("HighLowBlock"),
+                               block("GoalBlock"), block("PointsBlock")});
+        rules->scoring[0]->modifiers.push_back(BlockCatalog::make_modifier("TrickNumberCondition", *rules->scoring[0]));
+        auto as_they_began = rules->copy();
+        {
+            TrickGame first(rules, -1, 9);
+            first.start_hand();
+            EXPECT_TRUE(first.beats(*ace, *two));
+            EXPECT_EQ(TrickGame::MemoReader(first).known(ace_at, two_at), 1);
+            k.change(*rules);
+        }
+        TrickGame next(as_they_began, -1, 10);
+        next.start_hand();
+        EXPECT_EQ(TrickGame::MemoReader(next).known(ace_at, two_at), k.handed_on ? 1 : -1);  // -1: not known
+    }
+}
