@@ -254,16 +254,17 @@ size_t by_points(CardFacts& f, const Indices& among, bool most) {
 }
 
 size_t lead_card(TrickGame& g, int seat, CardFacts& f, bool wants, bool dodges) {
+    // The cards weighed: those of fewest points when dodging, else every card (listed only then).
     Indices keep;
     if (dodges) {
         int fewest = INT_MAX;
         for (size_t i = 0; i < f.size(); ++i) fewest = std::min(fewest, f.points(i));
         for (size_t i = 0; i < f.size(); ++i)
             if (f.points(i) == fewest) keep.push_back(i);
-    } else {
-        for (size_t i = 0; i < f.size(); ++i) keep.push_back(i);
     }
-    if (keep.size() == 1) return keep[0];
+    const size_t kept = dodges ? keep.size() : f.size();
+    auto kept_at = [&](size_t k) { return dodges ? keep[k] : k; };
+    if (kept == 1) return kept_at(0);
 
     SeenSet seen;
     seen.mark(std::as_const(g).hand_of(seat));
@@ -273,10 +274,10 @@ size_t lead_card(TrickGame& g, int seat, CardFacts& f, bool wants, bool dodges) 
     const int low = deck.low_rank, high = deck.high_rank;
     const uint32_t in_deck = ranks_between(low, high);
     TrickGame::MemoReader& reader = f.reader();
-    size_t best = keep[0];
+    size_t best = kept_at(0);
     int best_danger = -1;
-    for (size_t k = 0; k < keep.size(); ++k) {
-        size_t i = keep[k];
+    for (size_t k = 0; k < kept; ++k) {
+        size_t i = kept_at(k);
         int suit = f.suit(i);
         int at = f.index(i);
         int held = reader.slot(at);  // the card's place in the memo

@@ -143,14 +143,17 @@ void TrickGame::_find_ids() {
         state.counters.ids() >= std::size(SEAT_COUNTERS) * size_t(n) + std::size(SHARED_COUNTERS) &&
         state.counters.key_of(CounterId(std::size(SEAT_COUNTERS) * size_t(n))) == HANDS_THIS_GAME;
     int zone_kind = 0, counter_kind = 0;
+    // Each list is made at its size at once: a game is made for every balance game.
     auto zones = [&](std::vector<ZoneId>& ids, const char* kind) {
         ids.clear();
+        ids.reserve(size_t(n));
         for (int s = 0; s < n; ++s)
             ids.push_back(zones_shared ? zone_kind * n + s : state.zones.id(seat_key(kind, s)));
         ++zone_kind;
     };
     auto counters = [&](std::vector<CounterId>& ids, const char* kind) {
         ids.clear();
+        ids.reserve(size_t(n));
         for (int s = 0; s < n; ++s)
             ids.push_back(counters_shared ? counter_kind * n + s : state.counters.id(seat_key(kind, s)));
         ++counter_kind;
