@@ -223,7 +223,7 @@ private:
 using Indices = Scratch<size_t>;
 
 // The weakest (or strongest) of the listed cards; the first among equals.
-// Each card's strength is asked before the pick's, as a plain compare asks them.
+// Each card's strength is asked before the pick's (kept once asked).
 size_t weakest(CardFacts& f, const Indices& among) {
     size_t best = among[0];
     for (size_t k = 1; k < among.size(); ++k) {
