@@ -568,12 +568,15 @@ void TrickGame::_note_suit_bits(SeatForms& kept) {
 }
 
 void TrickGame::_work_allowed(int seat, AllowedList& out, const Stamp* known) {
-    out.at.clear();
+    // The list keeps its length until it is written: most turns it shrinks.
     out.deck_card = nullptr;
     out.forms = nullptr;
     if (seat == _deck_seat()) {
         out.deck_card = deck_card();
-        if (out.deck_card) return;
+        if (out.deck_card) {
+            out.at.clear();
+            return;
+        }
     }
     SeatForms& kept = _forms_now(seat);
     const CardList& forms = kept.forms;
@@ -616,6 +619,9 @@ void TrickGame::_work_allowed(int seat, AllowedList& out, const Stamp* known) {
             // A block given modifiers since is asked as it is now.
             if (!step.at_once || step.block->modifiers.size() != step.modifiers) break;
             bool stopped = false;
+            // A lead step this turn won't ask, under conditions that watch the
+            // played cards and count nothing, is passed without looking.
+            if (!step.conditions.empty() && _lead_step_idle(step)) continue;
             if (!step.conditions.empty()) {
                 a.card = forms[size_t(__builtin_ctzll(open))].get();
                 for (auto& c : step.conditions)
@@ -639,9 +645,8 @@ void TrickGame::_work_allowed(int seat, AllowedList& out, const Stamp* known) {
                     uint64_t follow = suits[size_t(led + 1)];
                     uint64_t off = open & ~follow;
                     if (!off) break;
-                    // Where suits are asked, whether the seat follows is kept and counted as the block keeps it.
-                    if ((plain || !_recording_needed()) ? !follow
-                                                         : !step.block->follows_led(*this, seat, led, CardBits::ones(off)))
+                    // Where suits are asked, whether the seat follows is counted as the block's look counts it.
+                    if ((plain || !_recording_needed()) ? !follow : !_follows_by_memo(forms, *held, follow, CardBits::ones(off)))
                         break;
                     open &= ~off;
                     refused |= off;
@@ -649,11 +654,7 @@ void TrickGame::_work_allowed(int seat, AllowedList& out, const Stamp* known) {
                     break;
                 }
                 case RuleBlock::PlayStep::LEADING: ask = state.plays.empty(); break;
-                case RuleBlock::PlayStep::FIRST_LEAD:
-                    // The trick in progress is the first one (as block_words::current_trick).
-                    ask = state.plays.empty() && state.tricks.empty() &&
-                          (state.seat_count <= 0 || int(played().size()) / state.seat_count == 0);
-                    break;
+                case RuleBlock::PlayStep::FIRST_LEAD: ask = _first_lead_now(); break;
                 case RuleBlock::PlayStep::ASKED: break;
             }
             if (!ask) continue;
@@ -680,6 +681,7 @@ void TrickGame::_work_allowed(int seat, AllowedList& out, const Stamp* known) {
         _in_turn = outer;
         return;
     }
+    out.at.clear();
     PlayableCards::Room nested;  // a turn worked out while another is (no block does that)
     PlayableCards cards(*this, seat, forms, outer ? nested : _verdicts, plain ? kept.suit_bits.data() : nullptr,
                         plain, kept.number_cards > 0, held);
@@ -733,6 +735,24 @@ void TrickGame::_count_memo_suits(const CardList& forms, uint64_t open) {
     const Card& led = *state.plays.front().card;
     if (led.suit != Card::NO_SUIT) trace(led).replay(CardBits::ones(open));
     for (uint64_t w = open; w; w &= w - 1) trace(*forms[size_t(__builtin_ctzll(w))]).replay();
+}
+
+bool TrickGame::_follows_by_memo(const CardList& forms, uint64_t held, uint64_t follow, int times) {
+    // The follow block's look through the hand (hand_of, then each card's
+    // suit in hand order up to the first of the led suit), kept for the turn
+    // and used `times` over: each remembered suit read there is counted
+    // `times` over, as _memo_hit replays it.
+    ++_impure;
+    uint64_t first = held & follow;
+    uint64_t seen = first ? held & ((first & (~first + 1)) * 2 - 1) : held;
+    if (counts_gaps && _counting_now()) {
+        Memo::Bank* b = _memo_bank();
+        for (uint64_t w = seen; w; w &= w - 1) {
+            int slot = _memo->slot_of[size_t(card_index(*forms[size_t(__builtin_ctzll(w))]))];
+            _memo->traces[b->card_trace[Memo::SUIT][size_t(slot)]].replay(times);
+        }
+    }
+    return first != 0;
 }
 
 void TrickGame::_ask_chain(PlayableCards& cards, size_t from, AskRecord& a) {
@@ -815,10 +835,8 @@ void TrickGame::_work_placements(int seat, std::vector<PlacementPtr>& out) {
     }
 }
 
-const std::vector<PlacementPtr>& TrickGame::_placements(int seat, const Stamp* known) {
-    // Nothing to place (and so nothing decided): before a lead, or without a Place instead rule.
-    static const std::vector<PlacementPtr> none;
-    if (state.plays.empty() || _blocks_for(ASK_PLACE).empty()) return none;
+const std::vector<PlacementPtr>& TrickGame::_placements_kept(int seat, const Stamp* known) {
+    if (state.plays.empty() || _blocks_for(ASK_PLACE).empty()) return _no_placements;
     if (!_seated(seat)) {
         static thread_local std::vector<PlacementPtr> other;
         _work_placements(seat, other);

@@ -299,7 +299,15 @@ public:
     void set_slot(NoteSlot s, bool on) { _slots[size_t(s)] = on ? 1 : 0; }
     const RuleBlock* filter_source_of(const RuleBlock* block);
     // Whether the card passes the filters that govern `block` (card_matches).
-    bool filters_pass(const RuleBlock* block, const Card& card);
+    bool filters_pass(const RuleBlock* block, const Card& card) {
+        RecentSource& recent = _recent_source(block);
+        int idx = card_index(card);
+        if (recent.table && idx >= 0 && recent.table->known[size_t(idx)]) return recent.table->known[size_t(idx)] == 2;
+        return _filters_pass_asked(recent, card, idx);
+    }
+    // The first seat, in seat order, whose hand holds a card that passes those
+    // filters (each card looked at as filters_pass does); -1 for none.
+    int first_holder(const RuleBlock* block);
     // Those filters answer by the card alone (see RuleBlock::filters_by_card_alone).
     bool filters_by_card(const RuleBlock* block) { return _recent_source(block).table != nullptr; }
     // Whether one of the first `earlier` cards of "played" passes the filters
@@ -630,7 +638,9 @@ private:
             deck.reset();
         }
     };
-    bool _together() const;
+    bool _together() const {
+        return _fact(_read.together, [&] { return rules->together(); });
+    }
     int _leftover() const;
     const std::vector<int>& _suits() const;
     int _set_aside() const;
@@ -651,7 +661,7 @@ private:
     int _track_length() const;
     const std::optional<Ruleset::Predictions>& _predictions() const;
     const std::vector<RuleBlock*>& _place_rules() const;
-    int _deck_seat() const;
+    int _deck_seat() const { return (_together() && state.seat_count >= 2) ? state.seat_count - 1 : -1; }
 
     // What the rules hold, worked out once per rules (no rule decides anything here).
     struct RulesShape {
@@ -776,7 +786,13 @@ private:
     OfferedCards _offered_cards() const;
     TurnOffer _offer;  // of the kept choice
     const AllowedList& _allowed(int seat, const Stamp* now = nullptr);
-    const std::vector<PlacementPtr>& _placements(int seat, const Stamp* now = nullptr);
+    const std::vector<PlacementPtr>& _placements(int seat, const Stamp* now = nullptr) {
+        // Nothing to place (and so nothing decided): before a lead, or without a Place instead rule.
+        if (state.plays.empty() || (_index_built && _index[ASK_PLACE].empty())) return _no_placements;
+        return _placements_kept(seat, now);
+    }
+    const std::vector<PlacementPtr>& _placements_kept(int seat, const Stamp* now);
+    const std::vector<PlacementPtr> _no_placements;
     // `now`: the state's stamp, when the caller has just read it.
     void _work_allowed(int seat, AllowedList& out, const Stamp* now = nullptr);
     void _work_placements(int seat, std::vector<PlacementPtr>& out);
@@ -899,11 +915,36 @@ private:
     std::vector<PlayStepOf> _play_chain;
     // A condition of the chain's, asked of a turn whose first open card is `first`.
     bool _chain_allows(PlayStepOf::Condition& c, const AskRecord& a);
+    // Whether the trick in progress is the hand's first.
+    bool _first_lead_now() {
+        // As block_words::current_trick.
+        return state.plays.empty() && state.tricks.empty() &&
+               (state.seat_count <= 0 || int(played().size()) / state.seat_count == 0);
+    }
+    // A lead step that asks nothing this turn, and whose conditions, all
+    // watches of the played cards, count nothing either.
+    bool _lead_step_idle(const PlayStepOf& step) {
+        // Looking would only bring a refusal's count (where the modifier
+        // counts, as count_as_decided reads it), and move the watch on
+        // (which the next look does as well).
+        if (DecisionRecording::active()) return false;
+        bool idle = (step.step == RuleBlock::PlayStep::LEADING && !state.plays.empty()) ||
+                    (step.step == RuleBlock::PlayStep::FIRST_LEAD && !_first_lead_now());
+        if (!idle) return false;
+        for (const auto& c : step.conditions)
+            if (c.once_played < 0 || (c.m->decision_counts && !TallyRef::paused()) || !filters_by_card(c.m))
+                return false;
+        return true;
+    }
     // The suits the memo holds for the held forms (by suit -1..7 at 0..8) and
     // the led card's, once a card is led; false where any would be asked.
     bool _memo_suits(const CardList& forms, uint64_t held, std::array<uint64_t, 9>& out, int& led);
     // Counts the suit reads of the led card and the `open` forms found by _memo_suits.
     void _count_memo_suits(const CardList& forms, uint64_t open);
+    // Whether the seat holds a form of the led suit (`follow`, of the suits
+    // _memo_suits found for the `held` forms), counting what the follow
+    // block's kept look would count for `times` cards off the suit.
+    bool _follows_by_memo(const CardList& forms, uint64_t held, uint64_t follow, int times);
     // The chain from step `from` on, block by block over the turn.
     void _ask_chain(PlayableCards& cards, size_t from, AskRecord& a);
     PlayableCards::Room _verdicts;  // room for a turn's verdicts
@@ -940,6 +981,8 @@ private:
         return recent.block == block ? recent : _recent_source_found(block);
     }
     RecentSource& _recent_source_found(const RuleBlock* block);
+    // filters_pass where the table holds no answer for the card yet.
+    bool _filters_pass_asked(RecentSource& recent, const Card& card, int idx);
     void _forget_filter_tables();
     // How far a block's look through "played" has gone, and where the first card that passed lies.
     struct PlayedWatch {
@@ -1183,7 +1226,7 @@ const T& TrickGame::_keep(Kept<T>& k, F&& work, const Stamp* known) {
     Stamp now = known ? *known : _stamp();
     bool record = _recording_needed();
     if (k.valid && k.stamp == now && (k.traced || !record)) {
-        if (record && _counting_now()) k.trace.replay();
+        if (record && !k.trace.empty() && _counting_now()) k.trace.replay();
         return k.value;
     }
     k.valid = false;
@@ -1225,7 +1268,7 @@ template <class T, class F>
 const T& TrickGame::_fact(Fact<T>& f, F&& read) const {
     bool record = _recording_needed();
     if (f.known && (f.traced || !record)) {
-        if (record && _counting_now()) f.trace.replay();
+        if (record && !f.trace.empty() && _counting_now()) f.trace.replay();
         return f.value;
     }
     f.trace.clear();

@@ -492,13 +492,22 @@ void TrickGame::_forget_filter_tables() {
 
 const RuleBlock* TrickGame::filter_source_of(const RuleBlock* block) { return _recent_source(block).source; }
 
-bool TrickGame::filters_pass(const RuleBlock* block, const Card& card) {
-    RecentSource& recent = _recent_source(block);
-    int idx = card_index(card);
+bool TrickGame::_filters_pass_asked(RecentSource& recent, const Card& card, int idx) {
     if (!recent.table || idx < 0) return recent.source->passes_filters(card, this);
-    uint8_t& known = recent.table->known[size_t(idx)];
-    if (!known) known = recent.source->passes_filters(card, this) ? 2 : 1;
-    return known == 2;
+    // Asking may look up other sources: the table is held by its own address.
+    FilterTable* table = recent.table;
+    bool pass = recent.source->passes_filters(card, this);
+    table->known[size_t(idx)] = pass ? 2 : 1;
+    return pass;
+}
+
+int TrickGame::first_holder(const RuleBlock* block) {
+    for (int seat = 0; seat < state.seat_count; ++seat) {
+        ++_impure;  // as hand_of
+        for (const CardPtr& c : _hand(seat))
+            if (filters_pass(block, *c)) return seat;
+    }
+    return -1;
 }
 
 TrickGame::PlayedWatch& TrickGame::_watch_of(const RuleBlock* block) {
@@ -521,7 +530,7 @@ bool TrickGame::_played_before(PlayedWatch& watch, int earlier) {
     size_t upto = size_t(std::clamp(earlier, 0, int(played.size())));
     if (w->found < 0) {
         for (; w->seen < upto; ++w->seen)
-            if (block->card_matches(*played[w->seen], this)) {
+            if (filters_pass(block, *played[w->seen])) {
                 w->found = int(w->seen);
                 w->last = played[w->seen].get();
                 ++w->seen;
@@ -543,9 +552,6 @@ CardList TrickGame::by_suit(const CardList& cards) {
 
 // ---- The rules' settings, each read through the ruleset once and kept.
 
-bool TrickGame::_together() const {
-    return _fact(_read.together, [&] { return rules->together(); });
-}
 int TrickGame::_leftover() const {
     return _fact(_read.leftover, [&] { return rules->leftover(); });
 }
@@ -591,7 +597,6 @@ int TrickGame::tricks_per_hand() {
         return n - _leftover();
     });
 }
-int TrickGame::_deck_seat() const { return (_together() && state.seat_count >= 2) ? state.seat_count - 1 : -1; }
 
 bool TrickGame::_find_tallies() const {
     RulesShape& shape = const_cast<RulesShape&>(const_cast<TrickGame*>(this)->_shape());

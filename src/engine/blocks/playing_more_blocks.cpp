@@ -125,13 +125,7 @@ const KindInfo& FirstLeadBlock::info() {
 
 std::optional<int> FirstLeadBlock::holder(TrickGame& game) const {
     NoteKey key{this, played_count(game), in_tricks(game)};
-    int found = game.noted<int>(key, [&] {
-        const TrickGame& seen = game;
-        for (int seat = 0; seat < game.state.seat_count; ++seat)
-            for (const auto& c : seen.hand_of(seat))
-                if (card_matches(*c, &game)) return seat;
-        return -1;
-    });
+    int found = game.noted<int>(key, [&] { return game.first_holder(this); });
     return found < 0 ? std::nullopt : std::optional<int>(found);
 }
 
