@@ -111,6 +111,7 @@ DeskPanel* BareTable::_desk_layer() {
             _cabinet->finish_hold();
             _cabinet->refill();
             if (_desk && !_desk->put_away().empty()) _cabinet->landed(_desk->put_away());
+            if (_desk && _desk->found_no_room()) _cabinet->say(CabinetView::NO_ROOM_LINE);
         });
         connect(_desk, &DeskPanel::over_drop_changed, this, [this](bool on, std::shared_ptr<CafeProp> prop) {
             if (_cabinet) _cabinet->light(on, prop);

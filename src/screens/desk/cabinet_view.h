@@ -45,6 +45,7 @@ public:
     static constexpr double DRAWER_OPENS = 0.14, DRAWER_OUT = 0.72, DRAWER_FADES = 0.35;
     static constexpr const char* SELECT_SOUND = "shop_select";
     static constexpr const char* LIMIT_LINE = "Your table has %d stamps. Take one off to put this one on.";
+    static constexpr const char* NO_ROOM_LINE = "No room left on your table. Put something in the cabinet first.";
     static constexpr int PX = 3;
     static constexpr int CELL = 40;
     static constexpr int POST = 9, CORNICE = 20, BASE_RAIL = 7, RAIL = 2;

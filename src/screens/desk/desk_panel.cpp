@@ -344,6 +344,7 @@ void DeskPanel::_hold(int index, QPointF point) {
     for (Thing& t : _items) t.view->kill_tween("slide");
     _settling = false;
     _put_away.clear();
+    _no_room = false;
     _held = index;
     Thing& held = _items[size_t(index)];
     _grab = _sheet->mapFromScene(point) - held.view->position();
@@ -413,6 +414,10 @@ void DeskPanel::let_go_held() {
             Cabinet::take_out(look_key, t.prop->key());
             _changed = true;
         }
+    } else if (t.fresh && !_over_drop) {
+        // Let go where it can't stand: the cabinet tells the player when the
+        // table has no spot left for it at all.
+        _no_room = !Desk::nearest_free(*t.prop, Desk::first_spot(*t.prop, _painted()), _tops, _painted(), _rests);
     } else if (_over_drop && !t.fresh) {
         QPointF middle = drop_spot ? drop_spot(*t.prop) : drop_zone.center();
         t.last_good = _sheet->mapFromScene(middle) - QPointF(t.view->size().width() / 2, t.view->size().height() / 2);

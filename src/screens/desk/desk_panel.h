@@ -86,6 +86,9 @@ public:
     std::function<QPointF(const CafeProp&)> drop_spot;
     // The kind put into the cabinet during this opening, else "".
     const std::string& put_away() const { return _put_away; }
+    // A thing fresh from the cabinet was let go where it can't stand, and no
+    // spot of the table would take it (during this opening).
+    bool found_no_room() const { return _no_room; }
     bool holding_only() const { return _holding_only; }
 
     // What shows, for checks.
@@ -143,6 +146,7 @@ private:
     std::optional<QPointF> _target;
     bool _over_drop = false;
     std::string _put_away;
+    bool _no_room = false;
     bool _holding_only = false;
     bool _changed = false;
     bool _settling = false;

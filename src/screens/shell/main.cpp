@@ -312,7 +312,9 @@ void Main::show_main_menu() {
 }
 
 void Main::go_to_place(const std::string& place) {
-    if (place == "table")
+    if (place == "shelf")
+        show_my_games();
+    else if (place == "table")
         _show_place(_bare_table);
     else if (place == "shop")
         _show_place(_shop);

@@ -25,6 +25,7 @@
 #include "screens/shell/walk.h"
 #include "screens/shop/shop.h"
 #include "screens/table/table_harness.h"
+#include "screens/wall/wall.h"
 
 namespace velloran::testing {
 namespace {
@@ -451,6 +452,30 @@ TEST_F(MainRoutes, MyGamesLeadsToTheEditorTheTableAndTheCafe) {
     ASSERT_TRUE(press(shelf->new_half()));
     EXPECT_TRUE(main->editor()->isVisible());
     EXPECT_EQ(main->rules->game_name, "New Game");
+}
+
+// The walk arrows lead along the café from the shelf to the wall and back:
+// each press shows the place the arrow names, the last one My Games.
+TEST_F(MainRoutes, TheWalkArrowsLeadAlongTheCafeAndBackToTheShelf) {
+    start();
+    main->show_my_games();
+    step(1);
+    const std::vector<std::pair<std::string, Control*>> there = {
+        {"table", main->bare_table()}, {"shop", main->shop()}, {"wall", main->wall()}};
+    const std::vector<std::pair<std::string, Control*>> back = {
+        {"shop", main->shop()}, {"table", main->bare_table()}, {"shelf", main->my_games()}};
+    for (const auto& walk : {there, back})
+        for (const auto& [place, screen] : walk) {
+            SCOPED_TRACE(place);
+            StyledButton* arrow = main->walk()->button_to(place);
+            ASSERT_NE(arrow, nullptr);
+            ASSERT_TRUE(press(arrow));
+            step(1);
+            EXPECT_TRUE(screen->isVisible());
+            EXPECT_EQ(main->_screen(), screen);
+            EXPECT_EQ(main->walk()->here(), place);
+        }
+    EXPECT_TRUE(logged("screen", "My Games"));
 }
 
 // The import box, left open through the menu's "Main menu", is closed when
