@@ -248,6 +248,12 @@ void DecisionTrace::add(const RuleBlock* block, int times) {
     ++_count;
 }
 
+void DecisionTrace::add(const DecisionTrace& other) {
+    uint32_t inside = std::min(other._count, IN_PLACE);
+    for (uint32_t i = 0; i < inside; ++i) add(other._first[i].first, other._first[i].second);
+    for (const auto& [b, n] : other._more) add(b, n);
+}
+
 void DecisionTrace::replay(int times) const {
     if (times <= 0) return;
     uint32_t inside = std::min(_count, IN_PLACE);

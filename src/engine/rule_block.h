@@ -107,6 +107,8 @@ public:
 class DecisionTrace {
 public:
     void add(const RuleBlock* block, int times);
+    // Every entry of `other`, as though added one by one.
+    void add(const DecisionTrace& other);
     // Counts every entry again (`times` over), on each block's tally.
     void replay(int times = 1) const;
     void clear() {

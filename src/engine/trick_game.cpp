@@ -315,14 +315,41 @@ int TrickGame::_team_of(int seat) {
         }
         t.traced = record;
         t.valid = true;
+        ++_fixed_teams_made;
         return t.value;
     }
     return _keep(_kept_for(seat).team, [&] { return _work_team_of(seat); });
 }
 
+const TrickGame::FixedTeam* TrickGame::_fixed_team_table() {
+    if (_fixed_teams.size() != size_t(state.seat_count)) return nullptr;
+    bool record = _recording_needed();
+    FixedTeamTable& table = _team_table;
+    if (table.made != _fixed_teams_made || (record && !table.traced)) {
+        bool traced = true;
+        for (const FixedTeam& t : _fixed_teams) {
+            if (!t.valid || (record && !t.traced)) return nullptr;
+            traced = traced && t.traced;
+        }
+        table.trace.clear();
+        if (traced)
+            for (const FixedTeam& t : _fixed_teams) table.trace.add(t.trace);
+        table.traced = traced;
+        table.made = _fixed_teams_made;
+    }
+    ++_impure;
+    if (record && _counting_now()) table.trace.replay();
+    return _fixed_teams.data();
+}
+
 std::vector<int> TrickGame::teammates(int seat) {
     std::vector<int> out;
     int t = team_of(seat);
+    if (const FixedTeam* teams = _fixed_team_table()) {
+        for (int s = 0; s < state.seat_count; ++s)
+            if (teams[s].value == t) out.push_back(s);
+        return out;
+    }
     for (int s = 0; s < state.seat_count; ++s)
         if (team_of(s) == t) out.push_back(s);
     return out;

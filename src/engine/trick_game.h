@@ -1170,6 +1170,18 @@ private:
         DecisionTrace trace;
     };
     std::vector<FixedTeam> _fixed_teams;
+    uint64_t _fixed_teams_made = 0;  // grows with each fixed team worked out
+    // Every seat's fixed team, for a look at each seat's team in turn: one
+    // trace counts what looking at each counts.
+    struct FixedTeamTable {
+        uint64_t made = ~uint64_t(0);  // _fixed_teams_made when gathered
+        bool traced = false;
+        DecisionTrace trace;
+    };
+    FixedTeamTable _team_table;
+    // The fixed teams of all seats, counted as a look at each; null where a
+    // seat's team must be worked out (each seat is then looked at alone).
+    const FixedTeam* _fixed_team_table();
     SeatKept& _kept_for(int seat) { return _seat_kept[size_t(seat)]; }
     Kept<SweepResult> _sweep;
 };

@@ -151,6 +151,11 @@ int TrickGame::tricks_won(int seat) const {
 int TrickGame::team_tricks(int seat) {
     int sum = 0;
     int t = team_of(seat);
+    if (const FixedTeam* teams = _fixed_team_table()) {
+        for (int s = 0; s < state.seat_count; ++s)
+            if (teams[s].value == t) sum += tricks_won(s);
+        return sum;
+    }
     for (int s = 0; s < state.seat_count; ++s)
         if (team_of(s) == t) sum += tricks_won(s);
     return sum;
@@ -214,8 +219,13 @@ int TrickGame::_work_taken_score(int seat) {
     bool points = _counts_points();
     int sum = 0;
     int t = team_of(seat);
-    for (int s = 0; s < state.seat_count; ++s)
-        if (team_of(s) == t) sum += points ? hand_points(s) : tricks_won(s);
+    if (const FixedTeam* teams = _fixed_team_table()) {
+        for (int s = 0; s < state.seat_count; ++s)
+            if (teams[s].value == t) sum += points ? hand_points(s) : tricks_won(s);
+    } else {
+        for (int s = 0; s < state.seat_count; ++s)
+            if (team_of(s) == t) sum += points ? hand_points(s) : tricks_won(s);
+    }
     return sum + makers_points(seat) + target_points(seat);
 }
 
