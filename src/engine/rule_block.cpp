@@ -210,13 +210,13 @@ RuleBlock::Loaded RuleBlock::load_stored(const std::string& name, const SettingV
 
 // ---- Counting decisions.
 
-DecisionRecording::DecisionRecording(DecisionTrace* trace) : _trace(trace), _below(_top) { _top = this; }
-
-DecisionRecording::~DecisionRecording() { _top = _below; }
+void DecisionRecording::_hand_down() const {
+    _trace->each([&](const RuleBlock* b, int n) { add_down(_below, b, n); });
+}
 
 void DecisionRecording::counted(const RuleBlock* block, int times) {
     DecisionRecording* top = _top;
-    for (DecisionRecording* r = top; r && r->_trace; r = r->_below) r->_trace->add(block, times);
+    add_down(top, block, times);
     DecisionTally* tally = block->decision_counts;
     if (!tally || TallyRef::paused()) return;
     if (!top) {

@@ -109,6 +109,13 @@ public:
     void add(const RuleBlock* block, int times);
     // Every entry of `other`, as though added one by one.
     void add(const DecisionTrace& other);
+    // Each entry in turn: f(block, times).
+    template <class F>
+    void each(F&& f) const {
+        uint32_t inside = std::min(_count, IN_PLACE);
+        for (uint32_t i = 0; i < inside; ++i) f(_first[i].first, _first[i].second);
+        for (const auto& e : _more) f(e.first, e.second);
+    }
     // Counts every entry again (`times` over), on each block's tally.
     void replay(int times = 1) const;
     void clear() {
@@ -141,10 +148,18 @@ private:
 
 // While one lives, every decision counted on this thread is also added to
 // its trace (and to the traces of the recordings below it, up to a barrier).
+// A recording whose trace starts empty hands what it gathered on to those
+// below when it ends, rather than one decision at a time.
 class DecisionRecording {
 public:
-    explicit DecisionRecording(DecisionTrace* trace);
-    ~DecisionRecording();
+    explicit DecisionRecording(DecisionTrace* trace)
+        : _trace(trace), _below(_top), _gathers(trace && trace->empty()) {
+        _top = this;
+    }
+    ~DecisionRecording() {
+        _top = _below;
+        if (_gathers && _below && _below->_trace && !_trace->empty()) _hand_down();
+    }
     DecisionRecording(const DecisionRecording&) = delete;
     DecisionRecording& operator=(const DecisionRecording&) = delete;
 
@@ -157,6 +172,7 @@ private:
     friend class CountingCall;
     DecisionTrace* _trace;
     DecisionRecording* _below;
+    bool _gathers = false;  // its trace holds exactly what was counted while it lived
     // Where the last block counted in this recording keeps its count (nothing
     // outside the engine touches a tally while a recording is open).
     const RuleBlock* _last_block = nullptr;
@@ -165,6 +181,15 @@ private:
     // The innermost recording of this thread; a barrier is one without a trace.
     static inline thread_local constinit DecisionRecording* _top = nullptr;
     static void counted(const RuleBlock* block, int times);
+    // What a gathering recording gathered, added to the traces below it.
+    void _hand_down() const;
+    // Adds to the traces from `r` down, up to a barrier or one that gathers (which hands it on itself).
+    static void add_down(DecisionRecording* r, const RuleBlock* block, int times) {
+        for (; r && r->_trace; r = r->_below) {
+            r->_trace->add(block, times);
+            if (r->_gathers) return;
+        }
+    }
 };
 
 // Work done under a barrier counts as usual but into no trace opened before

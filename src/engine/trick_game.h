@@ -520,6 +520,14 @@ public:
             _fetched = false;
             return _g.points_of(card);
         }
+        // The card's points where `points` would read them without asking; false where it would ask.
+        bool known_points(const Card& card, int& out) {
+            if (_g._index_built && _g._index[ASK_POINTS].empty()) {
+                out = 0;
+                return true;
+            }
+            return _kept(ASK_POINTS, CardMemo::POINTS, card_index(card), out);
+        }
         static int index_of(int suit, int rank) { return TrickGame::index_of(suit, rank); }
 
     private:
@@ -805,9 +813,16 @@ private:
     void _work_placements(int seat, std::vector<PlacementPtr>& out);
 
     // ---- Scores, kept per seat.
+    // `now`, where given, is the state's stamp: what the work reads is kept
+    // under it (nothing changes the state while scores are worked out).
     int _work_hand_points(int seat);
-    int _work_taken_score(int seat);
-    int _work_hand_score(int seat);
+    int _work_taken_score(int seat, const Stamp* now = nullptr);
+    int _work_hand_score(int seat, const Stamp* now = nullptr);
+    // hand_points, taken_score, hand_score and sweep_result in a state whose stamp is `now`.
+    int _hand_points_at(int seat, const Stamp& now);
+    int _taken_score_at(int seat, const Stamp& now);
+    int _hand_score_at(int seat, const Stamp& now);
+    SweepResult _sweep_at(const Stamp& now);
     SweepResult _work_sweep();
     int _work_team_of(int seat);
     int _team_of(int seat);

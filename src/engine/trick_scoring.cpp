@@ -185,6 +185,12 @@ int TrickGame::hand_points(int seat) {
     return _keep(_kept_for(seat).hand_points, [&] { return _work_hand_points(seat); });
 }
 
+int TrickGame::_hand_points_at(int seat, const Stamp& now) {
+    ++_impure;
+    if (!_seated(seat)) return _work_hand_points(seat);
+    return _keep(_kept_for(seat).hand_points, [&] { return _work_hand_points(seat); }, &now);
+}
+
 int TrickGame::bonus(int seat) {
     ++_impure;
     if (!_scoring_phase()) return 0;
@@ -215,16 +221,17 @@ int TrickGame::target_points(int seat) {
     return (r.is_none() || !r.block()) ? 0 : r.block()->points_for(*this, seat);
 }
 
-int TrickGame::_work_taken_score(int seat) {
+int TrickGame::_work_taken_score(int seat, const Stamp* now) {
     bool points = _counts_points();
+    auto points_of_seat = [&](int s) { return now ? _hand_points_at(s, *now) : hand_points(s); };
     int sum = 0;
     int t = team_of(seat);
     if (const FixedTeam* teams = _fixed_team_table()) {
         for (int s = 0; s < state.seat_count; ++s)
-            if (teams[s].value == t) sum += points ? hand_points(s) : tricks_won(s);
+            if (teams[s].value == t) sum += points ? points_of_seat(s) : tricks_won(s);
     } else {
         for (int s = 0; s < state.seat_count; ++s)
-            if (team_of(s) == t) sum += points ? hand_points(s) : tricks_won(s);
+            if (team_of(s) == t) sum += points ? points_of_seat(s) : tricks_won(s);
     }
     return sum + makers_points(seat) + target_points(seat);
 }
@@ -232,7 +239,14 @@ int TrickGame::_work_taken_score(int seat) {
 int TrickGame::taken_score(int seat) {
     ++_impure;
     if (!_seated(seat)) return _work_taken_score(seat);
-    return _keep(_kept_for(seat).taken_score, [&] { return _work_taken_score(seat); });
+    Stamp now = _stamp();
+    return _keep(_kept_for(seat).taken_score, [&] { return _work_taken_score(seat, &now); }, &now);
+}
+
+int TrickGame::_taken_score_at(int seat, const Stamp& now) {
+    ++_impure;
+    if (!_seated(seat)) return _work_taken_score(seat, &now);
+    return _keep(_kept_for(seat).taken_score, [&] { return _work_taken_score(seat, &now); }, &now);
 }
 
 SweepResult TrickGame::_work_sweep() {
@@ -256,23 +270,35 @@ SweepResult TrickGame::sweep_result() {
     return _keep(_sweep, [&] { return _work_sweep(); });
 }
 
+SweepResult TrickGame::_sweep_at(const Stamp& now) {
+    ++_impure;
+    return _keep(_sweep, [&] { return _work_sweep(); }, &now);
+}
+
 bool TrickGame::_sweeper_must_choose() {
     SweepResult sr = sweep_result();
     return sr.present && sr.payout == PAYOUT_THEY_CHOOSE;
 }
 
-int TrickGame::_work_hand_score(int seat) {
-    SweepResult sr = sweep_result();
-    if (!sr.present || sr.payout == PAYOUT_THEY_CHOOSE) return taken_score(seat);
+int TrickGame::_work_hand_score(int seat, const Stamp* now) {
+    SweepResult sr = now ? _sweep_at(*now) : sweep_result();
+    auto taken = [&] { return now ? _taken_score_at(seat, *now) : taken_score(seat); };
+    if (!sr.present || sr.payout == PAYOUT_THEY_CHOOSE) return taken();
     bool sweepers = team_of(seat) == team_of(sr.seat);
-    if (sr.payout == PAYOUT_THEY_LOSE) return sweepers ? -sr.amount : taken_score(seat);
-    return sweepers ? 0 : taken_score(seat) + sr.amount;
+    if (sr.payout == PAYOUT_THEY_LOSE) return sweepers ? -sr.amount : taken();
+    return sweepers ? 0 : taken() + sr.amount;
 }
 
 int TrickGame::hand_score(int seat) {
     ++_impure;
     if (!_seated(seat)) return _work_hand_score(seat);
-    return _keep(_kept_for(seat).hand_score, [&] { return _work_hand_score(seat); });
+    return _hand_score_at(seat, _stamp());
+}
+
+int TrickGame::_hand_score_at(int seat, const Stamp& now) {
+    ++_impure;
+    if (!_seated(seat)) return _work_hand_score(seat, &now);
+    return _keep(_kept_for(seat).hand_score, [&] { return _work_hand_score(seat, &now); }, &now);
 }
 
 int TrickGame::position(int seat) const {
@@ -340,13 +366,15 @@ bool TrickGame::one_side_for_game(const std::vector<int>& seats) {
 }
 
 std::vector<int> TrickGame::hand_winners() {
-    auto best = _best([this](int s) { return hand_score(s); }, !_wants_more());
+    Stamp now = _stamp();
+    auto best = _best([this, &now](int s) { return _hand_score_at(s, now); }, !_wants_more());
     if (best.size() == 1 || one_team(best) || tie_rule() == TIES_ALL) return best;
     return {};
 }
 
 int TrickGame::hand_winner() {
-    auto best = _best([this](int s) { return hand_score(s); }, !_wants_more());
+    Stamp now = _stamp();
+    auto best = _best([this, &now](int s) { return _hand_score_at(s, now); }, !_wants_more());
     return (best.size() == 1 || one_team(best)) ? best.front() : -1;
 }
 
@@ -427,7 +455,8 @@ bool TrickGame::_score_done(std::vector<GameEvent>& events) {
     int n = state.seat_count;
     _count_scoring_decisions();
     std::vector<int> scores;
-    for (int s = 0; s < n; ++s) scores.push_back(hand_score(s));
+    Stamp now = _stamp();
+    for (int s = 0; s < n; ++s) scores.push_back(_hand_score_at(s, now));
     for (int s = 0; s < n; ++s) {
         state.add_to(_ids.total[size_t(s)], scores[size_t(s)]);
         state.set_count(_ids.last_tricks[size_t(s)], tricks_won(s));
@@ -498,9 +527,10 @@ RuleGap TrickGame::_tie_gap() {
     } else {
         fewest = !_wants_more();
     }
-    auto score = [this, for_game, race](int s) {
-        if (!for_game) return hand_score(s);
-        return race ? position(s) : total(s) + hand_score(s);
+    Stamp now = _stamp();
+    auto score = [this, for_game, race, &now](int s) {
+        if (!for_game) return _hand_score_at(s, now);
+        return race ? position(s) : total(s) + _hand_score_at(s, now);
     };
     if (for_game && !_reached(score)) return gap;
     auto tied = _best(score, fewest);

@@ -567,6 +567,52 @@ TEST_F(ScoringGame, SweepLookThatStopsAtASecondTeamFindsTheSameSweeper) {
     }
 }
 
+TEST_F(ScoringGame, ASweepOfCardsWorthPointsFindsTheSameTakersWhetherThePointsAreKnownOrAsked) {
+    // Hearts' points: every heart 1, the Q♠ 13; the sweep speaks of cards worth points.
+    auto hearts = rule("PointsBlock");
+    auto of_hearts = BlockCatalog::make_modifier("SuitFilter", *hearts);
+    of_hearts->fill("suit", int(Card::HEARTS));
+    of_hearts->unfilled.clear();
+    hearts->modifiers.push_back(of_hearts);
+    auto queen = rule("PointsBlock", {{"points", 13}});
+    auto the_queen = BlockCatalog::make_modifier("CardsFilter", *queen);
+    the_queen->fill("cards", std::vector<std::string>{"Q♠"});
+    the_queen->unfilled.clear();
+    queen->modifiers.push_back(the_queen);
+    auto sweep_rule = rule("SweepBlock");
+    auto worth = BlockCatalog::make_modifier("WorthPointsFilter", *sweep_rule);
+    worth->unfilled.clear();
+    sweep_rule->modifiers.push_back(worth);
+    start({rule("PlayersBlock", {{"players", 3}}), rule("GoalBlock", {{"goal", Ruleset::FEWEST_POINTS}}), hearts, queen,
+           sweep_rule});
+    const auto& sweep = static_cast<const SweepBlock&>(*sweep_rule);
+    game->state.phase = "score";
+    using Won = std::vector<std::pair<int, int>>;  // (suit, rank) of each won card
+    struct Row {
+        std::vector<Won> won;
+        std::vector<int> takers;
+    };
+    const std::vector<Row> rows = {
+        {{{{Card::CLUBS, 3}}, {{Card::SPADES, 4}}, {}}, {}},
+        {{{{Card::CLUBS, 3}, {Card::HEARTS, 2}}, {{Card::SPADES, 4}}, {}}, {0}},
+        {{{{Card::SPADES, 12}}, {{Card::CLUBS, 5}, {Card::HEARTS, 9}}, {{Card::SPADES, 13}}}, {0, 1}},
+        {{{}, {}, {{Card::DIAMONDS, 14}, {Card::SPADES, 11}, {Card::HEARTS, 14}}}, {2}},
+    };
+    for (bool counting : {false, true}) {
+        game->counts_gaps = counting;
+        for (const Row& row : rows) {
+            CardList cards;
+            for (int s = 0; s < 3; ++s) {
+                game->state.zone(GameState::won(s)).clear();
+                for (auto [suit, rank] : row.won[size_t(s)]) cards.push_back(put(GameState::won(s), suit, rank));
+            }
+            EXPECT_EQ(sweep.takers_of(*game), row.takers) << (counting ? "counting, " : "") << "points asked";
+            for (const CardPtr& c : cards) game->points_of(*c);
+            EXPECT_EQ(sweep.takers_of(*game), row.takers) << (counting ? "counting, " : "") << "points known";
+        }
+    }
+}
+
 
 // ---- Families of games these kinds make: built from blocks, played to the end
 // with random allowed answers.

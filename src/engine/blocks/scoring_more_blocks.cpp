@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "engine/blocks/modifiers.h"
 #include "engine/blocks/playing_more_blocks.h"
 #include "engine/blocks/scoring_more_words.h"
 #include "engine/blocks/zone_blocks.h"
@@ -389,12 +390,26 @@ Reply SweepBlock::answer(Question q, const AskRecord&) const {
 std::vector<int> SweepBlock::takers_of(TrickGame& game, bool two_sides_enough) const {
     std::vector<int> out;
     bool filtered = has_filters();
+    // Where nothing counts and the one filter is "worth points", a won card
+    // the memo knows the points of is read off it (asking counts nothing then).
+    bool by_points = false;
+    if (filtered && !game.counts_now()) {
+        int filters = 0;
+        for (const auto& m : modifiers)
+            if (m && m->is_filter() && m->is_finished()) {
+                ++filters;
+                by_points = dynamic_cast<const WorthPointsFilter*>(m.get()) != nullptr;
+            }
+        by_points = by_points && filters == 1 && !game.slot(WorthPointsFilter::ASKING);
+    }
+    TrickGame::MemoReader read(game);
     for (int s = 0; s < game.state.seat_count; ++s) {
         if (!filtered) {
             if (game.tricks_won(s) > 0) out.push_back(s);
         } else {
             for (const auto& card : game.state.zone_or_empty(GameState::won(s))) {
-                if (card_matches(*card, &game)) {
+                int points;
+                if (by_points && read.known_points(*card, points) ? points > 0 : card_matches(*card, &game)) {
                     out.push_back(s);
                     break;
                 }
