@@ -26,7 +26,9 @@ using BlockPtr = std::shared_ptr<RuleBlock>;
 class Option {
 public:
     Option() = default;
-    Option(CardPtr c) : _v(std::move(c)) {}
+    // A card held elsewhere is copied into place, with no pointer in between.
+    Option(const CardPtr& c) : _v(std::in_place_index<1>, c) {}
+    Option(CardPtr&& c) : _v(std::in_place_index<1>, std::move(c)) {}
     Option(PlacementPtr p) : _v(std::move(p)) {}
     Option(int n) : _v(n) {}
     Option(BlockPtr b) : _v(std::move(b)) {}

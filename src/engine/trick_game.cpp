@@ -584,6 +584,19 @@ void TrickGame::_drop_suit_bits(SeatForms& kept, size_t from, size_t width) {
 
 void TrickGame::_note_suit_bits(SeatForms& kept) {
     size_t words = std::max<size_t>(1, CardBits::words_for(kept.forms.size()));
+    if (words == 1) {
+        // A hand of one word: the nine sets are made in place.
+        std::array<uint64_t, 9> sets{};
+        for (size_t i = 0; i < kept.forms.size(); ++i) {
+            int suit = kept.forms[i]->suit;
+            if (suit >= -1 && suit <= 7) sets[size_t(suit + 1)] |= uint64_t(1) << i;
+        }
+        uint64_t in = kept.gaps ? kept.held : ~uint64_t(0);
+        kept.suit_bits.resize(9);
+        for (size_t k = 0; k < 9; ++k) kept.suit_bits[k] = sets[k] & in;
+        kept.suits_known = true;
+        return;
+    }
     kept.suit_bits.assign(words * 9, 0);
     for (size_t i = 0; i < kept.forms.size(); ++i) {
         int suit = kept.forms[i]->suit;

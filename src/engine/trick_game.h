@@ -1028,7 +1028,16 @@ private:
     std::vector<PlayedWatch> _played_watches;
     PlayedWatch& _watch_of(const RuleBlock* block);
     // played_before on a block's watch.
-    bool _played_before(PlayedWatch& w, int earlier);
+    bool _played_before(PlayedWatch& w, int earlier) {
+        // A watch that has found its card reads on while "played" starts as it did.
+        if (w.found >= 0) {
+            const CardList& played = this->played();
+            if (w.seen <= played.size() && played[w.seen - 1].get() == w.last)
+                return size_t(w.found) < size_t(std::clamp(earlier, 0, int(played.size())));
+        }
+        return _played_before_looked(w, earlier);
+    }
+    bool _played_before_looked(PlayedWatch& w, int earlier);
     NoteBook _notes;
     std::array<uint8_t, size_t(NoteSlot::COUNT)> _slots{};
     Stamp _facts_stamp;

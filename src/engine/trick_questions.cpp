@@ -595,7 +595,7 @@ bool TrickGame::played_before(const RuleBlock* block, int earlier) {
     return _played_before(_watch_of(block), earlier);
 }
 
-bool TrickGame::_played_before(PlayedWatch& watch, int earlier) {
+bool TrickGame::_played_before_looked(PlayedWatch& watch, int earlier) {
     PlayedWatch* w = &watch;
     const RuleBlock* block = w->owner;
     const CardList& played = this->played();
