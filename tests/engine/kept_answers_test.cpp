@@ -40,6 +40,17 @@ struct Counting {
     int of(const RuleBlock* b) { return tally.count(b) ? tally[b] : 0; }
 };
 
+// Every block of the rules and their modifiers: what a decision can be counted on.
+std::vector<RuleBlock*> counted_blocks(const Ruleset& r) {
+    std::vector<RuleBlock*> out;
+    for (const auto* list : r.lists())
+        for (const auto& b : *list) {
+            out.push_back(b.get());
+            for (const auto& m : b->modifiers) out.push_back(m.get());
+        }
+    return out;
+}
+
 }  // namespace
 
 TEST(KeptAnswers, EveryReadOfTheRulesSettingsCountsAsADecision) {
@@ -175,12 +186,6 @@ TEST(KeptAnswers, AnEngineOnRulesAlikeTakesTheLastMemoOfItsKindAndCountsOnItsOwn
     CardPtr two = c(Card::HEARTS, 2), ace = c(Card::HEARTS, 14);
     int ace_at = TrickGame::MemoReader::index_of(ace->suit, ace->rank);
     int two_at = TrickGame::MemoReader::index_of(two->suit, two->rank);
-    auto counted_blocks = [](const Ruleset& r) {
-        std::vector<RuleBlock*> out;
-        for (const auto* list : r.lists())
-            for (const auto& b : *list) out.push_back(b.get());
-        return out;
-    };
     struct Case {
         const char* name;
         bool first_counts, next_counts, taken;
@@ -270,15 +275,6 @@ TEST(KeptAnswers, AMemoReaderSaysAndCountsWhatAskingDoes) {
     cards.push_back(c(Card::CLUBS, 11));
     cards.push_back(c(Card::HEARTS, 14));  // a second card alike: it reads what the first one learned
 
-    auto counted_blocks = [](const Ruleset& r) {
-        std::vector<RuleBlock*> out;
-        for (const auto* list : r.lists())
-            for (const auto& b : *list) {
-                out.push_back(b.get());
-                for (const auto& m : b->modifiers) out.push_back(m.get());
-            }
-        return out;
-    };
     for (const Case& k : cases) {
         for (bool counting_game : {true, false}) {
             for (bool counting : {true, false}) {
@@ -365,15 +361,6 @@ TEST(KeptAnswers, ABeatsChainWorkedOutSaysAndCountsWhatAskingItsBlocksDoes) {
         add(*r, trump_beats);
         if (!k.high_first) add(*r, high);
         return r;
-    };
-    auto counted_blocks = [](const Ruleset& r) {
-        std::vector<RuleBlock*> out;
-        for (const auto* list : r.lists())
-            for (const auto& b : *list) {
-                out.push_back(b.get());
-                for (const auto& m : b->modifiers) out.push_back(m.get());
-            }
-        return out;
     };
     CardList cards;
     for (int rank = 2; rank <= 14; rank += 3)
