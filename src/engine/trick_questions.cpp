@@ -109,29 +109,6 @@ const KindInfo* list_mark() {
     return &mark;
 }
 
-// A block's fingerprint, as RuleBlock::fingerprint makes it, with its kind and
-// its modifiers' in `kinds` and their settings in `values`.
-void note_fingerprint(const RuleBlock& b, std::string& out, std::vector<const KindInfo*>& kinds,
-                      std::vector<SettingValue>& values) {
-    const KindInfo& kind = b.kind_info();
-    kinds.push_back(&kind);
-    out += kind.kind_path;
-    for (const auto& d : kind.settings) {
-        const SettingValue& v = values.emplace_back(d.get(b));
-        out += '|';
-        out += d.name;
-        out += '=';
-        out += value_text(v);
-    }
-    for (const auto& m : b.modifiers) {
-        if (!m) continue;
-        out += "|[";
-        note_fingerprint(*m, out, kinds, values);
-        out += ']';
-    }
-    kinds.push_back(nullptr);
-}
-
 // Whether the block reads as it did where `kind` and `value` stand (both move past it).
 bool reads_as_noted(const RuleBlock& b, const KindInfo* const*& kind, const KindInfo* const* kinds_end,
                     const SettingValue*& value, const SettingValue* values_end) {
@@ -165,8 +142,7 @@ std::string TrickGame::_memo_store_key(MemoRulesRead* read) const {
         for (const auto& b : *list) {
             if (!b) continue;
             key += '\n';
-            if (read) note_fingerprint(*b, key, read->kinds, read->values);
-            else key += b->fingerprint();
+            b->fingerprint_into(key, read ? &read->kinds : nullptr, read ? &read->values : nullptr);
         }
     }
     return key;
