@@ -197,8 +197,9 @@ TEST_F(PlacesLayout, AThingWithNoRoomOnTheTableSaysSoAndStandsOnceRoomIsMade) {
         EXPECT_FALSE(candle_out());
         EXPECT_EQ(cabinet->kinds(), std::vector<std::string>{"candle"});
         EXPECT_EQ(cabinet->line()->isVisible(), !c.room_left);
-        if (!c.room_left)
+        if (!c.room_left) {
             EXPECT_EQ(cabinet->line()->text(), "No room left on your table. Put something in the cabinet first.");
+        }
         check(std::string(c.size.choice) + " let go on the wall: ");
         EXPECT_EQ(lands_somewhere(), c.room_left);
 
