@@ -124,17 +124,6 @@ public:
     }
     bool empty() const { return _count == 0; }
     size_t size() const { return _count; }
-    // Names the blocks `name(block)` gives instead (the same rules made
-    // again); false, the trace left part renamed, where it gives none.
-    template <class F>
-    bool rename(F&& name) {
-        uint32_t inside = std::min(_count, IN_PLACE);
-        for (uint32_t i = 0; i < inside; ++i)
-            if (!(_first[i].first = name(_first[i].first))) return false;
-        for (auto& e : _more)
-            if (!(e.first = name(e.first))) return false;
-        return true;
-    }
 
 private:
     using Entry = std::pair<const RuleBlock*, int>;
@@ -170,6 +159,7 @@ private:
     friend class RuleBlock;
     friend class DecisionTrace;
     friend class CountingCall;
+    friend class TrickGame;  // counts its card memo's kept decisions again
     DecisionTrace* _trace;
     DecisionRecording* _below;
     bool _gathers = false;  // its trace holds exactly what was counted while it lived

@@ -769,12 +769,12 @@ void TrickGame::_count_memo_suits(const CardList& forms, uint64_t open) {
     if (!counts_gaps || !_counting_now()) return;
     // As _memo_hit replays a remembered suit's decisions (_memo_suits found each).
     Memo::Bank* b = _memo_bank();
-    auto trace = [&](const Card& c) -> const DecisionTrace& {
-        return _memo->traces[b->card_trace[Memo::SUIT][size_t(_memo->slot_of[size_t(card_index(c))])]];
+    auto trace = [&](const Card& c) {
+        return b->card_trace[Memo::SUIT][size_t(_memo->slot_of[size_t(card_index(c))])];
     };
     const Card& led = *state.plays.front().card;
-    if (led.suit != Card::NO_SUIT) trace(led).replay(CardBits::ones(open));
-    for (uint64_t w = open; w; w &= w - 1) trace(*forms[size_t(__builtin_ctzll(w))]).replay();
+    if (led.suit != Card::NO_SUIT) _replay_trace(trace(led), CardBits::ones(open));
+    for (uint64_t w = open; w; w &= w - 1) _replay_trace(trace(*forms[size_t(__builtin_ctzll(w))]));
 }
 
 bool TrickGame::_follows_by_memo(const CardList& forms, uint64_t held, uint64_t follow, int times) {
@@ -789,7 +789,7 @@ bool TrickGame::_follows_by_memo(const CardList& forms, uint64_t held, uint64_t 
         Memo::Bank* b = _memo_bank();
         for (uint64_t w = seen; w; w &= w - 1) {
             int slot = _memo->slot_of[size_t(card_index(*forms[size_t(__builtin_ctzll(w))]))];
-            _memo->traces[b->card_trace[Memo::SUIT][size_t(slot)]].replay(times);
+            _replay_trace(b->card_trace[Memo::SUIT][size_t(slot)], times);
         }
     }
     return first != 0;

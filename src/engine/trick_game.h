@@ -424,10 +424,21 @@ public:
         std::array<std::unique_ptr<Bank>, 9> banks;  // by trump suit + 1
         Bank* current = nullptr;                      // the bank last used, and its trump suit
         int current_trump = -2;
-        std::vector<DecisionTrace> traces;
-        // The blocks of the rules the traces were counted on, as their
-        // engine listed them (set while the memo waits in the store).
-        std::vector<const RuleBlock*> traced_on;
+        // Counting games: what each kept answer decided. Trace i is
+        // placed[trace_start[i] .. trace_start[i + 1]) (trace 0 decides
+        // nothing), each entry a block named by its place in `names`, the
+        // holder's blocks in its rules' order: an engine on rules alike that
+        // takes the memo names its own blocks by copying its list in.
+        struct Placed {
+            uint32_t place;
+            int times;
+        };
+        std::vector<Placed> placed;
+        std::vector<uint32_t> trace_start;
+        std::vector<const RuleBlock*> names;
+        // `names` sorted, with their places (made again when names change).
+        std::vector<std::pair<const RuleBlock*, uint32_t>> place_of;
+        bool traced() const { return !placed.empty(); }
         CardMemo() { forget_all(); }
         void forget_all();
         int slot(int card_index) {
@@ -439,7 +450,8 @@ public:
             }
             return s;
         }
-        uint32_t keep_trace(DecisionTrace&& t);
+        // Where `blocks` (the holder's, in its rules' order) name nothing yet, they become the names.
+        uint32_t keep_trace(const DecisionTrace& t, const std::vector<const RuleBlock*>& blocks);
     };
     // The card memo, which games on the very same rules object may share (the
     // balance run's games do): what it keeps follows from the rules, the card
@@ -917,7 +929,7 @@ private:
         if (!b) return false;
         int v = b->cards[table][size_t(s)];
         if (v == INT32_MIN) return false;
-        if (counts_gaps && _counting_now()) _memo->traces[b->card_trace[table][size_t(s)]].replay(times);
+        if (counts_gaps && _counting_now()) _replay_trace(b->card_trace[table][size_t(s)], times);
         out = v;
         return true;
     }
@@ -940,6 +952,14 @@ private:
     int _memo_card(Memo::Table table, const Card& card, bool permanent, F&& work);
     // A clearing of the memo: a new hand, or trump settled.
     void _memo_tick();
+    // Counts what the memo's trace `trace` decided again, `times` over.
+    void _replay_trace(uint32_t trace, int times = 1) {
+        if (times <= 0) return;
+        const Memo& m = *_memo;
+        const Memo::Placed* e = m.placed.data() + m.trace_start[trace];
+        const Memo::Placed* end = m.placed.data() + m.trace_start[trace + 1];
+        for (; e != end; ++e) DecisionRecording::counted(m.names[e->place], e->times * times);
+    }
     // Engines made one after another on rules alike (the same blocks with the
     // same settings, the same table) take over the card answers the last one
     // learned: a memo waits in a store of this thread while no engine holds
@@ -1280,7 +1300,7 @@ inline bool TrickGame::beats(const Card& challenger, const Card& card, const std
                     size_t at = b->at(sc, sd);
                     int8_t known = b->beats[at];
                     if (known >= 0) {
-                        if (counts_gaps && _counting_now()) _memo->traces[b->beats_trace[at]].replay();
+                        if (counts_gaps && _counting_now()) _replay_trace(b->beats_trace[at]);
                         return (known & 1) != 0;
                     }
                 }
@@ -1299,10 +1319,10 @@ inline void TrickGame::MemoReader::_fetch() {
     _fetched = true;
 }
 
-inline void TrickGame::MemoReader::_replay_beats(size_t at) { _g._memo->traces[_bank->beats_trace[at]].replay(); }
+inline void TrickGame::MemoReader::_replay_beats(size_t at) { _g._replay_trace(_bank->beats_trace[at]); }
 
 inline void TrickGame::MemoReader::_replay_card(CardMemo::Table table, size_t slot) {
-    _g._memo->traces[_bank->card_trace[table][slot]].replay();
+    _g._replay_trace(_bank->card_trace[table][slot]);
 }
 
 template <class T, class F>

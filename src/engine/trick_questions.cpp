@@ -72,16 +72,33 @@ void TrickGame::CardMemo::forget_all() {
     for (auto& b : banks) b.reset();
     current = nullptr;
     current_trump = -2;
-    traces.clear();
-    traces.emplace_back();  // index 0: nothing decided
-    traced_on.clear();
+    placed.clear();
+    trace_start.assign(2, 0);  // trace 0: nothing decided
+    names.clear();
+    place_of.clear();
     ++epoch;
 }
 
-uint32_t TrickGame::CardMemo::keep_trace(DecisionTrace&& t) {
+uint32_t TrickGame::CardMemo::keep_trace(const DecisionTrace& t, const std::vector<const RuleBlock*>& blocks) {
     if (t.empty()) return 0;
-    traces.push_back(std::move(t));
-    return uint32_t(traces.size() - 1);
+    if (names.empty()) names = blocks;
+    if (place_of.size() != names.size()) {
+        place_of.clear();
+        for (uint32_t i = 0; i < names.size(); ++i) place_of.emplace_back(names[i], i);
+        std::sort(place_of.begin(), place_of.end());
+    }
+    t.each([&](const RuleBlock* b, int times) {
+        auto at = std::lower_bound(place_of.begin(), place_of.end(), std::make_pair(b, uint32_t(0)));
+        if (at == place_of.end() || at->first != b) {
+            // A block outside the holder's rules: named after them (no rules
+            // alike take the memo then).
+            at = place_of.insert(at, {b, uint32_t(names.size())});
+            names.push_back(b);
+        }
+        placed.push_back({at->second, times});
+    });
+    trace_start.push_back(uint32_t(placed.size()));
+    return uint32_t(trace_start.size() - 2);
 }
 
 void TrickGame::share_card_memo(std::shared_ptr<CardMemo> memo) {
@@ -198,25 +215,9 @@ void TrickGame::_take_stored_memo() {
 bool TrickGame::_rename_traces(CardMemo& memo) {
     // The last holder's blocks, place by place, are this engine's.
     const std::vector<const RuleBlock*>& mine = _shape().all;
-    const std::vector<const RuleBlock*>& theirs = memo.traced_on;
-    if (theirs.size() != mine.size()) return false;
-    std::vector<std::pair<const RuleBlock*, const RuleBlock*>> names;
-    names.reserve(theirs.size());
-    for (size_t i = 0; i < theirs.size(); ++i) names.emplace_back(theirs[i], mine[i]);
-    std::sort(names.begin(), names.end());
-    const RuleBlock* last_from = nullptr;
-    const RuleBlock* last_to = nullptr;
-    auto name = [&](const RuleBlock* b) -> const RuleBlock* {
-        if (b == last_from) return last_to;
-        auto at = std::lower_bound(names.begin(), names.end(), std::make_pair(b, (const RuleBlock*)nullptr));
-        if (at == names.end() || at->first != b) return nullptr;
-        last_from = b;
-        last_to = at->second;
-        return last_to;
-    };
-    for (DecisionTrace& t : memo.traces)
-        if (!t.rename(name)) return false;
-    memo.traced_on.clear();
+    if (memo.traced() && memo.names.size() != mine.size()) return false;
+    memo.names.assign(mine.begin(), mine.end());
+    memo.place_of.clear();
     return true;
 }
 
@@ -225,21 +226,22 @@ void TrickGame::_return_stored_memo() {
     // It goes back as the kind of memo it was taken as.
     if (_memo_counted != counts_gaps) return;
     if (!counts_gaps) {
-        if (_memo->traces.size() > 1) return;
+        if (_memo->trace_start.size() > 2) return;
         for (const auto& b : _memo->banks)
             if (b && !b->card_trace[0].empty()) return;
     }
     MemoStore* store = memo_store();
     if (!store || !_rules_read_as(_memo_read)) return;
-    // Its counted decisions name this engine's blocks, which the next holder
-    // renames to its own.
-    if (counts_gaps) _memo->traced_on = _shape().all;
+    // Its counted decisions name this engine's blocks by their places, which
+    // the next holder fills with its own.
+    if (counts_gaps && _memo->traced() && _memo->names != _shape().all) return;
     // One memo waits for rules that read alike: this one takes its place.
     std::erase_if(store->memos, [&](const MemoStore::Kept& kept) {
         return kept.counted == counts_gaps && kept.read.seats == _memo_read.seats &&
                kept.read.kinds == _memo_read.kinds && kept.read.values == _memo_read.values;
     });
-    if (store->memos.size() >= MemoStore::MOST) store->memos.clear();
+    // A full store lets the memo that waited longest go.
+    if (store->memos.size() >= MemoStore::MOST) store->memos.erase(store->memos.begin());
     store->memos.push_back({std::move(_memo_owner), std::move(_memo_read), counts_gaps});
     _memo_goes_back = false;
     _memo = nullptr;
@@ -294,7 +296,7 @@ int TrickGame::_memo_card(Memo::Table table, const Card& card, bool permanent, F
     }
     int32_t& known = b->cards[table][size_t(s)];
     if (known != UNKNOWN) {
-        if (counts_gaps && _counting_now()) _memo->traces[b->card_trace[table][size_t(s)]].replay();
+        if (counts_gaps && _counting_now()) _replay_trace(b->card_trace[table][size_t(s)]);
         return known;
     }
     uint64_t before = _impure;
@@ -309,7 +311,7 @@ int TrickGame::_memo_card(Memo::Table table, const Card& card, bool permanent, F
         }
         if (_impure == before) {
             known = v;
-            b->card_trace[table][size_t(s)] = _memo->keep_trace(std::move(trace));
+            b->card_trace[table][size_t(s)] = _memo->keep_trace(trace, _shape().all);
             b->written.push_back(written);
         }
         return v;
@@ -483,7 +485,7 @@ bool TrickGame::_beats_asked(const Card& challenger, const Card& card, const std
     size_t at = b->at(sc, sd);
     int8_t& known = b->beats[at];
     if (known >= 0) {
-        if (counts_gaps && _counting_now()) _memo->traces[b->beats_trace[at]].replay();
+        if (counts_gaps && _counting_now()) _replay_trace(b->beats_trace[at]);
         return (known & 1) != 0;
     }
     uint64_t before = _impure;
@@ -497,7 +499,7 @@ bool TrickGame::_beats_asked(const Card& challenger, const Card& card, const std
         }
         if (_impure == before) {
             known = v ? 1 : 0;
-            b->beats_trace[at] = _memo->keep_trace(std::move(trace));
+            b->beats_trace[at] = _memo->keep_trace(trace, _shape().all);
             b->written.push_back(written);
         }
         return v;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <numeric>
 #include <type_traits>
 
 #include "engine/balance_report.h"
@@ -991,4 +992,58 @@ TEST(KeptAnswers, MemosOfSeveralRulesWaitTogetherAndEachGameTakesItsOwn) {
             ASSERT_TRUE(learned);
             EXPECT_EQ(g.card_memo(), learned);
         }
+}
+
+TEST(KeptAnswers, AMemoTakenOverTwiceCountsWhatEachHolderLearnedOnTheLastOnesBlocks) {
+    // Three counting games one after another on copies of the same rules:
+    // the first learns one answer, the second takes its memo and learns
+    // another, and the third counts both on its own blocks, block by block
+    // as a game that asks them afresh would.
+    auto rules = rules_of({block("DealBlock", {{"hand_size", 11}}), block("TrumpBeatsBlock"), block("HighLowBlock"),
+                           block("GoalBlock"), block("PointsBlock")});
+    CardPtr two = c(Card::HEARTS, 2), ace = c(Card::HEARTS, 14);
+    CardPtr three = c(Card::SPADES, 3), king = c(Card::SPADES, 13);
+    auto engine = [&](const std::shared_ptr<Ruleset>& r, uint64_t seed) {
+        auto g = std::make_unique<TrickGame>(r, -1, seed);
+        g->counts_gaps = true;
+        return g;
+    };
+    {
+        auto first = engine(rules->copy(), 1);
+        first->start_hand();
+        EXPECT_TRUE(first->beats(*ace, *two));
+    }
+    {
+        auto second = engine(rules->copy(), 2);
+        second->start_hand();
+        EXPECT_EQ(TrickGame::MemoReader(*second).known(TrickGame::MemoReader::index_of(ace->suit, ace->rank),
+                                                       TrickGame::MemoReader::index_of(two->suit, two->rank)),
+                  1);
+        EXPECT_TRUE(second->beats(*king, *three));
+    }
+    auto counts = [&](TrickGame& g, const std::shared_ptr<Ruleset>& r) {
+        DecisionTally tally;
+        std::vector<RuleBlock*> blocks = counted_blocks(*r);
+        for (RuleBlock* b : blocks) b->decision_counts = &tally;
+        EXPECT_TRUE(g.beats(*ace, *two));
+        EXPECT_TRUE(g.beats(*king, *three));
+        EXPECT_FALSE(g.beats(*two, *ace));
+        for (RuleBlock* b : blocks) b->decision_counts = nullptr;
+        std::vector<int> by_place;
+        for (RuleBlock* b : blocks) by_place.push_back(tally.count(b) ? tally[b] : 0);
+        return by_place;
+    };
+    auto third_rules = rules->copy();
+    auto third = engine(third_rules, 3);
+    third->start_hand();
+    // A game on its own memo, held here so that it takes none from the store.
+    auto fresh_rules = rules->copy();
+    auto fresh = engine(fresh_rules, 3);
+    auto own = std::make_shared<TrickGame::CardMemo>();
+    fresh->share_card_memo(own);
+    fresh->start_hand();
+    ASSERT_EQ(fresh->card_memo(), own);
+    std::vector<int> asked = counts(*fresh, fresh_rules);
+    EXPECT_GT(std::accumulate(asked.begin(), asked.end(), 0), 0);
+    EXPECT_EQ(counts(*third, third_rules), asked);
 }
