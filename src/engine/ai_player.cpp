@@ -217,7 +217,13 @@ public:
     int index(size_t i) const { return _facts[i].index; }
     int strength(size_t i) {
         int v = _facts[i].strength;
-        return v != INT_MIN ? v : _ask_strength(i);
+        if (v != INT_MIN) return v;
+        // Straight off the memo's table while nothing was asked since it was read.
+        if (_strengths && _read.ready()) {
+            int s = _read.slot(_facts[i].index);
+            if (s >= 0 && (v = _strengths[s]) != INT32_MIN) return _facts[i].strength = v;
+        }
+        return _ask_strength(i);
     }
     int points(size_t i) {
         int& v = _facts[i].points;
@@ -234,7 +240,9 @@ public:
 
 private:
     [[gnu::noinline]] int _ask_strength(size_t i) {
-        return _facts[i].strength = _read.strength(*_cards[i], _facts[i].index);
+        int v = _facts[i].strength = _read.strength(*_cards[i], _facts[i].index);
+        _strengths = _read.kept_strengths();
+        return v;
     }
     struct Facts {
         int strength, points, suit;  // INT_MIN: not asked yet
@@ -242,6 +250,7 @@ private:
     };
     TrickGame& _g;
     TrickGame::MemoReader _read;
+    const int32_t* _strengths = nullptr;  // the memo's kept strengths, as last read (see kept_strengths)
     const Card* const* _cards;
     size_t _n;
     Scratch<Facts> _facts;
@@ -295,8 +304,8 @@ size_t lead_card(TrickGame& g, int seat, CardFacts& f, bool wants, bool dodges) 
 
     SeenSet seen;
     seen.mark(std::as_const(g).hand_of(seat));
-    seen.mark(g.state.zone_or_empty(TrickGame::PLAYED));
-    seen.mark(g.state.zone_or_empty(TrickGame::TURNED_UP));
+    seen.mark(std::as_const(g).played());
+    seen.mark(std::as_const(g).turned_up());
     const DeckSpec& deck = g.rules_deck();
     const int low = deck.low_rank, high = deck.high_rank;
     const uint32_t in_deck = ranks_between(low, high);
