@@ -215,7 +215,7 @@ public:
     const Card& card(size_t i) const { return *_cards[i]; }
     // The card's index in the memo's tables (MemoReader::index_of).
     int index(size_t i) const { return _facts[i].index; }
-    int strength(size_t i) {
+    [[gnu::always_inline]] int strength(size_t i) {
         int v = _facts[i].strength;
         if (v != INT_MIN) return v;
         // Straight off the memo's table while nothing was asked since it was read.
@@ -452,7 +452,9 @@ size_t follow_card(TrickGame& g, int seat, CardFacts& f, bool wants, bool dodges
         if (reader.beats(*plays[k].card, *plays[win_at].card, &plays)) win_at = k;
     const Play& win = plays[win_at];
     const Card& winning = *win.card;
-    Scratch<uint8_t> beat;
+    // Words, not bytes: a byte written may alias anything, so each would make the
+    // loop read the memo's pointers again.
+    Scratch<uint32_t> beat;
     int winning_at = TrickGame::MemoReader::index_of(winning.suit, winning.rank);
     // The memo's answers against the winning card, read as `known` reads them.
     const int8_t* column = nullptr;
@@ -470,7 +472,7 @@ size_t follow_card(TrickGame& g, int seat, CardFacts& f, bool wants, bool dodges
             else if (size_t(held) < side && column[size_t(held) * side] >= 0)
                 known = column[size_t(held) * side] & 1;
         }
-        beat.push_back(known >= 0 ? uint8_t(known) : reader.asked(f.card(i), winning, &plays) ? 1 : 0);
+        beat.push_back(known >= 0 ? uint32_t(known) : reader.asked(f.card(i), winning, &plays) ? 1 : 0);
     }
 
     // A teammate holds the trick: play under it, keeping trumps.
