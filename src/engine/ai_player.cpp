@@ -215,9 +215,15 @@ public:
     const Card& card(size_t i) const { return *_cards[i]; }
     // The card's index in the memo's tables (MemoReader::index_of).
     int index(size_t i) const { return _facts[i].index; }
-    int strength(size_t i) {
+    [[gnu::always_inline]] int strength(size_t i) {
         int v = _facts[i].strength;
-        return v != INT_MIN ? v : _ask_strength(i);
+        if (v != INT_MIN) return v;
+        // Straight off the memo's table while nothing was asked since it was read.
+        if (_strengths && _read.ready()) {
+            int s = _read.slot(_facts[i].index);
+            if (s >= 0 && (v = _strengths[s]) != INT32_MIN) return _facts[i].strength = v;
+        }
+        return _ask_strength(i);
     }
     int points(size_t i) {
         int& v = _facts[i].points;
@@ -234,7 +240,9 @@ public:
 
 private:
     [[gnu::noinline]] int _ask_strength(size_t i) {
-        return _facts[i].strength = _read.strength(*_cards[i], _facts[i].index);
+        int v = _facts[i].strength = _read.strength(*_cards[i], _facts[i].index);
+        _strengths = _read.kept_strengths();
+        return v;
     }
     struct Facts {
         int strength, points, suit;  // INT_MIN: not asked yet
@@ -242,6 +250,7 @@ private:
     };
     TrickGame& _g;
     TrickGame::MemoReader _read;
+    const int32_t* _strengths = nullptr;  // the memo's kept strengths, as last read (see kept_strengths)
     const Card* const* _cards;
     size_t _n;
     Scratch<Facts> _facts;
@@ -295,8 +304,8 @@ size_t lead_card(TrickGame& g, int seat, CardFacts& f, bool wants, bool dodges) 
 
     SeenSet seen;
     seen.mark(std::as_const(g).hand_of(seat));
-    seen.mark(g.state.zone_or_empty(TrickGame::PLAYED));
-    seen.mark(g.state.zone_or_empty(TrickGame::TURNED_UP));
+    seen.mark(std::as_const(g).played());
+    seen.mark(std::as_const(g).turned_up());
     const DeckSpec& deck = g.rules_deck();
     const int low = deck.low_rank, high = deck.high_rank;
     const uint32_t in_deck = ranks_between(low, high);
@@ -443,7 +452,9 @@ size_t follow_card(TrickGame& g, int seat, CardFacts& f, bool wants, bool dodges
         if (reader.beats(*plays[k].card, *plays[win_at].card, &plays)) win_at = k;
     const Play& win = plays[win_at];
     const Card& winning = *win.card;
-    Scratch<uint8_t> beat;
+    // Words, not bytes: a byte written may alias anything, so each would make the
+    // loop read the memo's pointers again.
+    Scratch<uint32_t> beat;
     int winning_at = TrickGame::MemoReader::index_of(winning.suit, winning.rank);
     // The memo's answers against the winning card, read as `known` reads them.
     const int8_t* column = nullptr;
@@ -461,7 +472,7 @@ size_t follow_card(TrickGame& g, int seat, CardFacts& f, bool wants, bool dodges
             else if (size_t(held) < side && column[size_t(held) * side] >= 0)
                 known = column[size_t(held) * side] & 1;
         }
-        beat.push_back(known >= 0 ? uint8_t(known) : reader.asked(f.card(i), winning, &plays) ? 1 : 0);
+        beat.push_back(known >= 0 ? uint32_t(known) : reader.asked(f.card(i), winning, &plays) ? 1 : 0);
     }
 
     // A teammate holds the trick: play under it, keeping trumps.

@@ -383,6 +383,7 @@ public:
     }
     // The zone "played", found by number.
     const CardList& played() const { return state.zone_or_empty(_played_id); }
+    const CardList& turned_up() const { return state.zone_or_empty(_turned_up_id); }
 
     // Remembered card answers. The answers kept follow from the card and the
     // trump suit alone (no live rule speaks to their question), so there is a
@@ -512,6 +513,15 @@ public:
         }
         // Nothing was asked since the memo was last read (asking may grow or move its tables).
         bool ready() const { return _fetched; }
+        // The strengths the memo keeps, by slot (INT32_MIN where none is kept),
+        // where reading one is all `strength` would do for a card with a slot:
+        // read as it stands, with nothing fetched; null where a read must go
+        // the long way. Holds while ready().
+        const int32_t* kept_strengths() const {
+            if (!_fetched || !_bank || _replay) return nullptr;
+            if (!_g._index_built || _g._index[ASK_STRENGTH].empty() || !_g._permanent[ASK_STRENGTH]) return nullptr;
+            return _bank->cards[CardMemo::STRENGTH].data();
+        }
         // A card index's slot in the memo, -1 while it has none (until asked).
         int slot(int index) const { return index < 0 ? -1 : _slots[size_t(index)]; }
         // Asked of the engine, which may learn or remember something meanwhile.
