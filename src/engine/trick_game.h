@@ -970,6 +970,18 @@ private:
                 return false;
         return true;
     }
+    // Whether every step of the chain but the one at `skip` lets any card be
+    // led now, saying and counting nothing (as allows_play past it would find).
+    bool _quiet_on_lead(size_t skip) {
+        for (size_t j = 0; j < _play_chain.size(); ++j) {
+            const PlayStepOf& o = _play_chain[j];
+            if (j == skip) continue;
+            if (!o.at_once || o.block->modifiers.size() != o.modifiers || !o.conditions.empty()) return false;
+            if (o.step == RuleBlock::PlayStep::FOLLOW) continue;
+            if (o.step != RuleBlock::PlayStep::FIRST_LEAD || _first_lead_now()) return false;
+        }
+        return true;
+    }
     // The suits the memo holds for the held forms (by suit -1..7 at 0..8) and
     // the led card's, once a card is led; false where any would be asked.
     bool _memo_suits(const CardList& forms, uint64_t held, std::array<uint64_t, 9>& out, int& led);
