@@ -352,6 +352,10 @@ public:
     // allows: whether the open cards they pass are refused (the finding is
     // kept as the block keeps its own).
     virtual bool refuses_lead(TrickGame&, int /*seat*/, bool /*holds_other*/) const { return false; }
+    // For a FIRST_LEAD block: the seat whose first lead may be only of the
+    // cards its filters pass (-1 for none), found and kept as the block keeps
+    // it; false where its answer can't be said so.
+    virtual bool first_lead_seat(TrickGame&, int& /*seat*/) const { return false; }
     // Counts `times` decisions of this block as deciding them would, where it
     // counts them itself or not (`own`: as the block that replied).
     void count_as_decided(int times, bool own) const {

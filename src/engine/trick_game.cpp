@@ -711,7 +711,23 @@ void TrickGame::_work_allowed(int seat, AllowedList& out, const Stamp* known) {
                     step.block->count_as_decided(CardBits::ones(leads), true);
                     break;
                 }
-                case RuleBlock::PlayStep::FIRST_LEAD: ask = _first_lead_now(); break;
+                case RuleBlock::PlayStep::FIRST_LEAD: {
+                    ask = _first_lead_now();
+                    int leader;
+                    if (!ask || !step.block->first_lead_seat(*this, leader)) break;
+                    ask = false;
+                    if (leader != seat) break;
+                    // The block says each open card: the ones its filters pass may be led.
+                    uint64_t pass = 0;
+                    for (uint64_t w = open; w; w &= w - 1) {
+                        size_t i = size_t(__builtin_ctzll(w));
+                        if (filters_pass(step.block, *forms[i])) pass |= uint64_t(1) << i;
+                    }
+                    step.block->count_as_decided(CardBits::ones(open), true);
+                    refused |= open & ~pass;
+                    open = 0;
+                    break;
+                }
                 case RuleBlock::PlayStep::ASKED: break;
             }
             if (!ask) continue;
@@ -732,8 +748,7 @@ void TrickGame::_work_allowed(int seat, AllowedList& out, const Stamp* known) {
         }
         // The list is sized once and written in place (it keeps its room from turn to turn).
         uint64_t allowed = *held & ~refused;
-        out.at.resize(size_t(CardBits::ones(allowed)));
-        uint32_t* to = out.at.data();
+        uint32_t* to = out.at.write(size_t(CardBits::ones(allowed)));
         for (uint64_t w = allowed; w; w &= w - 1) *to++ = uint32_t(__builtin_ctzll(w));
         _in_turn = outer;
         return;

@@ -93,10 +93,33 @@ public:
         return c;
     }
     bool answer_quietly(const Answer& answer);
+    // Places in a list of cards. The room is kept, and a new set of places is
+    // written over it without clearing it first.
+    class Places {
+    public:
+        size_t size() const { return _size; }
+        bool empty() const { return _size == 0; }
+        uint32_t operator[](size_t i) const { return _room[i]; }
+        void clear() { _size = 0; }
+        void push_back(uint32_t place) {
+            if (_size == _room.size()) _room.resize(_room.size() * 2 + 64);
+            _room[_size++] = place;
+        }
+        // Room for `n` places, written from the first.
+        uint32_t* write(size_t n) {
+            if (_room.size() < n) _room.resize(std::max<size_t>(n, 64));
+            _size = n;
+            return _room.data();
+        }
+
+    private:
+        std::vector<uint32_t> _room;
+        size_t _size = 0;
+    };
     // The cards a turn offers, in the order of its options.
     struct OfferedCards {
         const CardList* list = nullptr;          // the cards are these places of `list`,
-        const std::vector<uint32_t>* at = nullptr;  // or (null) the whole list,
+        const Places* at = nullptr;              // or (null) the whole list,
         const CardPtr* one = nullptr;            // or this one card (the deck's)
         size_t size() const { return one ? 1 : at ? at->size() : list ? list->size() : 0; }
         const CardPtr& operator[](size_t i) const { return one ? *one : at ? (*list)[(*at)[i]] : (*list)[i]; }
@@ -806,7 +829,7 @@ private:
     // it was made from), or the deck's one card; no card is held twice.
     struct AllowedList {
         const CardList* forms = nullptr;
-        std::vector<uint32_t> at;
+        Places at;
         CardPtr deck_card;
         bool empty() const { return !deck_card && at.empty(); }
         size_t size() const { return deck_card ? 1 : at.size(); }
@@ -1068,11 +1091,13 @@ private:
     PlayedWatch& _watch_of(const RuleBlock* block);
     // played_before on a block's watch.
     bool _played_before(PlayedWatch& w, int earlier) {
-        // A watch that has found its card reads on while "played" starts as it did.
-        if (w.found >= 0) {
-            const CardList& played = this->played();
-            if (w.seen <= played.size() && played[w.seen - 1].get() == w.last)
-                return size_t(w.found) < size_t(std::clamp(earlier, 0, int(played.size())));
+        // A watch reads on while "played" starts as it did: one that has found
+        // its card answers at once, and so does one with nothing new to look at.
+        const CardList& played = this->played();
+        if (w.seen <= played.size() && (w.seen == 0 || played[w.seen - 1].get() == w.last)) {
+            size_t upto = size_t(std::clamp(earlier, 0, int(played.size())));
+            if (w.found >= 0) return size_t(w.found) < upto;
+            if (w.seen >= upto) return false;
         }
         return _played_before_looked(w, earlier);
     }

@@ -152,6 +152,12 @@ Reply FirstLeadBlock::answer(Question q, const AskRecord& ask) const {
     return Reply::of_bool(card_matches(*ask.card, &game));
 }
 
+bool FirstLeadBlock::first_lead_seat(TrickGame& game, int& seat) const {
+    auto h = holder(game);
+    seat = h ? *h : -1;
+    return true;
+}
+
 void FirstLeadBlock::answer_can_play(PlayableCards& cards) const {
     TrickGame& game = cards.game;
     if (!game.state.plays.empty() || block_words::current_trick(game) != 0) return;

@@ -36,6 +36,7 @@ public:
     std::vector<std::string> problems(const Ruleset& rules) const override;
     std::string status(TrickGame& game) const override;
     PlayStep play_step() const override { return PlayStep::FIRST_LEAD; }
+    bool first_lead_seat(TrickGame& game, int& seat) const override;
 
 protected:
     bool answers_can_play_at_once() const override { return true; }
