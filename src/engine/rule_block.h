@@ -333,6 +333,19 @@ public:
     // For a FOLLOW block: whether the seat can follow `led`, kept for the
     // turn and counted `times` over, as that many cards asking it would.
     virtual bool follows_led(TrickGame&, int /*seat*/, int /*led*/, int /*times*/) const { return false; }
+    // For a LEADING block whose filters pick the cards of one suit: that suit
+    // (-1..7), or NO_SUIT - 2 where there is no filter (every card), or
+    // another value where no card passes; false where they can't be said so.
+    virtual bool lead_suit(TrickGame&, int& /*suit*/) const { return false; }
+    // Such a block's answer on a lead, where the engine has found whether the
+    // seat holds a card the filters don't pass that the rest of the chain
+    // allows: whether the open cards they pass are refused (the finding is
+    // kept as the block keeps its own).
+    virtual bool refuses_lead(TrickGame&, int /*seat*/, bool /*holds_other*/) const { return false; }
+    // For a FIRST_LEAD block: the seat whose first lead may be only of the
+    // cards its filters pass (-1 for none), found and kept as the block keeps
+    // it; false where its answer can't be said so.
+    virtual bool first_lead_seat(TrickGame&, int& /*seat*/) const { return false; }
     // Counts `times` decisions of this block as deciding them would, where it
     // counts them itself or not (`own`: as the block that replied).
     void count_as_decided(int times, bool own) const {

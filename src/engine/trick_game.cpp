@@ -693,8 +693,41 @@ void TrickGame::_work_allowed(int seat, AllowedList& out, const Stamp* known) {
                     step.block->count_as_decided(CardBits::ones(off), true);
                     break;
                 }
-                case RuleBlock::PlayStep::LEADING: ask = state.plays.empty(); break;
-                case RuleBlock::PlayStep::FIRST_LEAD: ask = _first_lead_now(); break;
+                case RuleBlock::PlayStep::LEADING: {
+                    ask = state.plays.empty();
+                    // Where its filters pick a suit and nothing else in the chain
+                    // says a word on this lead, the cards outside that suit are
+                    // what the block's own look through the hand would find allowed.
+                    int suit;
+                    if (!ask || !plain || seat < 0 || !_quiet_on_lead(at) || !step.block->lead_suit(*this, suit)) break;
+                    ask = false;
+                    uint64_t pick = suit == Card::NO_SUIT - 2       ? ~uint64_t(0)
+                                    : suit >= -1 && suit <= 7 ? suits[size_t(suit + 1)]
+                                                              : 0;
+                    uint64_t leads = open & pick;
+                    if (!leads || !step.block->refuses_lead(*this, seat, (*held & ~pick) != 0)) break;
+                    open &= ~leads;
+                    refused |= leads;
+                    step.block->count_as_decided(CardBits::ones(leads), true);
+                    break;
+                }
+                case RuleBlock::PlayStep::FIRST_LEAD: {
+                    ask = _first_lead_now();
+                    int leader;
+                    if (!ask || !step.block->first_lead_seat(*this, leader)) break;
+                    ask = false;
+                    if (leader != seat) break;
+                    // The block says each open card: the ones its filters pass may be led.
+                    uint64_t pass = 0;
+                    for (uint64_t w = open; w; w &= w - 1) {
+                        size_t i = size_t(__builtin_ctzll(w));
+                        if (filters_pass(step.block, *forms[i])) pass |= uint64_t(1) << i;
+                    }
+                    step.block->count_as_decided(CardBits::ones(open), true);
+                    refused |= open & ~pass;
+                    open = 0;
+                    break;
+                }
                 case RuleBlock::PlayStep::ASKED: break;
             }
             if (!ask) continue;
@@ -715,8 +748,7 @@ void TrickGame::_work_allowed(int seat, AllowedList& out, const Stamp* known) {
         }
         // The list is sized once and written in place (it keeps its room from turn to turn).
         uint64_t allowed = *held & ~refused;
-        out.at.resize(size_t(CardBits::ones(allowed)));
-        uint32_t* to = out.at.data();
+        uint32_t* to = out.at.write(size_t(CardBits::ones(allowed)));
         for (uint64_t w = allowed; w; w &= w - 1) *to++ = uint32_t(__builtin_ctzll(w));
         _in_turn = outer;
         return;
@@ -1702,7 +1734,7 @@ std::optional<Choice> TrickGame::pending_choice() {
     out->seat = kept->seat;
     out->kind = kept->kind;
     out->count = kept->count;
-    out->zone = kept->zone;
+    if (!kept->zone.empty()) out->zone = kept->zone;  // a turn's is empty, as the new one's is
     _make_offered(out->options);
     _offer.deferred = true;
     return out;

@@ -93,10 +93,33 @@ public:
         return c;
     }
     bool answer_quietly(const Answer& answer);
+    // Places in a list of cards. The room is kept, and a new set of places is
+    // written over it without clearing it first.
+    class Places {
+    public:
+        size_t size() const { return _size; }
+        bool empty() const { return _size == 0; }
+        uint32_t operator[](size_t i) const { return _room[i]; }
+        void clear() { _size = 0; }
+        void push_back(uint32_t place) {
+            if (_size == _room.size()) _room.resize(_room.size() * 2 + 64);
+            _room[_size++] = place;
+        }
+        // Room for `n` places, written from the first.
+        uint32_t* write(size_t n) {
+            if (_room.size() < n) _room.resize(std::max<size_t>(n, 64));
+            _size = n;
+            return _room.data();
+        }
+
+    private:
+        std::vector<uint32_t> _room;
+        size_t _size = 0;
+    };
     // The cards a turn offers, in the order of its options.
     struct OfferedCards {
         const CardList* list = nullptr;          // the cards are these places of `list`,
-        const std::vector<uint32_t>* at = nullptr;  // or (null) the whole list,
+        const Places* at = nullptr;              // or (null) the whole list,
         const CardPtr* one = nullptr;            // or this one card (the deck's)
         size_t size() const { return one ? 1 : at ? at->size() : list ? list->size() : 0; }
         const CardPtr& operator[](size_t i) const { return one ? *one : at ? (*list)[(*at)[i]] : (*list)[i]; }
@@ -830,7 +853,7 @@ private:
     // it was made from), or the deck's one card; no card is held twice.
     struct AllowedList {
         const CardList* forms = nullptr;
-        std::vector<uint32_t> at;
+        Places at;
         CardPtr deck_card;
         bool empty() const { return !deck_card && at.empty(); }
         size_t size() const { return deck_card ? 1 : at.size(); }
@@ -1029,6 +1052,18 @@ private:
                 return false;
         return true;
     }
+    // Whether every step of the chain but the one at `skip` lets any card be
+    // led now, saying and counting nothing (as allows_play past it would find).
+    bool _quiet_on_lead(size_t skip) {
+        for (size_t j = 0; j < _play_chain.size(); ++j) {
+            const PlayStepOf& o = _play_chain[j];
+            if (j == skip) continue;
+            if (!o.at_once || o.block->modifiers.size() != o.modifiers || !o.conditions.empty()) return false;
+            if (o.step == RuleBlock::PlayStep::FOLLOW) continue;
+            if (o.step != RuleBlock::PlayStep::FIRST_LEAD || _first_lead_now()) return false;
+        }
+        return true;
+    }
     // The suits the memo holds for the held forms (by suit -1..7 at 0..8) and
     // the led card's, once a card is led; false where any would be asked.
     bool _memo_suits(const CardList& forms, uint64_t held, std::array<uint64_t, 9>& out, int& led);
@@ -1088,11 +1123,13 @@ private:
     PlayedWatch& _watch_of(const RuleBlock* block);
     // played_before on a block's watch.
     bool _played_before(PlayedWatch& w, int earlier) {
-        // A watch that has found its card reads on while "played" starts as it did.
-        if (w.found >= 0) {
-            const CardList& played = this->played();
-            if (w.seen <= played.size() && played[w.seen - 1].get() == w.last)
-                return size_t(w.found) < size_t(std::clamp(earlier, 0, int(played.size())));
+        // A watch reads on while "played" starts as it did: one that has found
+        // its card answers at once, and so does one with nothing new to look at.
+        const CardList& played = this->played();
+        if (w.seen <= played.size() && (w.seen == 0 || played[w.seen - 1].get() == w.last)) {
+            size_t upto = size_t(std::clamp(earlier, 0, int(played.size())));
+            if (w.found >= 0) return size_t(w.found) < upto;
+            if (w.seen >= upto) return false;
         }
         return _played_before_looked(w, earlier);
     }

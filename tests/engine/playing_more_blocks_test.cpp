@@ -4,6 +4,7 @@
 
 #include "block_games.h"
 #include "engine/blocks/playing_blocks.h"
+#include "engine/blocks/modifiers.h"
 #include "engine/blocks/playing_more_blocks.h"
 #include "engine/seats.h"
 
@@ -391,6 +392,53 @@ TEST(PlayingMoreGames, ZonesAndTheBoard) {
     EXPECT_EQ(played.games_over, 80);
     EXPECT_GT(placed, 0);
     EXPECT_GT(stuck, 0) << "the paradox should come up in some hands";
+}
+
+TEST(PlayingMoreGames, LeadRulesOfferWhatEachCardAllowsAskedAfresh) {
+    // Each turn against a twin of the game that asks every held card on its
+    // own: its notes start empty, so nothing the turn noted is read back.
+    auto lead = [](int suit, bool until_played) {
+        auto b = rule("LeadBlock");
+        hang(*b, "SuitFilter", {{"suit", suit}});
+        if (until_played) hang(*b, "OncePlayedCondition", {{"mode", int(OncePlayedCondition::UNTIL)}});
+        return b;
+    };
+    auto first = [] {
+        auto b = rule("FirstLeadBlock");
+        hang(*b, "CardsFilter", {{"cards", texts({"2♣"})}});
+        return b;
+    };
+    auto trump = [] { return rule("TrumpBlock", {{"mode", int(Ruleset::FIXED_SUIT)}, {"fixed_suit", int(Card::SPADES)}}); };
+    struct Case {
+        const char* name;
+        std::vector<BlockPtr> playing;
+    };
+    const std::vector<Case> cases = {
+        {"hearts until broken after the 2♣", {first(), rule("FollowSuitBlock"), lead(Card::HEARTS, true)}},
+        {"the lead rule ahead of the first lead", {lead(Card::HEARTS, false), first(), rule("FollowSuitBlock")}},
+        {"trump until broken", {trump(), rule("FollowSuitBlock"), lead(SuitFilter::TRUMP, true)}},
+        {"no filter", {rule("FollowSuitBlock"), rule("LeadBlock")}},
+        {"two lead rules", {lead(Card::HEARTS, false), rule("FollowSuitBlock"), lead(Card::CLUBS, false)}},
+        {"a suit no card is of", {rule("FollowSuitBlock"), lead(SuitFilter::TRUMP, false)}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        std::vector<BlockPtr> blocks = {players(4), rule("DealBlock", {{"hand_size", 13}})};
+        blocks.insert(blocks.end(), k.playing.begin(), k.playing.end());
+        blocks.push_back(rule("HighLowBlock"));
+        int leads = 0;
+        play_games(ruleset_of(blocks), 6, [&](TrickGame& g, const Choice& c, const Answer&) {
+            if (c.kind != Choice::PLAY_CARD) return;
+            auto twin = g.copy();
+            std::vector<std::string> want, got;
+            for (const CardPtr& f : twin->forms_of(c.seat))
+                if (twin->allows_play(c.seat, *f)) want.push_back(f->text());
+            for (const Option& o : c.options) got.push_back(o.card()->text());
+            EXPECT_EQ(got, want);
+            if (g.state.plays.empty()) ++leads;
+        });
+        EXPECT_GT(leads, 0);
+    }
 }
 
 TEST(PlayingMoreGames, FirstLeadAndCantLead) {

@@ -63,20 +63,29 @@ Reply LeadBlock::answer(Question q, const AskRecord& ask) const {
     return other ? Reply::of_bool(false) : Reply::none();
 }
 
+bool LeadBlock::lead_suit(TrickGame& game, int& suit) const {
+    suit = Card::NO_SUIT - 2;  // any suit: no filter
+    for (const auto& m : game.filter_source_of(this)->modifiers) {
+        if (!m || !m->is_filter() || !m->is_finished()) continue;
+        int s;
+        if (!m->passes_one_suit(&game, s)) return false;
+        if (suit == Card::NO_SUIT - 2) suit = s;
+        else if (suit != s) suit = Card::NO_SUIT - 1;
+    }
+    return true;
+}
+
+bool LeadBlock::refuses_lead(TrickGame& game, int seat, bool holds_other) const {
+    NoteKey key{this, played_count(game), seat * 2 + in_tricks(game)};
+    return game.noted<bool>(key, [&] { return holds_other; });
+}
+
 void LeadBlock::answer_can_play(PlayableCards& cards) const {
     TrickGame& game = cards.game;
     if (cards.seat < 0 || !game.state.plays.empty()) return;
     // Filters that each pass one suit pick the open cards of that suit at once.
-    int suit = Card::NO_SUIT - 2;  // any suit: no filter
-    bool by_suit = cards.suit_bits(0) != nullptr;
-    for (const auto& m : game.filter_source_of(this)->modifiers) {
-        if (!by_suit) break;
-        if (!m || !m->is_filter() || !m->is_finished()) continue;
-        int s;
-        if (!m->passes_one_suit(&game, s)) by_suit = false;
-        else if (suit == Card::NO_SUIT - 2) suit = s;
-        else if (suit != s) suit = Card::NO_SUIT - 1;
-    }
+    int suit = Card::NO_SUIT - 2;
+    bool by_suit = cards.suit_bits(0) != nullptr && lead_suit(game, suit);
     if (by_suit) {
         size_t words = cards.words();
         uint64_t* leads = cards.scratch();
@@ -141,6 +150,12 @@ Reply FirstLeadBlock::answer(Question q, const AskRecord& ask) const {
     auto h = holder(game);
     if (!h || *h != ask.seat) return Reply::none();
     return Reply::of_bool(card_matches(*ask.card, &game));
+}
+
+bool FirstLeadBlock::first_lead_seat(TrickGame& game, int& seat) const {
+    auto h = holder(game);
+    seat = h ? *h : -1;
+    return true;
 }
 
 void FirstLeadBlock::answer_can_play(PlayableCards& cards) const {

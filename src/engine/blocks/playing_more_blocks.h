@@ -15,6 +15,8 @@ public:
     static const KindInfo& info();
     Reply answer(Question q, const AskRecord& ask) const override;
     PlayStep play_step() const override { return PlayStep::LEADING; }
+    bool lead_suit(TrickGame& game, int& suit) const override;
+    bool refuses_lead(TrickGame& game, int seat, bool holds_other) const override;
 
 protected:
     bool answers_can_play_at_once() const override { return true; }
@@ -34,6 +36,7 @@ public:
     std::vector<std::string> problems(const Ruleset& rules) const override;
     std::string status(TrickGame& game) const override;
     PlayStep play_step() const override { return PlayStep::FIRST_LEAD; }
+    bool first_lead_seat(TrickGame& game, int& seat) const override;
 
 protected:
     bool answers_can_play_at_once() const override { return true; }
