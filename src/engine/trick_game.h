@@ -376,6 +376,11 @@ public:
     int tricks_per_hand();
     const DeckSpec& rules_deck();
     int rules_goal() { return _goal(); }
+    // The finished zone scoring blocks of the rules, as this hand's scoring
+    // reads them; null while that list isn't worked out yet (nothing is made here).
+    const std::vector<RuleBlock*>* zone_scoring_known() const {
+        return _rules_shape.known ? &_rules_shape.zone_scoring : nullptr;
+    }
     // The zone "played", found by number.
     const CardList& played() const { return state.zone_or_empty(_played_id); }
 
@@ -506,6 +511,9 @@ public:
             _fetched = false;
             return _strength_asked(card, plays);
         }
+        // No rule gives a card another suit: `suit_of` says each card's own (a
+        // question index once built changes only with the rules).
+        bool suits_printed() const { return _g._index_built && _g._index[ASK_SUIT].empty(); }
         int suit(const Card& card) {
             // What `suit_of` reads before asking, in the same order.
             if (card.suit == Card::NO_SUIT || (_g._index_built && _g._index[ASK_SUIT].empty())) return card.suit;
@@ -566,17 +574,24 @@ private:
     using Memo = CardMemo;
     TrickGame(const TrickGame& other, CopyTag);
 
-    // ---- What "the state as it is now" is, for everything kept.
+    // ---- What "the state as it is now" is, for everything kept: a number
+    // that grows each time a look at the state finds it changed, so a kept
+    // result checks it with one compare. The look reads the state's fields
+    // themselves, as anyone (the table, the editor) may write them.
     struct Stamp {
+        uint64_t version = ~uint64_t(0);
+        bool operator==(const Stamp&) const = default;
+    };
+    struct Look {
         uint64_t changes = ~uint64_t(0);  // writes to the zones and counters (both only grow)
         uint64_t shape = 0;               // sizes, leader, trump, phase and flags, packed
         uint64_t clears = 0;              // learned rules and memo clearings
         const void* plays_at = nullptr;   // the trick's list, and its last card
         const void* last_play = nullptr;
-        bool operator==(const Stamp&) const = default;
+        bool operator==(const Look&) const = default;
     };
-    Stamp _stamp() const {
-        Stamp s;
+    Look _look() const {
+        Look s;
         s.changes = state.zones.changes() + state.counters.changes();
         s.plays_at = state.plays.data();
         s.last_play = state.plays.empty() ? nullptr : state.plays.back().card.get();
@@ -587,6 +602,16 @@ private:
         s.clears = (uint64_t(_rules_changes) << 32) | _memo_clears;
         return s;
     }
+    Stamp _stamp() const {
+        Look now = _look();
+        if (!(now == _seen)) {
+            _seen = now;
+            ++_version;
+        }
+        return Stamp{_version};
+    }
+    mutable Look _seen;          // the state at the last look
+    mutable uint64_t _version = 0;
     // A result worked out from the state, with the decisions it counted.
     template <class T>
     struct Kept {
