@@ -214,30 +214,18 @@ void DecisionRecording::_hand_down() const {
     _trace->each([&](const RuleBlock* b, int n) { add_down(_below, b, n); });
 }
 
-void DecisionRecording::counted(const RuleBlock* block, int times) {
-    DecisionRecording* top = _top;
-    add_down(top, block, times);
-    DecisionTally* tally = block->decision_counts;
-    if (!tally || TallyRef::paused()) return;
-    if (!top) {
-        (*tally)[block] += times;
-        return;
-    }
-    if (top->_last_block != block || top->_last_tally != tally) {
+void DecisionRecording::_count_found(DecisionRecording* top, const RuleBlock* block, DecisionTally* tally,
+                                     int times) {
+    int& count = (*tally)[block];
+    count += times;
+    if (top) {
         top->_last_block = block;
         top->_last_tally = tally;
-        top->_last_count = &(*tally)[block];
+        top->_last_count = &count;
     }
-    *top->_last_count += times;
 }
 
-void DecisionTrace::add(const RuleBlock* block, int times) {
-    uint32_t inside = std::min(_count, IN_PLACE);
-    for (uint32_t i = 0; i < inside; ++i)
-        if (_first[i].first == block) {
-            _first[i].second += times;
-            return;
-        }
+void DecisionTrace::_add_more(const RuleBlock* block, int times) {
     for (auto& [b, n] : _more)
         if (b == block) {
             n += times;

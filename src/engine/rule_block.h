@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -106,7 +107,16 @@ public:
 // again, so a remembered result counts exactly what working it out would.
 class DecisionTrace {
 public:
-    void add(const RuleBlock* block, int times);
+    void add(const RuleBlock* block, int times) {
+        // Most adds find their block among the first entries.
+        uint32_t inside = std::min(_count, IN_PLACE);
+        for (uint32_t i = 0; i < inside; ++i)
+            if (_first[i].first == block) {
+                _first[i].second += times;
+                return;
+            }
+        _add_more(block, times);
+    }
     // Every entry of `other`, as though added one by one.
     void add(const DecisionTrace& other);
     // Each entry in turn: f(block, times).
@@ -126,6 +136,7 @@ public:
     size_t size() const { return _count; }
 
 private:
+    void _add_more(const RuleBlock* block, int times);
     using Entry = std::pair<const RuleBlock*, int>;
     // Most traces name a block or two: the first entries are held in place,
     // the rest (in their order) on the heap.
@@ -171,6 +182,8 @@ private:
     // The innermost recording of this thread; a barrier is one without a trace.
     static inline thread_local constinit DecisionRecording* _top = nullptr;
     static void counted(const RuleBlock* block, int times);
+    // counted's tally step where the recording's last block is another.
+    static void _count_found(DecisionRecording* top, const RuleBlock* block, DecisionTally* tally, int times);
     // What a gathering recording gathered, added to the traces below it.
     void _hand_down() const;
     // Adds to the traces from `r` down, up to a barrier or one that gathers (which hands it on itself).
@@ -277,6 +290,14 @@ public:
     virtual bool is_unique() const;
     virtual std::string why_not_addable(const Ruleset& rules) const;
     virtual QuestionSet answers() const;
+    // answers(), asked once: it follows from the kind alone.
+    QuestionSet answered() const {
+        if (!_answers_known) {
+            _answers = answers();
+            _answers_known = true;
+        }
+        return _answers;
+    }
     virtual bool is_live(Question q) const;
     virtual Reply answer(Question q, const AskRecord& ask) const { return Reply::none(); }
     virtual std::string info_line() const { return ""; }
@@ -389,6 +410,8 @@ public:
 
 private:
     bool _finished_with_unfilled() const;
+    mutable QuestionSet _answers;
+    mutable bool _answers_known = false;
 
 protected:
     // Called after any stored setting changed through set/fill/copy.
@@ -407,6 +430,18 @@ protected:
     // Whether a decision of this block must be counted anywhere.
     bool counting() const { return (decision_counts && !TallyRef::paused()) || DecisionRecording::active(); }
 };
+
+inline void DecisionRecording::counted(const RuleBlock* block, int times) {
+    DecisionRecording* top = _top;
+    add_down(top, block, times);
+    DecisionTally* tally = block->decision_counts;
+    if (!tally || TallyRef::paused()) return;
+    if (top && top->_last_block == block && top->_last_tally == tally) {
+        *top->_last_count += times;
+        return;
+    }
+    _count_found(top, block, tally, times);
+}
 
 // A rule block that hangs under another block.
 class Modifier : public RuleBlock {

@@ -46,7 +46,7 @@ RuleBlock* Ruleset::find_block(std::string_view class_name) const {
 
 Reply Ruleset::ask(int section, Question q, const AskRecord& a, Reply fallback) const {
     for (const auto& b : blocks_in(section)) {
-        if (!b || !b->is_finished() || !b->answers().has(q)) continue;
+        if (!b || !b->answered().has(q) || !b->is_finished()) continue;
         Reply r = b->decide(q, a);
         if (!r.is_none()) return r;
     }

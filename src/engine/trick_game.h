@@ -913,25 +913,29 @@ private:
     Reply _ask(Question q, const AskRecord& ask, Reply fallback);
     // A question about no card, asked with nothing but the game (none when
     // nothing replies). Where no rule that answers it looks at the game, the
-    // reply follows from the rules and the trump suit: while nothing counts
-    // it is asked once a hand for each trump suit and read again after.
+    // reply follows from the rules and the trump suit: it is asked once a
+    // hand for each trump suit and read again after, with what asking it
+    // counted counted again at each read where something counts.
     Reply _ask_plain(Question q) {
         if (!_index_built) _build_index();
         if (_index[q].empty()) return Reply::none();
-        if (counts_gaps || !_permanent[q] || _counting_now()) return _ask(q, AskRecord{this}, Reply::none());
+        if (!_permanent[q]) return _ask(q, AskRecord{this}, Reply::none());
         SettledReply& s = _settled[q];
-        if (s.trump != state.trump_suit || !s.valid) {
-            s.reply = _ask(q, AskRecord{this}, Reply::none());
-            s.trump = state.trump_suit;
-            s.valid = true;
+        bool record = _recording_needed();
+        if (s.valid && s.trump == state.trump_suit && (s.traced || !record)) {
+            if (s.traced && !s.trace.empty() && _counting_now()) s.trace.replay();
+            return s.reply;
         }
-        return s.reply;
+        return _settle(q, s, record);
     }
     struct SettledReply {
         bool valid = false;
+        bool traced = false;  // what asking counted is in `trace`
         int trump = -2;
         Reply reply;
+        DecisionTrace trace;
     };
+    Reply _settle(Question q, SettledReply& s, bool record);
     std::array<SettledReply, QUESTION_COUNT> _settled{};
     void _forget_settled() {
         for (SettledReply& s : _settled) s.valid = false;

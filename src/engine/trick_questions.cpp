@@ -396,6 +396,20 @@ Reply TrickGame::_ask(Question q, const AskRecord& a, Reply fallback) {
     return fallback;
 }
 
+Reply TrickGame::_settle(Question q, SettledReply& s, bool record) {
+    s.trace.clear();
+    if (record) {
+        DecisionRecording rec(&s.trace);
+        s.reply = _ask(q, AskRecord{this}, Reply::none());
+    } else {
+        s.reply = _ask(q, AskRecord{this}, Reply::none());
+    }
+    s.traced = record;
+    s.trump = state.trump_suit;
+    s.valid = true;
+    return s.reply;
+}
+
 Reply TrickGame::ask(Question q, const AskRecord& a, Reply fallback) {
     ++_impure;
     return _ask(q, a, fallback);
