@@ -635,23 +635,25 @@ private:
         bool operator==(const Stamp&) const = default;
     };
     struct Look {
-        uint64_t changes = ~uint64_t(0);  // writes to the zones and counters (both only grow)
+        uint64_t changes = ~uint64_t(0);  // writes to the zones and counters, learned rules and memo clearings
         uint64_t shape = 0;               // sizes, leader, trump, phase and flags, packed
-        uint64_t clears = 0;              // learned rules and memo clearings
         const void* plays_at = nullptr;   // the trick's list, and its last card
         const void* last_play = nullptr;
         bool operator==(const Look&) const = default;
     };
     Look _look() const {
+        const GameState& g = state;
         Look s;
-        s.changes = state.zones.changes() + state.counters.changes();
-        s.plays_at = state.plays.data();
-        s.last_play = state.plays.empty() ? nullptr : state.plays.back().card.get();
-        uint64_t flags = (asks_creator ? 1 : 0) | (counts_gaps ? 2 : 0) | (_gap.empty() ? 0 : 4);
-        s.shape = uint64_t(uint16_t(state.plays.size())) | (uint64_t(uint16_t(state.tricks.size())) << 16) |
-                  (uint64_t(uint8_t(state.leader)) << 32) | (uint64_t(uint8_t(state.trump_suit)) << 40) |
-                  (uint64_t(state.phase.id()) << 48) | (flags << 56) | (uint64_t(state.seat_count & 0x1F) << 59);
-        s.clears = (uint64_t(_rules_changes) << 32) | _memo_clears;
+        // Each of these only grows, so their sum grows whenever one does.
+        s.changes = g.zones.changes() + g.counters.changes() + _rules_changes + _memo_clears;
+        const Play* plays = g.plays.data();
+        size_t n = g.plays.size();
+        s.plays_at = plays;
+        s.last_play = n ? plays[n - 1].card.get() : nullptr;
+        uint64_t flags = uint64_t(asks_creator) | (uint64_t(counts_gaps) << 1) | (uint64_t(!_gap.empty()) << 2);
+        s.shape = uint64_t(uint16_t(n)) | (uint64_t(uint16_t(g.tricks.size())) << 16) |
+                  (uint64_t(uint8_t(g.leader)) << 32) | (uint64_t(uint8_t(g.trump_suit)) << 40) |
+                  (uint64_t(g.phase.id()) << 48) | (flags << 56) | (uint64_t(g.seat_count & 0x1F) << 59);
         return s;
     }
     Stamp _stamp() const {
@@ -1379,11 +1381,15 @@ inline void TrickGame::MemoReader::_replay_card(CardMemo::Table table, size_t sl
 template <class T, class F>
 const T& TrickGame::_keep(Kept<T>& k, F&& work, const Stamp* known) {
     Stamp now = known ? *known : _stamp();
-    bool record = _recording_needed();
-    if (k.valid && k.stamp == now && (k.traced || !record)) {
-        if (record && !k.trace.empty() && _counting_now()) k.trace.replay();
-        return k.value;
+    if (k.valid && k.stamp == now) {
+        // A traced result counts again what it decided, where that reaches anything.
+        if (k.traced) {
+            if (!k.trace.empty() && _counting_now()) k.trace.replay();
+            return k.value;
+        }
+        if (!_recording_needed()) return k.value;
     }
+    bool record = _recording_needed();
     k.valid = false;
     k.trace.clear();
     // The work fills the kept value in place, so its room is used again.

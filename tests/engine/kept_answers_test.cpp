@@ -525,6 +525,67 @@ TEST(KeptAnswers, KeptResultsFollowTheStateChangedFromOutside) {
     EXPECT_EQ(g->hand_score(0), before + 2);
 }
 
+TEST(KeptAnswers, TheKeptChoiceSeesEachPlainFieldOfTheStateWrittenFromOutside) {
+    // Each write below touches one field of the state and no zone or
+    // counter, after the choice was made and kept from the state before it.
+    struct Case {
+        const char* field;
+        std::function<void(TrickGame&)> before;  // the state the choice is kept from
+        std::function<void(TrickGame&)> write;
+        std::function<void(const std::optional<Choice>&)> expect;
+    };
+    auto cards_of = [](const std::optional<Choice>& ch) {
+        std::vector<std::string> out;
+        if (ch)
+            for (const Option& o : ch->options) out.push_back(o.card()->text());
+        return out;
+    };
+    using Texts = std::vector<std::string>;
+    auto led_club = [](TrickGame& g) {
+        g.state.plays = {Play{0, g.hand_of(0)[0]}};
+        g.state.set_count(TrickGame::ACTED, 1);
+    };
+    const std::vector<Case> cases = {
+        {"leader", [](TrickGame&) {}, [](TrickGame& g) { g.state.leader = 2; },
+         [](const std::optional<Choice>& ch) {
+             ASSERT_TRUE(ch);
+             EXPECT_EQ(ch->seat, 2);
+         }},
+        {"the trick's last card, in place", led_club,
+         [](TrickGame& g) { g.state.plays.back().card = c(Card::HEARTS, 9); },
+         [&](const std::optional<Choice>& ch) { EXPECT_EQ(cards_of(ch), Texts{"4♥"}); }},
+        {"phase", [](TrickGame&) {}, [](TrickGame& g) { g.state.phase = "score"; },
+         [](const std::optional<Choice>& ch) { EXPECT_TRUE(!ch || ch->kind != ChoiceKind::PLAY_CARD); }},
+        {"tricks taken", [](TrickGame&) {}, [](TrickGame& g) { g.state.tricks.push_back({}); },
+         [&](const std::optional<Choice>& ch) { EXPECT_EQ(cards_of(ch).size(), 3u); }},
+    };
+    for (const Case& k : cases) {
+        auto first = block("FirstLeadBlock");
+        ModifierPtr filter = BlockCatalog::make_modifier("CardsFilter", *first);
+        filter->unfilled.clear();
+        ASSERT_TRUE(filter->set("cards", std::vector<std::string>{"2♣"}));
+        first->modifiers.push_back(filter);
+        TrickGame g(rules_of({block("PlayersBlock", {{"players", 4}}), block("DealBlock", {{"hand_size", 3}}), first,
+                              block("FollowSuitBlock"), block("HighLowBlock"),
+                              block("GoalBlock", {{"goal", int(Ruleset::MOST_TRICKS)}})}),
+                    -1, 5);
+        g.start_hand();
+        g.hand_of(0) = {c(Card::CLUBS, 2), c(Card::HEARTS, 9), c(Card::SPADES, 5)};
+        g.hand_of(1) = {c(Card::HEARTS, 4), c(Card::CLUBS, 13), c(Card::SPADES, 6)};
+        g.hand_of(2) = {c(Card::HEARTS, 7), c(Card::CLUBS, 8), c(Card::DIAMONDS, 6)};
+        g.hand_of(3) = {c(Card::HEARTS, 3), c(Card::CLUBS, 5), c(Card::DIAMONDS, 9)};
+        g.state.leader = 0;
+        k.before(g);
+        auto kept = g.pending_choice();
+        ASSERT_TRUE(kept) << k.field;
+        // The first lead is the 2♣ alone; a club led must be followed.
+        EXPECT_EQ(cards_of(kept), kept->seat == 0 ? Texts{"2♣"} : Texts{"K♣"}) << k.field;
+        k.write(g);
+        SCOPED_TRACE(k.field);
+        k.expect(g.pending_choice());
+    }
+}
+
 TEST(KeptAnswers, AQuietAnswerPlaysLikeAnAnswer) {
     auto rules = rules_of({block("PlayersBlock", {{"players", 4}}), block("DealBlock", {{"hand_size", 6}}),
                            block("FollowSuitBlock"), block("HighLowBlock"), block("GoalBlock")});
