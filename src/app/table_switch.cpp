@@ -104,6 +104,8 @@ int run_table_switch(int argc, char** argv) {
     table->pause_seconds = pause;
     tree.root()->add_child(table);
     table->set_full_rect(true);
+    // The menu has no shell to open in: leaving closes the window, as the editor's switch does.
+    QObject::connect(table, &TableScreen::menu_requested, &window, &QWidget::close);
 
     shown.show(ScreenSize::NORMAL);
     tree.clock().start_real_time();

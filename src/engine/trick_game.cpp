@@ -1564,21 +1564,22 @@ void TrickGame::_play_card(int seat, const CardPtr& card, std::vector<GameEvent>
         }
     }
     if (!dropped) it = std::find_if(hand.begin(), hand.end(), [&](const CardPtr& c) { return c.get() == held; });
+    CardList& played = state.zone(_played_id);
+    state.plays.push_back(Play{seat, card});
     // The hand's own pointer moves to the played pile when it is the card
-    // played, so the card's count is not raised for the pile and dropped for the hand.
-    CardPtr taken;
+    // played (its count is not raised for the pile and dropped for the hand);
+    // the pile takes it as a range of one, made in place where a push is a call.
+    if (it != hand.end() && it->get() == card.get() && &*it != &card)
+        played.insert(played.end(), std::make_move_iterator(it), std::make_move_iterator(it + 1));
+    else
+        played.push_back(card);
     if (it != hand.end()) {
         if (kept && !dropped) _drop_forms(*kept, size_t(it - hand.begin()), held);
-        if (it->get() == card.get() && &*it != &card) taken = std::move(*it);
-        hand.erase(it);
+        // The places after it close up by swapping; the emptied end goes.
+        for (auto next = it + 1; next != hand.end(); ++it, ++next) it->swap(*next);
+        hand.pop_back();
     }
     if (kept) kept->written = state.zones.written_at(hand_id);
-    CardList& played = state.zone(_played_id);
-    if (taken) played.push_back(std::move(taken));
-    else played.push_back(card);
-    Play& play = state.plays.emplace_back();
-    play.seat = seat;
-    play.card = card;
     state.add_to(_acted_id);
     if (_telling_later) {
         _events._tell(GameEvent::CARD_PLAYED, seat, state.tricks.size(), state.plays.size() - 1);

@@ -1,5 +1,6 @@
 // Tricks, scoring, game end, ties and rule gaps.
 #include <algorithm>
+#include <ranges>
 
 #include "engine/block_catalog.h"
 #include "engine/blocks/winning_blocks.h"
@@ -115,7 +116,9 @@ void TrickGame::_finish_trick(std::vector<GameEvent>& events) {
     std::vector<Play> plays;
     if (!_quiet && !later) plays = taken;
     CardList& won = state.zone(_ids.won[size_t(win.seat)]);
-    for (const Play& p : taken) won.push_back(p.card);
+    // Made in place, as a whole, at the pile's end.
+    auto cards = taken | std::views::transform(&Play::card);
+    won.insert(won.end(), cards.begin(), cards.end());
     state.add_to(_ids.tricks[size_t(win.seat)]);
     state.leader = win.seat;
     if (later) {
