@@ -566,17 +566,24 @@ private:
     using Memo = CardMemo;
     TrickGame(const TrickGame& other, CopyTag);
 
-    // ---- What "the state as it is now" is, for everything kept.
+    // ---- What "the state as it is now" is, for everything kept: a number
+    // that grows each time a look at the state finds it changed, so a kept
+    // result checks it with one compare. The look reads the state's fields
+    // themselves, as anyone (the table, the editor) may write them.
     struct Stamp {
+        uint64_t version = ~uint64_t(0);
+        bool operator==(const Stamp&) const = default;
+    };
+    struct Look {
         uint64_t changes = ~uint64_t(0);  // writes to the zones and counters (both only grow)
         uint64_t shape = 0;               // sizes, leader, trump, phase and flags, packed
         uint64_t clears = 0;              // learned rules and memo clearings
         const void* plays_at = nullptr;   // the trick's list, and its last card
         const void* last_play = nullptr;
-        bool operator==(const Stamp&) const = default;
+        bool operator==(const Look&) const = default;
     };
-    Stamp _stamp() const {
-        Stamp s;
+    Look _look() const {
+        Look s;
         s.changes = state.zones.changes() + state.counters.changes();
         s.plays_at = state.plays.data();
         s.last_play = state.plays.empty() ? nullptr : state.plays.back().card.get();
@@ -587,6 +594,16 @@ private:
         s.clears = (uint64_t(_rules_changes) << 32) | _memo_clears;
         return s;
     }
+    Stamp _stamp() const {
+        Look now = _look();
+        if (!(now == _seen)) {
+            _seen = now;
+            ++_version;
+        }
+        return Stamp{_version};
+    }
+    mutable Look _seen;          // the state at the last look
+    mutable uint64_t _version = 0;
     // A result worked out from the state, with the decisions it counted.
     template <class T>
     struct Kept {
