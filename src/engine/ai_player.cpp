@@ -53,6 +53,14 @@ public:
             (here ? *this : other).push_back(v);
         }
     }
+    // Room for `n` more, to be written in place (the list holds them from now on).
+    T* room(size_t n) {
+        if (_n + n > N || _data != _inline.data()) [[unlikely]]
+            return _spill_room(n);
+        T* at = _inline.data() + _n;
+        _n += n;
+        return at;
+    }
     T& operator[](size_t i) { return _data[i]; }
     const T& operator[](size_t i) const { return _data[i]; }
     size_t size() const { return _n; }
@@ -69,6 +77,14 @@ private:
         _heap.push_back(v);
         _data = _heap.data();
         ++_n;
+    }
+    [[gnu::noinline]] T* _spill_room(size_t n) {
+        if (_heap.empty()) _heap.assign(_inline.begin(), _inline.begin() + long(_n));
+        _heap.resize(_n + n);
+        _data = _heap.data();
+        T* at = _data + _n;
+        _n += n;
+        return at;
     }
     std::array<T, N> _inline;
     std::vector<T> _heap;
@@ -141,7 +157,13 @@ const KindInfo& zone_kind() {
     return k;
 }
 
-bool any_bet_zone(const Ruleset& rules) {
+bool any_bet_zone(TrickGame& game) {
+    if (const std::vector<RuleBlock*>* known = game.zone_scoring_known()) {
+        for (const RuleBlock* b : *known)
+            if (b->get_int("effect", -1) == 0) return true;
+        return false;
+    }
+    const Ruleset& rules = *game.rules;
     const KindInfo& scoring = zone_scoring_kind();
     for (const auto& b : rules.scoring)
         if (b && is_kind(*b, scoring) && b->is_finished() && b->get_int("effect", -1) == 0) return true;
@@ -151,8 +173,8 @@ bool any_bet_zone(const Ruleset& rules) {
 int target_with(TrickGame& game, int seat) {
     int predicted = game.prediction(seat);
     if (predicted >= 0) return predicted;
+    if (!any_bet_zone(game)) return -1;
     const Ruleset& rules = *game.rules;
-    if (!any_bet_zone(rules)) return -1;
     for (const auto& z : rules.table) {
         if (!z || !is_kind(*z, zone_kind()) || !z->is_finished()) continue;
         int zone = z->get_int("zone", -1);
@@ -181,8 +203,13 @@ bool has_reinforce(const RuleBlock& b, int zone) {
 class CardFacts {
 public:
     CardFacts(TrickGame& game, const Card* const* cards, size_t n) : _g(game), _read(game), _cards(cards), _n(n) {
-        for (size_t i = 0; i < n; ++i)
-            _facts.push_back(Facts{INT_MIN, INT_MIN, INT_MIN, TrickGame::MemoReader::index_of(cards[i]->suit, cards[i]->rank)});
+        Facts* to = _facts.room(n);
+        // Where each card's suit is its own, it is known without a question.
+        bool printed = _read.suits_printed();
+        for (size_t i = 0; i < n; ++i) {
+            int suit = cards[i]->suit;
+            to[i] = Facts{INT_MIN, INT_MIN, printed ? suit : INT_MIN, TrickGame::MemoReader::index_of(suit, cards[i]->rank)};
+        }
     }
     size_t size() const { return _n; }
     const Card& card(size_t i) const { return *_cards[i]; }

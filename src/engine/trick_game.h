@@ -376,6 +376,11 @@ public:
     int tricks_per_hand();
     const DeckSpec& rules_deck();
     int rules_goal() { return _goal(); }
+    // The finished zone scoring blocks of the rules, as this hand's scoring
+    // reads them; null while that list isn't worked out yet (nothing is made here).
+    const std::vector<RuleBlock*>* zone_scoring_known() const {
+        return _rules_shape.known ? &_rules_shape.zone_scoring : nullptr;
+    }
     // The zone "played", found by number.
     const CardList& played() const { return state.zone_or_empty(_played_id); }
 
@@ -506,6 +511,9 @@ public:
             _fetched = false;
             return _strength_asked(card, plays);
         }
+        // No rule gives a card another suit: `suit_of` says each card's own (a
+        // question index once built changes only with the rules).
+        bool suits_printed() const { return _g._index_built && _g._index[ASK_SUIT].empty(); }
         int suit(const Card& card) {
             // What `suit_of` reads before asking, in the same order.
             if (card.suit == Card::NO_SUIT || (_g._index_built && _g._index[ASK_SUIT].empty())) return card.suit;

@@ -377,6 +377,45 @@ TEST(AIPlayerChoices, SetsAsideAndPlaces) {
     }
 }
 
+TEST(AIPlayerChoices, ABetCardIsTheTargetInLaterHandsAsInTheFirst) {
+    // Later hands read the rules' scoring blocks as the engine keeps them for
+    // the hand; a setting changed between hands must still be seen.
+    FamilyBuilder f("bets");
+    f.add("PlayersBlock", {{"players", 3}});
+    f.add("DealBlock", {{"hand_size", 5}});
+    f.add("ZoneBlock", {{"zone", int(ZONE_BET)}});
+    f.add("PlaceBlock", {{"count", 1}, {"zone", int(ZONE_BET)}});
+    f.add("FollowSuitBlock");
+    f.add("HighLowBlock");
+    f.add("GoalBlock", {{"goal", int(Ruleset::MOST_POINTS)}});
+    f.add("TrickPointsBlock", {{"points", 1}});
+    BlockPtr bets = f.add("ZoneScoringBlock", {{"zone", int(ZONE_BET)}, {"effect", 0}});
+    f.add("GameEndBlock", {{"target", 100}});
+    Table t(f);
+    Rng dice(5);
+    for (int hand = 0; hand < 3; ++hand) {
+        if (hand > 0) t.g().start_hand();
+        ASSERT_EQ(hand > 0, t.g().zone_scoring_known() != nullptr) << "hand " << hand;
+        bool bet_on = hand != 1;
+        bets->set("effect", bet_on ? 0 : 1);
+        // Once the bets are placed, a seat's bet card is its target.
+        int guard = 0;
+        while (!t.g().is_hand_over() && ++guard < 200) {
+            std::optional<Choice> c = t.g().pending_choice();
+            ASSERT_TRUE(c.has_value());
+            if (c->kind == ChoiceKind::PLAY_CARD) {
+                for (int s = 0; s < 3; ++s) {
+                    const CardList& bet = t.g().state.zone_or_empty(zone_key(ZONE_BET, s));
+                    ASSERT_EQ(bet.size(), 1u);
+                    EXPECT_EQ(AIPlayer::target_of(t.g(), s), bet_on ? bet.front()->rank : -1) << "hand " << hand;
+                }
+            }
+            ASSERT_TRUE(t.g().answer_quietly(AIPlayer::choose(t.g(), *c, &dice)));
+        }
+        ASSERT_TRUE(t.g().is_hand_over());
+    }
+}
+
 TEST(AIPlayerChoices, UnknownKindsGetAnOption) {
     GameState::dice_for_checks.reset();
     Table t(plain_game(2, Ruleset::MOST_TRICKS));
