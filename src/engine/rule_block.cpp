@@ -512,31 +512,20 @@ BlockPtr RuleBlock::copy_block() const {
 }
 
 std::string RuleBlock::fingerprint() const {
-    std::string out;
-    fingerprint_into(out);
-    return out;
-}
-
-void RuleBlock::fingerprint_into(std::string& out, std::vector<const KindInfo*>* kinds,
-                                 std::vector<SettingValue>* values) const {
-    const KindInfo& kind = kind_info();
-    if (kinds) kinds->push_back(&kind);
-    out += kind.kind_path;
+    std::string out = kind_info().kind_path;
     for (const auto& d : stored_settings()) {
-        SettingValue v = d.get(*this);
         out += '|';
         out += d.name;
         out += '=';
-        out += value_text(v);
-        if (values) values->push_back(std::move(v));
+        out += value_text(d.get(*this));
     }
     for (const auto& m : modifiers) {
         if (!m) continue;
         out += "|[";
-        m->fingerprint_into(out, kinds, values);
+        out += m->fingerprint();
         out += ']';
     }
-    if (kinds) kinds->push_back(nullptr);
+    return out;
 }
 
 // ---- Modifiers.

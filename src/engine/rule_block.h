@@ -364,10 +364,6 @@ public:
     const RuleBlock* filter_source(const Ruleset* rules) const;
     std::vector<const RuleBlock*> path_to(const RuleBlock* target) const;
     std::string fingerprint() const;
-    // The fingerprint written onto `out`; `kinds` and `values`, when given, also
-    // take each kind and setting it is made of (a null kind ends a block's modifiers).
-    void fingerprint_into(std::string& out, std::vector<const KindInfo*>* kinds = nullptr,
-                          std::vector<SettingValue>* values = nullptr) const;
     static void used(const RuleBlock* block);
     bool is_unfilled(std::string_view blank) const;
 

@@ -390,6 +390,13 @@ public:
     // is counted again at each use in a counting game. Where something counts
     // outside a counting game, a bank keeps only what was asked since the last
     // clearing (a new hand, trump settled), as a memo cleared then would.
+    // What a stored memo was learned on: the rules' blocks' kinds and
+    // settings, in the rules' order; rules that read the same take it.
+    struct MemoRulesRead {
+        int seats = 0;
+        std::vector<const KindInfo*> kinds;  // null: a block's modifiers end; else a kind or a list's start
+        std::vector<SettingValue> values;
+    };
     struct CardMemo {
         static constexpr int CAP = 128;  // distinct cards (by suit and rank) remembered
         enum Table { SUIT, STRENGTH, POINTS };
@@ -934,27 +941,22 @@ private:
     void _memo_tick();
     // Engines made one after another on rules alike (the same blocks with the
     // same settings, the same table) take over the card answers the last one
-    // learned: a memo waits in a store of this thread, keyed by the rules,
-    // while no engine holds it, and the rules still read as when it was
-    // taken. A counting game takes only a memo of counting games, whose
+    // learned: a memo waits in a store of this thread while no engine holds
+    // it, with what its rules read, and is found by reading a new engine's
+    // rules against that; it goes back when the rules still read as when it
+    // was taken. A counting game takes only a memo of counting games, whose
     // counted decisions are renamed to its own blocks, place by place; a
     // game that counts nothing takes only one that holds no counted decisions.
-    // What a memo key was made of: the rules' blocks' kinds and settings in
-    // the key's order. Rules that read the same make the same key, so a memo
-    // goes back without its key being made again.
-    struct MemoRulesRead {
-        int seats = 0;
-        std::vector<const KindInfo*> kinds;  // null: a block's modifiers end; else a kind or a list's start
-        std::vector<SettingValue> values;
-    };
-    // `read`, when given, takes what the key was made of.
-    std::string _memo_store_key(MemoRulesRead* read = nullptr) const;
     void _take_stored_memo();
     void _return_stored_memo();
     bool _rename_traces(CardMemo& memo);
-    std::string _memo_key;  // the key the held memo goes back under; empty: it doesn't
-    MemoRulesRead _memo_read;  // what `_memo_key` was made of
-    bool _memo_rules_read_same() const;
+    // The rules' blocks' kinds and settings, in their order, into `read`.
+    void _note_memo_rules(MemoRulesRead& read) const;
+    // Whether the rules read now as `read` says they did.
+    bool _rules_read_as(const MemoRulesRead& read) const;
+    MemoRulesRead _memo_read;  // what the held memo goes back under
+    bool _memo_goes_back = false;
+    bool _memo_counted = false;  // taken as a counting game's memo
 
     std::array<std::vector<RuleBlock*>, QUESTION_COUNT> _index;
     // The can-play chain, made with the index: each block, whether it

@@ -88,25 +88,38 @@ void TrickGame::share_card_memo(std::shared_ptr<CardMemo> memo) {
     if (!memo) return;
     _memo_owner = std::move(memo);
     _memo = _memo_owner.get();
-    _memo_key.clear();
+    _memo_goes_back = false;
     ++_memo_clears;
     _memo_handed_in = !_rules_shape.known;
 }
 
 namespace {
-// The card memos no engine holds, by the rules they were learned on.
+// The card memos no engine holds, each with what its rules read. Counting
+// games' memos wait apart from the others.
 struct MemoStore {
     static constexpr size_t MOST = 32;
-    std::unordered_map<std::string, std::shared_ptr<TrickGame::CardMemo>> memos;
+    struct Kept {
+        std::shared_ptr<TrickGame::CardMemo> memo;
+        TrickGame::MemoRulesRead read;
+        bool counted = false;
+    };
+    std::vector<Kept> memos;
 };
 MemoStore* memo_store() { return ThreadStore<MemoStore>::get(); }
-}  // namespace
 
-namespace {
-// Marks where a list of blocks starts in what a memo key was made of.
+// Marks where a list of blocks starts in what the rules read.
 const KindInfo* list_mark() {
     static const KindInfo mark;
     return &mark;
+}
+
+void note_block(const RuleBlock& b, TrickGame::MemoRulesRead& read) {
+    const KindInfo& k = b.kind_info();
+    read.kinds.push_back(&k);
+    for (const auto& d : k.settings) read.values.push_back(d.get(b));
+    for (const auto& m : b.modifiers)
+        if (m) note_block(*m, read);
+    read.kinds.push_back(nullptr);
 }
 
 // Whether the block reads as it did where `kind` and `value` stand (both move past it).
@@ -127,34 +140,20 @@ bool reads_as_noted(const RuleBlock& b, const KindInfo* const*& kind, const Kind
 }
 }  // namespace
 
-std::string TrickGame::_memo_store_key(MemoRulesRead* read) const {
+void TrickGame::_note_memo_rules(MemoRulesRead& read) const {
     // The blocks and their settings decide every card answer; names and
     // descriptions don't.
-    std::string key = std::to_string(state.seat_count);
-    if (read) {
-        read->seats = state.seat_count;
-        read->kinds.clear();
-        read->values.clear();
-    }
+    read.seats = state.seat_count;
+    read.kinds.clear();
+    read.values.clear();
     for (const auto* list : rules->lists()) {
-        key += "\n#";
-        if (read) read->kinds.push_back(list_mark());
-        for (const auto& b : *list) {
-            if (!b) continue;
-            key += '\n';
-            b->fingerprint_into(key, read ? &read->kinds : nullptr, read ? &read->values : nullptr);
-        }
+        read.kinds.push_back(list_mark());
+        for (const auto& b : *list)
+            if (b) note_block(*b, read);
     }
-    return key;
 }
 
-namespace {
-// Counting games' memos wait apart from the others.
-constexpr const char* COUNTED_MEMO = "\n#counted";
-}  // namespace
-
-bool TrickGame::_memo_rules_read_same() const {
-    const MemoRulesRead& read = _memo_read;
+bool TrickGame::_rules_read_as(const MemoRulesRead& read) const {
     if (read.seats != state.seat_count) return false;
     const KindInfo* const* kind = read.kinds.data();
     const KindInfo* const* kinds_end = kind + read.kinds.size();
@@ -170,17 +169,23 @@ bool TrickGame::_memo_rules_read_same() const {
 }
 
 void TrickGame::_take_stored_memo() {
-    _memo_key.clear();
+    _memo_goes_back = false;
     // A memo shared with other games stays as it is; so does one where
     // counting reaches a tally outside a counting game.
     if (_memo_owner.use_count() != 1 || (!counts_gaps && _recording_needed())) return;
     MemoStore* store = memo_store();
     if (!store) return;
-    _memo_key = _memo_store_key(&_memo_read);
-    if (counts_gaps) _memo_key += COUNTED_MEMO;
-    auto it = store->memos.find(_memo_key);
-    if (it == store->memos.end()) return;
-    std::shared_ptr<CardMemo> taken = std::move(it->second);
+    _memo_goes_back = true;
+    _memo_counted = counts_gaps;
+    auto it = std::find_if(store->memos.begin(), store->memos.end(), [&](const MemoStore::Kept& kept) {
+        return kept.counted == counts_gaps && _rules_read_as(kept.read);
+    });
+    if (it == store->memos.end()) {
+        _note_memo_rules(_memo_read);
+        return;
+    }
+    std::shared_ptr<CardMemo> taken = std::move(it->memo);
+    _memo_read = std::move(it->read);
     store->memos.erase(it);
     if (counts_gaps && !_rename_traces(*taken)) return;
     _memo_owner = std::move(taken);
@@ -216,22 +221,27 @@ bool TrickGame::_rename_traces(CardMemo& memo) {
 }
 
 void TrickGame::_return_stored_memo() {
-    if (_memo_key.empty() || _memo_owner.use_count() != 1) return;
+    if (!_memo_goes_back || _memo_owner.use_count() != 1) return;
     // It goes back as the kind of memo it was taken as.
-    if (_memo_key.ends_with(COUNTED_MEMO) != counts_gaps) return;
+    if (_memo_counted != counts_gaps) return;
     if (!counts_gaps) {
         if (_memo->traces.size() > 1) return;
         for (const auto& b : _memo->banks)
             if (b && !b->card_trace[0].empty()) return;
     }
     MemoStore* store = memo_store();
-    if (!store || (!_memo_rules_read_same() && _memo_store_key() + (counts_gaps ? COUNTED_MEMO : "") != _memo_key))
-        return;
+    if (!store || !_rules_read_as(_memo_read)) return;
     // Its counted decisions name this engine's blocks, which the next holder
     // renames to its own.
     if (counts_gaps) _memo->traced_on = _shape().all;
+    // One memo waits for rules that read alike: this one takes its place.
+    std::erase_if(store->memos, [&](const MemoStore::Kept& kept) {
+        return kept.counted == counts_gaps && kept.read.seats == _memo_read.seats &&
+               kept.read.kinds == _memo_read.kinds && kept.read.values == _memo_read.values;
+    });
     if (store->memos.size() >= MemoStore::MOST) store->memos.clear();
-    store->memos[std::move(_memo_key)] = std::move(_memo_owner);
+    store->memos.push_back({std::move(_memo_owner), std::move(_memo_read), counts_gaps});
+    _memo_goes_back = false;
     _memo = nullptr;
 }
 

@@ -992,3 +992,54 @@ TEST(KeptAnswers, AnEndedGamesMemoGoesToTheNextGameOnRulesThatReadAsTheyDid) {
         EXPECT_EQ(TrickGame::MemoReader(next).known(ace_at, two_at), k.handed_on ? 1 : -1);  // -1: not known
     }
 }
+
+TEST(KeptAnswers, MemosOfSeveralRulesWaitTogetherAndEachGameTakesItsOwn) {
+    // Rules that differ in one thing each; games on them end one after
+    // another, counting and not, and then a game on a copy of each takes
+    // back the very memo learned on its rules and of its kind, whatever
+    // ended since.
+    auto base = [] {
+        return rules_of({block("DealBlock", {{"hand_size", 4}}), block("TrumpBeatsBlock"), block("HighLowBlock"),
+                         block("GoalBlock"), block("PointsBlock")});
+    };
+    struct Variant {
+        const char* what;
+        std::function<void(Ruleset&)> change;
+    };
+    const Variant variants[] = {
+        {"as made", [](Ruleset&) {}},
+        {"a block fewer at the end", [](Ruleset& r) { r.scoring.pop_back(); }},
+        {"a setting differs", [](Ruleset& r) { r.setup[0]->set("hand_size", 5); }},
+        {"a block more at the end", [](Ruleset& r) { add(r, block("FollowSuitBlock")); }},
+        {"a modifier more",
+         [](Ruleset& r) {
+             r.scoring[0]->modifiers.push_back(BlockCatalog::make_modifier("TrickNumberCondition", *r.scoring[0]));
+         }},
+        {"two blocks change places", [](Ruleset& r) { std::swap(r.scoring[0], r.scoring[1]); }},
+    };
+    CardPtr two = c(Card::HEARTS, 2), ace = c(Card::HEARTS, 14);
+    // Held weakly, so that no memo made later can stand where a lost one stood.
+    std::map<std::pair<size_t, bool>, std::weak_ptr<TrickGame::CardMemo>> left;
+    for (bool counting : {false, true})
+        for (size_t i = 0; i < std::size(variants); ++i) {
+            auto rules = base();
+            variants[i].change(*rules);
+            TrickGame g(rules, -1, 9);
+            g.counts_gaps = counting;
+            g.start_hand();
+            EXPECT_TRUE(g.beats(*ace, *two));
+            left[{i, counting}] = g.card_memo();
+        }
+    for (bool counting : {true, false})
+        for (size_t i = std::size(variants); i-- > 0;) {
+            SCOPED_TRACE(std::string(variants[i].what) + (counting ? ", counting" : ", not counting"));
+            auto rules = base();
+            variants[i].change(*rules);
+            TrickGame g(rules, -1, 10);
+            g.counts_gaps = counting;
+            g.start_hand();
+            auto learned = left[{i, counting}].lock();
+            ASSERT_TRUE(learned);
+            EXPECT_EQ(g.card_memo(), learned);
+        }
+}
