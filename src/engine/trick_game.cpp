@@ -1474,12 +1474,30 @@ bool TrickGame::_every_hand_played_out() {
 }
 
 bool TrickGame::_stuck_matters() {
-    int rule = stuck_rule();
+    // As stuck_rule reads it: without a Stuck rule nothing is asked.
+    int rule = _index_built && _index[ASK_STUCK].empty() ? -1 : stuck_rule();
     return rule == STUCK_HAND_ENDS || (rule == -1 && (asks_creator || counts_gaps));
+}
+
+bool TrickGame::_stuck_turn(int seat, std::vector<GameEvent>& events) {
+    if (stuck_rule() == STUCK_HAND_ENDS) {
+        _end_stuck(seat, events);
+        return true;
+    }
+    RuleGap gap = _stuck_gap(seat);
+    _count_gap(gap);
+    if (asks_creator && !gap.empty()) _gap = std::move(gap);
+    return false;
 }
 
 bool TrickGame::_tricks_done(std::vector<GameEvent>& events) {
     int n = state.seat_count;
+    // The usual turn: a trick under way and the seat to play holds cards, so
+    // nothing passes, closes or ends; whether the seat is stuck is all that is left.
+    if (!state.plays.empty() && _gap.empty() && _acted() < n) {
+        int seat = whose_turn();
+        if (!_hand(seat).empty()) return _stuck_matters() && is_stuck(seat) && _stuck_turn(seat, events);
+    }
     for (;;) {
         while (_acted() < n && _hand(whose_turn()).empty() && !(!_trick_in_progress() && _every_hand_played_out()))
             state.add_to(_acted_id);
@@ -1495,19 +1513,7 @@ bool TrickGame::_tricks_done(std::vector<GameEvent>& events) {
     }
     if (!_gap.empty()) return false;
     int seat = whose_turn();
-    if (_acted() < n && _stuck_matters() && is_stuck(seat)) {
-        if (stuck_rule() == STUCK_HAND_ENDS) {
-            _end_stuck(seat, events);
-            return true;
-        }
-        RuleGap gap = _stuck_gap(seat);
-        _count_gap(gap);
-        if (asks_creator && !gap.empty()) {
-            _gap = std::move(gap);
-            return false;
-        }
-    }
-    return false;
+    return _acted() < n && _stuck_matters() && is_stuck(seat) && _stuck_turn(seat, events);
 }
 
 void TrickGame::_close_trick() {

@@ -795,6 +795,8 @@ private:
     bool _trick_in_progress() const { return !state.plays.empty() || _acted() > 0; }
     int _hand_index() const;
     bool _stuck_matters();
+    // The seat to play is stuck: the hand ends (true) or the gap is counted and kept.
+    bool _stuck_turn(int seat, std::vector<GameEvent>& events);
     bool _sweeper_must_choose();
     bool _tie_at_end();
     bool _work_game_over();

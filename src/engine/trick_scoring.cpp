@@ -93,7 +93,9 @@ void TrickGame::_finish_trick(std::vector<GameEvent>& events) {
         return;
     }
     const std::vector<Play>& trick = state.plays;
-    if (!trick_is_decided(trick)) {
+    // As trick_is_decided reads it, the usual answer without the call.
+    bool decided = trick.size() < 2 || (_rules_shape.known && _rules_shape.settles_every_trick);
+    if (!decided && !trick_is_decided(trick)) {
         if (_telling_later) {
             _events._tell(GameEvent::TRICK_DISCARDED, -1, state.tricks.size(), 0);
             _close_trick();
@@ -130,6 +132,8 @@ void TrickGame::_finish_trick(std::vector<GameEvent>& events) {
         e.plays = std::move(plays);
         e.powers = std::move(powers);
     }
+    // Most rules move no piece: nothing is asked then.
+    if (_index_built && _index[ASK_MOVE].empty()) return;
     Reply move = _ask_plain(ASK_MOVE);
     if (!move.is_none() && move.as_int() == MOVE_PER_TRICK) _move_piece(win.seat, 1, events);
 }
