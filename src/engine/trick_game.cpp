@@ -65,6 +65,7 @@ namespace {
 struct LeftDeal {
     CardList cards;
     std::vector<std::array<CardPtr, 8>> forms;
+    size_t in_order = 0;
 };
 LeftDeal* left_deal() { return ThreadStore<LeftDeal>::get(); }
 }  // namespace
@@ -75,6 +76,7 @@ TrickGame::~TrickGame() {
     if (LeftDeal* left = left_deal()) {
         left->cards = std::move(_last_deal);
         left->forms = std::move(_dealt_forms);
+        left->in_order = _deal_in_order;
     }
 }
 
@@ -1284,8 +1286,10 @@ bool TrickGame::_free_standard_deck(const DeckSpec& spec) {
     if (left && !left->cards.empty()) {
         _last_deal = std::move(left->cards);
         _dealt_forms = std::move(left->forms);
+        _deal_in_order = left->in_order;
         left->cards.clear();
         left->forms.clear();
+        left->in_order = 0;
     }
     _dealt_forms.resize(std::min(_dealt_forms.size(), _last_deal.size()));
     // Most often every card of a standard deck is free again: the whole deck
@@ -1293,10 +1297,23 @@ bool TrickGame::_free_standard_deck(const DeckSpec& spec) {
     size_t ranks = size_t(std::max<int>(15 - spec.low_rank, 0));
     if (spec.declared || _last_deal.size() != Card::STANDARD_SUITS.size() * ranks || ranks == 0) return false;
     bool free = true;
-    const CardPtr* at = _last_deal.data();
-    for (int s : Card::STANDARD_SUITS)
-        for (int r = spec.low_rank; r <= 14 && free; ++r, ++at)
-            free = *at && at->use_count() == 1 && (*at)->suit == s && (*at)->rank == r && !(*at)->source;
+    if (_deal_in_order == ranks) {
+        for (const CardPtr& c : _last_deal)
+            if (c.use_count() != 1) {
+                free = false;
+                break;
+            }
+    } else {
+        bool in_order = true;
+        const CardPtr* at = _last_deal.data();
+        for (int s : Card::STANDARD_SUITS)
+            for (int r = spec.low_rank; r <= 14 && in_order; ++r, ++at) {
+                in_order = *at && (*at)->suit == s && (*at)->rank == r && !(*at)->source;
+                free = free && in_order && at->use_count() == 1;
+            }
+        if (in_order) _deal_in_order = ranks;
+        free = free && in_order;
+    }
     if (free) _dealt_forms.resize(_last_deal.size());
     return free;
 }
@@ -1348,6 +1365,7 @@ CardList TrickGame::_new_deck(const DeckSpec& spec, bool free) {
     }
     _last_deal.resize(cards.size());
     _dealt_forms.resize(cards.size());
+    _deal_in_order = spec.declared ? 0 : size_t(std::max<int>(15 - spec.low_rank, 0));
     return cards;
 }
 

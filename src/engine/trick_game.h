@@ -846,6 +846,7 @@ private:
     bool _stuck_turn(int seat, std::vector<GameEvent>& events);
     bool _sweeper_must_choose();
     bool _tie_at_end();
+    bool _work_game_over();
     int _acted() const { return state.count(_acted_id); }
     int _block_index(const RuleBlock* rule);
     bool _scoring_phase() const { return state.phase == Phase::SCORE || state.phase == Phase::OVER; }
@@ -1203,6 +1204,10 @@ private:
     CardList _last_deal;
     // The colour forms of each card of `_last_deal`, by its place there.
     std::vector<std::array<CardPtr, 8>> _dealt_forms;
+    // `_last_deal` is the standard deck of this many ranks a suit, in its
+    // order and made here (0: not known to be): its cards can't change, so
+    // only whether anything else holds them is looked at again.
+    size_t _deal_in_order = 0;
     // `free`: what _free_standard_deck said of it just before.
     CardList _new_deck(const DeckSpec& spec, bool free);
     // Takes over the deal an ended engine left, then whether every card of a
@@ -1310,6 +1315,7 @@ private:
     const FixedTeam* _fixed_team_table();
     SeatKept& _kept_for(int seat) { return _seat_kept[size_t(seat)]; }
     Kept<SweepResult> _sweep;
+    Kept<bool> _game_over;  // is_game_over once the hand is scored
 };
 
 // The card questions: a remembered answer is read here, anything else asked.

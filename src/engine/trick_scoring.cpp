@@ -433,6 +433,13 @@ bool TrickGame::_tie_at_end() {
 
 bool TrickGame::is_game_over() {
     if (!_scoring_phase()) return false;
+    // Once the hand is scored its caller asks, and the next hand's start asks
+    // again: kept (with what it counted) while the state stands.
+    if (state.phase == Phase::OVER) return _keep(_game_over, [&] { return _work_game_over(); });
+    return _work_game_over();
+}
+
+bool TrickGame::_work_game_over() {
     if (!_reached([this](int s) { return standing(s); })) return false;
     return !_tie_at_end() || replays_used_up();
 }

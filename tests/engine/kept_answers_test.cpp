@@ -818,6 +818,57 @@ TEST(KeptAnswers, CardsDealtAgainMakeTheHandsNewCardsWouldMake) {
     }
 }
 
+TEST(KeptAnswers, ADeckChangedBetweenHandsIsDealtAsNewCardsOfTheNewDeckWouldBe) {
+    // The last deal's cards are dealt again only while they are the deck the
+    // rules ask for: after a number deck of as many cards, or a shorter deck,
+    // each hand must hold what an engine dealing new cards deals.
+    BlockPtr standard = block("DeckBlock", {{"lowest_rank", 2}});
+    BlockPtr numbers = block("NumberDeckBlock", {{"highest", 13}, {"copies", 4}});
+    ASSERT_TRUE(standard && numbers);
+    auto rules = rules_of({standard, block("PlayersBlock", {{"players", 4}}), block("DealBlock", {{"hand_size", 5}}),
+                           block("HighLowBlock")});
+    auto use_deck = [&](const BlockPtr& deck, int lowest) {
+        for (BlockPtr& b : rules->setup)
+            if (b == standard || b == numbers) b = deck;
+        if (deck == standard) standard->set("lowest_rank", lowest);
+    };
+    TrickGame again(rules, -1, 11), fresh(rules, -1, 11);
+    struct Step {
+        const char* name;
+        bool numbers;
+        int lowest;
+    };
+    for (const Step& k : {Step{"a standard deck", false, 2}, Step{"its cards dealt again", false, 2},
+                          Step{"a number deck of as many cards", true, 0}, Step{"the standard deck again", false, 2},
+                          Step{"a short deck", false, 9}, Step{"the short deck dealt again", false, 9},
+                          Step{"the whole deck once more", false, 2}}) {
+        SCOPED_TRACE(k.name);
+        use_deck(k.numbers ? numbers : standard, k.lowest);
+        // A card of the last hand held makes `fresh` deal new cards.
+        CardPtr held = fresh.hand_of(0).empty() ? nullptr : fresh.hand_of(0).front();
+        again.start_hand(true);
+        fresh.start_hand(true);
+        for (int s = 0; s < 4; ++s) {
+            const CardList& a = again.hand_of(s);
+            const CardList& b = fresh.hand_of(s);
+            ASSERT_EQ(a.size(), 5u);
+            ASSERT_EQ(a.size(), b.size());
+            for (size_t i = 0; i < a.size(); ++i) {
+                EXPECT_EQ(a[i]->text(), b[i]->text()) << "seat " << s << " place " << i;
+                EXPECT_EQ(a[i]->suit == Card::NO_SUIT, k.numbers);
+                if (!k.numbers) {
+                    EXPECT_GE(a[i]->rank, k.lowest);
+                }
+            }
+        }
+        const CardList& da = again.state.zone_or_empty(TrickGame::DECK);
+        const CardList& db = fresh.state.zone_or_empty(TrickGame::DECK);
+        ASSERT_EQ(da.size(), db.size());
+        for (size_t i = 0; i < da.size(); ++i) EXPECT_EQ(da[i]->text(), db[i]->text()) << "deck place " << i;
+        EXPECT_EQ(again.state.rng, fresh.state.rng);
+    }
+}
+
 namespace {
 // A seat's colour forms read as the forms new number cards would give, and
 // neither the held form nor the held card is among them.
