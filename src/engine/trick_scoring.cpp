@@ -287,13 +287,23 @@ bool TrickGame::_sweeper_must_choose() {
     return sr.present && sr.payout == PAYOUT_THEY_CHOOSE;
 }
 
+namespace {
+// A seat's hand score from its taken score and the sweep; `taken` and
+// `sweepers` (whether the seat is on the sweeper's team) are read only where needed.
+template <class Taken, class Sweepers>
+int after_sweep(const SweepResult& sr, Taken&& taken, Sweepers&& sweepers) {
+    if (!sr.present || sr.payout == PAYOUT_THEY_CHOOSE) return taken();
+    bool theirs = sweepers();
+    if (sr.payout == PAYOUT_THEY_LOSE) return theirs ? -sr.amount : taken();
+    return theirs ? 0 : taken() + sr.amount;
+}
+}  // namespace
+
 int TrickGame::_work_hand_score(int seat, const Stamp* now) {
     SweepResult sr = now ? _sweep_at(*now) : sweep_result();
-    auto taken = [&] { return now ? _taken_score_at(seat, *now) : taken_score(seat); };
-    if (!sr.present || sr.payout == PAYOUT_THEY_CHOOSE) return taken();
-    bool sweepers = team_of(seat) == team_of(sr.seat);
-    if (sr.payout == PAYOUT_THEY_LOSE) return sweepers ? -sr.amount : taken();
-    return sweepers ? 0 : taken() + sr.amount;
+    return after_sweep(
+        sr, [&] { return now ? _taken_score_at(seat, *now) : taken_score(seat); },
+        [&] { return team_of(seat) == team_of(sr.seat); });
 }
 
 int TrickGame::hand_score(int seat) {
@@ -470,7 +480,50 @@ bool TrickGame::_score_done(std::vector<GameEvent>& events) {
     _count_scoring_decisions();
     std::vector<int> scores;
     Stamp now = _stamp();
-    for (int s = 0; s < n; ++s) scores.push_back(_hand_score_at(s, now));
+    // Where nothing counts and every seat's team follows from the rules, the
+    // scores are worked out in one pass, each team's points summed once, and
+    // kept as each seat's look would keep them.
+    const FixedTeam* teams = nullptr;
+    if (!_recording_needed()) {
+        bool kept = false;
+        for (int s = 0; s < n && !kept; ++s) {
+            const Kept<int>& k = _kept_for(s).hand_score;
+            kept = k.valid && k.stamp == now;
+        }
+        if (!kept) {
+            for (int s = 0; s < n; ++s) team_of(s);
+            teams = _fixed_team_table();
+        }
+    }
+    if (teams) {
+        auto keep_quiet = [&](Kept<int>& k, int value) {
+            k.trace.clear();
+            k.value = value;
+            k.stamp = now;
+            k.traced = false;
+            k.valid = true;
+        };
+        SweepResult sr = _sweep_at(now);
+        bool points = _counts_points();
+        std::vector<int> own(static_cast<size_t>(n));
+        for (int s = 0; s < n; ++s) own[size_t(s)] = points ? _hand_points_at(s, now) : tricks_won(s);
+        for (int s = 0; s < n; ++s) {
+            int t = teams[s].value;
+            auto taken = [&] {
+                int sum = 0;
+                for (int o = 0; o < n; ++o)
+                    if (teams[o].value == t) sum += own[size_t(o)];
+                sum += makers_points(s) + target_points(s);
+                keep_quiet(_kept_for(s).taken_score, sum);
+                return sum;
+            };
+            int v = after_sweep(sr, taken, [&] { return t == team_of(sr.seat); });
+            keep_quiet(_kept_for(s).hand_score, v);
+            scores.push_back(v);
+        }
+    } else {
+        for (int s = 0; s < n; ++s) scores.push_back(_hand_score_at(s, now));
+    }
     for (int s = 0; s < n; ++s) {
         state.add_to(_ids.total[size_t(s)], scores[size_t(s)]);
         state.set_count(_ids.last_tricks[size_t(s)], tricks_won(s));

@@ -185,10 +185,15 @@ Reply MakersBlock::answer(Question q, const AskRecord&) const {
 int MakersBlock::points_for(TrickGame& game, int seat) const {
     int maker = game.maker();
     if (maker < 0) return 0;
-    int taken = game.team_tricks(maker);
-    int all = game.tricks_per_hand();
-    bool made_it = taken * 2 > all;
-    if (game.team_of(seat) == game.team_of(maker)) return taken >= all ? march : (made_it ? made : 0);
+    // How the makers did is the same for every seat: looked at once in a state.
+    enum { MADE = 1, MARCH = 2 };
+    int did = game.kept_fact(this, 0, 0, [&] {
+        int taken = game.team_tricks(maker);
+        int all = game.tricks_per_hand();
+        return (taken * 2 > all ? MADE : 0) | (taken >= all ? MARCH : 0);
+    });
+    bool made_it = (did & MADE) != 0;
+    if (game.team_of(seat) == game.team_of(maker)) return (did & MARCH) ? march : (made_it ? made : 0);
     return made_it ? 0 : euchred;
 }
 
