@@ -973,8 +973,12 @@ bool TrickGame::_offer_allows(const Answer& a) const {
     const TurnOffer& o = _offer;
     if (const Card* card = a.one.card_address()) {
         if (o.allowed) {
-            for (size_t i = 0; i < o.allowed->size(); ++i)
-                if ((*o.allowed)[i].get() == card) return true;
+            // The allowed places of the forms list, read straight.
+            const AllowedList& allowed = *o.allowed;
+            if (allowed.deck_card) return allowed.deck_card.get() == card;
+            const CardList& forms = *allowed.forms;
+            for (uint32_t at : allowed.at)
+                if (forms[at].get() == card) return true;
         } else if (o.forms) {
             for (const auto& c : *o.forms)
                 if (c.get() == card) return true;
@@ -1551,16 +1555,15 @@ bool TrickGame::_tricks_done(std::vector<GameEvent>& events) {
 void TrickGame::_close_trick() {
     // The closed trick takes the list itself; the next trick starts on a
     // spare list's room.
-    std::vector<Play> room;
-    if (!_spare_tricks.empty()) {
-        room = std::move(_spare_tricks.back());
-        _spare_tricks.pop_back();
-        room.clear();
-    } else {
-        room.reserve(size_t(std::max(state.seat_count, 1)));
-    }
     state.tricks.push_back(std::move(state.plays));
-    state.plays = std::move(room);
+    if (!_spare_tricks.empty()) {
+        state.plays.swap(_spare_tricks.back());
+        _spare_tricks.pop_back();
+        state.plays.clear();
+    } else {
+        state.plays = {};
+        state.plays.reserve(size_t(std::max(state.seat_count, 1)));
+    }
     state.erase_count(_acted_id);
 }
 
@@ -1830,7 +1833,6 @@ bool TrickGame::_answer(const Answer& a, std::vector<GameEvent>& events) {
     if (!pending || !(_offer.deferred ? _offer_allows(a) : pending->allows(a))) return false;
     ChoiceKind::Id kind = pending->kind.id();
     int seat = pending->seat;
-    std::string zone = kind == ChoiceKind::PLACE_CARDS ? pending->zone : std::string();
     if (!_quiet && events.capacity() < 4) events.reserve(4);
     switch (kind) {
         case ChoiceKind::PLAY_CARD:
@@ -1844,6 +1846,7 @@ bool TrickGame::_answer(const Answer& a, std::vector<GameEvent>& events) {
             for (const auto& o : a.list) state.move(o.card(), _hand_id(seat), _ids.set_aside[size_t(seat)]);
             break;
         case ChoiceKind::PLACE_CARDS: {
+            std::string zone = pending->zone;
             auto [r, s] = _next_to_place();
             GameEvent& e = add_event(events, GameEvent::PLACED);
             e.seat = seat;
