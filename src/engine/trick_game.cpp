@@ -977,8 +977,8 @@ bool TrickGame::_offer_allows(const Answer& a) const {
             const AllowedList& allowed = *o.allowed;
             if (allowed.deck_card) return allowed.deck_card.get() == card;
             const CardList& forms = *allowed.forms;
-            for (uint32_t at : allowed.at)
-                if (forms[at].get() == card) return true;
+            for (size_t i = 0; i < allowed.at.size(); ++i)
+                if (forms[allowed.at[i]].get() == card) return true;
         } else if (o.forms) {
             for (const auto& c : *o.forms)
                 if (c.get() == card) return true;
