@@ -78,6 +78,23 @@ FamilyBuilder points_game(int players) {
     return f;
 }
 
+
+// Three seats each placing a bet card, which its zone scoring block reads (returned in `scoring`).
+FamilyBuilder bets_game(BlockPtr* scoring = nullptr) {
+    FamilyBuilder f("bets");
+    f.add("PlayersBlock", {{"players", 3}});
+    f.add("DealBlock", {{"hand_size", 5}});
+    f.add("ZoneBlock", {{"zone", int(ZONE_BET)}});
+    f.add("PlaceBlock", {{"count", 1}, {"zone", int(ZONE_BET)}});
+    f.add("FollowSuitBlock");
+    f.add("HighLowBlock");
+    f.add("GoalBlock", {{"goal", int(Ruleset::MOST_POINTS)}});
+    f.add("TrickPointsBlock", {{"points", 1}});
+    BlockPtr bets = f.add("ZoneScoringBlock", {{"zone", int(ZONE_BET)}, {"effect", 0}});
+    if (scoring) *scoring = bets;
+    return f;
+}
+
 }  // namespace
 
 // ---- Playing a card.
@@ -355,16 +372,7 @@ TEST(AIPlayerChoices, SetsAsideAndPlaces) {
     }
     {
         // A bet: the card whose rank is closest to what the rest of the hand should take.
-        FamilyBuilder f("bets");
-        f.add("PlayersBlock", {{"players", 3}});
-        f.add("DealBlock", {{"hand_size", 5}});
-        f.add("ZoneBlock", {{"zone", int(ZONE_BET)}});
-        f.add("PlaceBlock", {{"count", 1}, {"zone", int(ZONE_BET)}});
-        f.add("FollowSuitBlock");
-        f.add("HighLowBlock");
-        f.add("GoalBlock", {{"goal", int(Ruleset::MOST_POINTS)}});
-        f.add("TrickPointsBlock", {{"points", 1}});
-        f.add("ZoneScoringBlock", {{"zone", int(ZONE_BET)}, {"effect", 0}});
+        FamilyBuilder f = bets_game();
         Table t(f);
         t.hand(0, {card(14, S), card(13, S), card(5, D), card(3, C), card(2, H)});
         EXPECT_EQ(texts(AIPlayer::choose_place(t.g(), 0, 2, "bet/0")), "2♥ 3♣");
@@ -380,16 +388,8 @@ TEST(AIPlayerChoices, SetsAsideAndPlaces) {
 TEST(AIPlayerChoices, ABetCardIsTheTargetInLaterHandsAsInTheFirst) {
     // Later hands read the rules' scoring blocks as the engine keeps them for
     // the hand; a setting changed between hands must still be seen.
-    FamilyBuilder f("bets");
-    f.add("PlayersBlock", {{"players", 3}});
-    f.add("DealBlock", {{"hand_size", 5}});
-    f.add("ZoneBlock", {{"zone", int(ZONE_BET)}});
-    f.add("PlaceBlock", {{"count", 1}, {"zone", int(ZONE_BET)}});
-    f.add("FollowSuitBlock");
-    f.add("HighLowBlock");
-    f.add("GoalBlock", {{"goal", int(Ruleset::MOST_POINTS)}});
-    f.add("TrickPointsBlock", {{"points", 1}});
-    BlockPtr bets = f.add("ZoneScoringBlock", {{"zone", int(ZONE_BET)}, {"effect", 0}});
+    BlockPtr bets;
+    FamilyBuilder f = bets_game(&bets);
     f.add("GameEndBlock", {{"target", 100}});
     Table t(f);
     Rng dice(5);
