@@ -346,14 +346,7 @@ const TrickGame::FixedTeam* TrickGame::_fixed_team_table() {
 
 std::vector<int> TrickGame::teammates(int seat) {
     std::vector<int> out;
-    int t = team_of(seat);
-    if (const FixedTeam* teams = _fixed_team_table()) {
-        for (int s = 0; s < state.seat_count; ++s)
-            if (teams[s].value == t) out.push_back(s);
-        return out;
-    }
-    for (int s = 0; s < state.seat_count; ++s)
-        if (team_of(s) == t) out.push_back(s);
+    _each_on_team(team_of(seat), [&](int s) { out.push_back(s); });
     return out;
 }
 

@@ -420,6 +420,7 @@ public:
         int seats = 0;
         std::vector<const KindInfo*> kinds;  // null: a block's modifiers end; else a kind or a list's start
         std::vector<SettingValue> values;
+        bool operator==(const MemoRulesRead&) const = default;
     };
     struct CardMemo {
         static constexpr int CAP = 128;  // distinct cards (by suit and rank) remembered
@@ -1006,11 +1007,12 @@ private:
     // it, with what its rules read, and is found by reading a new engine's
     // rules against that; it goes back when the rules still read as when it
     // was taken. A counting game takes only a memo of counting games, whose
-    // counted decisions are renamed to its own blocks, place by place; a
-    // game that counts nothing takes only one that holds no counted decisions.
+    // counted decisions name blocks by their place and so come to name its own
+    // blocks; a game that counts nothing takes only one that holds no counted decisions.
     void _take_stored_memo();
     void _return_stored_memo();
-    bool _rename_traces(CardMemo& memo);
+    // The memo's counted decisions come to name this engine's blocks (false where they can't).
+    bool _adopt_trace_names(CardMemo& memo);
     // The rules' blocks' kinds and settings, in their order, into `read`.
     void _note_memo_rules(MemoRulesRead& read) const;
     // Whether the rules read now as `read` says they did.
@@ -1313,6 +1315,18 @@ private:
     // The fixed teams of all seats, counted as a look at each; null where a
     // seat's team must be worked out (each seat is then looked at alone).
     const FixedTeam* _fixed_team_table();
+    // f(s) for each seat on team `t`, in seat order: read off the fixed teams
+    // where every seat's is known, else each seat's team looked at in turn.
+    template <class F>
+    void _each_on_team(int t, F&& f) {
+        if (const FixedTeam* teams = _fixed_team_table()) {
+            for (int s = 0; s < state.seat_count; ++s)
+                if (teams[s].value == t) f(s);
+            return;
+        }
+        for (int s = 0; s < state.seat_count; ++s)
+            if (team_of(s) == t) f(s);
+    }
     SeatKept& _kept_for(int seat) { return _seat_kept[size_t(seat)]; }
     Kept<SweepResult> _sweep;
     Kept<bool> _game_over;  // is_game_over once the hand is scored

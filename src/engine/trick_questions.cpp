@@ -204,7 +204,7 @@ void TrickGame::_take_stored_memo() {
     std::shared_ptr<CardMemo> taken = std::move(it->memo);
     _memo_read = std::move(it->read);
     store->memos.erase(it);
-    if (counts_gaps && !_rename_traces(*taken)) return;
+    if (counts_gaps && !_adopt_trace_names(*taken)) return;
     _memo_owner = std::move(taken);
     _memo = _memo_owner.get();
     // What the last holder learned from the game rather than the card goes.
@@ -212,7 +212,7 @@ void TrickGame::_take_stored_memo() {
     ++_memo_clears;
 }
 
-bool TrickGame::_rename_traces(CardMemo& memo) {
+bool TrickGame::_adopt_trace_names(CardMemo& memo) {
     // The last holder's blocks, place by place, are this engine's.
     const std::vector<const RuleBlock*>& mine = _shape().all;
     if (memo.traced() && memo.names.size() != mine.size()) return false;
@@ -237,8 +237,7 @@ void TrickGame::_return_stored_memo() {
     if (counts_gaps && _memo->traced() && _memo->names != _shape().all) return;
     // One memo waits for rules that read alike: this one takes its place.
     std::erase_if(store->memos, [&](const MemoStore::Kept& kept) {
-        return kept.counted == counts_gaps && kept.read.seats == _memo_read.seats &&
-               kept.read.kinds == _memo_read.kinds && kept.read.values == _memo_read.values;
+        return kept.counted == counts_gaps && kept.read == _memo_read;
     });
     // A full store lets the memo that waited longest go.
     if (store->memos.size() >= MemoStore::MOST) store->memos.erase(store->memos.begin());

@@ -157,14 +157,7 @@ int TrickGame::tricks_won(int seat) const {
 
 int TrickGame::team_tricks(int seat) {
     int sum = 0;
-    int t = team_of(seat);
-    if (const FixedTeam* teams = _fixed_team_table()) {
-        for (int s = 0; s < state.seat_count; ++s)
-            if (teams[s].value == t) sum += tricks_won(s);
-        return sum;
-    }
-    for (int s = 0; s < state.seat_count; ++s)
-        if (team_of(s) == t) sum += tricks_won(s);
+    _each_on_team(team_of(seat), [&](int s) { sum += tricks_won(s); });
     return sum;
 }
 
@@ -186,11 +179,7 @@ int TrickGame::_work_hand_points(int seat) {
     return base + bonus(seat) + zone_points(seat);
 }
 
-int TrickGame::hand_points(int seat) {
-    ++_impure;
-    if (!_seated(seat)) return _work_hand_points(seat);
-    return _keep(_kept_for(seat).hand_points, [&] { return _work_hand_points(seat); });
-}
+int TrickGame::hand_points(int seat) { return _hand_points_at(seat, _stamp()); }
 
 int TrickGame::_hand_points_at(int seat, const Stamp& now) {
     ++_impure;
@@ -232,22 +221,16 @@ int TrickGame::_work_taken_score(int seat, const Stamp* now) {
     bool points = _counts_points();
     auto points_of_seat = [&](int s) { return now ? _hand_points_at(s, *now) : hand_points(s); };
     int sum = 0;
-    int t = team_of(seat);
-    if (const FixedTeam* teams = _fixed_team_table()) {
-        for (int s = 0; s < state.seat_count; ++s)
-            if (teams[s].value == t) sum += points ? points_of_seat(s) : tricks_won(s);
-    } else {
-        for (int s = 0; s < state.seat_count; ++s)
-            if (team_of(s) == t) sum += points ? points_of_seat(s) : tricks_won(s);
-    }
+    _each_on_team(team_of(seat), [&](int s) { sum += points ? points_of_seat(s) : tricks_won(s); });
     return sum + makers_points(seat) + target_points(seat);
 }
 
 int TrickGame::taken_score(int seat) {
-    ++_impure;
-    if (!_seated(seat)) return _work_taken_score(seat);
-    Stamp now = _stamp();
-    return _keep(_kept_for(seat).taken_score, [&] { return _work_taken_score(seat, &now); }, &now);
+    if (!_seated(seat)) {
+        ++_impure;
+        return _work_taken_score(seat);
+    }
+    return _taken_score_at(seat, _stamp());
 }
 
 int TrickGame::_taken_score_at(int seat, const Stamp& now) {
@@ -272,10 +255,7 @@ SweepResult TrickGame::_work_sweep() {
     return out;
 }
 
-SweepResult TrickGame::sweep_result() {
-    ++_impure;
-    return _keep(_sweep, [&] { return _work_sweep(); });
-}
+SweepResult TrickGame::sweep_result() { return _sweep_at(_stamp()); }
 
 SweepResult TrickGame::_sweep_at(const Stamp& now) {
     ++_impure;
@@ -307,8 +287,10 @@ int TrickGame::_work_hand_score(int seat, const Stamp* now) {
 }
 
 int TrickGame::hand_score(int seat) {
-    ++_impure;
-    if (!_seated(seat)) return _work_hand_score(seat);
+    if (!_seated(seat)) {
+        ++_impure;
+        return _work_hand_score(seat);
+    }
     return _hand_score_at(seat, _stamp());
 }
 
