@@ -295,6 +295,9 @@ void EditorStart::_add_interview_number(RulesEditor& editor, const InterviewQues
     editor_boxes::across(row, Place::BEGIN);
     StyledButton* minus = editor._list_button("-", look.playing_color, false);
     minus->set_name("Minus");
+    // The pixel font's signs are a third of a capital's height: drawn larger,
+    // they read as plainly as the OK beside them.
+    minus->set_font_size(STEPPER_FONT_SIZE);
     row->add_child(minus);
     // The value is centred in a cell that never gets narrower.
     auto* cell = editor_boxes::column(0, row);
@@ -308,6 +311,7 @@ void EditorStart::_add_interview_number(RulesEditor& editor, const InterviewQues
     number_label->set_alignment(Qt::AlignCenter);
     StyledButton* plus = editor._list_button("+", look.playing_color, false);
     plus->set_name("Plus");
+    plus->set_font_size(STEPPER_FONT_SIZE);
     row->add_child(plus);
     StyledButton* ok = editor._list_button("OK", look.main_button_color, false);
     ok->set_name("OK");
