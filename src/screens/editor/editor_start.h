@@ -36,7 +36,6 @@ public:
     static constexpr const char* LOG_BLANK = "Blank game: no template";
     static constexpr double LABEL_LEAST_WIDTH = 520;
     static constexpr double VALUE_LEAST_WIDTH = 56;
-    static constexpr int STEPPER_FONT_SIZE = 32;
     static constexpr double FILL_GLOW = 1.5;  // times GLOW_SECONDS
 
     ~EditorStart() override;

@@ -5,7 +5,9 @@
 #include <algorithm>
 
 #include "screens/editor/editor_guidance.h"
+#include "screens/editor/block_view.h"
 #include "screens/editor/editor_start.h"
+#include "screens/editor/piece_picker.h"
 #include "screens/editor/rules_editor.h"
 #include "screens/editor/start_page.h"
 #include "engine/block_catalog.h"
@@ -47,21 +49,40 @@ protected:
             }
         return QSize(std::max(0, right - left + 1), std::max(0, bottom - top + 1));
     }
+    // The - and + beside a number read at a glance: the + as tall as the
+    // OK's letters, the - as long as three quarters of their height.
+    void expect_signs_read(StyledButton* minus, StyledButton* plus, StyledButton* ok) {
+        // The pointer leaves, so every button shows its resting colours.
+        send_mouse(window, QEvent::MouseMove, QPoint(2, window.height() - 2));
+        step(0.5);
+        QImage shot = window.grab().toImage();
+        QSize o = ink(shot, ok), p = ink(shot, plus), m = ink(shot, minus);
+        ASSERT_GT(o.height(), 0);
+        EXPECT_GE(p.height(), o.height()) << "+ is " << p.height() << " px tall beside OK's " << o.height();
+        EXPECT_GE(m.width() * 4, o.height() * 3) << "- is " << m.width() << " px long beside OK's " << o.height()
+                                                 << " px";
+    }
+    void open(const char* look, const ScreenChoice& size, const std::string& game = "") {
+        start(look, size);
+        if (Vad* vad = main->main_menu()->vad()) vad->quiet();
+        if (game.empty())
+            main->new_game();
+        else
+            main->open_game(game);
+        step(1.0);
+        ASSERT_NE(main->editor(), nullptr);
+        if (EditorGuidance* g = main->editor()->hook<EditorGuidance>(); g && g->vad) g->vad->quiet();
+        step(0.5);
+    }
 };
 
-// The number question's - and + are read at a glance, as tall as the OK
-// beside them, and each press moves the number by one.
-TEST_F(EditorWindow, TheNumbersSignsReadAsPlainlyAsItsOK) {
+// The interview's number question: each press moves the number by one and
+// the signs read as plainly as the OK.
+TEST_F(EditorWindow, TheInterviewsNumberSignsReadAsPlainlyAsItsOK) {
     for (const char* look : {"neon_cafe", "classic"})
         for (const ScreenChoice& size : LAYOUT_SIZES) {
             SCOPED_TRACE(std::string(look) + " " + size.choice);
-            start(look, size);
-            if (Vad* vad = main->main_menu()->vad()) vad->quiet();
-            main->new_game();
-            step(1.0);
-            ASSERT_NE(main->editor(), nullptr);
-            if (EditorGuidance* g = main->editor()->hook<EditorGuidance>(); g && g->vad) g->vad->quiet();
-            step(0.5);
+            open(look, size);
             ASSERT_TRUE(interview()->start_page);
             ASSERT_TRUE(press(interview()->start_page->interview_button));
             step(0.5);
@@ -81,15 +102,38 @@ TEST_F(EditorWindow, TheNumbersSignsReadAsPlainlyAsItsOK) {
             ASSERT_TRUE(press(minus));
             step(0.2);
             EXPECT_EQ(interview()->number_label->text(), std::to_string(std::stoi(first) - 1));
+            expect_signs_read(minus, plus, ok);
+            EXPECT_TRUE(layout_clean(window));
+            close_main();
+        }
+}
 
-            // The pointer leaves, so every button shows its resting colours.
-            send_mouse(window, QEvent::MouseMove, QPoint(2, window.height() - 2));
+// A number blank's picker, opened from the rule's chip, the same.
+TEST_F(EditorWindow, ANumberBlanksSignsReadAsPlainlyAsItsOK) {
+    const std::string spades = GameLibrary::save(*template_named("Spades"));
+    ASSERT_FALSE(spades.empty());
+    for (const char* look : {"neon_cafe", "classic"})
+        for (const ScreenChoice& size : LAYOUT_SIZES) {
+            SCOPED_TRACE(std::string(look) + " " + size.choice);
+            open(look, size, spades);
+            RulesEditor* editor = main->editor();
+            ASSERT_TRUE(press(editor->column->parts(0)->header));
             step(0.5);
-            QImage shot = window.grab().toImage();
-            QSize o = ink(shot, ok), p = ink(shot, plus), m = ink(shot, minus);
-            ASSERT_GT(o.height(), 0);
-            EXPECT_GE(p.height(), o.height()) << "+ is " << p.height() << " px tall beside OK's " << o.height();
-            EXPECT_GE(m.width() * 4, o.height() * 3) << "- is " << m.width() << " px long beside OK's " << o.height() << " px";
+            StyledButton* chip = nullptr;
+            for (const BlockPtr& b : editor->rules->setup)
+                if (BlockView* v = b->class_name() == "DealBlock" ? editor->view_of(b.get()) : nullptr)
+                    for (StyledButton* c : v->chips())
+                        if (c->meta(BlockView::BLANK).toString() == "hand_size") chip = c;
+            ASSERT_TRUE(press(chip));
+            step(0.5);
+            ASSERT_EQ(editor->mode, RulesEditor::Mode::PIECES);
+            PiecePicker& picker = *editor->pieces;
+            ASSERT_TRUE(picker.minus && picker.plus && picker.ok);
+            ASSERT_EQ(picker.value_label->text(), "13");
+            ASSERT_TRUE(press(picker.minus));
+            step(0.2);
+            EXPECT_EQ(picker.value_label->text(), "12");
+            expect_signs_read(picker.minus, picker.plus, picker.ok);
             EXPECT_TRUE(layout_clean(window));
             close_main();
         }
@@ -104,14 +148,8 @@ TEST_F(EditorWindow, ACarriedRulesSentenceStaysInsideTheWindow) {
     for (const char* look : {"neon_cafe", "classic"})
         for (const ScreenChoice& size : LAYOUT_SIZES) {
             SCOPED_TRACE(std::string(look) + " " + size.choice);
-            start(look, size);
-            if (Vad* vad = main->main_menu()->vad()) vad->quiet();
-            main->open_game(spades);
-            step(1.0);
+            open(look, size, spades);
             RulesEditor* editor = main->editor();
-            ASSERT_NE(editor, nullptr);
-            if (EditorGuidance* g = editor->hook<EditorGuidance>(); g && g->vad) g->vad->quiet();
-            step(0.5);
             const RuleColumn::Parts* setup = editor->column->parts(0);
             ASSERT_TRUE(setup);
             ASSERT_TRUE(press(setup->header));
