@@ -231,8 +231,7 @@ void DecisionTrace::_add_more(const RuleBlock* block, int times) {
             n += times;
             return;
         }
-    if (_count < IN_PLACE) _first[_count] = {block, times};
-    else _more.emplace_back(block, times);
+    _more.emplace_back(block, times);
     ++_count;
 }
 

@@ -115,6 +115,11 @@ public:
                 _first[i].second += times;
                 return;
             }
+        // A new block while there is room in place goes there at once.
+        if (_count < IN_PLACE) {
+            _first[_count++] = {block, times};
+            return;
+        }
         _add_more(block, times);
     }
     // Every entry of `other`, as though added one by one.
@@ -140,7 +145,7 @@ private:
     using Entry = std::pair<const RuleBlock*, int>;
     // Most traces name a block or two: the first entries are held in place,
     // the rest (in their order) on the heap.
-    static constexpr uint32_t IN_PLACE = 3;
+    static constexpr uint32_t IN_PLACE = 5;
     std::array<Entry, IN_PLACE> _first{};
     std::vector<Entry> _more;
     uint32_t _count = 0;

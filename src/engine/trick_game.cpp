@@ -283,17 +283,30 @@ int TrickGame::most_tricks_last_hand() const {
     return best == -1 ? d : best;
 }
 
-int TrickGame::_work_team_of(int seat) {
-    int alone = alone_seat();
-    if (alone != -1) return seat == alone ? 0 : 1;
-    int ds = _deck_seat();
-    if (ds != -1) return seat == ds ? 1 : 0;
+void TrickGame::_read_team_rule(TeamRule& rule) {
+    rule.alone = alone_seat();
+    rule.deck_seat = rule.partners = -1;
+    if (rule.alone != -1) return;
+    rule.deck_seat = _deck_seat();
+    if (rule.deck_seat != -1) return;
     int n = state.seat_count;
     if (n >= 4 && n % 2 == 0) {
         Reply r = _ask_plain(ASK_PARTNERS);
-        if (!r.is_none()) return partners_team_for(r.as_int(), seat, n);
+        if (!r.is_none()) rule.partners = r.as_int();
     }
+}
+
+int TrickGame::_team_by(const TeamRule& rule, int seat, int seats) {
+    if (rule.alone != -1) return seat == rule.alone ? 0 : 1;
+    if (rule.deck_seat != -1) return seat == rule.deck_seat ? 1 : 0;
+    if (rule.partners != -1) return partners_team_for(rule.partners, seat, seats);
     return seat;
+}
+
+int TrickGame::_work_team_of(int seat) {
+    TeamRule rule;
+    _read_team_rule(rule);
+    return _team_by(rule, seat, state.seat_count);
 }
 
 int TrickGame::_team_of(int seat) {
@@ -309,12 +322,20 @@ int TrickGame::_team_of(int seat) {
             return t.value;
         }
         t.trace.clear();
-        if (record) {
-            DecisionRecording rec(&t.trace);
-            t.value = _work_team_of(seat);
-        } else {
-            t.value = _work_team_of(seat);
+        // Where nothing counts, another seat's fixed team of this hand read
+        // what this one would: this team follows from what it read.
+        bool known = false;
+        if (!record)
+            for (const FixedTeam& o : _fixed_teams) known = known || o.valid;
+        if (!known) {
+            if (record) {
+                DecisionRecording rec(&t.trace);
+                _read_team_rule(_team_rule);
+            } else {
+                _read_team_rule(_team_rule);
+            }
         }
+        t.value = _team_by(_team_rule, seat, state.seat_count);
         t.traced = record;
         t.valid = true;
         ++_fixed_teams_made;

@@ -824,6 +824,7 @@ private:
     bool _reached(F&& score);
     template <class F>
     std::vector<int> _best(F&& score, bool low);
+    auto _standings();
     RuleGap _stuck_gap(int seat);
     void _count_gap(const RuleGap& gap);
     void _count_scoring_decisions();
@@ -1317,6 +1318,15 @@ private:
     };
     std::vector<FixedTeam> _fixed_teams;
     uint64_t _fixed_teams_made = 0;  // grows with each fixed team worked out
+    // What a seat's team follows from (alone seat, deck seat, partners; -1
+    // where none), read alike for every seat: the one last read stands while
+    // any fixed team does, and where nothing counts the others are read off it.
+    struct TeamRule {
+        int alone = -1, deck_seat = -1, partners = -1;
+    };
+    TeamRule _team_rule;
+    void _read_team_rule(TeamRule& rule);
+    static int _team_by(const TeamRule& rule, int seat, int seats);
     // Every seat's fixed team, for a look at each seat's team in turn: one
     // trace counts what looking at each counts.
     struct FixedTeamTable {

@@ -339,6 +339,20 @@ int TrickGame::position(int seat) const {
     return state.count("piece/" + std::to_string(seat));
 }
 int TrickGame::standing(int seat) { return _track_race() ? position(seat) : total(seat); }
+
+// standing(s) for seat after seat: the race is asked once, and each further
+// look counts what asking it again would.
+auto TrickGame::_standings() {
+    return [this, race = -1](int seat) mutable {
+        if (race < 0) {
+            race = _track_race() ? 1 : 0;
+        } else if (_recording_needed()) {
+            const DecisionTrace& t = _read.track_race.trace;
+            if (!t.empty() && _counting_now()) t.replay();
+        }
+        return race ? position(seat) : total(seat);
+    };
+}
 int TrickGame::total(int seat) const {
     if (_seated(seat)) return state.count(_ids.total[size_t(seat)]);
     return state.count("total/" + std::to_string(seat));
@@ -413,14 +427,14 @@ int TrickGame::hand_winner() {
 
 std::vector<int> TrickGame::game_winners() {
     bool low = game_fewest();
-    auto best = _best([this](int s) { return standing(s); }, low);
+    auto best = _best(_standings(), low);
     if (best.size() == 1 || one_side_for_game(best) || tie_rule() == TIES_ALL) return best;
     return {};
 }
 
 int TrickGame::game_winner() {
     bool low = game_fewest();
-    auto best = _best([this](int s) { return standing(s); }, low);
+    auto best = _best(_standings(), low);
     return (best.size() == 1 || one_side_for_game(best)) ? best.front() : -1;
 }
 
@@ -450,7 +464,7 @@ bool TrickGame::replays_used_up() { return tie_replays() >= most_tie_replays(); 
 
 bool TrickGame::_tie_at_end() {
     if (!_scoring_phase() || tie_rule() != TIES_PLAY_ON) return false;
-    auto stand = [this](int s) { return standing(s); };
+    auto stand = _standings();
     if (!_reached(stand)) return false;
     bool low = game_fewest();
     auto best = _best(stand, low);
@@ -466,7 +480,7 @@ bool TrickGame::is_game_over() {
 }
 
 bool TrickGame::_work_game_over() {
-    if (!_reached([this](int s) { return standing(s); })) return false;
+    if (!_reached(_standings())) return false;
     return !_tie_at_end() || replays_used_up();
 }
 
