@@ -3,6 +3,7 @@
 #include "engine/balance_run.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 
 #include "base/report.h"
@@ -416,19 +417,42 @@ BalanceReportData BalanceTest::run(const Ruleset& rules, int games, int seed) {
     return r.report();
 }
 
-Answer BalanceTest::random_answer(const Choice& choice, Rng& dice) {
-    if (choice.is_card_set()) {
-        std::vector<Option> left = choice.options, picked;
-        picked.reserve(size_t(std::max(choice.count, 0)));
-        for (int i = 0; i < choice.count && !left.empty(); ++i) {
-            size_t k = size_t(dice.index(int64_t(left.size())));
-            picked.push_back(std::move(left[k]));
-            left.erase(left.begin() + long(k));
-        }
-        return Answer(std::move(picked));
+namespace {
+
+// Each draw is a place among the options not yet picked, in their order; the
+// places are drawn from, and only the picked options are copied.
+[[gnu::noinline]] Answer random_card_set(const Choice& choice, Rng& dice) {
+    const OptionList& options = choice.options;
+    size_t left = options.size();
+    std::array<uint32_t, 64> room;
+    std::vector<uint32_t> more;
+    uint32_t* at = room.data();
+    if (left > room.size()) {
+        more.resize(left);
+        at = more.data();
     }
-    if (choice.options.empty()) return Answer(Option{});
-    return Answer(choice.options[size_t(dice.index(int64_t(choice.options.size())))]);
+    for (size_t i = 0; i < left; ++i) at[i] = uint32_t(i);
+    std::vector<Option> picked;
+    picked.reserve(size_t(std::max(choice.count, 0)));
+    for (int i = 0; i < choice.count && left > 0; ++i) {
+        size_t k = size_t(dice.index(int64_t(left)));
+        picked.push_back(options[at[k]]);
+        std::copy(at + k + 1, at + left, at + k);
+        --left;
+    }
+    return Answer(std::move(picked));
+}
+
+}  // namespace
+
+Answer BalanceTest::random_answer(const Choice& choice, Rng& dice) {
+    if (choice.is_card_set()) return random_card_set(choice, dice);
+    const OptionList& options = choice.options;
+    if (options.empty()) return Answer(Option{});
+    const Option& o = options[size_t(dice.index(int64_t(options.size())))];
+    // A card goes into the answer as the card alone, with no option in between.
+    if (o.is_card()) return Answer(o.card());
+    return Answer(o);
 }
 
 }  // namespace velloran

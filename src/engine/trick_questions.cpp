@@ -6,6 +6,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "engine/blocks/modifiers.h"
 #include "engine/trick_game.h"
 #include "engine/thread_store.h"
 
@@ -13,6 +14,19 @@ namespace velloran {
 
 namespace {
 constexpr int UNKNOWN = INT_MIN;
+
+// Whether the block's modifiers leave its beats answer as its kind gives it,
+// deciding and counting nothing more: raises (they change strengths alone)
+// with nothing below them but filters and changes, which no condition reads.
+bool leaves_beats_alone(const RuleBlock& b) {
+    for (const auto& m : b.modifiers) {
+        if (!m || !m->is_finished()) continue;
+        if (!dynamic_cast<const RaiseChange*>(m.get())) return false;
+        for (const auto& below : m->modifiers)
+            if (below && below->is_finished() && !below->is_change() && !below->is_filter()) return false;
+    }
+    return true;
+}
 }  // namespace
 
 // ---- The card memo.
@@ -361,7 +375,7 @@ void TrickGame::_build_index() {
     _beats_worked_out = true;
     for (RuleBlock* b : _index[ASK_BEATS]) {
         RuleBlock::BeatsStep step = b->beats_step();
-        if (step == RuleBlock::BeatsStep::ASKED || !b->modifiers.empty()) _beats_worked_out = false;
+        if (step == RuleBlock::BeatsStep::ASKED || !leaves_beats_alone(*b)) _beats_worked_out = false;
         _beats_chain.push_back({b, step});
     }
     _forget_settled();

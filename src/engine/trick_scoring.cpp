@@ -1,5 +1,6 @@
 // Tricks, scoring, game end, ties and rule gaps.
 #include <algorithm>
+#include <array>
 #include <ranges>
 
 #include "engine/block_catalog.h"
@@ -268,6 +269,39 @@ bool TrickGame::_sweeper_must_choose() {
 }
 
 namespace {
+// Per-seat figures of one scoring, held in place for the usual table.
+class SeatInts {
+public:
+    explicit SeatInts(int n) {
+        if (n > IN_PLACE) _more.resize(size_t(n));
+        _at = n > IN_PLACE ? _more.data() : _first.data();
+    }
+    int& operator[](int s) { return _at[s]; }
+    const int* data() const { return _at; }
+
+private:
+    static constexpr int IN_PLACE = 8;
+    std::array<int, IN_PLACE> _first{};
+    std::vector<int> _more;
+    int* _at;
+};
+
+// The seats with the best of `score` (lowest when `low`), in seat order, as _best finds them.
+int best_of(const int* score, int n, bool low, SeatInts& best) {
+    int k = 0;
+    for (int s = 0; s < n; ++s) {
+        int v = score[s];
+        int b = k ? score[best[0]] : 0;
+        if (!k || (low ? v < b : v > b)) {
+            best[0] = s;
+            k = 1;
+        } else if (v == b) {
+            best[k++] = s;
+        }
+    }
+    return k;
+}
+
 // A seat's hand score from its taken score and the sweep; `taken` and
 // `sweepers` (whether the seat is on the sweeper's team) are read only where needed.
 template <class Taken, class Sweepers>
@@ -460,7 +494,7 @@ bool TrickGame::_score_done(std::vector<GameEvent>& events) {
     }
     int n = state.seat_count;
     _count_scoring_decisions();
-    std::vector<int> scores;
+    SeatInts scores(n);
     Stamp now = _stamp();
     // Where nothing counts and every seat's team follows from the rules, the
     // scores are worked out in one pass, each team's points summed once, and
@@ -487,44 +521,76 @@ bool TrickGame::_score_done(std::vector<GameEvent>& events) {
         };
         SweepResult sr = _sweep_at(now);
         bool points = _counts_points();
-        std::vector<int> own(static_cast<size_t>(n));
-        for (int s = 0; s < n; ++s) own[size_t(s)] = points ? _hand_points_at(s, now) : tricks_won(s);
+        SeatInts own(n);
+        for (int s = 0; s < n; ++s) own[s] = points ? _hand_points_at(s, now) : tricks_won(s);
         for (int s = 0; s < n; ++s) {
             int t = teams[s].value;
             auto taken = [&] {
                 int sum = 0;
                 for (int o = 0; o < n; ++o)
-                    if (teams[o].value == t) sum += own[size_t(o)];
+                    if (teams[o].value == t) sum += own[o];
                 sum += makers_points(s) + target_points(s);
                 keep_quiet(_kept_for(s).taken_score, sum);
                 return sum;
             };
             int v = after_sweep(sr, taken, [&] { return t == team_of(sr.seat); });
             keep_quiet(_kept_for(s).hand_score, v);
-            scores.push_back(v);
+            scores[s] = v;
         }
     } else {
-        for (int s = 0; s < n; ++s) scores.push_back(_hand_score_at(s, now));
+        for (int s = 0; s < n; ++s) scores[s] = _hand_score_at(s, now);
     }
     for (int s = 0; s < n; ++s) {
-        state.add_to(_ids.total[size_t(s)], scores[size_t(s)]);
+        state.add_to(_ids.total[size_t(s)], scores[s]);
         state.set_count(_ids.last_tricks[size_t(s)], tricks_won(s));
     }
     // The totals written above are quiet: the hand's scores are still the
-    // ones kept. Where nothing counts, the winners are read off them once;
-    // elsewhere each look counts as it always has.
-    std::vector<int> winners;
-    int winner = -1;
+    // ones kept, and the winners are read off them once. Where something
+    // counts, that counts what hand_winners and then hand_winner would: each
+    // seat's score read twice, the goal twice, the team check twice where
+    // seats tie and the tie rule where they are not one team.
     bool once = !_recording_needed();
-    if (once) {
-        std::vector<int> best = _best([&](int s) { return scores[size_t(s)]; }, !_wants_more());
-        bool one_side = best.size() == 1 || one_team(best);
-        if (one_side || tie_rule() == TIES_ALL) winners = best;
-        if (one_side) winner = best.front();
-    } else {
-        winners = hand_winners();
+    if (!once) {
+        once = _stamp() == now;
+        for (int s = 0; s < n && once; ++s) {
+            const Kept<int>& k = _kept_for(s).hand_score;
+            once = k.valid && k.traced && k.stamp == now;
+        }
+        if (once) {
+            if (_counting_now())
+                for (int s = 0; s < n; ++s) {
+                    const DecisionTrace& t = _kept_for(s).hand_score.trace;
+                    if (!t.empty()) t.replay(2);
+                }
+            _wants_more();
+        }
     }
-    for (int s : winners) state.add_to(_ids.hands_won[size_t(s)]);
+    SeatInts best(n);
+    std::vector<int> listed;
+    const int* winners = best.data();
+    int won = 0;
+    int winner = -1;
+    if (once) {
+        int k = best_of(scores.data(), n, !_wants_more(), best);
+        auto one_team_of_best = [&] {
+            int t = team_of(best[0]);
+            for (int i = 0; i < k; ++i)
+                if (team_of(best[i]) != t) return false;
+            return true;
+        };
+        bool one_side = k == 1;
+        if (!one_side) {
+            one_side = one_team_of_best();
+            if (_recording_needed()) one_team_of_best();
+        }
+        if (one_side || tie_rule() == TIES_ALL) won = k;
+        if (one_side) winner = best[0];
+    } else {
+        listed = hand_winners();
+        winners = listed.data();
+        won = int(listed.size());
+    }
+    for (int i = 0; i < won; ++i) state.add_to(_ids.hands_won[size_t(winners[i])]);
     bool over = is_game_over();
     if (over)
         for (int s : game_winners()) state.add_to(_ids.games_won[size_t(s)]);

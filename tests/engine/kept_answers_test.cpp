@@ -415,6 +415,111 @@ TEST(KeptAnswers, ABeatsChainWorkedOutSaysAndCountsWhatAskingItsBlocksDoes) {
     }
 }
 
+TEST(KeptAnswers, RaisedStrengthsInTheBeatsChainSayAndCountWhatAskingTheBlocksDoes) {
+    // Trump spades with the J♣ counted as trump; the high card wins, with
+    // raises on the two black Jacks. Each case is made with the winning
+    // blocks as they are and with twins the engine must ask; a condition
+    // below a raise or beside it is read when beats is asked.
+    enum Extra { NONE, CONDITION_BELOW_RAISE, CONDITION_ON_BLOCK, RAISE_ON_TRUMP };
+    struct Case {
+        const char* name;
+        Extra extra;
+        bool right_over_left, left_over_ace;  // where the raises hold
+    };
+    const Case cases[] = {
+        {"the black Jacks raised", NONE, true, true},
+        {"a condition below a raise", CONDITION_BELOW_RAISE, false, true},
+        {"a condition beside the raises", CONDITION_ON_BLOCK, false, false},
+        {"a raise on the trump rule too", RAISE_ON_TRUMP, true, true},
+    };
+    auto raise = [](RuleBlock& host, int amount, const char* card) {
+        ModifierPtr m = BlockCatalog::make_modifier("RaiseChange", host);
+        m->fill("amount", amount);
+        ModifierPtr only = BlockCatalog::make_modifier("CardsFilter", *m);
+        only->fill("cards", std::vector<std::string>{card});
+        m->modifiers.push_back(only);
+        host.modifiers.push_back(m);
+        return m;
+    };
+    auto rules_for = [&](const Case& k, bool asked) {
+        auto r = std::make_shared<Ruleset>();
+        add(*r, block("DealBlock", {{"hand_size", 6}}));
+        add(*r, block("TrumpBlock", {{"mode", int(Ruleset::FIXED_SUIT)}, {"fixed_suit", int(Card::SPADES)}}));
+        auto bower = block("CountsAsBlock", {{"suit", -1}});
+        auto only = BlockCatalog::make_modifier("CardsFilter", *bower);
+        only->set("cards", std::vector<std::string>{"J♣"});
+        bower->modifiers.push_back(only);
+        add(*r, bower);
+        BlockPtr trump_beats = asked ? std::make_shared<AskedTrumpBeats>() : block("TrumpBeatsBlock");
+        BlockPtr high = asked ? std::make_shared<AskedHighLow>() : block("HighLowBlock");
+        ModifierPtr right = raise(*high, 10, "J♠");
+        raise(*high, 9, "J♣");
+        if (k.extra == CONDITION_BELOW_RAISE) attach<AceCondition>(*right);
+        if (k.extra == CONDITION_ON_BLOCK) attach<AceCondition>(*high);
+        if (k.extra == RAISE_ON_TRUMP) raise(*trump_beats, 3, "2♠");
+        add(*r, trump_beats);
+        add(*r, high);
+        return r;
+    };
+    // Every block and modifier, however deep.
+    std::function<void(RuleBlock&, std::vector<RuleBlock*>&)> each = [&](RuleBlock& b, std::vector<RuleBlock*>& out) {
+        out.push_back(&b);
+        for (const auto& m : b.modifiers)
+            if (m) each(*m, out);
+    };
+    CardList cards;
+    for (int rank : {2, 9, 11, 12, 14})
+        for (int suit : {Card::CLUBS, Card::HEARTS, Card::SPADES}) cards.push_back(c(suit, rank));
+    for (const Case& k : cases) {
+        for (bool counting_game : {true, false}) {
+            SCOPED_TRACE(std::string(k.name) + (counting_game ? ", counting game" : ", table game"));
+            std::unique_ptr<TrickGame> games[2];
+            DecisionTally tallies[2];
+            std::vector<RuleBlock*> blocks[2];
+            for (int i = 0; i < 2; ++i) {
+                games[i] = std::make_unique<TrickGame>(rules_for(k, i == 1), -1, 7);
+                games[i]->counts_gaps = counting_game;
+                games[i]->start_hand();
+                for (const auto* list : games[i]->rules->lists())
+                    for (const auto& b : *list)
+                        if (b) each(*b, blocks[i]);
+                for (RuleBlock* b : blocks[i]) b->decision_counts = &tallies[i];
+            }
+            TrickGame& worked = *games[0];
+            TrickGame& asked = *games[1];
+            for (int pass = 0; pass < 2; ++pass)
+                for (const CardPtr& a : cards)
+                    for (const CardPtr& b : cards)
+                        ASSERT_EQ(worked.beats(*a, *b), asked.beats(*a, *b)) << a->text() << " on " << b->text();
+            for (TrickGame* g : {&worked, &asked}) {
+                EXPECT_EQ(g->beats(*c(Card::SPADES, 11), *c(Card::CLUBS, 11)), k.right_over_left);
+                EXPECT_EQ(g->beats(*c(Card::CLUBS, 11), *c(Card::SPADES, 14)), k.left_over_ace);
+            }
+            Rng dice[2] = {Rng(9), Rng(9)};
+            for (int hand = 0; hand < 3; ++hand) {
+                for (int i = 0; i < 2; ++i) {
+                    int guard = 0;
+                    while (!games[i]->is_hand_over() && ++guard < 500) {
+                        auto choice = games[i]->pending_choice();
+                        ASSERT_TRUE(choice);
+                        games[i]->answer(BalanceTest::random_answer(*choice, dice[i]));
+                    }
+                }
+                for (int s = 0; s < 2; ++s) EXPECT_EQ(worked.tricks_won(s), asked.tricks_won(s)) << "seat " << s;
+                for (int i = 0; i < 2; ++i) games[i]->start_hand();
+            }
+            ASSERT_EQ(blocks[0].size(), blocks[1].size());
+            for (size_t i = 0; i < blocks[0].size(); ++i) {
+                int n0 = tallies[0].count(blocks[0][i]) ? tallies[0][blocks[0][i]] : 0;
+                int n1 = tallies[1].count(blocks[1][i]) ? tallies[1][blocks[1][i]] : 0;
+                EXPECT_EQ(n0, n1) << blocks[0][i]->class_name() << " at " << i;
+            }
+            for (int i = 0; i < 2; ++i)
+                for (RuleBlock* b : blocks[i]) b->decision_counts = nullptr;
+        }
+    }
+}
+
 TEST(KeptAnswers, AHasBeenPlayedLookGoesOnFromTheLastAndCountsAsAFullOne) {
     // "Once a card is played" watching for a card worth points: each look asks
     // the Points rule about the earlier cards, up to the first worth points.
