@@ -45,6 +45,7 @@ const CardList& GameState::_no_cards() {
 }
 
 GameState::GameState(int seats, std::optional<uint64_t> seed) : seat_count(seats) {
+    _watch();
     if (dice_for_checks) rng = Rng(dice_for_checks->next_u32());
     else if (!seed) rng = Rng::from_entropy();
     if (seed) rng.set_seed(*seed);

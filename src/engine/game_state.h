@@ -15,6 +15,7 @@
 #include "base/rng.h"
 #include "engine/listed_word.h"
 #include "engine/card.h"
+#include "engine/watched.h"
 
 namespace velloran {
 
@@ -319,16 +320,18 @@ using CounterId = CounterTable::Id;
 // The mutable state of one game: zones of cards and counters by key, the
 // tricks of this hand, the trick in progress, leader, phase, trump and the
 // game's own generator.
+// The plain fields count their writes into one count of the state (the zones
+// and counters keep their own).
 class GameState {
 public:
-    int seat_count = 2;
+    Watched<int> seat_count{2};
     ZoneTable zones;
     CounterTable counters;
-    std::vector<std::vector<Play>> tricks;
-    std::vector<Play> plays;
-    int leader = 0;
-    Phase phase;
-    int trump_suit = -1;
+    Watched<std::vector<std::vector<Play>>> tricks;
+    Watched<std::vector<Play>> plays;
+    Watched<int> leader{0};
+    Watched<Phase> phase;
+    Watched<int> trump_suit{-1};
     Rng rng;
 
     // When set, every new state is seeded with this generator's next draw.
@@ -337,6 +340,58 @@ public:
     // A given `seed` starts the generator (the platform's entropy is not
     // drawn); `dice_for_checks`, when set, still gives up its draw.
     explicit GameState(int seat_count = 2, std::optional<uint64_t> seed = std::nullopt);
+    // Each field keeps counting into this state's own count; assigning counts
+    // a write for every field that changed.
+    GameState(const GameState& o)
+        : seat_count(o.seat_count), zones(o.zones), counters(o.counters), tricks(o.tricks), plays(o.plays),
+          leader(o.leader), phase(o.phase), trump_suit(o.trump_suit), rng(o.rng), _writes(o._writes) {
+        _watch();
+    }
+    GameState(GameState&& o) noexcept
+        : seat_count(std::move(o.seat_count)), zones(std::move(o.zones)), counters(std::move(o.counters)),
+          tricks(std::move(o.tricks)), plays(std::move(o.plays)), leader(std::move(o.leader)),
+          phase(std::move(o.phase)), trump_suit(std::move(o.trump_suit)), rng(std::move(o.rng)),
+          _writes(o._writes) {
+        _watch();
+    }
+    GameState& operator=(const GameState& o) {
+        if (this == &o) return *this;
+        uint64_t before = _table_changes();
+        seat_count = o.seat_count;
+        zones = o.zones;
+        counters = o.counters;
+        tricks = o.tricks;
+        plays = o.plays;
+        leader = o.leader;
+        phase = o.phase;
+        trump_suit = o.trump_suit;
+        rng = o.rng;
+        _after_taking(before);
+        return *this;
+    }
+    GameState& operator=(GameState&& o) noexcept {
+        if (this == &o) return *this;
+        uint64_t before = _table_changes();
+        seat_count = std::move(o.seat_count);
+        zones = std::move(o.zones);
+        counters = std::move(o.counters);
+        tricks = std::move(o.tricks);
+        plays = std::move(o.plays);
+        leader = std::move(o.leader);
+        phase = std::move(o.phase);
+        trump_suit = std::move(o.trump_suit);
+        rng = std::move(o.rng);
+        _after_taking(before);
+        return *this;
+    }
+
+    // Grows with every write to the plain fields above (and to any field
+    // another owner points here with `watch`), and when the state is assigned.
+    uint64_t writes() const { return _writes; }
+    template <class T>
+    void watch(Watched<T>& field) {
+        field.count_into(&_writes);
+    }
 
     static const std::string& hand(int seat);
     static const std::string& won(int seat);
@@ -375,7 +430,20 @@ public:
     GameState copy() const { return *this; }
 
 private:
+    // The tables take the other's change counts, which may be lower: the
+    // state's own count grows past what they lost, so their sum still grows.
+    uint64_t _table_changes() const { return zones.changes() + counters.changes(); }
+    void _after_taking(uint64_t before) { _writes += before + 1; }
+    void _watch() {
+        watch(seat_count);
+        watch(tricks);
+        watch(plays);
+        watch(leader);
+        watch(phase);
+        watch(trump_suit);
+    }
     static const CardList& _no_cards();
+    uint64_t _writes = 0;
 };
 
 }  // namespace velloran

@@ -39,6 +39,8 @@ std::string seat_key(const char* kind, int seat) { return std::string(kind) + "/
 
 TrickGame::TrickGame(std::shared_ptr<Ruleset> r, int seat_count, std::optional<uint64_t> seed)
     : rules(r ? std::move(r) : std::make_shared<Ruleset>()), state(seat_count < 0 ? rules->seats() : seat_count, seed) {
+    state.watch(asks_creator);
+    state.watch(counts_gaps);
     _find_ids();
     // Found on every thread, so that making an engine asks the rules the same
     // questions wherever it runs; only the main thread shares the answer.
@@ -47,6 +49,8 @@ TrickGame::TrickGame(std::shared_ptr<Ruleset> r, int seat_count, std::optional<u
 }
 
 TrickGame::TrickGame(const TrickGame& o, CopyTag) : rules(o.rules), state(o.state.copy()) {
+    state.watch(asks_creator);
+    state.watch(counts_gaps);
     _find_ids();
     _forms = o._forms;
     // The twin makes its own deals: it finds the forms made so far by their cards.
@@ -134,7 +138,7 @@ std::shared_ptr<const KeyNames> TrickGame::_zone_names(int seats) { return names
 std::shared_ptr<const KeyNames> TrickGame::_counter_names(int seats) { return names_for(seats, false); }
 
 void TrickGame::_find_ids() {
-    int n = std::max(state.seat_count, 0);
+    int n = std::max(state.seat_count.get(), 0);
     // A new game's tables start from the shared keys; a twin's already hold them.
     if (state.zones.ids() == 0) state.zones.adopt(_zone_names(n));
     if (state.counters.ids() == 0) state.counters.adopt(_counter_names(n));
@@ -228,7 +232,7 @@ CounterId TrickGame::_placed_instead_id(int block, int seat) {
 // ---- Seats and teams.
 
 int TrickGame::dealer() const {
-    int n = std::max(state.seat_count, 1);
+    int n = std::max(state.seat_count.get(), 1);
     return (std::max(state.count(_hands_this_game_id), 1) - 1) % n;
 }
 
@@ -694,7 +698,7 @@ void TrickGame::_work_allowed(int seat, AllowedList& out, const Stamp* known) {
                 case RuleBlock::PlayStep::FOLLOW: {
                     ask = false;
                     if (state.plays.empty()) break;
-                    int led = plain ? state.plays.front().card->suit : led_asked;
+                    int led = plain ? state.plays.get().front().card->suit : led_asked;
                     // Asking counts what the led card's suit decided once for each
                     // open card, and each open card's own.
                     if (!plain) _count_memo_suits(forms, open);
@@ -803,7 +807,7 @@ bool TrickGame::_memo_suits(SeatForms& kept, uint64_t held, const uint64_t*& set
         int v = s < 0 || size_t(s) >= known.size() ? INT32_MIN : known[size_t(s)];
         return v < -1 || v > 7 ? INT32_MIN : v;
     };
-    const Card& first = *state.plays.front().card;
+    const Card& first = *state.plays.get().front().card;
     led = first.suit == Card::NO_SUIT ? Card::NO_SUIT : suit(first);
     if (led == INT32_MIN) return false;
     // The hand's suits as found on an earlier turn: the held forms are some of those.
@@ -839,7 +843,7 @@ void TrickGame::_count_memo_suits(const CardList& forms, uint64_t open) {
     auto trace = [&](const Card& c) {
         return b->card_trace[Memo::SUIT][size_t(_memo->slot_of[size_t(card_index(c))])];
     };
-    const Card& led = *state.plays.front().card;
+    const Card& led = *state.plays.get().front().card;
     if (led.suit != Card::NO_SUIT) _replay_trace(trace(led), CardBits::ones(open));
     for (uint64_t w = open; w; w &= w - 1) _replay_trace(trace(*forms[size_t(__builtin_ctzll(w))]));
 }
@@ -1313,7 +1317,7 @@ void TrickGame::_deal_ending(std::vector<GameEvent>& events) {
         if (!r.is_none() && r.block()) state.set_count(_alone_id, 1 + r.block()->choose_seat(*this));
     }
     Reply lead = _ask(ASK_FIRST_LEAD, AskRecord{this}, Reply::of(0));
-    int n = std::max(state.seat_count, 1);
+    int n = std::max(state.seat_count.get(), 1);
     state.leader = ((lead.as_int() % n) + n) % n;
     add_event(events, GameEvent::DEALT);
 }
@@ -1595,7 +1599,7 @@ void TrickGame::_close_trick() {
         state.plays.clear();
     } else {
         state.plays = {};
-        state.plays.reserve(size_t(std::max(state.seat_count, 1)));
+        state.plays.reserve(size_t(std::max(state.seat_count.get(), 1)));
     }
     state.erase_count(_acted_id);
 }

@@ -56,8 +56,9 @@ public:
 
     std::shared_ptr<Ruleset> rules;
     GameState state;
-    bool asks_creator = false;  // playtest mode: a rule gap waits for the designer
-    bool counts_gaps = false;   // balance run: gaps are counted, and card answers are remembered with their decisions
+    // Both count their writes with the state's fields.
+    Watched<bool> asks_creator{false};  // playtest mode: a rule gap waits for the designer
+    Watched<bool> counts_gaps{false};   // balance run: gaps are counted, and card answers are remembered with their decisions
     bool tells_powers = false;  // "trick_won" carries power moments
     std::map<std::string, int> gaps_seen;
 
@@ -175,7 +176,7 @@ public:
 
     // ---- Turns.
     int whose_turn() const {
-        int n = std::max(state.seat_count, 1);
+        int n = std::max(state.seat_count.get(), 1);
         int done = std::max(int(state.plays.size()), _acted());
         return (state.leader + done) % n;
     }
@@ -629,43 +630,28 @@ private:
 
     // ---- What "the state as it is now" is, for everything kept: a number
     // that grows each time a look at the state finds it changed, so a kept
-    // result checks it with one compare. The look reads the state's fields
-    // themselves, as anyone (the table, the editor) may write them.
+    // result checks it with one compare. Every field anyone may write (the
+    // table, the editor) counts its own writes, so a look adds up counts.
     struct Stamp {
         uint64_t version = ~uint64_t(0);
         bool operator==(const Stamp&) const = default;
     };
-    struct Look {
-        uint64_t changes = ~uint64_t(0);  // writes to the zones and counters, learned rules and memo clearings
-        uint64_t shape = 0;               // sizes, leader, trump, phase and flags, packed
-        const void* plays_at = nullptr;   // the trick's list, and its last card
-        const void* last_play = nullptr;
-        bool operator==(const Look&) const = default;
-    };
-    Look _look() const {
+    uint64_t _look() const {
         const GameState& g = state;
-        Look s;
-        // Each of these only grows, so their sum grows whenever one does.
-        s.changes = g.zones.changes() + g.counters.changes() + _rules_changes + _memo_clears;
-        const Play* plays = g.plays.data();
-        size_t n = g.plays.size();
-        s.plays_at = plays;
-        s.last_play = n ? plays[n - 1].card.get() : nullptr;
-        uint64_t flags = uint64_t(asks_creator) | (uint64_t(counts_gaps) << 1) | (uint64_t(!_gap.empty()) << 2);
-        s.shape = uint64_t(uint16_t(n)) | (uint64_t(uint16_t(g.tricks.size())) << 16) |
-                  (uint64_t(uint8_t(g.leader)) << 32) | (uint64_t(uint8_t(g.trump_suit)) << 40) |
-                  (uint64_t(g.phase.id()) << 48) | (flags << 56) | (uint64_t(g.seat_count & 0x1F) << 59);
-        return s;
+        // Each count only grows, so their sum grows whenever one does; below
+        // it, whether a gap waits.
+        uint64_t n = g.writes() + g.zones.changes() + g.counters.changes() + _rules_changes + _memo_clears;
+        return (n << 1) | uint64_t(!_gap.empty());
     }
     Stamp _stamp() const {
-        Look now = _look();
-        if (!(now == _seen)) {
+        uint64_t now = _look();
+        if (now != _seen) {
             _seen = now;
             ++_version;
         }
         return Stamp{_version};
     }
-    mutable Look _seen;          // the state at the last look
+    mutable uint64_t _seen = ~uint64_t(0);  // the state at the last look
     mutable uint64_t _version = 0;
     // A result worked out from the state, with the decisions it counted.
     template <class T>

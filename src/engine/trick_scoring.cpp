@@ -113,7 +113,7 @@ void TrickGame::_finish_trick(std::vector<GameEvent>& events) {
     std::vector<PowerMoment> powers;
     if (tells_powers) powers = power_moments(trick);
     _close_trick();
-    const std::vector<Play>& taken = state.tricks.back();
+    const std::vector<Play>& taken = state.tricks.get().back();
     const Play& win = taken[at];
     bool later = _telling_later && powers.empty();
     std::vector<Play> plays;
@@ -707,7 +707,7 @@ CardList TrickGame::given_away(int seat) {
     for (int other = 0; other < state.seat_count; ++other) {
         if (team_of(other) == mine) continue;
         const CardList& won = state.zone_or_empty(_ids.won[size_t(other)]);
-        for (const auto& trick : state.tricks)
+        for (const auto& trick : state.tricks.get())
             for (const Play& p : trick) {
                 if (p.seat != seat) continue;
                 if (std::find(won.begin(), won.end(), p.card) == won.end()) continue;

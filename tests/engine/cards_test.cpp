@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <sstream>
 #include <set>
@@ -227,6 +228,89 @@ TEST(GameState, PhasesAndChoiceKindsReadAsTheirTexts) {
     Choice other(0, "haggle", {});
     EXPECT_EQ(other.kind, "haggle");
     EXPECT_NE(other.kind, Choice::PLAY_CARD);
+}
+
+TEST(GameState, PlainFieldsCountEveryWriteAndNoRead) {
+    // The engine keeps what it works out until this count moves, so a write
+    // it misses leaves a stale answer, and a read it counts wastes the kept one.
+    struct Case {
+        const char* what;
+        std::function<void(GameState&)> act;
+        bool writes;
+    };
+    auto card = Card::make(Card::CLUBS, 2);
+    auto other = Card::make(Card::HEARTS, 9);
+    const std::vector<Case> cases = {
+        {"leader assigned", [](GameState& s) { s.leader = 3; }, true},
+        {"leader stepped", [](GameState& s) { ++s.leader; }, true},
+        {"leader added to", [](GameState& s) { s.leader += 2; }, true},
+        {"leader given its own value", [](GameState& s) { s.leader = 1; }, false},
+        {"trump assigned", [](GameState& s) { s.trump_suit = Card::SPADES; }, true},
+        {"seats assigned", [](GameState& s) { s.seat_count = 5; }, true},
+        {"phase assigned", [](GameState& s) { s.phase = "score"; }, true},
+        {"phase given its own text", [](GameState& s) { s.phase = "tricks"; }, false},
+        {"a card played", [&](GameState& s) { s.plays.push_back(Play{1, other}); }, true},
+        {"the trick's last card replaced", [&](GameState& s) { s.plays.back().card = other; }, true},
+        {"a card replaced by place", [&](GameState& s) { s.plays[0].seat = 2; }, true},
+        {"a card replaced through an iterator", [&](GameState& s) { s.plays.begin()->card = other; }, true},
+        {"the trick written whole", [&](GameState& s) { s.plays = {Play{2, other}}; }, true},
+        {"the trick emptied", [](GameState& s) { s.plays.clear(); }, true},
+        {"the trick edited", [](GameState& s) { s.plays.edit().pop_back(); }, true},
+        {"the trick moved out", [](GameState& s) { std::vector<Play> taken = std::move(s.plays); }, true},
+        {"the trick written through its address", [&](GameState& s) {
+             Watched<std::vector<Play>>* at = &s.plays;
+             at->push_back(Play{3, other});
+         }, true},
+        {"a trick taken", [](GameState& s) { s.tricks.push_back({}); }, true},
+        {"a taken trick written", [&](GameState& s) { s.tricks.back().push_back(Play{0, other}); }, true},
+        {"the state put back from a copy",
+         [](GameState& s) {
+             GameState earlier = s.copy();
+             s.leader = 0;
+             s = earlier;
+         },
+         true},
+        {"sizes and cards read", [&](GameState& s) {
+             EXPECT_EQ(s.plays.size(), 1u);
+             EXPECT_FALSE(s.tricks.empty());
+             EXPECT_EQ(s.plays.get().back().card, card);
+             const GameState& seen = s;
+             EXPECT_EQ(seen.plays[0].seat, 0);
+             for (const Play& p : seen.plays) EXPECT_EQ(p.card, card);
+             const std::vector<Play>* by_address = &s.plays;
+             EXPECT_EQ(by_address->size(), 1u);
+             const std::vector<std::vector<Play>>& taken = s.tricks;
+             EXPECT_EQ(taken.size(), 1u);
+         }, false},
+        {"numbers and the phase read", [](GameState& s) {
+             EXPECT_EQ(s.leader + 1, 2);
+             EXPECT_TRUE(s.leader == 1);
+             EXPECT_EQ(s.seat_count * 2, 8);
+             EXPECT_EQ(s.trump_suit, Card::HEARTS);
+             EXPECT_EQ(s.phase.id(), Phase::TRICKS);
+             EXPECT_EQ(s.phase, "tricks");
+         }, false},
+        {"the state copied", [](GameState& s) { GameState twin = s.copy(); twin.leader = 2; twin.plays.clear(); }, false},
+        {"a field copied on its own", [&](GameState& s) {
+             auto plays = s.plays;
+             plays.push_back(Play{1, other});
+             EXPECT_EQ(s.plays.size(), 1u);
+         }, false},
+    };
+    for (const Case& k : cases) {
+        GameState s(4, 1);
+        s.leader = 1;
+        s.trump_suit = Card::HEARTS;
+        s.phase = "tricks";
+        s.plays = {Play{0, card}};
+        s.tricks = {{}};
+        s.add_to("acted");
+        uint64_t before = s.writes() + s.zones.changes() + s.counters.changes();
+        k.act(s);
+        uint64_t after = s.writes() + s.zones.changes() + s.counters.changes();
+        if (k.writes) EXPECT_GT(after, before) << k.what;
+        else EXPECT_EQ(after, before) << k.what;
+    }
 }
 
 TEST(GameState, DiceForChecksSeedsNewStates) {

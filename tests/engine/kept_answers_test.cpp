@@ -663,6 +663,8 @@ TEST(KeptAnswers, TheKeptChoiceSeesEachPlainFieldOfTheStateWrittenFromOutside) {
          [](const std::optional<Choice>& ch) { EXPECT_TRUE(!ch || ch->kind != ChoiceKind::PLAY_CARD); }},
         {"tricks taken", [](TrickGame&) {}, [](TrickGame& g) { g.state.tricks.push_back({}); },
          [&](const std::optional<Choice>& ch) { EXPECT_EQ(cards_of(ch).size(), 3u); }},
+        {"the trick, through edit", led_club, [](TrickGame& g) { g.state.plays.edit().back().card = c(Card::HEARTS, 9); },
+         [&](const std::optional<Choice>& ch) { EXPECT_EQ(cards_of(ch), Texts{"4♥"}); }},
     };
     for (const Case& k : cases) {
         auto first = block("FirstLeadBlock");
@@ -688,6 +690,34 @@ TEST(KeptAnswers, TheKeptChoiceSeesEachPlainFieldOfTheStateWrittenFromOutside) {
         k.write(g);
         SCOPED_TRACE(k.field);
         k.expect(g.pending_choice());
+    }
+}
+
+TEST(KeptAnswers, TheKeptChoiceSeesTheStatePutBackAsItWas) {
+    // Putting a copy back takes the copy's zone and counter change counts,
+    // which are lower than the state's own by the writes since the copy:
+    // however many there were, the choice is made again.
+    for (int writes = 1; writes <= 6; ++writes) {
+        SCOPED_TRACE(writes);
+        TrickGame g(rules_of({block("PlayersBlock", {{"players", 4}}), block("DealBlock", {{"hand_size", 3}}),
+                              block("FollowSuitBlock"), block("HighLowBlock"),
+                              block("GoalBlock", {{"goal", int(Ruleset::MOST_TRICKS)}})}),
+                    -1, 5);
+        g.start_hand();
+        g.hand_of(0) = {c(Card::CLUBS, 2), c(Card::HEARTS, 9), c(Card::SPADES, 5)};
+        g.hand_of(1) = {c(Card::HEARTS, 4), c(Card::CLUBS, 13), c(Card::SPADES, 6)};
+        g.state.leader = 0;
+        GameState earlier = g.state.copy();
+        g.state.plays = {Play{0, g.hand_of(0)[0]}};
+        for (int i = 0; i < writes; ++i) g.state.set_count(TrickGame::ACTED, 1);
+        auto led = g.pending_choice();
+        ASSERT_TRUE(led);
+        EXPECT_EQ(led->seat, 1);
+        g.state = earlier;
+        auto again = g.pending_choice();
+        ASSERT_TRUE(again);
+        EXPECT_EQ(again->seat, 0);
+        EXPECT_EQ(again->options.size(), 3u);
     }
 }
 

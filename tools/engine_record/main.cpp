@@ -119,8 +119,8 @@ void print_hand_end(TrickGame& g) {
                  seats_text(g.hand_winners()).c_str(), g.hand_winner(), seats_text(g.game_winners()).c_str(),
                  g.game_winner(), g.is_game_over() ? 1 : 0, sweep.present ? 1 : 0, sweep.seat, sweep.amount,
                  sweep.payout, g.tie_replays(), g.most_tie_replays(), g.dealer(), g.maker(), g.alone_seat(),
-                 g.most_tricks_last_hand(), g.stuck_seat(), g.state.trump_suit, trump ? trump->text().c_str() : "-",
-                 g.rule_gap().kind.c_str(), g.state.leader);
+                 g.most_tricks_last_hand(), g.stuck_seat(), int(g.state.trump_suit), trump ? trump->text().c_str() : "-",
+                 g.rule_gap().kind.c_str(), int(g.state.leader));
     std::map<std::string, std::string> zones;
     for (const auto& [key, cards] : g.state.zones)
         if (!cards.empty()) zones[key] = cards_text(cards);

@@ -101,7 +101,7 @@ void FollowSuitBlock::answer_can_play(PlayableCards& cards) const {
 std::string FollowSuitBlock::status(TrickGame& game) const {
     if (game.state.phase != Phase::TRICKS) return "";
     if (game.state.plays.empty()) return "(now: nobody has led yet, so any card can start the trick)";
-    const Card& led = *game.state.plays.front().card;
+    const Card& led = *game.state.plays.get().front().card;
     int suit = game.led_suit();
     std::string symbol = suit >= 0 && suit < 8 ? Card::SUIT_SYMBOLS[size_t(suit)] : "";
     return text::format("(now: %s was led, so follow with a %s if you can)", led.text().c_str(), symbol.c_str());

@@ -214,7 +214,7 @@ const std::vector<int>& OutOfSuitBlock::out_of_ref(TrickGame& game, int seat) {
                     out.push_back(led);
             }
         };
-        for (const auto& trick : game.state.tricks) walk(trick);
+        for (const auto& trick : game.state.tricks.get()) walk(trick);
         walk(game.state.plays);
         return out;
     });
@@ -333,10 +333,10 @@ const BoardBlock::Claims& BoardBlock::claims(TrickGame& game) {
     NoteKey key{&info(), played_count(game)};
     return game.noted<Claims>(key, [&] {
         Claims board;
-        for (const auto& trick : game.state.tricks)
+        for (const auto& trick : game.state.tricks.get())
             for (const auto& p : trick)
                 if (p.card) board[spot(*p.card)] = p.seat;
-        for (const auto& p : game.state.plays)
+        for (const auto& p : game.state.plays.get())
             if (p.card) board[spot(*p.card)] = p.seat;
         return board;
     });

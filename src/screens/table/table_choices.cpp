@@ -254,7 +254,7 @@ void TableScreen::_offer_predict(const Choice& choice) {
         buttons.push_back({std::to_string(o.number()), darkened(_skin->setup_color, 0.25)});
     }
     // A row too long for the room first shows the bids near an even share of the tricks.
-    int seats = std::max(_game->state.seat_count, 1);
+    int seats = std::max<int>(_game->state.seat_count, 1);
     int share = int(std::lround(double(hand_views().size()) / seats));
     int likeliest = 0;
     for (size_t i = 0; i < answers.size(); ++i)
