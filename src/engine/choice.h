@@ -60,7 +60,7 @@ public:
         }
         return *this;
     }
-    ~Option() { _drop(); }
+    ~Option() { _destroy(); }
 
     bool is_empty() const { return _kind == EMPTY; }
     bool is_card() const { return _kind == CARD; }
@@ -109,13 +109,16 @@ private:
             default: break;
         }
     }
-    void _drop() noexcept {
+    void _destroy() noexcept {
         switch (_kind) {
             case CARD: _card.~CardPtr(); break;
             case PLACEMENT: _placement.~PlacementPtr(); break;
             case BLOCK: _block.~BlockPtr(); break;
             default: break;
         }
+    }
+    void _drop() noexcept {
+        _destroy();
         _kind = EMPTY;
     }
 
@@ -208,6 +211,15 @@ public:
         Option* o = new (_data + _size) Option(std::forward<A>(a)...);
         ++_size;
         return *o;
+    }
+    // `n` options more, the i-th made from `made(i)`: the room is found once
+    // and the options are made in place one after another.
+    template <class F>
+    void append_made(size_t n, F&& made) {
+        reserve(_size + n);
+        Option* to = _data + _size;
+        for (size_t i = 0; i < n; ++i) new (to + i) Option(made(i));
+        _size += n;
     }
     void push_back(const Option& o) { emplace_back(o); }
     void push_back(Option&& o) { emplace_back(std::move(o)); }

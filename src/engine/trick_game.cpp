@@ -996,10 +996,13 @@ void TrickGame::_make_offered(OptionList& out) {
     out.clear();
     size_t cards = o.allowed ? o.allowed->size() : o.forms ? o.forms->size() : 0;
     out.reserve(cards + o.placements->size());
-    if (o.allowed)
-        for (size_t i = 0; i < cards; ++i) out.emplace_back((*o.allowed)[i]);
-    else if (o.forms)
-        for (const auto& c : *o.forms) out.emplace_back(c);
+    if (o.allowed) {
+        const AllowedList& allowed = *o.allowed;
+        if (allowed.deck_card) out.emplace_back(allowed.deck_card);
+        else out.append_made(cards, [&](size_t i) -> const CardPtr& { return (*allowed.forms)[allowed.at[i]]; });
+    } else if (o.forms) {
+        out.append_made(cards, [&](size_t i) -> const CardPtr& { return (*o.forms)[i]; });
+    }
     for (const auto& p : *o.placements) out.emplace_back(p);
     _offer.deferred = false;
 }

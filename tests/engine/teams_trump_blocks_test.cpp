@@ -428,6 +428,40 @@ TEST(TeamsTrumpGames, OnePlaysAloneForTheMakers) {
     EXPECT_EQ(played.games_over, 60);
 }
 
+TEST(TeamsTrumpGames, CardsCountedAsTrumpOfferWhatEachCardAllowsAskedAfresh) {
+    // Where a rule makes cards count as another suit, a turn reads the suits
+    // the memo holds, kept with the seat's cards from turn to turn and hand
+    // to hand: each turn against a twin of the game that asks every held card
+    // on its own.
+    struct Case {
+        const char* name;
+        BlockPtr trump;
+    };
+    const std::vector<Case> cases = {
+        {"trump ordered up each hand", rule("TrumpBlock", {{"mode", int(Ruleset::ORDER_UP)}})},
+        {"the same trump every hand",
+         rule("TrumpBlock", {{"mode", int(Ruleset::FIXED_SUIT)}, {"fixed_suit", int(Card::SPADES)}})},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        auto rules = ruleset_of({rule("DeckBlock", {{"lowest_rank", 9}}), players(4), rule("PartnersBlock"),
+                                 rule("DealBlock", {{"hand_size", 5}}), k.trump, euchre_bower(), rule("FollowSuitBlock"),
+                                 rule("TrumpBeatsBlock"), rule("HighLowBlock")});
+        int kept_to_suit = 0;
+        play_games(rules, 8, [&](TrickGame& g, const Choice& c, const Answer&) {
+            if (c.kind != Choice::PLAY_CARD) return;
+            auto twin = g.copy();
+            std::vector<std::string> want, got;
+            for (const CardPtr& f : twin->forms_of(c.seat))
+                if (twin->allows_play(c.seat, *f)) want.push_back(f->text());
+            for (const Option& o : c.options) got.push_back(o.card()->text());
+            EXPECT_EQ(got, want);
+            if (!g.state.plays.empty() && got.size() < g.hand_of(c.seat).size()) ++kept_to_suit;
+        });
+        EXPECT_GT(kept_to_suit, 0);
+    }
+}
+
 TEST(TeamsTrumpGames, TogetherAgainstTheDeck) {
     auto rules = ruleset_of({players(3), rule("TogetherBlock"), rule("DealBlock", {{"hand_size", 6}}),
                              rule("TrumpBlock", {{"mode", int(Ruleset::FIXED_SUIT)}, {"fixed_suit", int(Card::HEARTS)}}),
