@@ -8,19 +8,19 @@
 
 namespace velloran {
 
-const CardPtr& Option::card() const {
+const CardPtr& Option::_no_card() {
     static const CardPtr NONE;
-    return is_card() ? std::get<1>(_v) : NONE;
+    return NONE;
 }
 
 const PlacementPtr& Option::placement() const {
     static const PlacementPtr NONE;
-    return is_placement() ? std::get<2>(_v) : NONE;
+    return is_placement() ? _placement : NONE;
 }
 
 const BlockPtr& Option::block() const {
     static const BlockPtr NONE;
-    return is_block() ? std::get<4>(_v) : NONE;
+    return is_block() ? _block : NONE;
 }
 
 std::string Option::text() const {

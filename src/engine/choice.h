@@ -25,35 +25,107 @@ using BlockPtr = std::shared_ptr<RuleBlock>;
 // block. Cards, placements and blocks compare by identity, numbers by value.
 class Option {
 public:
-    Option() = default;
+    Option() noexcept {}
     // A card held elsewhere is copied into place, with no pointer in between.
-    Option(const CardPtr& c) : _v(std::in_place_index<1>, c) {}
-    Option(CardPtr&& c) : _v(std::in_place_index<1>, std::move(c)) {}
-    Option(PlacementPtr p) : _v(std::move(p)) {}
-    Option(int n) : _v(n) {}
-    Option(BlockPtr b) : _v(std::move(b)) {}
-
-    bool is_empty() const { return _v.index() == 0; }
-    bool is_card() const { return _v.index() == 1; }
-    bool is_placement() const { return _v.index() == 2; }
-    bool is_number() const { return _v.index() == 3; }
-    bool is_block() const { return _v.index() == 4; }
-
-    const CardPtr& card() const;
-    // The card's address (null for anything else): identity at a glance.
-    const Card* card_address() const {
-        const CardPtr* c = std::get_if<1>(&_v);
-        return c ? c->get() : nullptr;
+    Option(const CardPtr& c) : _kind(CARD) { new (&_card) CardPtr(c); }
+    Option(CardPtr&& c) noexcept : _kind(CARD) { new (&_card) CardPtr(std::move(c)); }
+    Option(PlacementPtr p) noexcept : _kind(PLACEMENT) { new (&_placement) PlacementPtr(std::move(p)); }
+    Option(int n) noexcept : _kind(NUMBER), _number(n) {}
+    Option(BlockPtr b) noexcept : _kind(BLOCK) { new (&_block) BlockPtr(std::move(b)); }
+    // Written out over a tagged union: copying and dropping an option is a
+    // test of its kind, not a visit through a table.
+    Option(const Option& o) : _kind(o._kind) { _make_from(o); }
+    Option(Option&& o) noexcept : _kind(o._kind) { _take_from(o); }
+    Option& operator=(const Option& o) {
+        if (_kind == o._kind) {
+            // The same kind: the pointer's own assignment (safe on itself).
+            switch (_kind) {
+                case CARD: _card = o._card; break;
+                case PLACEMENT: _placement = o._placement; break;
+                case NUMBER: _number = o._number; break;
+                case BLOCK: _block = o._block; break;
+                default: break;
+            }
+        } else {
+            Option copy(o);
+            *this = std::move(copy);
+        }
+        return *this;
     }
+    Option& operator=(Option&& o) noexcept {
+        if (this != &o) {
+            _drop();
+            _kind = o._kind;
+            _take_from(o);
+        }
+        return *this;
+    }
+    ~Option() { _drop(); }
+
+    bool is_empty() const { return _kind == EMPTY; }
+    bool is_card() const { return _kind == CARD; }
+    bool is_placement() const { return _kind == PLACEMENT; }
+    bool is_number() const { return _kind == NUMBER; }
+    bool is_block() const { return _kind == BLOCK; }
+
+    const CardPtr& card() const { return is_card() ? _card : _no_card(); }
+    // The card's address (null for anything else): identity at a glance.
+    const Card* card_address() const { return is_card() ? _card.get() : nullptr; }
     const PlacementPtr& placement() const;
-    int number() const { return is_number() ? std::get<3>(_v) : 0; }
+    int number() const { return is_number() ? _number : 0; }
     const BlockPtr& block() const;
 
-    bool operator==(const Option& o) const { return _v == o._v; }
+    bool operator==(const Option& o) const {
+        if (_kind != o._kind) return false;
+        switch (_kind) {
+            case CARD: return _card == o._card;
+            case PLACEMENT: return _placement == o._placement;
+            case NUMBER: return _number == o._number;
+            case BLOCK: return _block == o._block;
+            default: return true;
+        }
+    }
     std::string text() const;
 
 private:
-    std::variant<std::monostate, CardPtr, PlacementPtr, int, BlockPtr> _v;
+    enum Kind : uint8_t { EMPTY, CARD, PLACEMENT, NUMBER, BLOCK };
+    static const CardPtr& _no_card();
+    void _make_from(const Option& o) {
+        switch (_kind) {
+            case CARD: new (&_card) CardPtr(o._card); break;
+            case PLACEMENT: new (&_placement) PlacementPtr(o._placement); break;
+            case NUMBER: _number = o._number; break;
+            case BLOCK: new (&_block) BlockPtr(o._block); break;
+            default: break;
+        }
+    }
+    // Leaves `o` of its kind, its pointer empty (as a moved-from pointer is).
+    void _take_from(Option& o) noexcept {
+        switch (_kind) {
+            case CARD: new (&_card) CardPtr(std::move(o._card)); break;
+            case PLACEMENT: new (&_placement) PlacementPtr(std::move(o._placement)); break;
+            case NUMBER: _number = o._number; break;
+            case BLOCK: new (&_block) BlockPtr(std::move(o._block)); break;
+            default: break;
+        }
+    }
+    void _drop() noexcept {
+        switch (_kind) {
+            case CARD: _card.~CardPtr(); break;
+            case PLACEMENT: _placement.~PlacementPtr(); break;
+            case BLOCK: _block.~BlockPtr(); break;
+            default: break;
+        }
+        _kind = EMPTY;
+    }
+
+    Kind _kind = EMPTY;
+    union {
+        int _number = 0;
+        CardPtr _card;
+        PlacementPtr _placement;
+        BlockPtr _block;
+    };
 };
 
 // A choice's options: a turn's few are held in place (copying a choice then

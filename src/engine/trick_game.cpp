@@ -490,6 +490,7 @@ TrickGame::SeatForms& TrickGame::_forms_made(int seat) {
     kept.widths.clear();
     kept.number_cards = 0;
     kept.suits_known = false;
+    kept.memo_suits.held = 0;
     kept.compact_known = false;
     CardList& out = kept.forms;
     out.clear();
@@ -631,9 +632,9 @@ void TrickGame::_work_allowed(int seat, AllowedList& out, const Stamp* known) {
     const uint64_t* held = kept.gaps ? &kept.held : nullptr;
     // Elsewhere on the suits the memo holds for the forms and the led card
     // (asking them would read just those).
-    std::array<uint64_t, 9> asked_suits;
+    const uint64_t* asked_suits = nullptr;
     int led_asked = Card::NO_SUIT;
-    bool by_memo = !plain && held && !outer && _memo_suits(forms, *held, asked_suits, led_asked);
+    bool by_memo = !plain && held && !outer && _memo_suits(kept, *held, asked_suits, led_asked);
     AskRecord a;
     a.game = this;
     a.seat = seat;
@@ -647,7 +648,7 @@ void TrickGame::_work_allowed(int seat, AllowedList& out, const Stamp* known) {
     if (whole) {
         open = *held;
         // The suits as the game asks them; only the cards' own are handed to blocks.
-        const uint64_t* suits = plain ? kept.suit_bits.data() : asked_suits.data();
+        const uint64_t* suits = plain ? kept.suit_bits.data() : asked_suits;
         const uint64_t* own = plain ? suits : nullptr;
         for (; at < _play_chain.size() && open; ++at) {
             PlayStepOf& step = _play_chain[at];
@@ -677,7 +678,7 @@ void TrickGame::_work_allowed(int seat, AllowedList& out, const Stamp* known) {
                     // open card, and each open card's own.
                     if (!plain) _count_memo_suits(forms, open);
                     if (led < -1 || led > 7) break;
-                    uint64_t follow = suits[size_t(led + 1)];
+                    uint64_t follow = suits[size_t(led + 1)] & *held;
                     uint64_t off = open & ~follow;
                     if (!off) break;
                     // Where suits are asked, whether the seat follows is counted as the block's look counts it.
@@ -763,11 +764,12 @@ void TrickGame::_work_allowed(int seat, AllowedList& out, const Stamp* known) {
     _in_turn = outer;
 }
 
-bool TrickGame::_memo_suits(const CardList& forms, uint64_t held, std::array<uint64_t, 9>& out, int& led) {
+bool TrickGame::_memo_suits(SeatForms& kept, uint64_t held, const uint64_t*& sets, int& led) {
     // As suit_of reads a remembered suit, for every held form and the led card
     // at once; false where any of them would be asked. Before a lead the
     // chain reads no suit set, and nothing is read.
-    out.fill(0);
+    static constexpr std::array<uint64_t, 9> NONE{};
+    sets = NONE.data();
     led = Card::NO_SUIT;
     if (state.plays.empty()) return true;
     if (!_index_built || !_permanent[ASK_SUIT]) return false;
@@ -783,12 +785,29 @@ bool TrickGame::_memo_suits(const CardList& forms, uint64_t held, std::array<uin
     const Card& first = *state.plays.front().card;
     led = first.suit == Card::NO_SUIT ? Card::NO_SUIT : suit(first);
     if (led == INT32_MIN) return false;
+    // The hand's suits as found on an earlier turn: the held forms are some of those.
+    SeatForms::MemoSuits& m = kept.memo_suits;
+    if (m.held && !(held & ~m.held) && m.bank == b && m.clears == _memo_clears && m.fresh == b->fresh_epoch &&
+        m.impure == b->impure_epoch) {
+        sets = m.sets.data();
+        return true;
+    }
+    m.held = 0;
+    std::array<uint64_t, 9> found{};
+    const CardList& forms = kept.forms;
     for (uint64_t w = held; w; w &= w - 1) {
         size_t i = size_t(__builtin_ctzll(w));
         int v = suit(*forms[i]);
         if (v == INT32_MIN) return false;
-        out[size_t(v + 1)] |= uint64_t(1) << i;
+        found[size_t(v + 1)] |= uint64_t(1) << i;
     }
+    m.sets = found;
+    m.held = held;
+    m.bank = b;
+    m.clears = _memo_clears;
+    m.fresh = b->fresh_epoch;
+    m.impure = b->impure_epoch;
+    sets = m.sets.data();
     return true;
 }
 

@@ -1075,9 +1075,12 @@ private:
         }
         return true;
     }
-    // The suits the memo holds for the held forms (by suit -1..7 at 0..8) and
-    // the led card's, once a card is led; false where any would be asked.
-    bool _memo_suits(const CardList& forms, uint64_t held, std::array<uint64_t, 9>& out, int& led);
+    // The suits the memo holds for the held forms (`sets`: by suit -1..7 at
+    // 0..8, over the held forms and perhaps some played since: read them
+    // under `held`) and the led card's, once a card is led; false where any
+    // would be asked.
+    struct SeatForms;
+    bool _memo_suits(SeatForms& kept, uint64_t held, const uint64_t*& sets, int& led);
     // Counts the suit reads of the led card and the `open` forms found by _memo_suits.
     void _count_memo_suits(const CardList& forms, uint64_t open);
     // Whether the seat holds a form of the led suit (`follow`, of the suits
@@ -1192,6 +1195,15 @@ private:
         uint64_t held = 0;
         CardList compact;
         bool compact_known = false;
+        // The suits the memo held for the forms at `held` (by suit -1..7 at
+        // 0..8), good while the list, the memo's bank and its clearings are
+        // as they were (a known suit is only ever forgotten, never changed).
+        struct MemoSuits {
+            std::array<uint64_t, 9> sets{};
+            uint64_t held = 0;  // 0: none kept
+            const void* bank = nullptr;
+            uint32_t clears = 0, fresh = 0, impure = 0;
+        } memo_suits;
     };
     std::vector<SeatForms> _seat_forms;
     // Room for sorting a hand: each card's key and where it stood.
@@ -1270,6 +1282,7 @@ private:
             f.compact_known = false;
             f.number_cards = 0;
             f.suits_known = false;
+            f.memo_suits.held = 0;
             f.serial = 0;
         }
     }
