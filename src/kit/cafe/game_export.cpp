@@ -1,5 +1,6 @@
 #include "kit/cafe/game_export.h"
 
+#include <QDir>
 #include <QStandardPaths>
 
 #include <memory>
@@ -85,7 +86,11 @@ GameExport::Way GameExport::way() {
 
 std::string GameExport::_start_folder() {
     if (!start_folder.empty()) return start_folder;
-    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString();
+    // Without a documents folder the window would open wherever the program
+    // was started from: the home folder is the player's own instead.
+    QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QDir(documents).exists()) return documents.toStdString();
+    return QStandardPaths::writableLocation(QStandardPaths::HomeLocation).toStdString();
 }
 
 void GameExport::export_game(Control* parent, const Ruleset& rules, Exported done) {

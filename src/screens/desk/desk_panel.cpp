@@ -107,6 +107,9 @@ void DeskPanel::_ready() {
     _title = shell::text(TITLE, "Title", *_skin, 20, _skin->message_color, true);
     _title->set_alignment(Qt::AlignCenter);
     _hint->add_child(_title);
+    _how = shell::text(HOW, "How", *_skin, 15, _skin->message_color);
+    _how->set_alignment(Qt::AlignCenter);
+    _hint->add_child(_how);
     _done = new StyledButton("Done");
     _done->set_name("Done");
     _skin->dress_button(_done, _skin->main_button_color);
@@ -231,15 +234,21 @@ void DeskPanel::_lay_out() {
 void DeskPanel::_place_hint() {
     if (!_hint || !_sheet) return;
     QSizeF s = _sheet->size();
-    // One row, 18 px apart, inside the panel's own margins.
-    const double pad = 14, gap = 18;
-    QSizeF title = _title->text_size(), done = _done->least_size();
+    // The title and Done on one row, 18 px apart, the words on what to do
+    // below them, inside the panel's own margins.
+    const double pad = 14, gap = 18, under = 6;
+    QSizeF title = _title->text_size(), done = _done->least_size(), how = _how->text_size();
     double inner_h = std::max(title.height(), done.height());
+    double row_w = title.width() + gap + done.width();
+    double inner_w = std::max(row_w, how.width());
+    double row_x = pad + (inner_w - row_w) / 2;
     _title->set_size(QSizeF(title.width(), inner_h));
-    _title->set_position(QPointF(pad, pad));
+    _title->set_position(QPointF(row_x, pad));
     _done->set_size(done);
-    _done->set_position(QPointF(pad + title.width() + gap, pad + (inner_h - done.height()) / 2));
-    QSizeF hint(2 * pad + title.width() + gap + done.width(), 2 * pad + inner_h);
+    _done->set_position(QPointF(row_x + title.width() + gap, pad + (inner_h - done.height()) / 2));
+    _how->set_size(QSizeF(inner_w, how.height()));
+    _how->set_position(QPointF(pad, pad + inner_h + under));
+    QSizeF hint(2 * pad + inner_w, 2 * pad + inner_h + under + how.height());
     if (_hint->size() != hint) _hint->set_size(hint);
     _hint->set_position(QPointF(std::round((s.width() - hint.width()) / 2), s.height() - 12 - hint.height()));
     _hint->raise_to_top();

@@ -44,6 +44,8 @@ public:
     static constexpr double GRAB_MARGIN = 6;
     static constexpr double SLIDE_BACK = 0.15;
     static constexpr const char* TITLE = "YOUR DESK";
+    // Under the title: what the player can do here and where more things come from.
+    static constexpr const char* HOW = "Drag a thing to move it. The shop sells more.";
 
     // One thing on the layer.
     struct Thing {
@@ -101,6 +103,7 @@ public:
     Control* sheet() const { return _sheet; }
     Control* hint() const { return _hint; }
     StyledButton* done_button() const { return _done; }
+    TextLabel* how_label() const { return _how; }
     PictureBox* held_outline() const { return _held_outline; }
     PictureBox* target_outline() const { return _target_outline; }
     CafePicture* cafe() const { return _cafe; }
@@ -138,6 +141,7 @@ private:
     StyledPanel* _hint = nullptr;
     StyledButton* _done = nullptr;
     TextLabel* _title = nullptr;
+    TextLabel* _how = nullptr;
     PictureBox* _held_outline = nullptr;
     PictureBox* _target_outline = nullptr;
     std::vector<Thing> _items;

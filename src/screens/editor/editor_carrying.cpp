@@ -208,16 +208,23 @@ void RulesEditor::_show_preview(const RuleBlock& block) {
 
 void RulesEditor::_follow_pointer(QPointF point) {
     if (!_held) return;
-    preview->set_position(_held->preview_at(point, preview->size(), Touch::by_touch()));
     bool inside = column->section_at(point) == open_section;
+    // Placed once its words are set, as they change its size.
+    auto place_preview = [&] {
+        Control* over = preview->parent_control();
+        preview->set_position(_held->preview_at(over->mapFromScene(point), preview->size(), Touch::by_touch(),
+                                                over->rect()));
+    };
     if (_held->block->is_modifier() && _held->owner) {
         _follow_with_modifier(point, inside);
+        place_preview();
         return;
     }
     if (mode == Mode::DRAGGING)
         _set_preview(inside ? _description(*_held->block)
                             : std::string(LET_GO_TO_REMOVE) + "\n" + _description(*_held->block),
                      !inside);
+    place_preview();
     if (!inside) {
         gap->setVisible(false);
         return;

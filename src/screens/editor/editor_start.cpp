@@ -293,7 +293,7 @@ void EditorStart::_add_interview_number(RulesEditor& editor, const InterviewQues
     auto* row = editor_boxes::row(10, editor.start_stack);
     row->set_name("NumberRow");
     editor_boxes::across(row, Place::BEGIN);
-    StyledButton* minus = editor._list_button("-", look.playing_color, false);
+    StyledButton* minus = editor._stepper_button("-", look.playing_color);
     minus->set_name("Minus");
     row->add_child(minus);
     // The value is centred in a cell that never gets narrower.
@@ -306,7 +306,7 @@ void EditorStart::_add_interview_number(RulesEditor& editor, const InterviewQues
     look.dress_text(number_label);
     number_label->set_color(look.panel_text_color);
     number_label->set_alignment(Qt::AlignCenter);
-    StyledButton* plus = editor._list_button("+", look.playing_color, false);
+    StyledButton* plus = editor._stepper_button("+", look.playing_color);
     plus->set_name("Plus");
     row->add_child(plus);
     StyledButton* ok = editor._list_button("OK", look.main_button_color, false);

@@ -27,9 +27,15 @@ HeldBlock HeldBlock::lifted(BlockPtr placed, QPointF where, RuleBlock* on, int i
 
 QPointF HeldBlock::spot(QPointF where, bool by_finger) const { return carried && by_finger ? where + FINGER_LIFT : where; }
 
-QPointF HeldBlock::preview_at(QPointF point, QSizeF size, bool by_finger) const {
-    if (carried && by_finger) return QPointF(point.x() + 14, std::max(0.0, point.y() - 10 - size.height()));
-    return QPointF(point.x() + 14, point.y() + 10);
+QPointF HeldBlock::preview_at(QPointF point, QSizeF size, bool by_finger, const QRectF& room) const {
+    QPointF at = carried && by_finger ? QPointF(point.x() + 14, std::max(0.0, point.y() - 10 - size.height()))
+                                      : QPointF(point.x() + 14, point.y() + 10);
+    if (room.isEmpty()) return at;
+    if (at.x() + size.width() > room.right()) at.setX(point.x() - 14 - size.width());
+    if (at.y() + size.height() > room.bottom()) at.setY(point.y() - 10 - size.height());
+    at.setX(std::clamp(at.x(), room.left(), std::max(room.left(), room.right() - size.width())));
+    at.setY(std::clamp(at.y(), room.top(), std::max(room.top(), room.bottom() - size.height())));
+    return at;
 }
 
 HeldBlock::Does HeldBlock::goes_down(bool is_press, bool by_finger, QPointF where) {

@@ -6,6 +6,7 @@
 // be placed.
 
 #include <QPointF>
+#include <QRectF>
 #include <QSizeF>
 
 #include <memory>
@@ -34,7 +35,10 @@ public:
     static HeldBlock lifted(BlockPtr placed, QPointF where, RuleBlock* on = nullptr, int in_place = -1);
 
     QPointF spot(QPointF where, bool by_finger) const;
-    QPointF preview_at(QPointF point, QSizeF size, bool by_finger) const;
+    // Where the preview of that size goes beside the pointer; when room is
+    // given, the preview stays inside it, going to the pointer's other side
+    // where it would run off.
+    QPointF preview_at(QPointF point, QSizeF size, bool by_finger, const QRectF& room = {}) const;
     // A left press (press true) or release while a new rule waits to be placed.
     Does goes_down(bool press, bool by_finger, QPointF where);
     Does goes_down(const QGraphicsSceneMouseEvent* event, QPointF where);

@@ -113,12 +113,12 @@ void PiecePicker::_number(const BlankSpec& blank) {
     const TableSkin& look = *editor->skin();
     tile_value = std::clamp(_block->get_int(blank.name, blank.min), blank.min, blank.max);
     auto* row = editor_boxes::row(10);
-    minus = editor->_list_button("-", color, false);
+    minus = editor->_stepper_button("-", color);
     value_label = new TextLabel(std::to_string(tile_value));
     value_label->set_font(look.display_font(26));
     value_label->set_color(look.panel_text_color);
     value_label->set_alignment(Qt::AlignCenter);
-    plus = editor->_list_button("+", color, false);
+    plus = editor->_stepper_button("+", color);
     ok = editor->_list_button("OK", look.main_button_color, false);
     for (Control* c : std::initializer_list<Control*>{minus, value_label, plus, ok}) {
         row->add_child(c);

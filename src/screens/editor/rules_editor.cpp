@@ -538,6 +538,12 @@ StyledButton* RulesEditor::_list_button(const std::string& text, const QColor& c
     return b;
 }
 
+StyledButton* RulesEditor::_stepper_button(const std::string& sign, const QColor& color) {
+    StyledButton* b = _list_button(sign, color, false);
+    b->set_font_size(STEPPER_FONT_SIZE);
+    return b;
+}
+
 StyledButton* RulesEditor::_small_button(const std::string& text, const QColor& color, QSizeF least, Control* parent) {
     auto* b = new StyledButton(text, parent);
     b->setFocusPolicy(Qt::NoFocus);

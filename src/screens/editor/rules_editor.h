@@ -60,6 +60,9 @@ public:
     static std::string section_title(int section);
     static constexpr double GLOW_SECONDS = 1.4;
     static constexpr double LIST_ENTRY_WIDTH = 200.0;
+    // The - and + of a number: the pixel font's signs are a third of a
+    // capital's height, so they are drawn larger to read beside an OK.
+    static constexpr int STEPPER_FONT_SIZE = 32;
     static constexpr double LIST_BOTTOM_MARGIN = 16.0;
     static constexpr double LIST_BAR_GAP = 4.0;
     static constexpr double VAD_BUBBLE_WIDTH = 304.0;
@@ -187,6 +190,7 @@ public:
     // ---- For the editor's own parts ----
     void rename(const std::string& new_name);
     StyledButton* _list_button(const std::string& text, const QColor& color, bool wide = true);
+    StyledButton* _stepper_button(const std::string& sign, const QColor& color);
     QColor _section_color(int section) const;
     struct PromptChoice {
         std::string caption;

@@ -56,7 +56,11 @@ void MenuScroll::resizeEvent(QGraphicsSceneResizeEvent* event) {
 
 void MenuScroll::wheelEvent(QGraphicsSceneWheelEvent* event) {
     double before = _scroll;
-    set_scroll_value(_scroll - (event->delta() / 120.0) * WHEEL_STEP);
+    // The menu is drawn scaled down on its board: a notch moves it as far on
+    // the screen as the wheel moves any other list, not a scaled-down step.
+    double shown = std::abs(sceneTransform().m22());
+    double step = WHEEL_STEP / (shown > 0.05 ? shown : 1.0);
+    set_scroll_value(_scroll - (event->delta() / 120.0) * step);
     event->setAccepted(_scroll != before || most_scroll() > 0);
 }
 

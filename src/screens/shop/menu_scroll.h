@@ -15,6 +15,7 @@ class BoxContainer;
 class MenuScroll : public Control, public Scrollable {
     Q_OBJECT
 public:
+    // Layout pixels a wheel notch moves the list, whatever the board's scale.
     static constexpr double WHEEL_STEP = 40;
     static constexpr double TRACK_MARGIN = 8;  // left of the track, inside the bar's room
     static constexpr double LEAST_GRABBER = 24;

@@ -197,6 +197,34 @@ TEST_F(GameExportWindows, ACancelledWindowGoesAwayWithoutAnAnswer) {
     EXPECT_TRUE(fs::is_empty(dir));
 }
 
+// Without a folder set, the windows open in the player's documents folder,
+// or in the home folder where there is none, never where the program was
+// started from.
+TEST_F(GameExportWindows, TheWindowsOpenInTheDocumentsOrTheHomeFolder) {
+    GameExport::start_folder.clear();
+    const QByteArray home_was = qgetenv("HOME"), config_was = qgetenv("XDG_CONFIG_HOME");
+    const std::string home = dir + "/home";
+    fs::create_directories(home);
+    qputenv("HOME", QByteArray::fromStdString(home));
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(home + "/.config"));
+    auto opened_in = [&] {
+        GameExport::export_game(parent, *rules, [](const std::string&, const std::string&) {});
+        FileWindow* w = window();
+        std::string at = w && w->dialog() ? w->dialog()->directory().absolutePath().toStdString() : "no window";
+        if (w) w->cancel();
+        return at;
+    };
+    EXPECT_EQ(opened_in(), fs::path(home).string());
+    fs::create_directories(home + "/Documents");
+    EXPECT_EQ(opened_in(), fs::path(home + "/Documents").string());
+    qputenv("HOME", home_was);
+    if (config_was.isNull())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", config_was);
+    EXPECT_TRUE(fs::is_empty(home + "/Documents"));
+}
+
 TEST_F(GameExportWindows, AFolderThatCantBeWrittenSaysSo) {
     std::string path = "x", error;
     GameExport::export_game(parent, *rules, [&](const std::string& p, const std::string& e) {

@@ -6,6 +6,9 @@
 // no thing.
 // A desk saved with things where the controls now stand loads with every
 // thing still out, moved clear.
+#include <QCoreApplication>
+#include <QKeyEvent>
+
 #include <functional>
 #include <set>
 #include <sstream>
@@ -402,6 +405,42 @@ TEST_P(DeskClear, ASavedDeskUnderTheControlsLoadsWithEveryThingMovedClear) {
     }
     EXPECT_EQ(Desk::saved(key), before);
     for (const auto& [k, spot] : wishes) EXPECT_TRUE(Cabinet::is_out(key, k)) << k;
+}
+
+// "Your desk", opened from the table's menu with only the starting things
+// out, says what to do there and where more things come from, whole inside
+// its panel; Done closes it.
+TEST_P(DeskClear, YourDeskSaysWhatToDoAndWhereMoreThingsComeFrom) {
+    start(look(), size());
+    main->rules = hearts_for(4);
+    main->playtest();
+    table = main->table();
+    ASSERT_NE(table, nullptr);
+    ASSERT_TRUE(run_until([&] { return table->awaits_you(); }));
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(&window, &down);
+    QKeyEvent up(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(&window, &up);
+    step(0.5);
+    ASSERT_TRUE(main->menu() && main->menu()->is_open());
+    StyledButton* entry = nullptr;
+    for (StyledButton* b : main->menu()->buttons())
+        if (b->Button::text() == "Your desk") entry = b;
+    ASSERT_TRUE(press(entry));
+    step(0.5);
+    DeskPanel* desk = main->desk();
+    ASSERT_TRUE(desk && desk->is_open());
+    TextLabel* how = desk->how_label();
+    ASSERT_TRUE(how && how->isVisible());
+    EXPECT_EQ(how->text(), DeskPanel::HOW);
+    QRectF panel = scene_rect(desk->hint());
+    EXPECT_TRUE(panel.contains(scene_rect(how))) << "the words leave the panel";
+    EXPECT_TRUE(panel.contains(scene_rect(desk->done_button())));
+    EXPECT_TRUE(cafe()->mapRectToScene(QRectF(QPointF(0, 0), cafe()->size())).contains(panel));
+    EXPECT_TRUE(layout_clean(window));
+    ASSERT_TRUE(press(desk->done_button()));
+    step(0.5);
+    EXPECT_FALSE(desk->is_open());
 }
 
 INSTANTIATE_TEST_SUITE_P(Desk, DeskClear,
