@@ -47,6 +47,11 @@ public:
         d.hint = std::move(hint);
         d.get = [m](const RuleBlock& b) -> SettingValue { return static_cast<const D&>(b).*m; };
         d.set = [m](RuleBlock& b, const SettingValue& v) { static_cast<D&>(b).*m = std::get<T>(v); };
+        d.copy = [m](RuleBlock& to, const RuleBlock& from) { static_cast<D&>(to).*m = static_cast<const D&>(from).*m; };
+        d.same = [m](const RuleBlock& b, const SettingValue& v) {
+            const T* held = std::get_if<T>(&v);
+            return held && *held == static_cast<const D&>(b).*m;
+        };
         _k.settings.push_back(std::move(d));
         return *this;
     }
@@ -92,6 +97,13 @@ public:
             d.inherited = true;
             d.get = [](const RuleBlock& b) -> SettingValue { return static_cast<const Modifier&>(b).attached_section; };
             d.set = [](RuleBlock& b, const SettingValue& v) { static_cast<Modifier&>(b).attached_section = std::get<int>(v); };
+            d.copy = [](RuleBlock& to, const RuleBlock& from) {
+                static_cast<Modifier&>(to).attached_section = static_cast<const Modifier&>(from).attached_section;
+            };
+            d.same = [](const RuleBlock& b, const SettingValue& v) {
+                const int* held = std::get_if<int>(&v);
+                return held && *held == static_cast<const Modifier&>(b).attached_section;
+            };
             _k.settings.push_back(std::move(d));
         }
         {
@@ -101,6 +113,11 @@ public:
             d.inherited = true;
             d.get = [](const RuleBlock& b) -> SettingValue { return b.unfilled; };
             d.set = [](RuleBlock& b, const SettingValue& v) { b.unfilled = std::get<std::vector<std::string>>(v); };
+            d.copy = [](RuleBlock& to, const RuleBlock& from) { to.unfilled = from.unfilled; };
+            d.same = [](const RuleBlock& b, const SettingValue& v) {
+                const auto* held = std::get_if<std::vector<std::string>>(&v);
+                return held && *held == b.unfilled;
+            };
             _k.settings.push_back(std::move(d));
         }
         D sample;

@@ -61,6 +61,9 @@ struct SettingDecl {
     bool inherited = false;  // `unfilled`, `attached_section`
     std::function<SettingValue(const RuleBlock&)> get;
     std::function<void(RuleBlock&, const SettingValue&)> set;
+    // The same as set(to, get(from)) and get(b) == v, without a value made between.
+    std::function<void(RuleBlock& to, const RuleBlock& from)> copy;
+    std::function<bool(const RuleBlock&, const SettingValue&)> same;
 
     // Type and hint both accept the value.
     bool accepts(const SettingValue& v) const;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/block_catalog.h"
 #include "engine/blocks/setup_blocks.h"
 #include "engine/glossary.h"
 #include "engine/text_util.h"
@@ -187,6 +188,48 @@ TEST(Copy, SharesNothingAndDropsEmptyEntries) {
     static_cast<PlusChange&>(*twin->modifiers[0]).amount = 5;
     EXPECT_TRUE(rule->unfilled.empty());
     EXPECT_EQ(static_cast<PlusChange&>(*rule->modifiers[1]).amount, 1);
+}
+
+TEST(Copy, EveryKindsSettingsReachTheTwinAsSettingEachValueWouldAndCompareInPlace) {
+    // Each setting of every kind moved off its default, the block copied:
+    // the twin holds what setting each value on a new block gives, and each
+    // setting compares against a value as reading it out would.
+    auto moved = [](const SettingDecl& d) -> SettingValue {
+        switch (d.type) {
+            case SettingType::INT: return std::get<int>(d.default_value) + 3;
+            case SettingType::BOOL: return !std::get<bool>(d.default_value);
+            case SettingType::TEXT: return std::get<std::string>(d.default_value) + "x";
+            default: {
+                auto list = std::get<std::vector<std::string>>(d.default_value);
+                list.push_back("x");
+                return list;
+            }
+        }
+    };
+    BlockPtr target = BlockCatalog::make("GoalBlock");
+    std::vector<BlockPtr> blocks;
+    for (auto kind : BlockCatalog::rule_kinds()) blocks.push_back(BlockCatalog::make(kind));
+    for (auto kind : BlockCatalog::modifier_kinds()) blocks.push_back(BlockCatalog::make_modifier(kind, *target));
+    size_t settings = 0;
+    for (const BlockPtr& b : blocks) {
+        ASSERT_TRUE(b);
+        for (const auto& d : b->stored_settings()) d.set(*b, moved(d));
+        BlockPtr twin = b->copy_block();
+        BlockPtr by_value = b->kind_info().make();
+        for (const auto& d : b->stored_settings()) EXPECT_TRUE(by_value->set(d.name, d.get(*b))) << d.name;
+        for (const auto& d : b->stored_settings()) {
+            SCOPED_TRACE(b->class_name() + "." + d.name);
+            ++settings;
+            EXPECT_EQ(d.get(*twin), d.get(*by_value));
+            const SettingValue other_type = d.type == SettingType::INT ? SettingValue(true) : SettingValue(0);
+            for (const SettingValue& v : {d.get(*b), d.default_value, moved(d), other_type}) {
+                EXPECT_EQ(d.same(*b, v), d.get(*b) == v);
+                EXPECT_EQ(d.same(*twin, v), d.get(*twin) == v);
+            }
+        }
+        EXPECT_EQ(twin->fingerprint(), by_value->fingerprint());
+    }
+    EXPECT_GT(settings, blocks.size());  // the kinds have settings beyond `unfilled`
 }
 
 TEST(OldSettings, UnknownNamesAreKeptAndBaseNamesLeftAlone) {
