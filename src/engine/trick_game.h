@@ -552,7 +552,9 @@ public:
         // Asked of the engine, which may learn or remember something meanwhile.
         bool asked(const Card& challenger, const Card& card, const std::vector<Play>* plays = nullptr) {
             _fetched = false;
-            return _g.beats(challenger, card, plays);
+            // What `beats` would do once its memo look found nothing (which
+            // this reader's look just found); a kept answer is read there too.
+            return _g._beats_asked(challenger, card, plays);
         }
         int strength(const Card& card, const std::vector<Play>* plays = nullptr) {
             return strength(card, card_index(card), plays);
