@@ -1122,11 +1122,15 @@ void TrickGame::_sort_for_play(CardList& hand) {
     MemoReader memo(*this);
     auto& keys = _sorting;
     keys.clear();
-    for (size_t i = 0; i < hand.size(); ++i) {
+    auto key = [&](size_t i, int cs, int strength) {
+        int group = (cs == state.trump_suit || cs == Card::NO_SUIT) ? -100 : cs;
+        keys.emplace_back(int64_t(group) * SORT_GROUP - strength, uint32_t(i));
+    };
+    // The memo's answers as they stand, then the long way from the first card it lacks.
+    for (size_t i = memo.kept_suits_and_strengths(hand, 0, key); i < hand.size(); ++i) {
         const Card& c = *hand[i];
         int cs = memo.suit(c);
-        int group = (cs == state.trump_suit || cs == Card::NO_SUIT) ? -100 : cs;
-        keys.emplace_back(int64_t(group) * SORT_GROUP - memo.strength(c), uint32_t(i));
+        key(i, cs, memo.strength(c));
     }
     _put_in_order(hand);
 }

@@ -590,6 +590,33 @@ public:
             return _kept(ASK_POINTS, CardMemo::POINTS, card_index(card), out);
         }
         static int index_of(int suit, int rank) { return TrickGame::index_of(suit, rank); }
+        // The suits and strengths of cards[from], cards[from + 1], ... as suit()
+        // and strength() read them, given to f(place, suit, strength) while the
+        // memo holds both and reading them counts nothing: the checks the two
+        // make before reading are made once. Returns the place of the first
+        // card whose reads must go the long way (nothing of it was asked).
+        template <class F>
+        size_t kept_suits_and_strengths(const CardList& cards, size_t from, F&& f) {
+            if (!_g._index_built) return from;
+            bool printed = _g._index[ASK_SUIT].empty(), plain = _g._index[ASK_STRENGTH].empty();
+            if ((!printed && !_g._permanent[ASK_SUIT]) || (!plain && !_g._permanent[ASK_STRENGTH])) return from;
+            size_t i = from;
+            for (; i < cards.size(); ++i) {
+                const Card& c = *cards[i];
+                int suit = c.suit, strength = c.rank;
+                bool read_suit = suit != Card::NO_SUIT && !printed;
+                if (read_suit || !plain) {
+                    int s = slot(card_index(c));
+                    if (s < 0) break;
+                    if (!_fetched) _fetch();
+                    if (!_bank || _replay) break;
+                    if (read_suit && (suit = _bank->cards[CardMemo::SUIT][size_t(s)]) == INT32_MIN) break;
+                    if (!plain && (strength = _bank->cards[CardMemo::STRENGTH][size_t(s)]) == INT32_MIN) break;
+                }
+                f(i, suit, strength);
+            }
+            return i;
+        }
 
     private:
         // Out of line: the reads above stay small where they are inlined.
@@ -767,7 +794,7 @@ private:
         bool any_tally = false;
         uint64_t layout = 0;                               // _rules_layout() when made
         std::vector<RuleBlock*> zone_scoring;              // finished ZoneScoringBlocks of Scoring
-        std::unordered_map<const RuleBlock*, int> index;   // block to its place in all blocks
+        std::vector<const RuleBlock*> blocks;              // the blocks alone, in their order
     };
     const RulesShape& _shape() { return _rules_shape.known ? _rules_shape : _make_shape(); }
     const RulesShape& _make_shape();
