@@ -808,6 +808,11 @@ private:
         std::vector<CounterId> tricks, predicted, total, piece, last_tricks, hands_won, games_won;
     };
     void _find_ids();
+    // The lists an ended engine leaves to the next one made on its thread,
+    // emptied, with their room.
+    struct LeftRoom;
+    void _take_left_room();
+    void _leave_room();
     // The engine's own zone and counter keys for a table of `seats`, numbered
     // in the order _find_ids reads them.
     static std::shared_ptr<const KeyNames> _zone_names(int seats);
