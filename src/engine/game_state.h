@@ -128,6 +128,18 @@ public:
         _count = 0;
     }
 
+    // The same on the room of `lists` (emptied lists another table gave up).
+    void adopt(std::shared_ptr<const KeyNames> names, std::vector<V>&& lists) {
+        _values = std::move(lists);
+        adopt(std::move(names));
+    }
+    // The entries' lists, emptied, for another table to start on: for a table
+    // about to go, which is left with no entries to read.
+    std::vector<V> give_room() {
+        for (auto& v : _values) _reset(v);
+        return std::move(_values);
+    }
+
     // The number of a key, made when the key is new (the entry stays absent).
     Id id(std::string_view key) {
         Id known = find_id(key);

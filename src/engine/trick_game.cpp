@@ -41,6 +41,7 @@ TrickGame::TrickGame(std::shared_ptr<Ruleset> r, int seat_count, std::optional<u
     : rules(r ? std::move(r) : std::make_shared<Ruleset>()), state(seat_count < 0 ? rules->seats() : seat_count, seed) {
     state.watch(asks_creator);
     state.watch(counts_gaps);
+    _take_left_room();
     _find_ids();
     // Found on every thread, so that making an engine asks the rules the same
     // questions wherever it runs; only the main thread shares the answer.
@@ -74,8 +75,56 @@ struct LeftDeal {
 LeftDeal* left_deal() { return ThreadStore<LeftDeal>::get(); }
 }  // namespace
 
+struct TrickGame::LeftRoom {
+    SeatIds ids;
+    std::vector<SeatKept> seat_kept;
+    std::vector<SeatForms> seat_forms;
+    std::vector<CardList> zones;
+    std::vector<std::vector<Play>> tricks, spare_tricks;
+    std::vector<std::pair<int64_t, uint32_t>> sorting;
+    std::array<std::vector<RuleBlock*>, QUESTION_COUNT> index;
+};
+
+void TrickGame::_take_left_room() {
+    LeftRoom* room = ThreadStore<LeftRoom>::get();
+    if (!room) return;
+    _ids = std::move(room->ids);
+    _seat_kept = std::move(room->seat_kept);
+    _seat_forms = std::move(room->seat_forms);
+    state.tricks = std::move(room->tricks);
+    _spare_tricks = std::move(room->spare_tricks);
+    _sorting = std::move(room->sorting);
+    _index = std::move(room->index);
+    if (state.zones.ids() == 0) state.zones.adopt(_zone_names(std::max<int>(state.seat_count, 0)), std::move(room->zones));
+}
+
+void TrickGame::_leave_room() {
+    LeftRoom* room = ThreadStore<LeftRoom>::get();
+    if (!room) return;
+    // Nothing left holds a card (the next deal finds its cards free) or a block.
+    static const SeatKept no_kept{};
+    static const SeatForms no_forms{};
+    for (auto& k : _seat_kept) k = no_kept;
+    for (auto& f : _seat_forms) f = no_forms;
+    for (auto& t : state.tricks) {
+        t.clear();
+        _spare_tricks.push_back(std::move(t));
+    }
+    state.tricks.clear();
+    for (auto& list : _index) list.clear();
+    room->ids = std::move(_ids);
+    room->seat_kept = std::move(_seat_kept);
+    room->seat_forms = std::move(_seat_forms);
+    room->tricks = std::move(state.tricks.edit());
+    room->spare_tricks = std::move(_spare_tricks);
+    room->sorting = std::move(_sorting);
+    room->index = std::move(_index);
+    room->zones = state.zones.give_room();
+}
+
 TrickGame::~TrickGame() {
     _return_stored_memo();
+    _leave_room();
     if (_last_deal.empty()) return;
     if (LeftDeal* left = left_deal()) {
         left->cards = std::move(_last_deal);
@@ -1150,11 +1199,15 @@ void TrickGame::_sort_for_play(CardList& hand) {
     MemoReader memo(*this);
     auto& keys = _sorting;
     keys.clear();
-    for (size_t i = 0; i < hand.size(); ++i) {
+    auto key = [&](size_t i, int cs, int strength) {
+        int group = (cs == state.trump_suit || cs == Card::NO_SUIT) ? -100 : cs;
+        keys.emplace_back(int64_t(group) * SORT_GROUP - strength, uint32_t(i));
+    };
+    // The memo's answers as they stand, then the long way from the first card it lacks.
+    for (size_t i = memo.kept_suits_and_strengths(hand, 0, key); i < hand.size(); ++i) {
         const Card& c = *hand[i];
         int cs = memo.suit(c);
-        int group = (cs == state.trump_suit || cs == Card::NO_SUIT) ? -100 : cs;
-        keys.emplace_back(int64_t(group) * SORT_GROUP - memo.strength(c), uint32_t(i));
+        key(i, cs, memo.strength(c));
     }
     _put_in_order(hand);
 }

@@ -593,6 +593,33 @@ public:
             return _kept(ASK_POINTS, CardMemo::POINTS, card_index(card), out);
         }
         static int index_of(int suit, int rank) { return TrickGame::index_of(suit, rank); }
+        // The suits and strengths of cards[from], cards[from + 1], ... as suit()
+        // and strength() read them, given to f(place, suit, strength) while the
+        // memo holds both and reading them counts nothing: the checks the two
+        // make before reading are made once. Returns the place of the first
+        // card whose reads must go the long way (nothing of it was asked).
+        template <class F>
+        size_t kept_suits_and_strengths(const CardList& cards, size_t from, F&& f) {
+            if (!_g._index_built) return from;
+            bool printed = _g._index[ASK_SUIT].empty(), plain = _g._index[ASK_STRENGTH].empty();
+            if ((!printed && !_g._permanent[ASK_SUIT]) || (!plain && !_g._permanent[ASK_STRENGTH])) return from;
+            size_t i = from;
+            for (; i < cards.size(); ++i) {
+                const Card& c = *cards[i];
+                int suit = c.suit, strength = c.rank;
+                bool read_suit = suit != Card::NO_SUIT && !printed;
+                if (read_suit || !plain) {
+                    int s = slot(card_index(c));
+                    if (s < 0) break;
+                    if (!_fetched) _fetch();
+                    if (!_bank || _replay) break;
+                    if (read_suit && (suit = _bank->cards[CardMemo::SUIT][size_t(s)]) == INT32_MIN) break;
+                    if (!plain && (strength = _bank->cards[CardMemo::STRENGTH][size_t(s)]) == INT32_MIN) break;
+                }
+                f(i, suit, strength);
+            }
+            return i;
+        }
 
     private:
         // Out of line: the reads above stay small where they are inlined.
@@ -755,7 +782,7 @@ private:
         bool any_tally = false;
         uint64_t layout = 0;                               // _rules_layout() when made
         std::vector<RuleBlock*> zone_scoring;              // finished ZoneScoringBlocks of Scoring
-        std::unordered_map<const RuleBlock*, int> index;   // block to its place in all blocks
+        std::vector<const RuleBlock*> blocks;              // the blocks alone, in their order
     };
     const RulesShape& _shape() { return _rules_shape.known ? _rules_shape : _make_shape(); }
     const RulesShape& _make_shape();
@@ -769,6 +796,11 @@ private:
         std::vector<CounterId> tricks, predicted, total, piece, last_tricks, hands_won, games_won;
     };
     void _find_ids();
+    // The lists an ended engine leaves to the next one made on its thread,
+    // emptied, with their room.
+    struct LeftRoom;
+    void _take_left_room();
+    void _leave_room();
     // The engine's own zone and counter keys for a table of `seats`, numbered
     // in the order _find_ids reads them.
     static std::shared_ptr<const KeyNames> _zone_names(int seats);

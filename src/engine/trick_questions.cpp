@@ -701,10 +701,13 @@ bool TrickGame::_find_tallies() const {
 
 namespace {
 void mix_layout(uint64_t& h, uint64_t x) { h = (h ^ x) * 0x100000001b3ull; }
+// The block's address, whether it is finished and how many modifiers it has,
+// as one word: a block's address leaves its low bits and its top sixteen bits free.
+void mix_block(uint64_t& h, const RuleBlock& b) {
+    mix_layout(h, uintptr_t(&b) ^ (b.is_finished() ? 1 : 2) ^ (uint64_t(b.modifiers.size()) << 48));
+}
 void walk_layout(uint64_t& h, const RuleBlock& b) {
-    mix_layout(h, uintptr_t(&b));
-    mix_layout(h, b.is_finished() ? 1 : 2);
-    mix_layout(h, b.modifiers.size());
+    mix_block(h, b);
     for (const auto& m : b.modifiers)
         if (m) walk_layout(h, *m);
 }
@@ -714,29 +717,46 @@ uint64_t TrickGame::_rules_layout() const {
     uint64_t h = 0x84222325cbf29ce4ull;
     for (const auto* list : rules->lists()) {
         mix_layout(h, list->size());
-        for (const auto& b : *list)
-            if (b) walk_layout(h, *b);
+        // Asked at every hand's start: the blocks themselves are walked here.
+        for (const auto& b : *list) {
+            if (!b) continue;
+            mix_block(h, *b);
+            for (const auto& m : b->modifiers)
+                if (m) walk_layout(h, *m);
+        }
     }
     return h;
 }
+
+namespace {
+// The block's modifiers as all_modifiers lists them, each followed by its own.
+void add_modifiers(std::vector<const RuleBlock*>& out, const RuleBlock& b) {
+    for (const auto& m : b.modifiers)
+        if (m) {
+            out.push_back(m.get());
+            add_modifiers(out, *m);
+        }
+}
+}  // namespace
 
 const TrickGame::RulesShape& TrickGame::_make_shape() {
     {
         RulesShape s;
         s.layout = _rules_layout();
         s.settles_every_trick = rules->settles_every_trick();
+        size_t blocks = 0;
+        for (const auto* list : rules->lists()) blocks += list->size();
+        s.blocks.reserve(blocks);
+        s.all.reserve(blocks * 2);
         for (const auto* list : rules->lists())
             for (const auto& b : *list) {
                 if (!b) continue;
+                s.blocks.push_back(b.get());
                 s.all.push_back(b.get());
-                for (const Modifier* m : b->all_modifiers()) s.all.push_back(m);
+                add_modifiers(s.all, *b);
             }
         for (const auto& b : rules->scoring)
             if (b && b->is_finished() && b->class_name() == "ZoneScoringBlock") s.zone_scoring.push_back(b.get());
-        int i = 0;
-        for (const auto* list : rules->lists())
-            for (const auto& b : *list)
-                if (b) s.index.emplace(b.get(), i++);
         s.known = true;
         _rules_shape = std::move(s);
     }
@@ -744,9 +764,10 @@ const TrickGame::RulesShape& TrickGame::_make_shape() {
 }
 
 int TrickGame::_block_index(const RuleBlock* rule) {
-    const auto& index = _shape().index;
-    auto it = index.find(rule);
-    return it == index.end() ? -1 : it->second;
+    // Asked only where something is placed instead of played: the blocks are looked through.
+    const auto& blocks = _shape().blocks;
+    auto it = std::find(blocks.begin(), blocks.end(), rule);
+    return it == blocks.end() ? -1 : int(it - blocks.begin());
 }
 
 }  // namespace velloran

@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <numeric>
+#include <thread>
 #include <type_traits>
 
 #include "engine/balance_report.h"
@@ -1293,4 +1294,71 @@ TEST(KeptAnswers, AMemoTakenOverTwiceCountsWhatEachHolderLearnedOnTheLastOnesBlo
     std::vector<int> asked = counts(*fresh, fresh_rules);
     EXPECT_GT(std::accumulate(asked.begin(), asked.end(), 0), 0);
     EXPECT_EQ(counts(*third, third_rules), asked);
+}
+
+TEST(KeptAnswers, AnEngineOnRoomAnEndedOneLeftPlaysAsOneMadeOnAFreshThread) {
+    // An ended engine leaves its emptied lists to the next one on its thread:
+    // whatever ended before (more seats, fewer, the same rules, a game left
+    // mid-hand), the next game deals, offers and plays what it does where no
+    // engine ended before it.
+    using Rules = std::function<std::shared_ptr<Ruleset>()>;
+    Rules four = [] {
+        return rules_of({block("PlayersBlock", {{"players", 4}}), block("DeckBlock", {{"lowest_rank", 9}}),
+                         block("DealBlock", {{"hand_size", 5}}), block("TrumpBlock", {{"mode", 2}, {"fixed_suit", 1}}),
+                         block("FollowSuitBlock"), block("TrumpBeatsBlock"), block("HighLowBlock"), block("GoalBlock")});
+    };
+    Rules three = [] {
+        return rules_of({block("PlayersBlock", {{"players", 3}}), block("DealBlock", {{"hand_size", 7}}),
+                         block("FollowSuitBlock"), block("HighLowBlock"), block("PointsBlock"), block("GoalBlock")});
+    };
+    // Every offer's seat and options, each hand as dealt and sorted, and the answers.
+    auto play_out = [](std::shared_ptr<Ruleset> rules, uint64_t seed, int hands, bool leave_mid_hand) {
+        TrickGame g(std::move(rules), -1, seed);
+        Rng dice(seed * 7 + 1);
+        std::string out;
+        for (int h = 0; h < hands; ++h) {
+            g.start_hand();
+            for (int s = 0; s < g.state.seat_count; ++s) {
+                out += "\nhand " + std::to_string(s) + ":";
+                for (const CardPtr& card : g.hand_of(s)) out += " " + card->text();
+            }
+            int guard = 0;
+            while (!g.is_hand_over() && ++guard < 2000) {
+                if (leave_mid_hand && h == hands - 1 && guard == 6) return out;
+                auto c = g.pending_choice();
+                if (!c || c->options.empty()) break;
+                out += "\n" + std::to_string(c->seat) + " of";
+                for (const Option& o : c->options) out += " " + o.text();
+                Answer a = BalanceTest::random_answer(*c, dice);
+                out += " takes " + (a.is_list ? std::to_string(a.list.size()) + " options" : a.one.text());
+                g.answer(a);
+            }
+        }
+        return out;
+    };
+    struct Before {
+        const char* what;
+        Rules rules;
+        bool mid_hand;
+    };
+    const Before befores[] = {
+        {"a game of more seats", four, false},
+        {"a game of fewer seats", three, false},
+        {"a game on the same rules", nullptr, false},
+        {"a game left in the middle of a hand", four, true},
+    };
+    for (const Rules& next : {three, four}) {
+        std::string alone;
+        std::thread([&] { alone = play_out(next(), 5, 3, false); }).join();
+        ASSERT_GT(alone.size(), 200u);
+        for (const Before& b : befores) {
+            SCOPED_TRACE(b.what);
+            std::string after;
+            std::thread([&] {
+                play_out(b.rules ? b.rules() : next(), 9, 2, b.mid_hand);
+                after = play_out(next(), 5, 3, false);
+            }).join();
+            EXPECT_EQ(after, alone);
+        }
+    }
 }
