@@ -366,36 +366,8 @@ public:
           _writes(o._writes) {
         _watch();
     }
-    GameState& operator=(const GameState& o) {
-        if (this == &o) return *this;
-        uint64_t before = _table_changes();
-        seat_count = o.seat_count;
-        zones = o.zones;
-        counters = o.counters;
-        tricks = o.tricks;
-        plays = o.plays;
-        leader = o.leader;
-        phase = o.phase;
-        trump_suit = o.trump_suit;
-        rng = o.rng;
-        _after_taking(before);
-        return *this;
-    }
-    GameState& operator=(GameState&& o) noexcept {
-        if (this == &o) return *this;
-        uint64_t before = _table_changes();
-        seat_count = std::move(o.seat_count);
-        zones = std::move(o.zones);
-        counters = std::move(o.counters);
-        tricks = std::move(o.tricks);
-        plays = std::move(o.plays);
-        leader = std::move(o.leader);
-        phase = std::move(o.phase);
-        trump_suit = std::move(o.trump_suit);
-        rng = std::move(o.rng);
-        _after_taking(before);
-        return *this;
-    }
+    GameState& operator=(const GameState& o) { return _take(o); }
+    GameState& operator=(GameState&& o) noexcept { return _take(std::move(o)); }
 
     // Grows with every write to the plain fields above (and to any field
     // another owner points here with `watch`), and when the state is assigned.
@@ -445,6 +417,23 @@ private:
     // The tables take the other's change counts, which may be lower: the
     // state's own count grows past what they lost, so their sum still grows.
     uint64_t _table_changes() const { return zones.changes() + counters.changes(); }
+    // Copies or moves every field in, as `O` is given.
+    template <class O>
+    GameState& _take(O&& o) {
+        if (this == &o) return *this;
+        uint64_t before = _table_changes();
+        seat_count = std::forward<O>(o).seat_count;
+        zones = std::forward<O>(o).zones;
+        counters = std::forward<O>(o).counters;
+        tricks = std::forward<O>(o).tricks;
+        plays = std::forward<O>(o).plays;
+        leader = std::forward<O>(o).leader;
+        phase = std::forward<O>(o).phase;
+        trump_suit = std::forward<O>(o).trump_suit;
+        rng = std::forward<O>(o).rng;
+        _after_taking(before);
+        return *this;
+    }
     void _after_taking(uint64_t before) { _writes += before + 1; }
     void _watch() {
         watch(seat_count);

@@ -101,6 +101,18 @@ inline void check_faces(std::initializer_list<Face> faces) {
 using BeforeCheck = std::function<void(TrickGame&, const Choice&, const Answer&)>;
 using AfterCheck = std::function<void(TrickGame&, const std::vector<GameEvent>&)>;
 
+// A card turn's offered cards must be those a fresh copy of the game, its
+// notes empty, allows card by card. Returns how many were offered.
+inline size_t expect_offered_as_asked_afresh(TrickGame& g, const Choice& c) {
+    auto twin = g.copy();
+    std::vector<std::string> want, got;
+    for (const CardPtr& f : twin->forms_of(c.seat))
+        if (twin->allows_play(c.seat, *f)) want.push_back(f->text());
+    for (const Option& o : c.options) got.push_back(o.card()->text());
+    EXPECT_EQ(got, want);
+    return got.size();
+}
+
 struct PlayedGames {
     int hands = 0;
     int games_over = 0;

@@ -327,6 +327,46 @@ struct AskedTrumpBeats : TrumpBeatsBlock {
 struct AskedHighLow : HighLowBlock {
     BeatsStep beats_step() const override { return BeatsStep::ASKED; }
 };
+
+// Two games alike but for their winning blocks: the first's chain worked out
+// by the engine, the second's asked. Every pair of cards is compared twice
+// over (the second time from the memo), `also` looks at both, then three
+// hands are played at random; both must say and count the same. Adds what was
+// counted to `counted`.
+void expect_twins_say_and_count_alike(std::unique_ptr<TrickGame> (&games)[2], std::vector<RuleBlock*> (&blocks)[2],
+                                      DecisionTally (&tallies)[2], const CardList& cards, uint64_t seed,
+                                      const std::function<void(TrickGame&)>& also, int& counted) {
+    TrickGame& worked = *games[0];
+    TrickGame& asked = *games[1];
+    for (int pass = 0; pass < 2; ++pass)
+        for (const CardPtr& a : cards)
+            for (const CardPtr& b : cards)
+                ASSERT_EQ(worked.beats(*a, *b), asked.beats(*a, *b)) << a->text() << " on " << b->text();
+    if (also)
+        for (TrickGame* g : {&worked, &asked}) also(*g);
+    Rng dice[2] = {Rng(seed), Rng(seed)};
+    for (int hand = 0; hand < 3; ++hand) {
+        for (int i = 0; i < 2; ++i) {
+            int guard = 0;
+            while (!games[i]->is_hand_over() && ++guard < 500) {
+                auto choice = games[i]->pending_choice();
+                ASSERT_TRUE(choice);
+                games[i]->answer(BalanceTest::random_answer(*choice, dice[i]));
+            }
+        }
+        for (int s = 0; s < 2; ++s) EXPECT_EQ(worked.tricks_won(s), asked.tricks_won(s)) << "seat " << s;
+        for (int i = 0; i < 2; ++i) games[i]->start_hand();
+    }
+    ASSERT_EQ(blocks[0].size(), blocks[1].size());
+    for (size_t i = 0; i < blocks[0].size(); ++i) {
+        int n0 = tallies[0].count(blocks[0][i]) ? tallies[0][blocks[0][i]] : 0;
+        int n1 = tallies[1].count(blocks[1][i]) ? tallies[1][blocks[1][i]] : 0;
+        EXPECT_EQ(n0, n1) << blocks[0][i]->class_name() << " at " << i;
+        counted += n0;
+    }
+    for (int i = 0; i < 2; ++i)
+        for (RuleBlock* b : blocks[i]) b->decision_counts = nullptr;
+}
 }  // namespace
 
 TEST(KeptAnswers, ABeatsChainWorkedOutSaysAndCountsWhatAskingItsBlocksDoes) {
@@ -381,37 +421,10 @@ TEST(KeptAnswers, ABeatsChainWorkedOutSaysAndCountsWhatAskingItsBlocksDoes) {
                 blocks[i] = counted_blocks(*games[i]->rules);
                 for (RuleBlock* b : blocks[i]) b->decision_counts = &tallies[i];
             }
-            TrickGame& worked = *games[0];
-            TrickGame& asked = *games[1];
-            ASSERT_EQ(worked.state.trump_suit, asked.state.trump_suit);
-            // Every pair twice over (the second time from the memo), then whole hands of random play.
-            for (int pass = 0; pass < 2; ++pass)
-                for (const CardPtr& a : cards)
-                    for (const CardPtr& b : cards)
-                        ASSERT_EQ(worked.beats(*a, *b), asked.beats(*a, *b)) << a->text() << " on " << b->text();
-            Rng dice[2] = {Rng(5), Rng(5)};
-            for (int hand = 0; hand < 3; ++hand) {
-                for (int i = 0; i < 2; ++i) {
-                    int guard = 0;
-                    while (!games[i]->is_hand_over() && ++guard < 500) {
-                        auto choice = games[i]->pending_choice();
-                        ASSERT_TRUE(choice);
-                        games[i]->answer(BalanceTest::random_answer(*choice, dice[i]));
-                    }
-                }
-                for (int s = 0; s < 2; ++s) EXPECT_EQ(worked.tricks_won(s), asked.tricks_won(s)) << "seat " << s;
-                for (int i = 0; i < 2; ++i) games[i]->start_hand();
-            }
+            ASSERT_EQ(games[0]->state.trump_suit, games[1]->state.trump_suit);
             int total = 0;
-            for (size_t i = 0; i < blocks[0].size(); ++i) {
-                int n0 = tallies[0].count(blocks[0][i]) ? tallies[0][blocks[0][i]] : 0;
-                int n1 = tallies[1].count(blocks[1][i]) ? tallies[1][blocks[1][i]] : 0;
-                EXPECT_EQ(n0, n1) << blocks[0][i]->class_name();
-                total += n0;
-            }
+            expect_twins_say_and_count_alike(games, blocks, tallies, cards, 5, {}, total);
             EXPECT_GT(total, 0);
-            for (int i = 0; i < 2; ++i)
-                for (RuleBlock* b : blocks[i]) b->decision_counts = nullptr;
         }
     }
 }
@@ -486,37 +499,11 @@ TEST(KeptAnswers, RaisedStrengthsInTheBeatsChainSayAndCountWhatAskingTheBlocksDo
                         if (b) each(*b, blocks[i]);
                 for (RuleBlock* b : blocks[i]) b->decision_counts = &tallies[i];
             }
-            TrickGame& worked = *games[0];
-            TrickGame& asked = *games[1];
-            for (int pass = 0; pass < 2; ++pass)
-                for (const CardPtr& a : cards)
-                    for (const CardPtr& b : cards)
-                        ASSERT_EQ(worked.beats(*a, *b), asked.beats(*a, *b)) << a->text() << " on " << b->text();
-            for (TrickGame* g : {&worked, &asked}) {
-                EXPECT_EQ(g->beats(*c(Card::SPADES, 11), *c(Card::CLUBS, 11)), k.right_over_left);
-                EXPECT_EQ(g->beats(*c(Card::CLUBS, 11), *c(Card::SPADES, 14)), k.left_over_ace);
-            }
-            Rng dice[2] = {Rng(9), Rng(9)};
-            for (int hand = 0; hand < 3; ++hand) {
-                for (int i = 0; i < 2; ++i) {
-                    int guard = 0;
-                    while (!games[i]->is_hand_over() && ++guard < 500) {
-                        auto choice = games[i]->pending_choice();
-                        ASSERT_TRUE(choice);
-                        games[i]->answer(BalanceTest::random_answer(*choice, dice[i]));
-                    }
-                }
-                for (int s = 0; s < 2; ++s) EXPECT_EQ(worked.tricks_won(s), asked.tricks_won(s)) << "seat " << s;
-                for (int i = 0; i < 2; ++i) games[i]->start_hand();
-            }
-            ASSERT_EQ(blocks[0].size(), blocks[1].size());
-            for (size_t i = 0; i < blocks[0].size(); ++i) {
-                int n0 = tallies[0].count(blocks[0][i]) ? tallies[0][blocks[0][i]] : 0;
-                int n1 = tallies[1].count(blocks[1][i]) ? tallies[1][blocks[1][i]] : 0;
-                EXPECT_EQ(n0, n1) << blocks[0][i]->class_name() << " at " << i;
-            }
-            for (int i = 0; i < 2; ++i)
-                for (RuleBlock* b : blocks[i]) b->decision_counts = nullptr;
+            int total = 0;
+            expect_twins_say_and_count_alike(games, blocks, tallies, cards, 9, [&k](TrickGame& g) {
+                EXPECT_EQ(g.beats(*c(Card::SPADES, 11), *c(Card::CLUBS, 11)), k.right_over_left);
+                EXPECT_EQ(g.beats(*c(Card::CLUBS, 11), *c(Card::SPADES, 14)), k.left_over_ace);
+            }, total);
         }
     }
 }

@@ -429,12 +429,7 @@ TEST(PlayingMoreGames, LeadRulesOfferWhatEachCardAllowsAskedAfresh) {
         int leads = 0;
         play_games(ruleset_of(blocks), 6, [&](TrickGame& g, const Choice& c, const Answer&) {
             if (c.kind != Choice::PLAY_CARD) return;
-            auto twin = g.copy();
-            std::vector<std::string> want, got;
-            for (const CardPtr& f : twin->forms_of(c.seat))
-                if (twin->allows_play(c.seat, *f)) want.push_back(f->text());
-            for (const Option& o : c.options) got.push_back(o.card()->text());
-            EXPECT_EQ(got, want);
+            expect_offered_as_asked_afresh(g, c);
             if (g.state.plays.empty()) ++leads;
         });
         EXPECT_GT(leads, 0);

@@ -450,13 +450,8 @@ TEST(TeamsTrumpGames, CardsCountedAsTrumpOfferWhatEachCardAllowsAskedAfresh) {
         int kept_to_suit = 0;
         play_games(rules, 8, [&](TrickGame& g, const Choice& c, const Answer&) {
             if (c.kind != Choice::PLAY_CARD) return;
-            auto twin = g.copy();
-            std::vector<std::string> want, got;
-            for (const CardPtr& f : twin->forms_of(c.seat))
-                if (twin->allows_play(c.seat, *f)) want.push_back(f->text());
-            for (const Option& o : c.options) got.push_back(o.card()->text());
-            EXPECT_EQ(got, want);
-            if (!g.state.plays.empty() && got.size() < g.hand_of(c.seat).size()) ++kept_to_suit;
+            size_t offered = expect_offered_as_asked_afresh(g, c);
+            if (!g.state.plays.empty() && offered < g.hand_of(c.seat).size()) ++kept_to_suit;
         });
         EXPECT_GT(kept_to_suit, 0);
     }

@@ -33,6 +33,15 @@ protected:
         }
         return nullptr;
     }
+    // Opens a saved game in the editor with its first section's side list out.
+    RulesEditor* open_first_section(const char* look, const ScreenChoice& size, const std::string& file) {
+        open(look, size, file);
+        RulesEditor* editor = main->editor();
+        const RuleColumn::Parts* first = editor->column->parts(0);
+        if (!first || !press(first->header)) return nullptr;
+        step(0.5);
+        return editor;
+    }
     // The height and width, in window pixels, of the words' ink on a button as
     // the window shows it: the near-white pixels both looks draw captions in.
     QSize ink(const QImage& shot, StyledButton* b) {
@@ -115,10 +124,8 @@ TEST_F(EditorWindow, ANumberBlanksSignsReadAsPlainlyAsItsOK) {
     for (const char* look : {"neon_cafe", "classic"})
         for (const ScreenChoice& size : LAYOUT_SIZES) {
             SCOPED_TRACE(std::string(look) + " " + size.choice);
-            open(look, size, spades);
-            RulesEditor* editor = main->editor();
-            ASSERT_TRUE(press(editor->column->parts(0)->header));
-            step(0.5);
+            RulesEditor* editor = open_first_section(look, size, spades);
+            ASSERT_TRUE(editor);
             StyledButton* chip = nullptr;
             for (const BlockPtr& b : editor->rules->setup)
                 if (BlockView* v = b->class_name() == "DealBlock" ? editor->view_of(b.get()) : nullptr)
@@ -148,12 +155,8 @@ TEST_F(EditorWindow, ACarriedRulesSentenceStaysInsideTheWindow) {
     for (const char* look : {"neon_cafe", "classic"})
         for (const ScreenChoice& size : LAYOUT_SIZES) {
             SCOPED_TRACE(std::string(look) + " " + size.choice);
-            open(look, size, spades);
-            RulesEditor* editor = main->editor();
-            const RuleColumn::Parts* setup = editor->column->parts(0);
-            ASSERT_TRUE(setup);
-            ASSERT_TRUE(press(setup->header));
-            step(0.5);
+            RulesEditor* editor = open_first_section(look, size, spades);
+            ASSERT_TRUE(editor);
             ASSERT_EQ(editor->mode, RulesEditor::Mode::OPEN);
             ASSERT_TRUE(editor->rule_list->isVisible());
             // The entry whose rule says the most.
