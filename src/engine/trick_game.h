@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <type_traits>
 #include <string>
 #include <unordered_map>
@@ -372,7 +373,7 @@ public:
     // ---- Winners and game end.
     // Seats with the best score in seat order; `fewest` none follows the goal.
     std::vector<int> best_seats(const std::function<int(int)>& score, std::optional<bool> fewest = std::nullopt);
-    bool one_team(const std::vector<int>& seats);
+    bool one_team(std::span<const int> seats);
     // One side for the game: one team that holds for the whole game (an
     // alone seat that moves from hand to hand leaves each seat on its own).
     bool one_side_for_game(const std::vector<int>& seats);

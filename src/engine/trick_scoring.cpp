@@ -269,6 +269,26 @@ bool TrickGame::_sweeper_must_choose() {
 }
 
 namespace {
+// The seats with the best of `score(s)` (lowest when `low`), in seat order,
+// into best[0..k); returns k. Each seat's score is read once, in seat order.
+template <class Score, class Out>
+int best_of(int n, Score&& score, bool low, Out& best) {
+    int k = 0, top = 0;
+    for (int s = 0; s < n; ++s) {
+        int v = score(s);
+        if (!k || (low ? v < top : v > top)) {
+            best[0] = s;
+            k = 1;
+            top = v;
+        } else if (v == top) {
+            best[k++] = s;
+        }
+    }
+    return k;
+}
+}  // namespace
+
+namespace {
 // Per-seat figures of one scoring, held in place for the usual table.
 class SeatInts {
 public:
@@ -286,21 +306,6 @@ private:
     int* _at;
 };
 
-// The seats with the best of `score` (lowest when `low`), in seat order, as _best finds them.
-int best_of(const int* score, int n, bool low, SeatInts& best) {
-    int k = 0;
-    for (int s = 0; s < n; ++s) {
-        int v = score[s];
-        int b = k ? score[best[0]] : 0;
-        if (!k || (low ? v < b : v > b)) {
-            best[0] = s;
-            k = 1;
-        } else if (v == b) {
-            best[k++] = s;
-        }
-    }
-    return k;
-}
 
 // A seat's hand score from its taken score and the sweep; `taken` and
 // `sweepers` (whether the seat is on the sweeper's team) are read only where needed.
@@ -370,17 +375,8 @@ int TrickGame::games_won(int seat) const {
 
 template <class F>
 std::vector<int> TrickGame::_best(F&& score, bool low) {
-    std::vector<int> best;
-    int best_score = 0;
-    for (int s = 0; s < state.seat_count; ++s) {
-        int v = score(s);
-        if (best.empty() || (low ? v < best_score : v > best_score)) {
-            best.assign(1, s);
-            best_score = v;
-        } else if (v == best_score) {
-            best.push_back(s);
-        }
-    }
+    std::vector<int> best(size_t(std::max<int>(state.seat_count, 0)));
+    best.resize(size_t(best_of(state.seat_count, score, low, best)));
     return best;
 }
 
@@ -398,7 +394,7 @@ std::vector<int> TrickGame::best_seats(const std::function<int(int)>& score, std
     return _best(score, fewest.has_value() ? *fewest : !_wants_more());
 }
 
-bool TrickGame::one_team(const std::vector<int>& seats) {
+bool TrickGame::one_team(std::span<const int> seats) {
     if (seats.empty()) return false;
     int t = team_of(seats.front());
     for (int s : seats)
@@ -585,17 +581,12 @@ bool TrickGame::_score_done(std::vector<GameEvent>& events) {
     int won = 0;
     int winner = -1;
     if (once) {
-        int k = best_of(scores.data(), n, !_wants_more(), best);
-        auto one_team_of_best = [&] {
-            int t = team_of(best[0]);
-            for (int i = 0; i < k; ++i)
-                if (team_of(best[i]) != t) return false;
-            return true;
-        };
+        int k = best_of(n, [&](int s) { return scores[s]; }, !_wants_more(), best);
+        std::span<const int> tied(best.data(), size_t(k));
         bool one_side = k == 1;
         if (!one_side) {
-            one_side = one_team_of_best();
-            if (_recording_needed()) one_team_of_best();
+            one_side = one_team(tied);
+            if (_recording_needed()) one_team(tied);
         }
         if (one_side || tie_rule() == TIES_ALL) won = k;
         if (one_side) winner = best[0];

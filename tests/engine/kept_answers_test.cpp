@@ -475,12 +475,6 @@ TEST(KeptAnswers, RaisedStrengthsInTheBeatsChainSayAndCountWhatAskingTheBlocksDo
         add(*r, high);
         return r;
     };
-    // Every block and modifier, however deep.
-    std::function<void(RuleBlock&, std::vector<RuleBlock*>&)> each = [&](RuleBlock& b, std::vector<RuleBlock*>& out) {
-        out.push_back(&b);
-        for (const auto& m : b.modifiers)
-            if (m) each(*m, out);
-    };
     CardList cards;
     for (int rank : {2, 9, 11, 12, 14})
         for (int suit : {Card::CLUBS, Card::HEARTS, Card::SPADES}) cards.push_back(c(suit, rank));
@@ -494,9 +488,13 @@ TEST(KeptAnswers, RaisedStrengthsInTheBeatsChainSayAndCountWhatAskingTheBlocksDo
                 games[i] = std::make_unique<TrickGame>(rules_for(k, i == 1), -1, 7);
                 games[i]->counts_gaps = counting_game;
                 games[i]->start_hand();
+                // Every block and modifier, however deep.
                 for (const auto* list : games[i]->rules->lists())
-                    for (const auto& b : *list)
-                        if (b) each(*b, blocks[i]);
+                    for (const auto& b : *list) {
+                        if (!b) continue;
+                        blocks[i].push_back(b.get());
+                        for (Modifier* m : b->all_modifiers()) blocks[i].push_back(m);
+                    }
                 for (RuleBlock* b : blocks[i]) b->decision_counts = &tallies[i];
             }
             int total = 0;
