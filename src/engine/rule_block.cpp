@@ -491,10 +491,7 @@ std::string RuleBlock::sentence() const { return sentence_with(nullptr, ""); }
 
 BlockPtr RuleBlock::copy_block() const {
     BlockPtr twin = kind_info().make();
-    for (const auto& d : stored_settings()) {
-        if (d.copy) d.copy(*twin, *this);
-        else d.set(*twin, d.get(*this));
-    }
+    for (const auto& d : stored_settings()) d.copy(*twin, *this);
     twin->settings_changed();
     for (const auto& m : modifiers)
         if (m) twin->modifiers.push_back(std::static_pointer_cast<Modifier>(m->copy_block()));

@@ -61,7 +61,8 @@ struct SettingDecl {
     bool inherited = false;  // `unfilled`, `attached_section`
     std::function<SettingValue(const RuleBlock&)> get;
     std::function<void(RuleBlock&, const SettingValue&)> set;
-    // The same as set(to, get(from)) and get(b) == v, without a value made between.
+    // The same as set(to, get(from)) and get(b) == v, without a value made
+    // between; the kind builder gives every setting all four.
     std::function<void(RuleBlock& to, const RuleBlock& from)> copy;
     std::function<bool(const RuleBlock&, const SettingValue&)> same;
 

@@ -160,7 +160,7 @@ bool reads_as_noted(const RuleBlock& b, const KindInfo* const*& kind, const Kind
     if (kind == kinds_end || *kind != &k) return false;
     ++kind;
     for (const auto& d : k.settings) {
-        if (value == values_end || !(d.same ? d.same(b, *value) : d.get(b) == *value)) return false;
+        if (value == values_end || !d.same(b, *value)) return false;
         ++value;
     }
     for (const auto& m : b.modifiers)
