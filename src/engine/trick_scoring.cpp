@@ -126,8 +126,6 @@ void TrickGame::_finish_trick(std::vector<GameEvent>& events) {
     const std::vector<Play>& taken = state.tricks.get().back();
     const Play& win = taken[at];
     bool later = _telling_later && powers.empty();
-    std::vector<Play> plays;
-    if (!_quiet && !later) plays = taken;
     CardList& won = state.zone(_ids.won[size_t(win.seat)]);
     // Made in place, as a whole, at the pile's end.
     auto cards = taken | std::views::transform(&Play::card);
@@ -140,7 +138,7 @@ void TrickGame::_finish_trick(std::vector<GameEvent>& events) {
         GameEvent& e = add_event(events, GameEvent::TRICK_WON);
         e.seat = win.seat;
         e.card = win.card;
-        e.plays = std::move(plays);
+        e.plays = taken;
         e.powers = std::move(powers);
     }
     // Most rules move no piece: nothing is asked then.
