@@ -63,6 +63,8 @@ public:
     }
     constexpr bool has(Question q) const { return (_bits & bit(q)) != 0; }
     constexpr bool empty() const { return _bits == 0; }
+    // One bit a question, question q at bit q.
+    constexpr uint64_t bits() const { return _bits; }
     constexpr void add(Question q) { _bits |= bit(q); }
     constexpr bool operator==(const QuestionSet&) const = default;
 

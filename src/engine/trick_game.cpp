@@ -1175,11 +1175,9 @@ const std::vector<GameEvent>& TrickGame::start_hand(bool start_over) {
     if (_counter_life.size() < counters.ids()) {
         for (size_t i = _counter_life.size(); i < counters.ids(); ++i) _counter_life.push_back(life_of(counters.key_of(CounterId(i))));
     }
-    for (size_t i = 0; i < counters.ids(); ++i) {
-        uint8_t life = _counter_life[i];
-        if (!counters.has(CounterId(i))) continue;
-        if (life == 1 || (new_game && life == 2)) counters.erase(CounterId(i));
-    }
+    uint8_t longest = new_game ? 2 : 1;  // the longest life erased now
+    for (size_t i = 0; i < counters.ids(); ++i)
+        if (_counter_life[i] <= longest && counters.has(CounterId(i))) counters.erase(CounterId(i));
     // The closed tricks' lists keep their room for the next hand's tricks.
     for (auto& trick : state.tricks) {
         trick.clear();

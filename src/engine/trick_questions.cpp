@@ -2,6 +2,7 @@
 // the rules' settings it keeps, filter sources and what "the state as it is
 // now" means for everything it keeps.
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <string>
 #include <unordered_map>
@@ -459,14 +460,16 @@ bool TrickGame::_follows_by_memo(const SeatForms& kept, Memo::Bank* b, uint64_t 
 // ---- The question index.
 
 void TrickGame::_build_index() {
+    static_assert(QUESTION_COUNT < 64);
     for (auto& list : _index) list.clear();
     _permanent.fill(true);
     for (const auto* list : rules->lists()) {
         for (const auto& b : *list) {
             if (!b || !b->is_finished()) continue;
-            QuestionSet qs = b->answers();
-            for (int q = 0; q < QUESTION_COUNT; ++q) {
-                if (!qs.has(Question(q))) continue;
+            // The questions it answers, in their order.
+            uint64_t qs = b->answers().bits() & ((uint64_t(1) << QUESTION_COUNT) - 1);
+            for (; qs; qs &= qs - 1) {
+                int q = std::countr_zero(qs);
                 _index[size_t(q)].push_back(b.get());
                 if (b->is_live_for(Question(q))) _permanent[size_t(q)] = false;
             }
