@@ -3,6 +3,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QGraphicsSceneContextMenuEvent>
 #include <QGraphicsSceneMouseEvent>
+#include <QGraphicsSceneWheelEvent>
 #include <QGraphicsTextItem>
 #include <QPainter>
 #include <QTextBlock>
@@ -117,6 +118,19 @@ void TextEdit::mousePressEvent(QGraphicsSceneMouseEvent* event) {
     // A press beside the text still puts the cursor in the field.
     event->accept();
     grab_focus();
+}
+
+void TextEdit::wheelEvent(QGraphicsSceneWheelEvent* event) {
+    double room = size().height() - 2 * _margin;
+    double most = std::max(0.0, _editor->document()->size().height() - room);
+    double offset = _margin - _editor->pos().y();
+    double next = std::clamp(offset - event->delta() / 3.0, 0.0, most);
+    if (most <= 0 || next == offset) {
+        Control::wheelEvent(event);
+        return;
+    }
+    _editor->setPos(_margin, _margin - next);
+    event->accept();
 }
 
 void TextEdit::_lay_out() {

@@ -49,6 +49,8 @@ signals:
 protected:
     void resizeEvent(QGraphicsSceneResizeEvent* event) override;
     void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
+    // Slides a text longer than the field, as far as a list moves for a notch.
+    void wheelEvent(QGraphicsSceneWheelEvent* event) override;
 
 private:
     void _lay_out();

@@ -174,10 +174,13 @@ void PlaytestNotes::_build_box() {
     shade->set_name("Shade");
     shade->set_opacity(0.6);
     shade->set_full_rect(true);
-    _box->add_child(shade);  // takes every mouse event behind the panel
+    // It takes every mouse event behind the panel, the wheel's too.
+    shade->set_covers(true);
+    _box->add_child(shade);
 
     _panel = new StyledPanel();
     _panel->set_name("Panel");
+    _panel->set_covers(true);
     _panel->set_fits_children(false);
     _box->add_child(_panel);
     look.dress_panel(_panel, ORANGE);

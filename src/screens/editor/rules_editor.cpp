@@ -3,6 +3,7 @@
 // routing of pointer input.
 #include "screens/editor/rules_editor.h"
 
+#include <QFontMetricsF>
 #include <QGraphicsScene>
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsSceneWheelEvent>
@@ -154,12 +155,20 @@ void RulesEditor::_build() {
     info_label->set_wrap(true);
     info_note->setVisible(false);
 
+    // Made before the header, so it is drawn beneath the name.
+    title_backing = new StyledPanel(this);
+    title_backing->set_name("TitleBacking");
+    title_backing->set_pointer_filter(PointerFilter::IGNORE);
+    title_backing->set_fits_children(false);
     auto* header = editor_boxes::row(10, this);
     header->set_name("Header");
     title_label = new TextField(header);
     title_label->set_name("Title");
     editor_boxes::grows(title_label);
     editor_boxes::across(title_label, Place::CENTER);
+    for (auto moved : {&QGraphicsObject::xChanged, &QGraphicsObject::yChanged})
+        QObject::connect(title_label, moved, this, [this] { _fit_title_backing(); });
+    QObject::connect(title_label, &Control::resized, this, [this] { _fit_title_backing(); });
     auto header_button = [&](const char* name, const char* caption) {
         auto* b = new StyledButton(caption, header);
         b->set_name(name);
@@ -241,7 +250,10 @@ void RulesEditor::_ready() {
     Touch::scrolls_by_finger(list_scroll);
     QObject::connect(save_button, &Button::pressed, this, [this] { emit save_requested(); });
     QObject::connect(my_games_button, &Button::pressed, this, [this] { leave_for_my_games(); });
-    QObject::connect(title_label, &TextField::text_changed, this, [this](const QString& t) { rename(t.toStdString()); });
+    QObject::connect(title_label, &TextField::text_changed, this, [this](const QString& t) {
+        rename(t.toStdString());
+        _fit_title_backing();
+    });
     QObject::connect(title_label, &TextField::submitted, this, [this] { title_label->give_up_focus(); });
 
     confirm->setVisible(false);
@@ -303,6 +315,7 @@ void RulesEditor::edit(std::shared_ptr<Ruleset> ruleset, bool saved) {
 void RulesEditor::refresh() {
     if (!rules) return;
     if (title_label->text() != rules->game_name) title_label->set_text(rules->game_name);
+    _fit_title_backing();
 
     idle = RuleCheck::idle_blocks(*rules);
     column->rebuild(idle);
@@ -426,6 +439,7 @@ void RulesEditor::_dress_header() {
     // Fitting the width tries both faces: show the one the game is in.
     _update_save_button();
     title_label->set_font(look.display_font(narrow ? NARROW_TITLE_SIZE : TITLE_SIZE));
+    _fit_title_backing();
 }
 
 void RulesEditor::_fit_save_width() {
@@ -456,7 +470,21 @@ void RulesEditor::rename(const std::string& new_name) {
     if (!rules) return;
     rules->game_name = new_name;
     if (title_label->text() != new_name) title_label->set_text(new_name);
+    _fit_title_backing();
     _update_save_button();
+}
+
+void RulesEditor::_fit_title_backing() {
+    if (!title_backing || !title_label) return;
+    QRectF field = title_label->mapRectToItem(this, QRectF(QPointF(0, 0), title_label->size()));
+    QFontMetricsF metrics(title_label->font());
+    double words = metrics.horizontalAdvance(QString::fromStdString(title_label->text()));
+    title_backing->setVisible(words > 0 && field.width() > 0);
+    double high = std::min(field.height(), metrics.height() + 2 * TITLE_BACKING_MARGIN.height());
+    double wide = std::min(words + 2, field.width()) + 2 * TITLE_BACKING_MARGIN.width();
+    title_backing->set_position(QPointF(field.left() - TITLE_BACKING_MARGIN.width(),
+                                        field.center().y() - high / 2));
+    title_backing->set_size(QSizeF(wide, high));
 }
 
 // ---- Leaving ----
@@ -736,6 +764,7 @@ void RulesEditor::_apply_skin() {
 
     _dress_header();
     title_label->set_color(look.table_color);
+    title_backing->set_panel(StyleBox::flat(look.panel_fill, look.panel_fill, 0, 6, true));
     start_panel->set_panel(look.panel_style(look.table_color, true));
     confirm->set_panel(look.menu_style(look.table_color));
     for (TextLabel* l : {confirm_question, rulebook_heading, list_title}) {

@@ -71,6 +71,7 @@ public:
     // Rulebook button joins the header's row and leaves the name less room.
     static constexpr int TITLE_SIZE = 30;
     static constexpr int NARROW_TITLE_SIZE = 22;
+    static constexpr QSizeF TITLE_BACKING_MARGIN{8, 2};
     static constexpr double NARROW_BUTTON_SIDE = 8.0;
     static constexpr double COLUMN_RIGHT = 700.0;
     static constexpr double LIST_ROOM = 264.0;
@@ -154,6 +155,8 @@ public:
 
     // ---- The laid-out controls ----
     TextField* title_label = nullptr;
+    // Beneath the game's name, as wide as the name shows: it reads on any wall.
+    StyledPanel* title_backing = nullptr;
     StyledButton* save_button = nullptr;
     StyledButton* my_games_button = nullptr;
     StyledButton* playtest_button = nullptr;
@@ -258,6 +261,7 @@ public:
 
     // Layout and looks.
     void _lay_out();
+    void _fit_title_backing();
     void _queue_lay_out();
     void _apply_skin();
     void _update_save_button();
