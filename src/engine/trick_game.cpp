@@ -387,7 +387,8 @@ int TrickGame::_team_of(int seat) {
     if (_index[ASK_ALONE].empty() && _permanent[ASK_PARTNERS]) {
         if (_fixed_teams.size() != size_t(state.seat_count)) _fixed_teams.assign(size_t(state.seat_count), {});
         FixedTeam& t = _fixed_teams[size_t(seat)];
-        bool record = _recording_needed();
+        // Traced only where a look would count (a later one that does reads it again).
+        bool record = _counting_now();
         if (t.valid && (t.traced || !record)) {
             if (record && _counting_now()) t.trace.replay();
             return t.value;
@@ -417,7 +418,7 @@ int TrickGame::_team_of(int seat) {
 
 const TrickGame::FixedTeam* TrickGame::_fixed_team_table() {
     if (_fixed_teams.size() != size_t(state.seat_count)) return nullptr;
-    bool record = _recording_needed();
+    bool record = _counting_now();
     FixedTeamTable& table = _team_table;
     if (table.made != _fixed_teams_made || (record && !table.traced)) {
         bool traced = true;

@@ -136,10 +136,10 @@ public:
     // neither made nor looked for among the options.
     bool play_offered(size_t i);
     bool is_hand_over() const { return state.phase == Phase::OVER; }
-    // Whether what is asked now counts decisions (a counting game, a rule's
-    // tally or an open recording): where nothing does, a block may look no
-    // further than its answer needs.
-    bool counts_now() const { return _recording_needed(); }
+    // Whether what is asked now counts decisions (a rule's tally or an open
+    // recording): where nothing does, a block may look no further than its
+    // answer needs.
+    bool counts_now() const { return _counting_now(); }
     // A twin on the same rules with a copy of the state and the same colour
     // forms and placements; flags, caches, notes and gaps start empty.
     std::unique_ptr<TrickGame> copy() const;
@@ -157,7 +157,7 @@ public:
         // read straight off (counting what finding it counted).
         if (size_t(seat) < _fixed_teams.size()) {
             const FixedTeam& t = _fixed_teams[size_t(seat)];
-            if (t.valid && (t.traced || !_recording_needed())) {
+            if (t.valid && (t.traced || !_counting_now())) {
                 ++_impure;
                 if (t.traced && _counting_now()) t.trace.replay();
                 return t.value;
@@ -251,7 +251,8 @@ public:
             _kept_facts.clear();
             _facts_stamp = now;
         }
-        bool record = _recording_needed();
+        // Traced only where a use would count (a later one that does works it out again).
+        bool record = _counting_now();
         for (auto it = _kept_facts.begin(); it != _kept_facts.end(); ++it)
             if (it->owner == owner && it->a == a && it->b == b) {
                 if (it->traced || !record) {
@@ -852,6 +853,7 @@ private:
     RuleGap _stuck_gap(int seat);
     void _count_gap(const RuleGap& gap);
     void _count_scoring_decisions();
+    bool _keep_scores_at_once(const Stamp& now);
     std::vector<BlockPtr> _offerable(const char* class_name, std::initializer_list<int> results, bool plays_on);
     void _sort_by_suit(CardList& hand);
     void _sort_for_play(CardList& hand);

@@ -514,50 +514,8 @@ bool TrickGame::_score_done(std::vector<GameEvent>& events) {
     _count_scoring_decisions();
     SeatInts scores(n);
     Stamp now = _stamp();
-    // Where nothing counts and every seat's team follows from the rules, the
-    // scores are worked out in one pass, each team's points summed once, and
-    // kept as each seat's look would keep them.
-    const FixedTeam* teams = nullptr;
-    if (!_counting_now()) {
-        bool kept = false;
-        for (int s = 0; s < n && !kept; ++s) {
-            const Kept<int>& k = _kept_for(s).hand_score;
-            kept = k.valid && k.stamp == now;
-        }
-        if (!kept) {
-            for (int s = 0; s < n; ++s) team_of(s);
-            teams = _fixed_team_table();
-        }
-    }
-    if (teams) {
-        auto keep_quiet = [&](Kept<int>& k, int value) {
-            k.trace.clear();
-            k.value = value;
-            k.stamp = now;
-            k.traced = false;
-            k.valid = true;
-        };
-        SweepResult sr = _sweep_at(now);
-        bool points = _counts_points();
-        SeatInts own(n);
-        for (int s = 0; s < n; ++s) own[s] = points ? _hand_points_at(s, now) : tricks_won(s);
-        for (int s = 0; s < n; ++s) {
-            int t = teams[s].value;
-            auto taken = [&] {
-                int sum = 0;
-                for (int o = 0; o < n; ++o)
-                    if (teams[o].value == t) sum += own[o];
-                sum += makers_points(s) + target_points(s);
-                keep_quiet(_kept_for(s).taken_score, sum);
-                return sum;
-            };
-            int v = after_sweep(sr, taken, [&] { return t == team_of(sr.seat); });
-            keep_quiet(_kept_for(s).hand_score, v);
-            scores[s] = v;
-        }
-    } else {
-        for (int s = 0; s < n; ++s) scores[s] = _hand_score_at(s, now);
-    }
+    bool at_once = _keep_scores_at_once(now);
+    for (int s = 0; s < n; ++s) scores[s] = at_once ? _kept_for(s).hand_score.value : _hand_score_at(s, now);
     for (int s = 0; s < n; ++s) {
         state.add_to(_ids.total[size_t(s)], scores[s]);
         state.set_count(_ids.last_tricks[size_t(s)], tricks_won(s));
@@ -615,6 +573,46 @@ bool TrickGame::_score_done(std::vector<GameEvent>& events) {
     return true;
 }
 
+// Where nothing counts and every seat's team follows from the rules, every
+// seat's hand score is worked out in one pass, each team's points summed
+// once, and kept as each seat's look would keep it; false where a seat's is
+// kept already or a team must be worked out seat by seat.
+bool TrickGame::_keep_scores_at_once(const Stamp& now) {
+    if (_counting_now()) return false;
+    int n = state.seat_count;
+    for (int s = 0; s < n; ++s) {
+        const Kept<int>& k = _kept_for(s).hand_score;
+        if (k.valid && k.stamp == now) return false;
+    }
+    for (int s = 0; s < n; ++s) team_of(s);
+    const FixedTeam* teams = _fixed_team_table();
+    if (!teams) return false;
+    auto keep_quiet = [&](Kept<int>& k, int value) {
+        k.trace.clear();
+        k.value = value;
+        k.stamp = now;
+        k.traced = false;
+        k.valid = true;
+    };
+    SweepResult sr = _sweep_at(now);
+    bool points = _counts_points();
+    SeatInts own(n);
+    for (int s = 0; s < n; ++s) own[s] = points ? _hand_points_at(s, now) : tricks_won(s);
+    for (int s = 0; s < n; ++s) {
+        int t = teams[s].value;
+        auto taken = [&] {
+            int sum = 0;
+            for (int o = 0; o < n; ++o)
+                if (teams[o].value == t) sum += own[o];
+            sum += makers_points(s) + target_points(s);
+            keep_quiet(_kept_for(s).taken_score, sum);
+            return sum;
+        };
+        keep_quiet(_kept_for(s).hand_score, after_sweep(sr, taken, [&] { return t == team_of(sr.seat); }));
+    }
+    return true;
+}
+
 // The scoring rules that paid this hand count one decision each time they
 // pay (a bonus or zone score above or below 0, per seat) or sweep; counted
 // once, when the hand is scored, however often the scores are read.
@@ -656,6 +654,7 @@ RuleGap TrickGame::_tie_gap() {
         fewest = !_wants_more();
     }
     Stamp now = _stamp();
+    _keep_scores_at_once(now);
     auto score = [this, for_game, race, &now](int s) {
         if (!for_game) return _hand_score_at(s, now);
         return race ? position(s) : total(s) + _hand_score_at(s, now);
