@@ -102,9 +102,26 @@ void TrickGame::_leave_room() {
     LeftRoom* room = ThreadStore<LeftRoom>::get();
     if (!room) return;
     // Nothing left holds a card (the next deal finds its cards free) or a block.
-    static const SeatKept no_kept{};
     static const SeatForms no_forms{};
-    for (auto& k : _seat_kept) k = no_kept;
+    // Each kept answer reads as a new one, its room kept.
+    auto forget = [](auto& kept) {
+        kept.stamp = {};
+        kept.valid = false;
+        kept.traced = false;
+        kept.trace.clear();
+    };
+    for (SeatKept& k : _seat_kept) {
+        forget(k.allowed);
+        k.allowed.value.forms = nullptr;
+        k.allowed.value.at.clear();
+        k.allowed.value.deck_card = nullptr;
+        forget(k.placements);
+        k.placements.value.clear();
+        for (Kept<int>* n : {&k.hand_points, &k.taken_score, &k.hand_score, &k.team}) {
+            forget(*n);
+            n->value = 0;
+        }
+    }
     for (auto& f : _seat_forms) f = no_forms;
     for (auto& t : state.tricks) {
         t.clear();
@@ -229,22 +246,23 @@ void TrickGame::_find_ids() {
     // (turns, scores of the hand, teams) reads them.
     for (const auto* ids : {&_ids.total, &_ids.piece, &_ids.last_tricks, &_ids.hands_won, &_ids.games_won})
         for (CounterId id : *ids) state.counters.set_quiet(id);
-    _played_id = state.zones.id(PLAYED);
-    _deck_id = state.zones.id(DECK);
-    _turned_up_id = state.zones.id(TURNED_UP);
-    _discarded_id = state.zones.id(DISCARDED);
-    _hands_this_game_id = state.counters.id(HANDS_THIS_GAME);
-    _tie_replays_id = state.counters.id(TIE_REPLAYS);
-    _sweep_choice_id = state.counters.id(SWEEP_CHOICE);
-    _stuck_id = state.counters.id(STUCK);
-    _acted_id = state.counters.id(ACTED);
-    _moved_id = state.counters.id(MOVED);
-    _order_turns_id = state.counters.id(ORDER_TURNS);
-    _maker_id = state.counters.id(MAKER);
-    _discarding_id = state.counters.id(DISCARDING);
-    _turned_id = state.counters.id(TURNED);
-    _alone_id = state.counters.id(ALONE);
-    _seat_kept.assign(size_t(std::max(n, 0)), SeatKept{});
+    // The shared keys after the seats' keys, in their order: a key found at
+    // its place has that number (a table numbers each key once).
+    auto shared_ids = [](auto& table, size_t at, const auto& keys, std::initializer_list<int*> ids) {
+        const char* const* key = std::begin(keys);
+        for (int* id : ids) {
+            *id = at < table.ids() && table.key_of(int(at)) == *key ? int(at) : table.id(*key);
+            ++at;
+            ++key;
+        }
+    };
+    shared_ids(state.zones, std::size(SEAT_ZONES) * size_t(n), SHARED_ZONES,
+               {&_played_id, &_deck_id, &_turned_up_id, &_discarded_id});
+    shared_ids(state.counters, std::size(SEAT_COUNTERS) * size_t(n), SHARED_COUNTERS,
+               {&_hands_this_game_id, &_tie_replays_id, &_sweep_choice_id, &_stuck_id, &_acted_id, &_moved_id,
+                &_order_turns_id, &_maker_id, &_discarding_id, &_turned_id, &_alone_id});
+    // Kept answers left by an ended engine were forgotten as it left.
+    _seat_kept.resize(size_t(std::max(n, 0)));
 }
 
 ZoneId TrickGame::_hand_id_elsewhere(int seat) { return state.zones.id(GameState::hand(seat)); }
@@ -1112,13 +1130,16 @@ void TrickGame::_put_in_order(CardList& hand) {
     auto& keys = _sorting;
     size_t n = keys.size();
     // A stable insertion sort of the keys alone: hands are short.
+    bool moved = false;
     for (size_t i = 1; i < n; ++i) {
         auto moving = keys[i];
         size_t j = i;
         for (; j > 0 && moving.first < keys[j - 1].first; --j) keys[j] = keys[j - 1];
         keys[j] = moving;
+        moved = moved || j != i;
     }
-    _move_into_order(hand);
+    if (moved) _move_into_order(hand);
+    else keys.clear();
 }
 
 void TrickGame::_move_into_order(CardList& hand) {
@@ -1347,8 +1368,12 @@ bool TrickGame::_deal_free_deck(const DeckSpec& spec) {
     }
     const auto& place = places.sorted;
     const auto& at_place = places.at_sorted;
-    std::array<uint8_t, 64> order;
-    for (size_t i = 0; i < n; ++i) order[i] = uint8_t(i);
+    static constexpr std::array<uint8_t, 64> in_place = [] {
+        std::array<uint8_t, 64> a{};
+        for (size_t i = 0; i < a.size(); ++i) a[i] = uint8_t(i);
+        return a;
+    }();
+    std::array<uint8_t, 64> order = in_place;
     for (int64_t i = int64_t(n) - 1; i >= 1; --i) std::swap(order[size_t(i)], order[size_t(state.rng.randi_range(0, i))]);
     CardList& pile = state.zone(_deck_id);
     pile.clear();

@@ -33,8 +33,18 @@ size_t TrickGame::winning_at(const std::vector<Play>& plays) {
     // asked and counted as `beats` would.
     MemoReader read(*this);
     size_t best = 0;
-    for (size_t i = 1; i < plays.size(); ++i)
-        if (read.beats(*plays[i].card, *plays[best].card, &plays)) best = i;
+    if (plays.empty()) return best;
+    // Each card's index is found once, the best one's carried along.
+    int best_index = card_index(*plays[0].card);
+    for (size_t i = 1; i < plays.size(); ++i) {
+        const Card& challenger = *plays[i].card;
+        int index = card_index(challenger);
+        int v = read.known(index, best_index);
+        if (v >= 0 ? v != 0 : read.asked(challenger, *plays[best].card, &plays)) {
+            best = i;
+            best_index = index;
+        }
+    }
     return best;
 }
 
