@@ -1,6 +1,8 @@
 // A developer's switch: `velloran --table [game file or template name]
 // [--playtest] [--capture PATH]` opens the café table straight away on that
-// game (the starter game when none is named), without the app shell.
+// game (the starter game when none is named), without the app shell. With
+// --playtest the table's Edit rules opens the rules editor on the game, and
+// the editor's Playtest deals it again.
 //
 // For pictures: `--capture-at deal|trick|flying|result|end|SECONDS` picks the
 // moment the window is saved (1 s after start when not given), and
@@ -30,6 +32,8 @@
 #include "screens/desk/desk.h"
 #include "screens/desk/desk_items.h"
 #include "screens/desk/desk_services.h"
+#include "screens/editor/rules_editor.h"
+#include "screens/shell/playtest_round.h"
 #include "screens/table/table_autoplay.h"
 #include "screens/table/table_screen.h"
 #include "switch_app.h"
@@ -93,19 +97,39 @@ int run_table_switch(int argc, char** argv) {
     GameWindow& window = shown.window();
     tree.root()->add_child(new ScreenSize());
 
-    auto* table = new TableScreen();
-    table->mode = playtest ? TableScreen::PLAYTEST : TableScreen::PLAY;
-    table->ruleset = named_game(game_name);
-    table->set_skin(TableSkin::chosen());
-    table->show_edit_button = playtest;
-    table->asks_creator = playtest;
-    table->show_menu_button = true;
-    table->mat_arrives = true;
-    table->pause_seconds = pause;
-    tree.root()->add_child(table);
-    table->set_full_rect(true);
     // The menu has no shell to open in: leaving closes the window, as the editor's switch does.
-    QObject::connect(table, &TableScreen::menu_requested, &window, &QWidget::close);
+    auto dress = [&](TableScreen* t) {
+        t->show_menu_button = true;
+        t->mat_arrives = true;
+        t->pause_seconds = pause;
+        QObject::connect(t, &TableScreen::menu_requested, &window, &QWidget::close);
+    };
+    std::shared_ptr<Ruleset> rules = named_game(game_name);
+    QPointer<TableScreen> table;
+    if (playtest) {
+        // Edit rules opens the editor on the game, and its Playtest deals it again.
+        std::string path;
+        std::error_code ec;
+        if (rules && std::filesystem::is_regular_file(game_name, ec) &&
+            std::filesystem::path(game_name).extension() == GameLibrary::extension())
+            path = game_name;
+        if (!rules) rules = Ruleset::standard();
+        auto* round = new PlaytestRound(tree.root(), rules, TableSkin::chosen(), dress, path);
+        QObject::connect(round, &PlaytestRound::table_opened, &window, [&](TableScreen* t) { table = t; });
+        QObject::connect(round, &PlaytestRound::editor_made, &window, [&window](RulesEditor* editor) {
+            QObject::connect(editor, &RulesEditor::my_games_requested, &window, &QWidget::close);
+            QObject::connect(editor, &RulesEditor::main_menu_requested, &window, &QWidget::close);
+        });
+        round->play();
+    } else {
+        table = new TableScreen();
+        table->mode = TableScreen::PLAY;
+        table->ruleset = rules;
+        table->set_skin(TableSkin::chosen());
+        dress(table);
+        tree.root()->add_child(table);
+        table->set_full_rect(true);
+    }
 
     shown.show(ScreenSize::NORMAL);
     tree.clock().start_real_time();
@@ -123,6 +147,7 @@ int run_table_switch(int argc, char** argv) {
     bool seen_trick_take = false;
     int flying_frames = 0;
     QObject::connect(&tree, &SceneTree::frame_ending, &window, [&] {
+        if (!table || table->is_queued_for_deletion()) return;
         TrickGame* g = table->game();
         if (!g) return;
         bool trick_moment = moment == "trick" && !saved && !capture.empty() && table->awaits_you() &&

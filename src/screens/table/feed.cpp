@@ -89,6 +89,13 @@ void Feed::_build() {
     _built = true;
     set_full_rect(true);
     set_process(true);
+    // First, so every line is drawn over it.
+    _backing = new StyledPanel();
+    _backing->set_name("LinesBacking");
+    _backing->set_pointer_filter(PointerFilter::IGNORE);
+    _backing->set_fits_children(false);
+    _backing->hide();
+    add_child(_backing);
     _off = new StyledButton("-");
     _off->set_name("FeedOff");
     _off->setFocusPolicy(Qt::NoFocus);
@@ -285,6 +292,7 @@ void Feed::_lay_out(bool with_motion) {
             }
         showing = std::max(best, 1);
     }
+    std::vector<QRectF> shown;
     for (int i = n - 1; i >= 0; --i) {
         TextLabel* line = _lines[size_t(i)];
         int age = n - 1 - i;
@@ -293,6 +301,7 @@ void Feed::_lay_out(bool with_motion) {
         QSizeF s = sizes[size_t(i)];
         QPointF spot(left, bottom - s.height());
         bottom -= s.height();
+        if (age < showing) shown.emplace_back(spot, s);
         if (moving && age > 0) {
             Tween* t = line->tween("glide");
             t->set_parallel();
@@ -308,6 +317,19 @@ void Feed::_lay_out(bool with_motion) {
             }
         }
     }
+    _fit_backing(shown);
+}
+
+void Feed::_fit_backing(const std::vector<QRectF>& shown) {
+    if (!_backing) return;
+    QRectF all;
+    for (const QRectF& r : shown) all |= r;
+    _backing->setVisible(!all.isEmpty());
+    if (all.isEmpty()) return;
+    all.adjust(-BACKING_MARGIN_X, -BACKING_MARGIN_Y, BACKING_MARGIN_X, BACKING_MARGIN_Y);
+    _backing->set_position(all.topLeft());
+    _backing->set_size(all.size());
+    _backing->set_opacity(1);
 }
 
 void Feed::_fade() {
@@ -319,8 +341,10 @@ void Feed::_fade() {
     _fading = true;
     Tween* t = tween("fade");
     t->set_parallel();
-    for (TextLabel* line : _lines) {
-        QPointer<TextLabel> keep(line);
+    std::vector<Control*> fading(_lines.begin(), _lines.end());
+    if (_backing) fading.push_back(_backing);
+    for (Control* line : fading) {
+        QPointer<Control> keep(line);
         t->method([keep, from = line->own_opacity()](double v) {
             if (keep) keep->set_opacity(from * v);
         }, 1.0, 0.0, Motion::seconds(FADE));
@@ -335,6 +359,7 @@ void Feed::_remove_lines() {
         l->queue_free();
     }
     _lines.clear();
+    if (_backing) _backing->hide();
     _fading = false;
     kill_tween("fade");
     _quiet = 0;
@@ -373,6 +398,11 @@ void Feed::_paint_buttons() {
 }
 
 void Feed::_dress_panel() {
+    if (_backing && _skin) {
+        QColor fill = _skin->panel_fill;
+        fill.setAlphaF(fill.alphaF() * BACKING_SHARE);
+        _backing->set_panel(StyleBox::flat(fill, fill, 0, 6, true));
+    }
     if (!_panel || !_skin) return;
     _panel->set_panel(_skin->panel_style(darkened(_skin->panel_text_color, 0.3), true));
     _panel_heading->set_color(_skin->panel_text_color);

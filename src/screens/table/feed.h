@@ -48,6 +48,12 @@ public:
     static constexpr double PHONE_LINES_AFTER = 20;
     // Between the lines and a box they keep clear of.
     static constexpr double CLEARANCE = 6;
+    // The backing the lines stand on, so the desk's things below them don't
+    // show through their letters: its margin around them and its fill's share
+    // of the look's panel fill.
+    static constexpr double BACKING_MARGIN_X = 6;
+    static constexpr double BACKING_MARGIN_Y = 2;
+    static constexpr double BACKING_SHARE = 0.85;
     static constexpr bool MONEY_WHEN_SILENT = true;
     static constexpr const char* RED = "c05a5a";
     static constexpr const char* GREEN = "5aa86a";
@@ -88,6 +94,8 @@ public:
     StyledButton* more_button() const { return _more; }
     Control* outside() const { return _outside; }
     StyledPanel* panel() const { return _panel; }
+    // Under the live lines while any shows.
+    StyledPanel* backing() const { return _backing; }
     RichText* panel_text() const { return _panel_text; }
 
 signals:
@@ -119,6 +127,7 @@ private:
     void _queue_place();
     void _paint_buttons();
     void _dress_panel();
+    void _fit_backing(const std::vector<QRectF>& shown);
     void _fill_panel();
     void _switch_off();
     void _more_pressed();
@@ -133,6 +142,7 @@ private:
     bool _built = false;
     std::deque<Waiting> _waiting;
     std::vector<TextLabel*> _lines;
+    StyledPanel* _backing = nullptr;
     std::deque<Entry> _history;
     double _since_last = STEP;
     double _quiet = 0;

@@ -39,6 +39,13 @@ constexpr double EDGE = 24;
 // The side seats' tops from the screen's middle, and the top row's from its top.
 constexpr double SIDE_SEAT_TOP = -110;
 constexpr double TOP_ROW_TOP = 16;
+// The note tab stands over every screen's top left corner (up to 18 px down
+// and some 90 px in): a seat box starting within its reach stands below it.
+constexpr double NOTE_TAB_REACH = 100;
+constexpr double BELOW_NOTE_TAB = 18;
+double top_clear_of_note_tab(double left, double top) {
+    return left < NOTE_TAB_REACH ? std::max(top, BELOW_NOTE_TAB) : top;
+}
 // A seat box: a panel of three lines above its fan of face-down cards.
 constexpr double SEAT_PANEL_HEIGHT = 80;
 constexpr double SEAT_FAN_GAP = 6;
@@ -102,6 +109,7 @@ void TableScreen::_build_seats() {
     _two_player_seat = SeatView(_ai_panel, _ai_panel, _ai_label, nullptr, SEAT_WIDTH, SEAT_MAX_WIDTH, {0, 0});
     _two_player_seat.home_left = EDGE;
     _two_player_seat.home_right = EDGE + SEAT_WIDTH;
+    _two_player_seat.home_top = top_clear_of_note_tab(EDGE, 0);
     int n = _game ? _game->state.seat_count : 2;
     if (n <= 2) return;
     _ai_hand->set_least_size(QSizeF(0, 124));
@@ -465,7 +473,7 @@ void TableScreen::_place_seats() {
         double width = (spans[i].second - spans[i].first) / small;
         // The raised seat as tall as it shows, its cards hidden or not.
         v.box->set_least_size(QSizeF(width, v.top ? v.box->least_size().height() : 0));
-        v.box->set_position({lefts[i], v.top ? v.home_top + v.pushed_down : TOP_ROW_TOP});
+        v.box->set_position({lefts[i], top_clear_of_note_tab(lefts[i], v.top ? v.home_top + v.pushed_down : TOP_ROW_TOP)});
         v.box->set_size(QSizeF(width, v.top ? v.box->size().height() : 0));
     }
 }
