@@ -1724,7 +1724,7 @@ void TrickGame::_play_card(int seat, const CardPtr& card, std::vector<GameEvent>
     }
     if (!dropped) it = std::find_if(hand.begin(), hand.end(), [&](const CardPtr& c) { return c.get() == held; });
     CardList& played = state.zone(_played_id);
-    state.plays.push_back(Play{seat, card});
+    state.plays.emplace_back(seat, card);
     // The hand's own pointer moves to the played pile when it is the card
     // played (its count is not raised for the pile and dropped for the hand);
     // the pile takes it as a range of one, made in place where a push is a call.

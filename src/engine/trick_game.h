@@ -701,8 +701,11 @@ private:
         return _find_tallies();
     }
     bool _find_tallies() const;
-    // `known`: the state's stamp, when the caller has just read it.
-    template <class T, class F>
+    // `known`: the state's stamp, when the caller has just read it. `Quiet`:
+    // worked out with no trace while nothing would take what it counts (a
+    // later look that would works it out again, traced), as the scores are
+    // mostly read where nothing counts even in a counting game.
+    template <bool Quiet = false, class T, class F>
     const T& _keep(Kept<T>& k, F&& work, const Stamp* known = nullptr);
     // A setting of the rules, read once a hand (and again after a learned rule).
     template <class T>
@@ -1444,7 +1447,7 @@ inline void TrickGame::MemoReader::_replay_card(CardMemo::Table table, size_t sl
     _g._replay_trace(_bank->card_trace[table][slot]);
 }
 
-template <class T, class F>
+template <bool Quiet, class T, class F>
 const T& TrickGame::_keep(Kept<T>& k, F&& work, const Stamp* known) {
     Stamp now = known ? *known : _stamp();
     if (k.valid && k.stamp == now) {
@@ -1453,9 +1456,9 @@ const T& TrickGame::_keep(Kept<T>& k, F&& work, const Stamp* known) {
             if (!k.trace.empty() && _counting_now()) k.trace.replay();
             return k.value;
         }
-        if (!_recording_needed()) return k.value;
+        if (!(Quiet ? _counting_now() : _recording_needed())) return k.value;
     }
-    bool record = _recording_needed();
+    bool record = Quiet ? _counting_now() : _recording_needed();
     k.valid = false;
     k.trace.clear();
     // The work fills the kept value in place, so its room is used again.

@@ -195,7 +195,7 @@ int TrickGame::hand_points(int seat) { return _hand_points_at(seat, _stamp()); }
 int TrickGame::_hand_points_at(int seat, const Stamp& now) {
     ++_impure;
     if (!_seated(seat)) return _work_hand_points(seat);
-    return _keep(_kept_for(seat).hand_points, [&] { return _work_hand_points(seat); }, &now);
+    return _keep<true>(_kept_for(seat).hand_points, [&] { return _work_hand_points(seat); }, &now);
 }
 
 int TrickGame::bonus(int seat) {
@@ -247,7 +247,7 @@ int TrickGame::taken_score(int seat) {
 int TrickGame::_taken_score_at(int seat, const Stamp& now) {
     ++_impure;
     if (!_seated(seat)) return _work_taken_score(seat, &now);
-    return _keep(_kept_for(seat).taken_score, [&] { return _work_taken_score(seat, &now); }, &now);
+    return _keep<true>(_kept_for(seat).taken_score, [&] { return _work_taken_score(seat, &now); }, &now);
 }
 
 SweepResult TrickGame::_work_sweep() {
@@ -270,7 +270,7 @@ SweepResult TrickGame::sweep_result() { return _sweep_at(_stamp()); }
 
 SweepResult TrickGame::_sweep_at(const Stamp& now) {
     ++_impure;
-    return _keep(_sweep, [&] { return _work_sweep(); }, &now);
+    return _keep<true>(_sweep, [&] { return _work_sweep(); }, &now);
 }
 
 bool TrickGame::_sweeper_must_choose() {
@@ -346,7 +346,7 @@ int TrickGame::hand_score(int seat) {
 int TrickGame::_hand_score_at(int seat, const Stamp& now) {
     ++_impure;
     if (!_seated(seat)) return _work_hand_score(seat, &now);
-    return _keep(_kept_for(seat).hand_score, [&] { return _work_hand_score(seat, &now); }, &now);
+    return _keep<true>(_kept_for(seat).hand_score, [&] { return _work_hand_score(seat, &now); }, &now);
 }
 
 int TrickGame::position(int seat) const {
@@ -481,7 +481,7 @@ bool TrickGame::is_game_over() {
     if (!_scoring_phase()) return false;
     // Once the hand is scored its caller asks, and the next hand's start asks
     // again: kept (with what it counted) while the state stands.
-    if (state.phase == Phase::OVER) return _keep(_game_over, [&] { return _work_game_over(); });
+    if (state.phase == Phase::OVER) return _keep<true>(_game_over, [&] { return _work_game_over(); });
     return _work_game_over();
 }
 
@@ -520,7 +520,7 @@ bool TrickGame::_score_done(std::vector<GameEvent>& events) {
     // scores are worked out in one pass, each team's points summed once, and
     // kept as each seat's look would keep them.
     const FixedTeam* teams = nullptr;
-    if (!_recording_needed()) {
+    if (!_counting_now()) {
         bool kept = false;
         for (int s = 0; s < n && !kept; ++s) {
             const Kept<int>& k = _kept_for(s).hand_score;
@@ -569,7 +569,7 @@ bool TrickGame::_score_done(std::vector<GameEvent>& events) {
     // counts, that counts what hand_winners and then hand_winner would: each
     // seat's score read twice, the goal twice, the team check twice where
     // seats tie and the tie rule where they are not one team.
-    bool once = !_recording_needed();
+    bool once = !_counting_now();
     if (!once) {
         once = _stamp() == now;
         for (int s = 0; s < n && once; ++s) {
@@ -596,7 +596,7 @@ bool TrickGame::_score_done(std::vector<GameEvent>& events) {
         bool one_side = k == 1;
         if (!one_side) {
             one_side = one_team(tied);
-            if (_recording_needed()) one_team(tied);
+            if (_counting_now()) one_team(tied);
         }
         if (one_side || tie_rule() == TIES_ALL) won = k;
         if (one_side) winner = best[0];

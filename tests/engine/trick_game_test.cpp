@@ -626,6 +626,51 @@ TEST(Tricks, WhoWinsATrick) {
     EXPECT_EQ(trumps.winning_play(trick({h5, c7})).seat, 1);
 }
 
+// Each card of a trick must beat the best card so far, not the card led: a
+// lower card of the led suit or a lower trump after a higher one takes
+// nothing. The same whether the answers are worked out (a fresh engine) or
+// read from what the engine remembered, and in a counting game.
+TEST(Tricks, EachCardMustBeatTheBestSoFar) {
+    auto h = [](int rank) { return c(Card::HEARTS, rank); };
+    auto k = [](int rank) { return c(Card::CLUBS, rank); };
+    auto s = [](int rank) { return c(Card::SPADES, rank); };
+    struct Case {
+        const char* what;
+        std::vector<CardPtr> cards;
+        int winner;
+    };
+    const std::vector<Case> cases = {
+        {"a lower card of the led suit after the best", {h(2), h(9), h(5), s(3)}, 1},
+        {"each card higher than the last", {h(2), h(3), h(9), h(13)}, 3},
+        {"a trump after the best of the led suit", {h(2), h(9), k(5), h(13)}, 2},
+        {"a lower trump after a higher one", {h(2), k(3), k(9), k(5)}, 2},
+        {"higher cards off the led suit", {h(5), s(7), s(9), h(2)}, 0},
+        {"the best led, beaten last", {h(13), h(2), h(12), h(14)}, 3},
+    };
+    for (bool counting : {false, true}) {
+        TrickGame game(rules_of({block("DealBlock"), block("TrumpBeatsBlock"), block("HighLowBlock")}));
+        game.counts_gaps = counting;
+        game.state.trump_suit = Card::CLUBS;
+        game.clear_memo();
+        // The first round works its answers out; before the second the
+        // engine learns every pair, so each answer is read from what it keeps.
+        for (int round = 0; round < 2; ++round) {
+            if (round == 1)
+                for (const Case& a : cases)
+                    for (const Case& b : cases)
+                        for (const auto& x : a.cards)
+                            for (const auto& y : b.cards) game.beats(*x, *y);
+            for (const Case& t : cases) {
+                std::vector<Play> plays;
+                int seat = 0;
+                for (const auto& card : t.cards) plays.push_back({seat++, card, true});
+                EXPECT_EQ(game.winning_play(plays).seat, t.winner)
+                    << t.what << (counting ? ", counting" : "") << ", round " << round;
+            }
+        }
+    }
+}
+
 // An answer's events are made only when read: read late they tell the cards
 // and tricks of that answer in their order (a piece moved per trick between
 // them), the same whether the trick's event is made at once (powers told) or
