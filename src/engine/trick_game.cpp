@@ -765,17 +765,16 @@ void TrickGame::_work_allowed(int seat, AllowedList& out, const Stamp* known) {
                 case RuleBlock::PlayStep::FOLLOW: {
                     ask = false;
                     if (state.plays.empty()) break;
-                    int led = plain ? state.plays.get().front().card->suit : led_asked;
-                    // Asking counts what the led card's suit decided once for each
-                    // open card, and each open card's own.
-                    if (!plain) _count_memo_suits(forms, open);
-                    if (led < -1 || led > 7) break;
-                    uint64_t follow = suits[size_t(led + 1)] & *held;
-                    uint64_t off = open & ~follow;
-                    if (!off) break;
-                    // Where suits are asked, whether the seat follows is counted as the block's look counts it.
-                    if ((plain || !_recording_needed()) ? !follow : !_follows_by_memo(forms, *held, follow, CardBits::ones(off)))
+                    uint64_t off;
+                    if (plain) {
+                        int led = state.plays.get().front().card->suit;
+                        if (led < -1 || led > 7) break;
+                        uint64_t follow = suits[size_t(led + 1)] & *held;
+                        off = open & ~follow;
+                        if (!off || !follow) break;
+                    } else if (!(off = _off_suit_by_memo(kept, open, led_asked, suits))) {
                         break;
+                    }
                     open &= ~off;
                     refused |= off;
                     step.block->count_as_decided(CardBits::ones(off), true);
@@ -854,83 +853,6 @@ void TrickGame::_work_allowed(int seat, AllowedList& out, const Stamp* known) {
         for (; w; w &= w - 1) out.at.push_back(uint32_t(k * 64 + size_t(__builtin_ctzll(w))));
     }
     _in_turn = outer;
-}
-
-bool TrickGame::_memo_suits(SeatForms& kept, uint64_t held, const uint64_t*& sets, int& led) {
-    // As suit_of reads a remembered suit, for every held form and the led card
-    // at once; false where any of them would be asked. Before a lead the
-    // chain reads no suit set, and nothing is read.
-    static constexpr std::array<uint64_t, 9> NONE{};
-    sets = NONE.data();
-    led = Card::NO_SUIT;
-    if (state.plays.empty()) return true;
-    if (!_index_built || !_permanent[ASK_SUIT]) return false;
-    Memo::Bank* b = _memo_bank();
-    if (!b) return false;
-    const std::vector<int32_t>& known = b->cards[Memo::SUIT];
-    auto suit = [&](const Card& c) {
-        int idx = card_index(c);
-        int s = idx < 0 ? -1 : _memo->slot_of[size_t(idx)];
-        int v = s < 0 || size_t(s) >= known.size() ? INT32_MIN : known[size_t(s)];
-        return v < -1 || v > 7 ? INT32_MIN : v;
-    };
-    const Card& first = *state.plays.get().front().card;
-    led = first.suit == Card::NO_SUIT ? Card::NO_SUIT : suit(first);
-    if (led == INT32_MIN) return false;
-    // The hand's suits as found on an earlier turn: the held forms are some of those.
-    SeatForms::MemoSuits& m = kept.memo_suits;
-    if (m.held && !(held & ~m.held) && m.bank == b && m.clears == _memo_clears && m.fresh == b->fresh_epoch &&
-        m.impure == b->impure_epoch) {
-        sets = m.sets.data();
-        return true;
-    }
-    m.held = 0;
-    std::array<uint64_t, 9> found{};
-    const CardList& forms = kept.forms;
-    for (uint64_t w = held; w; w &= w - 1) {
-        size_t i = size_t(__builtin_ctzll(w));
-        int v = suit(*forms[i]);
-        if (v == INT32_MIN) return false;
-        found[size_t(v + 1)] |= uint64_t(1) << i;
-    }
-    m.sets = found;
-    m.held = held;
-    m.bank = b;
-    m.clears = _memo_clears;
-    m.fresh = b->fresh_epoch;
-    m.impure = b->impure_epoch;
-    sets = m.sets.data();
-    return true;
-}
-
-void TrickGame::_count_memo_suits(const CardList& forms, uint64_t open) {
-    if (!counts_gaps || !_counting_now()) return;
-    // As _memo_hit replays a remembered suit's decisions (_memo_suits found each).
-    Memo::Bank* b = _memo_bank();
-    auto trace = [&](const Card& c) {
-        return b->card_trace[Memo::SUIT][size_t(_memo->slot_of[size_t(card_index(c))])];
-    };
-    const Card& led = *state.plays.get().front().card;
-    if (led.suit != Card::NO_SUIT) _replay_trace(trace(led), CardBits::ones(open));
-    for (uint64_t w = open; w; w &= w - 1) _replay_trace(trace(*forms[size_t(__builtin_ctzll(w))]));
-}
-
-bool TrickGame::_follows_by_memo(const CardList& forms, uint64_t held, uint64_t follow, int times) {
-    // The follow block's look through the hand (hand_of, then each card's
-    // suit in hand order up to the first of the led suit), kept for the turn
-    // and used `times` over: each remembered suit read there is counted
-    // `times` over, as _memo_hit replays it.
-    ++_impure;
-    uint64_t first = held & follow;
-    uint64_t seen = first ? held & ((first & (~first + 1)) * 2 - 1) : held;
-    if (counts_gaps && _counting_now()) {
-        Memo::Bank* b = _memo_bank();
-        for (uint64_t w = seen; w; w &= w - 1) {
-            int slot = _memo->slot_of[size_t(card_index(*forms[size_t(__builtin_ctzll(w))]))];
-            _replay_trace(b->card_trace[Memo::SUIT][size_t(slot)], times);
-        }
-    }
-    return first != 0;
 }
 
 void TrickGame::_ask_chain(PlayableCards& cards, size_t from, AskRecord& a) {

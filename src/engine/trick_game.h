@@ -1102,12 +1102,49 @@ private:
     // would be asked.
     struct SeatForms;
     bool _memo_suits(SeatForms& kept, uint64_t held, const uint64_t*& sets, int& led);
-    // Counts the suit reads of the led card and the `open` forms found by _memo_suits.
-    void _count_memo_suits(const CardList& forms, uint64_t open);
+    // Decisions counted by block, each block once with its sum, in the order
+    // the blocks first came: traces and tallies only add up what each block
+    // counted, so this counts exactly what counting each in turn would.
+    struct CountedSum {
+        struct Entry {
+            const RuleBlock* block;
+            int times;
+        };
+        static constexpr int ROOM = 8;
+        Entry at[ROOM];  // the first n are written
+        int n = 0;
+        void add(const RuleBlock* block, int times) {
+            for (int i = 0; i < n; ++i)
+                if (at[i].block == block) {
+                    at[i].times += times;
+                    return;
+                }
+            if (n == ROOM) count();
+            at[n++] = {block, times};
+        }
+        void count() {
+            for (int i = 0; i < n; ++i) DecisionRecording::counted(at[i].block, at[i].times);
+            n = 0;
+        }
+    };
+    // As _replay_trace, into `sum`.
+    void _sum_trace(CountedSum& sum, uint32_t trace, int times = 1) const {
+        if (times <= 0) return;
+        const Memo& m = *_memo;
+        const Memo::Placed* e = m.placed.data() + m.trace_start[trace];
+        const Memo::Placed* end = m.placed.data() + m.trace_start[trace + 1];
+        for (; e != end; ++e) sum.add(m.names[e->place], e->times * times);
+    }
+    // The follow step on the suits _memo_suits found (`led`, `suits`): the
+    // `open` forms off the led suit that it refuses, counted as asking counts.
+    uint64_t _off_suit_by_memo(const SeatForms& kept, uint64_t open, int led, const uint64_t* suits);
+    // The suit reads of the led card and the `open` forms found by _memo_suits, into `sum`.
+    void _count_memo_suits(const SeatForms& kept, Memo::Bank* bank, uint64_t open, CountedSum& sum);
     // Whether the seat holds a form of the led suit (`follow`, of the suits
-    // _memo_suits found for the `held` forms), counting what the follow
-    // block's kept look would count for `times` cards off the suit.
-    bool _follows_by_memo(const CardList& forms, uint64_t held, uint64_t follow, int times);
+    // _memo_suits found for the `held` forms), counting into `sum` (when
+    // given) what the follow block's kept look would count for `times` cards off the suit.
+    bool _follows_by_memo(const SeatForms& kept, Memo::Bank* bank, uint64_t held, uint64_t follow, int times,
+                          CountedSum* sum);
     // The chain from step `from` on, block by block over the turn.
     void _ask_chain(PlayableCards& cards, size_t from, AskRecord& a);
     PlayableCards::Room _verdicts;  // room for a turn's verdicts
@@ -1226,8 +1263,12 @@ private:
         // as they were (a known suit is only ever forgotten, never changed).
         struct MemoSuits {
             std::array<uint64_t, 9> sets{};
-            uint64_t held = 0;  // 0: none kept
-            const void* bank = nullptr;
+            // Each held form's suit trace, where the bank keeps traces.
+            std::array<uint32_t, 64> traces;
+            bool traced = false;
+            int64_t led_trace = -1;  // the led card's suit trace this turn (-1: none)
+            uint64_t held = 0;       // 0: none kept
+            CardMemo::Bank* bank = nullptr;
             uint32_t clears = 0, fresh = 0, impure = 0;
         } memo_suits;
     };

@@ -340,6 +340,122 @@ int TrickGame::_memo_card(Memo::Table table, const Card& card, bool permanent, F
     return v;
 }
 
+// ---- The follow step on the memo's suits.
+
+bool TrickGame::_memo_suits(SeatForms& kept, uint64_t held, const uint64_t*& sets, int& led) {
+    // As suit_of reads a remembered suit, for every held form and the led card
+    // at once; false where any of them would be asked. Before a lead the
+    // chain reads no suit set, and nothing is read.
+    static constexpr std::array<uint64_t, 9> NONE{};
+    sets = NONE.data();
+    led = Card::NO_SUIT;
+    if (state.plays.empty()) return true;
+    if (!_index_built || !_permanent[ASK_SUIT]) return false;
+    Memo::Bank* b = _memo_bank();
+    if (!b) return false;
+    const std::vector<int32_t>& known = b->cards[Memo::SUIT];
+    const std::vector<uint32_t>& traces = b->card_trace[Memo::SUIT];
+    auto slot = [&](const Card& c) {
+        int idx = card_index(c);
+        return idx < 0 ? -1 : _memo->slot_of[size_t(idx)];
+    };
+    auto suit = [&](int s) {
+        int v = s < 0 || size_t(s) >= known.size() ? INT32_MIN : known[size_t(s)];
+        return v < -1 || v > 7 ? INT32_MIN : v;
+    };
+    SeatForms::MemoSuits& m = kept.memo_suits;
+    const Card& first = *state.plays.get().front().card;
+    int64_t led_trace = -1;
+    if (first.suit != Card::NO_SUIT) {
+        int s = slot(first);
+        led = suit(s);
+        if (led == INT32_MIN) return false;
+        if (size_t(s) < traces.size()) led_trace = traces[size_t(s)];
+    }
+    // The hand's suits as found on an earlier turn: the held forms are some of those.
+    if (m.held && !(held & ~m.held) && m.bank == b && m.clears == _memo_clears && m.fresh == b->fresh_epoch &&
+        m.impure == b->impure_epoch) {
+        m.led_trace = led_trace;
+        sets = m.sets.data();
+        return true;
+    }
+    m.held = 0;
+    std::array<uint64_t, 9> found{};
+    const CardList& forms = kept.forms;
+    bool traced = !traces.empty();
+    for (uint64_t w = held; w; w &= w - 1) {
+        size_t i = size_t(__builtin_ctzll(w));
+        int s = slot(*forms[i]);
+        int v = suit(s);
+        if (v == INT32_MIN) return false;
+        found[size_t(v + 1)] |= uint64_t(1) << i;
+        if (traced) m.traces[i] = traces[size_t(s)];
+    }
+    m.sets = found;
+    m.traced = traced;
+    m.led_trace = led_trace;
+    m.held = held;
+    m.bank = b;
+    m.clears = _memo_clears;
+    m.fresh = b->fresh_epoch;
+    m.impure = b->impure_epoch;
+    sets = m.sets.data();
+    return true;
+}
+
+uint64_t TrickGame::_off_suit_by_memo(const SeatForms& kept, uint64_t open, int led, const uint64_t* suits) {
+    // Asking counts what the led card's suit decided once for each open card,
+    // and each open card's own.
+    Memo::Bank* bank = kept.memo_suits.bank;
+    CountedSum sum;
+    bool count = counts_gaps && _counting_now();
+    if (count) _count_memo_suits(kept, bank, open, sum);
+    uint64_t off = 0;
+    if (led >= -1 && led <= 7) {
+        uint64_t follow = suits[size_t(led + 1)] & kept.held;
+        off = open & ~follow;
+        // Whether the seat follows is counted as the block's look counts it.
+        if (off && (!_recording_needed() ? !follow
+                                         : !_follows_by_memo(kept, bank, kept.held, follow, CardBits::ones(off),
+                                                             count ? &sum : nullptr)))
+            off = 0;
+    }
+    sum.count();
+    return off;
+}
+
+void TrickGame::_count_memo_suits(const SeatForms& kept, Memo::Bank* b, uint64_t open, CountedSum& sum) {
+    // As _memo_hit replays a remembered suit's decisions (_memo_suits found each).
+    const SeatForms::MemoSuits& m = kept.memo_suits;
+    auto trace = [&](size_t i) {
+        return m.traced ? m.traces[i]
+                        : b->card_trace[Memo::SUIT][size_t(_memo->slot_of[size_t(card_index(*kept.forms[i]))])];
+    };
+    if (m.led_trace >= 0) _sum_trace(sum, uint32_t(m.led_trace), CardBits::ones(open));
+    for (uint64_t w = open; w; w &= w - 1) _sum_trace(sum, trace(size_t(__builtin_ctzll(w))));
+}
+
+bool TrickGame::_follows_by_memo(const SeatForms& kept, Memo::Bank* b, uint64_t held, uint64_t follow, int times,
+                                 CountedSum* sum) {
+    // The follow block's look through the hand (hand_of, then each card's
+    // suit in hand order up to the first of the led suit), kept for the turn
+    // and used `times` over: each remembered suit read there is counted
+    // `times` over, as _memo_hit replays it.
+    ++_impure;
+    uint64_t first = held & follow;
+    uint64_t seen = first ? held & ((first & (~first + 1)) * 2 - 1) : held;
+    if (sum) {
+        const SeatForms::MemoSuits& m = kept.memo_suits;
+        for (uint64_t w = seen; w; w &= w - 1) {
+            size_t i = size_t(__builtin_ctzll(w));
+            uint32_t t = m.traced ? m.traces[i]
+                                  : b->card_trace[Memo::SUIT][size_t(_memo->slot_of[size_t(card_index(*kept.forms[i]))])];
+            _sum_trace(*sum, t, times);
+        }
+    }
+    return first != 0;
+}
+
 // ---- The question index.
 
 void TrickGame::_build_index() {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "block_games.h"
+#include "engine/blocks/playing_blocks.h"
 #include "engine/blocks/teams_trump_blocks.h"
 
 using namespace velloran;
@@ -455,6 +456,72 @@ TEST(TeamsTrumpGames, CardsCountedAsTrumpOfferWhatEachCardAllowsAskedAfresh) {
         });
         EXPECT_GT(kept_to_suit, 0);
     }
+}
+
+namespace {
+// The follow rule as a rule of another kind would be: asked through its block each turn.
+struct AskedFollowSuit : FollowSuitBlock {
+    PlayStep play_step() const override { return PlayStep::ASKED; }
+};
+}  // namespace
+
+TEST(TeamsTrumpGames, CardsCountedAsTrumpCountWhatAskingTheFollowRuleCounts) {
+    // Two counting games on the same deal and answers, one with the follow
+    // rule as it is (the turn worked out on the suits the memo holds) and one
+    // whose follow rule is asked: each offers the same cards and every block
+    // and modifier counts the same decisions, turn by turn.
+    auto rules_for = [](bool asked) {
+        BlockPtr follow = asked ? std::make_shared<AskedFollowSuit>() : rule("FollowSuitBlock");
+        return ruleset_of({rule("DeckBlock", {{"lowest_rank", 9}}), players(4), rule("PartnersBlock"),
+                           rule("DealBlock", {{"hand_size", 5}}), rule("TrumpBlock", {{"mode", int(Ruleset::ORDER_UP)}}),
+                           euchre_bower(), follow, rule("TrumpBeatsBlock"), rule("HighLowBlock")});
+    };
+    int off_suit_turns = 0;
+    for (int seed = 1; seed <= 6; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::unique_ptr<TrickGame> games[2];
+        DecisionTally tallies[2];
+        std::vector<RuleBlock*> blocks[2];
+        Rng dice[2] = {Rng(uint64_t(seed)), Rng(uint64_t(seed))};
+        for (int i = 0; i < 2; ++i) {
+            games[i] = std::make_unique<TrickGame>(rules_for(i == 1));
+            games[i]->state.rng.set_seed(uint64_t(seed));
+            games[i]->counts_gaps = true;
+            for (const auto* list : games[i]->rules->lists())
+                for (const auto& b : *list) {
+                    if (!b) continue;
+                    blocks[i].push_back(b.get());
+                    for (Modifier* m : b->all_modifiers()) blocks[i].push_back(m);
+                }
+            for (RuleBlock* b : blocks[i]) b->decision_counts = &tallies[i];
+        }
+        ASSERT_EQ(blocks[0].size(), blocks[1].size());
+        for (int hand = 0; hand < 12; ++hand) {
+            for (auto& g : games) g->start_hand();
+            while (!games[0]->is_hand_over()) {
+                ASSERT_FALSE(games[1]->is_hand_over());
+                std::optional<Choice> choices[2] = {games[0]->pending_choice(), games[1]->pending_choice()};
+                ASSERT_TRUE(choices[0] && choices[1]);
+                ASSERT_EQ(choices[0]->kind, choices[1]->kind);
+                std::vector<std::string> offered[2];
+                for (int i = 0; i < 2; ++i)
+                    for (const Option& o : choices[i]->options) offered[i].push_back(o.is_card() ? o.card()->text() : "");
+                ASSERT_EQ(offered[0], offered[1]);
+                if (choices[0]->kind == Choice::PLAY_CARD && !games[0]->state.plays.empty() &&
+                    offered[0].size() < games[0]->hand_of(choices[0]->seat).size())
+                    ++off_suit_turns;
+                for (size_t b = 0; b < blocks[0].size(); ++b) {
+                    int n[2];
+                    for (int i = 0; i < 2; ++i) n[i] = tallies[i].count(blocks[i][b]) ? tallies[i][blocks[i][b]] : 0;
+                    ASSERT_EQ(n[0], n[1]) << blocks[0][b]->class_name() << ", hand " << hand;
+                }
+                for (int i = 0; i < 2; ++i) games[i]->answer(BalanceTest::random_answer(*choices[i], dice[i]));
+            }
+        }
+        for (int i = 0; i < 2; ++i)
+            for (RuleBlock* b : blocks[i]) b->decision_counts = nullptr;
+    }
+    EXPECT_GT(off_suit_turns, 0);
 }
 
 TEST(TeamsTrumpGames, TogetherAgainstTheDeck) {
