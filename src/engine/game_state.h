@@ -88,7 +88,7 @@ public:
         _quiet = std::move(o._quiet);
         _stamps = std::move(o._stamps);
         _count = o._count;
-        _changes = o._changes;
+        ++*_into;
         _quiet_changes = o._quiet_changes;
         _writes = o._writes;
         _wide = o._wide;
@@ -106,7 +106,7 @@ public:
         _quiet = o._quiet;
         _stamps = o._stamps;
         _count = o._count;
-        _changes = o._changes;
+        ++*_into;
         _quiet_changes = o._quiet_changes;
         _writes = o._writes;
         _wide = o._wide;
@@ -174,7 +174,7 @@ public:
     // The entry, made present.
     V& at(Id id) {
         if (_quiet[size_t(id)]) ++_quiet_changes;
-        else ++_changes;
+        else ++*_into;
         _stamps[size_t(id)] = ++_writes;
         if (!_present[size_t(id)]) {
             _present[size_t(id)] = 1;
@@ -186,7 +186,7 @@ public:
     const V& get(Id id) const { return _values[size_t(id)]; }
     void erase(Id id) {
         if (_quiet[size_t(id)]) ++_quiet_changes;
-        else ++_changes;
+        else ++*_into;
         _stamps[size_t(id)] = ++_writes;
         if (_present[size_t(id)]) {
             _present[size_t(id)] = 0;
@@ -195,7 +195,7 @@ public:
         _reset(_values[size_t(id)]);
     }
     void clear() {
-        ++_changes;
+        ++*_into;
         ++_writes;
         for (size_t i = 0; i < _values.size(); ++i)
             if (_present[i]) {
@@ -209,8 +209,12 @@ public:
     // entry was last written: the two together say an entry is as it was.
     uint64_t serial() const { return _serial; }
     uint64_t written_at(Id id) const { return std::max(_stamps[size_t(id)], _wide); }
-    // Grows with every write; part of the engine's view of "the state changed".
-    uint64_t changes() const { return _changes; }
+    // Grows with every write (a copy or move in too); part of the engine's
+    // view of "the state changed".
+    uint64_t changes() const { return *_into; }
+    // Counts into `count` from now on (the owner's one count), not its own.
+    // Copies and moves in keep counting where they did.
+    void count_into(uint64_t* count) { _into = count; }
     // Writes to a quiet entry are counted apart, in quiet_changes: the engine
     // keeps its running totals there, which nothing it works out reads.
     void set_quiet(Id id) { _quiet[size_t(id)] = 1; }
@@ -254,7 +258,7 @@ public:
     using const_iterator = Iter<const KeyedTable, ConstEntry>;
 
     iterator begin() {
-        ++_changes;
+        ++*_into;
         _wide = ++_writes;
         return iterator(this, 0);
     }
@@ -264,7 +268,7 @@ public:
     iterator find(std::string_view key) {
         Id i = find_id(key);
         if (i < 0 || !has(i)) return end();
-        ++_changes;
+        ++*_into;
         _stamps[size_t(i)] = ++_writes;
         return iterator(this, size_t(i));
     }
@@ -314,6 +318,7 @@ private:
     std::vector<uint64_t> _stamps;  // by id: _writes when last written
     size_t _count = 0;
     uint64_t _changes = 0;
+    uint64_t* _into = &_changes;  // where writes are counted
     uint64_t _quiet_changes = 0;
     uint64_t _writes = 0;  // every write, quiet or not
     uint64_t _wide = 0;    // when every entry may have been written
@@ -332,8 +337,8 @@ using CounterId = CounterTable::Id;
 // The mutable state of one game: zones of cards and counters by key, the
 // tricks of this hand, the trick in progress, leader, phase, trump and the
 // game's own generator.
-// The plain fields count their writes into one count of the state (the zones
-// and counters keep their own).
+// Every field counts its writes into one count of the state, the zones and
+// counters too, so "has the state changed" is one load.
 class GameState {
 public:
     Watched<int> seat_count{2};
@@ -369,13 +374,16 @@ public:
     GameState& operator=(const GameState& o) { return _take(o); }
     GameState& operator=(GameState&& o) noexcept { return _take(std::move(o)); }
 
-    // Grows with every write to the plain fields above (and to any field
-    // another owner points here with `watch`), and when the state is assigned.
+    // Grows with every write to the fields above (and to any field another
+    // owner points here with `watch`, or counts with `count_write`), and when
+    // the state is assigned. It only grows.
     uint64_t writes() const { return _writes; }
     template <class T>
     void watch(Watched<T>& field) {
         field.count_into(&_writes);
     }
+    // For what another owner keeps beside the state and works from with it.
+    void count_write() { ++_writes; }
 
     static const std::string& hand(int seat);
     static const std::string& won(int seat);
@@ -414,14 +422,10 @@ public:
     GameState copy() const { return *this; }
 
 private:
-    // The tables take the other's change counts, which may be lower: the
-    // state's own count grows past what they lost, so their sum still grows.
-    uint64_t _table_changes() const { return zones.changes() + counters.changes(); }
     // Copies or moves every field in, as `O` is given.
     template <class O>
     GameState& _take(O&& o) {
         if (this == &o) return *this;
-        uint64_t before = _table_changes();
         seat_count = std::forward<O>(o).seat_count;
         zones = std::forward<O>(o).zones;
         counters = std::forward<O>(o).counters;
@@ -431,11 +435,13 @@ private:
         phase = std::forward<O>(o).phase;
         trump_suit = std::forward<O>(o).trump_suit;
         rng = std::forward<O>(o).rng;
-        _after_taking(before);
+        // The generator counts nothing of its own.
+        ++_writes;
         return *this;
     }
-    void _after_taking(uint64_t before) { _writes += before + 1; }
     void _watch() {
+        zones.count_into(&_writes);
+        counters.count_into(&_writes);
         watch(seat_count);
         watch(tricks);
         watch(plays);

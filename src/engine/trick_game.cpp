@@ -1957,7 +1957,7 @@ void TrickGame::_learn(const BlockPtr& block, std::vector<GameEvent>& events) {
     _read.reset();
     _rules_shape = {};
     _played_scans.clear();
-    ++_rules_changes;
+    state.count_write();  // what was worked out from the rules goes too
     _forget_forms_lists();
     add_event(events, GameEvent::RULE_LEARNED).block = block;
 }

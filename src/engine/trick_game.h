@@ -662,17 +662,15 @@ private:
     // ---- What "the state as it is now" is, for everything kept: a number
     // that grows each time a look at the state finds it changed, so a kept
     // result checks it with one compare. Every field anyone may write (the
-    // table, the editor) counts its own writes, so a look adds up counts.
+    // table, the editor) counts its writes into the state's one count, and
+    // so do learned rules and memo clears, so a look is one load.
     struct Stamp {
         uint64_t version = ~uint64_t(0);
         bool operator==(const Stamp&) const = default;
     };
     uint64_t _look() const {
-        const GameState& g = state;
-        // Each count only grows, so their sum grows whenever one does; below
-        // it, whether a gap waits.
-        uint64_t n = g.writes() + g.zones.changes() + g.counters.changes() + _rules_changes + _memo_clears;
-        return (n << 1) | uint64_t(!_gap.empty());
+        // The count only grows; below it, whether a gap waits.
+        return (state.writes() << 1) | uint64_t(!_gap.empty());
     }
     Stamp _stamp() const {
         uint64_t now = _look();
@@ -1157,6 +1155,11 @@ private:
     std::shared_ptr<CardMemo> _memo_owner = std::make_shared<CardMemo>();
     CardMemo* _memo = _memo_owner.get();
     uint32_t _memo_clears = 0;
+    // Answers read from the memo may differ now: the state's stamp moves too.
+    void _memo_cleared() {
+        ++_memo_clears;
+        state.count_write();
+    }
     // A memo handed in before the first hand came from games on these very
     // rules: that hand keeps it rather than starting from nothing.
     bool _memo_handed_in = false;
@@ -1356,7 +1359,6 @@ private:
 
     mutable RulesRead _read;
     mutable RulesShape _rules_shape;
-    uint32_t _rules_changes = 0;
 
     SeatIds _ids;
     ZoneId _played_id = -1, _deck_id = -1, _turned_up_id = -1, _discarded_id = -1;

@@ -121,7 +121,7 @@ void TrickGame::share_card_memo(std::shared_ptr<CardMemo> memo) {
     _memo_owner = std::move(memo);
     _memo = _memo_owner.get();
     _memo_goes_back = false;
-    ++_memo_clears;
+    _memo_cleared();
     _memo_handed_in = !_rules_shape.known;
 }
 
@@ -224,7 +224,7 @@ void TrickGame::_take_stored_memo() {
     _memo = _memo_owner.get();
     // What the last holder learned from the game rather than the card goes.
     ++_memo->epoch;
-    ++_memo_clears;
+    _memo_cleared();
 }
 
 bool TrickGame::_adopt_trace_names(CardMemo& memo) {
@@ -263,13 +263,13 @@ void TrickGame::_return_stored_memo() {
 
 void TrickGame::_memo_tick() {
     ++_memo->epoch;
-    ++_memo_clears;
+    _memo_cleared();
     _memo_handed_in = false;
 }
 
 void TrickGame::clear_memo() {
     _memo->forget_all();
-    ++_memo_clears;
+    _memo_cleared();
 }
 
 TrickGame::CardMemo::Bank* TrickGame::_memo_bank_found() {

@@ -707,6 +707,60 @@ TEST(KeptAnswers, TheKeptChoiceSeesTheStatePutBackAsItWas) {
     }
 }
 
+TEST(KeptAnswers, TheKeptChoiceSeesATablePutBackAlone) {
+    // A zone or counter table put back from a copy on its own, after as many
+    // writes elsewhere as it loses: the state has changed all the same.
+    struct Case {
+        const char* table;
+        std::function<void(TrickGame&, int)> write;      // `n` writes to the table, changing the turn
+        std::function<void(TrickGame&, int)> elsewhere;  // `n` writes to the other table, changing nothing
+        std::function<void(TrickGame&, const GameState&)> put_back;
+    };
+    const Case cases[] = {
+        {"counters",
+         [](TrickGame& g, int n) {
+             for (int i = 0; i < n; ++i) g.state.set_count(TrickGame::ACTED, 1);
+         },
+         [](TrickGame& g, int n) {
+             ZoneId aside = g.state.zones.id("aside");
+             for (int i = 0; i < n; ++i) g.state.zones.at(aside);
+         },
+         [](TrickGame& g, const GameState& earlier) { g.state.counters = earlier.counters; }},
+        {"zones",
+         [](TrickGame& g, int n) {
+             g.hand_of(0).pop_back();
+             for (int i = 1; i < n; ++i) g.hand_of(0);
+         },
+         [](TrickGame& g, int n) {
+             for (int i = 0; i < n; ++i) g.state.set_count("aside", 1);
+         },
+         [](TrickGame& g, const GameState& earlier) { g.state.zones = earlier.zones; }},
+    };
+    for (const Case& k : cases)
+        for (int writes = 1; writes <= 4; ++writes) {
+            SCOPED_TRACE(std::string(k.table) + " " + std::to_string(writes));
+            TrickGame g(rules_of({block("PlayersBlock", {{"players", 4}}), block("DealBlock", {{"hand_size", 3}}),
+                                  block("FollowSuitBlock"), block("HighLowBlock"),
+                                  block("GoalBlock", {{"goal", int(Ruleset::MOST_TRICKS)}})}),
+                        -1, 5);
+            g.start_hand();
+            g.hand_of(0) = {c(Card::CLUBS, 2), c(Card::HEARTS, 9), c(Card::SPADES, 5)};
+            g.hand_of(1) = {c(Card::HEARTS, 4), c(Card::CLUBS, 13), c(Card::SPADES, 6)};
+            g.state.leader = 0;
+            GameState earlier = g.state.copy();
+            k.write(g, writes);
+            auto before = g.pending_choice();
+            ASSERT_TRUE(before);
+            k.elsewhere(g, writes);
+            k.put_back(g, earlier);
+            auto after = g.pending_choice();
+            ASSERT_TRUE(after);
+            EXPECT_EQ(after->seat, 0);
+            EXPECT_EQ(after->options.size(), 3u);
+            EXPECT_FALSE(before->seat == after->seat && before->options.size() == after->options.size());
+        }
+}
+
 TEST(KeptAnswers, AQuietAnswerPlaysLikeAnAnswer) {
     auto rules = rules_of({block("PlayersBlock", {{"players", 4}}), block("DealBlock", {{"hand_size", 6}}),
                            block("FollowSuitBlock"), block("HighLowBlock"), block("GoalBlock")});
