@@ -679,20 +679,32 @@ TEST(KeptAnswers, TheKeptChoiceSeesEachPlainFieldOfTheStateWrittenFromOutside) {
     }
 }
 
+namespace {
+
+// Four seats of three cards, the first two hands set by hand and seat 0 to lead.
+std::unique_ptr<TrickGame> four_seats_two_hands_set() {
+    auto g = std::make_unique<TrickGame>(
+        rules_of({block("PlayersBlock", {{"players", 4}}), block("DealBlock", {{"hand_size", 3}}),
+                  block("FollowSuitBlock"), block("HighLowBlock"),
+                  block("GoalBlock", {{"goal", int(Ruleset::MOST_TRICKS)}})}),
+        -1, 5);
+    g->start_hand();
+    g->hand_of(0) = {c(Card::CLUBS, 2), c(Card::HEARTS, 9), c(Card::SPADES, 5)};
+    g->hand_of(1) = {c(Card::HEARTS, 4), c(Card::CLUBS, 13), c(Card::SPADES, 6)};
+    g->state.leader = 0;
+    return g;
+}
+
+}  // namespace
+
 TEST(KeptAnswers, TheKeptChoiceSeesTheStatePutBackAsItWas) {
     // Putting a copy back takes the copy's zone and counter change counts,
     // which are lower than the state's own by the writes since the copy:
     // however many there were, the choice is made again.
     for (int writes = 1; writes <= 6; ++writes) {
         SCOPED_TRACE(writes);
-        TrickGame g(rules_of({block("PlayersBlock", {{"players", 4}}), block("DealBlock", {{"hand_size", 3}}),
-                              block("FollowSuitBlock"), block("HighLowBlock"),
-                              block("GoalBlock", {{"goal", int(Ruleset::MOST_TRICKS)}})}),
-                    -1, 5);
-        g.start_hand();
-        g.hand_of(0) = {c(Card::CLUBS, 2), c(Card::HEARTS, 9), c(Card::SPADES, 5)};
-        g.hand_of(1) = {c(Card::HEARTS, 4), c(Card::CLUBS, 13), c(Card::SPADES, 6)};
-        g.state.leader = 0;
+        auto game = four_seats_two_hands_set();
+        TrickGame& g = *game;
         GameState earlier = g.state.copy();
         g.state.plays = {Play{0, g.hand_of(0)[0]}};
         for (int i = 0; i < writes; ++i) g.state.set_count(TrickGame::ACTED, 1);
@@ -739,14 +751,8 @@ TEST(KeptAnswers, TheKeptChoiceSeesATablePutBackAlone) {
     for (const Case& k : cases)
         for (int writes = 1; writes <= 4; ++writes) {
             SCOPED_TRACE(std::string(k.table) + " " + std::to_string(writes));
-            TrickGame g(rules_of({block("PlayersBlock", {{"players", 4}}), block("DealBlock", {{"hand_size", 3}}),
-                                  block("FollowSuitBlock"), block("HighLowBlock"),
-                                  block("GoalBlock", {{"goal", int(Ruleset::MOST_TRICKS)}})}),
-                        -1, 5);
-            g.start_hand();
-            g.hand_of(0) = {c(Card::CLUBS, 2), c(Card::HEARTS, 9), c(Card::SPADES, 5)};
-            g.hand_of(1) = {c(Card::HEARTS, 4), c(Card::CLUBS, 13), c(Card::SPADES, 6)};
-            g.state.leader = 0;
+            auto game = four_seats_two_hands_set();
+            TrickGame& g = *game;
             GameState earlier = g.state.copy();
             k.write(g, writes);
             auto before = g.pending_choice();

@@ -38,6 +38,19 @@ struct ScreenChoice {
 };
 inline const ScreenChoice LAYOUT_SIZES[] = {{"normal", {1280, 720}}, {"bigger", {960, 560}}};
 
+// A look and a layout size a screen is seen in: tests run in each of the four.
+struct Seen {
+    const char* look;
+    ScreenChoice size;
+};
+inline const Seen EVERY_LOOK_AND_SIZE[] = {{"neon_cafe", LAYOUT_SIZES[0]}, {"neon_cafe", LAYOUT_SIZES[1]},
+                                           {"classic", LAYOUT_SIZES[0]}, {"classic", LAYOUT_SIZES[1]}};
+// A test's name for it: "NeonAt1280", "ClassicAt960".
+inline std::string seen_name(const Seen& seen) {
+    return std::string(std::string(seen.look) == "classic" ? "Classic" : "Neon") +
+           (seen.size.window.width() == 960 ? "At960" : "At1280");
+}
+
 struct LayoutOptions {
     // Controls (with their subtrees) the check leaves out.
     std::vector<const Control*> skip;

@@ -12,11 +12,6 @@
 namespace velloran::testing {
 namespace {
 
-struct Seen {
-    const char* look;
-    ScreenChoice size;
-};
-
 class EditorTitle : public MainSceneTest, public ::testing::WithParamInterface<Seen> {};
 
 QRectF scene_rect(const Control* c) { return c->mapRectToScene(QRectF(QPointF(0, 0), c->size())); }
@@ -60,12 +55,8 @@ TEST_P(EditorTitle, TheGamesNameReadsOnTheWallWhateverItsLength) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Editor, EditorTitle,
-                         ::testing::Values(Seen{"neon_cafe", LAYOUT_SIZES[0]}, Seen{"neon_cafe", LAYOUT_SIZES[1]},
-                                           Seen{"classic", LAYOUT_SIZES[0]}, Seen{"classic", LAYOUT_SIZES[1]}),
-                         [](const auto& info) {
-                             return std::string(std::string(info.param.look) == "classic" ? "Classic" : "Neon") +
-                                    (info.param.size.window.width() == 960 ? "At960" : "At1280");
-                         });
+                         ::testing::ValuesIn(EVERY_LOOK_AND_SIZE),
+                         [](const auto& info) { return seen_name(info.param); });
 
 }  // namespace
 }  // namespace velloran::testing

@@ -16,11 +16,6 @@
 namespace velloran::testing {
 namespace {
 
-struct Seen {
-    const char* look;
-    ScreenChoice size;
-};
-
 class NoteBox : public MainSceneTest, public ::testing::WithParamInterface<Seen> {
 protected:
     void key(int k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
@@ -82,12 +77,8 @@ TEST_P(NoteBox, AWheelTurnOverALongNoteShowsItsStartAndItsEnd) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shell, NoteBox,
-                         ::testing::Values(Seen{"neon_cafe", LAYOUT_SIZES[0]}, Seen{"neon_cafe", LAYOUT_SIZES[1]},
-                                           Seen{"classic", LAYOUT_SIZES[0]}, Seen{"classic", LAYOUT_SIZES[1]}),
-                         [](const auto& info) {
-                             return std::string(std::string(info.param.look) == "classic" ? "Classic" : "Neon") +
-                                    (info.param.size.window.width() == 960 ? "At960" : "At1280");
-                         });
+                         ::testing::ValuesIn(EVERY_LOOK_AND_SIZE),
+                         [](const auto& info) { return seen_name(info.param); });
 
 }  // namespace
 }  // namespace velloran::testing

@@ -28,12 +28,7 @@ std::shared_ptr<Ruleset> game_for(int seats) {
     return rules;
 }
 
-struct Corner {
-    const char* look;
-    ScreenChoice size;
-};
-
-class NoteTabAtTheTable : public MainSceneTest, public ::testing::WithParamInterface<Corner> {
+class NoteTabAtTheTable : public MainSceneTest, public ::testing::WithParamInterface<Seen> {
 protected:
     // Every seat box the tab lies on, with how much of it.
     std::vector<std::string> seats_under(const Control* tab) {
@@ -69,10 +64,13 @@ TEST_P(NoteTabAtTheTable, TheTabLiesOnNoSeatWithTheBookShutOrOpen) {
         ASSERT_TRUE(run_until([&] { return table->awaits_you() && table->is_settled(); }));
         Control* tab = main->notes()->tab();
         ASSERT_TRUE(shown(tab));
-        LayoutOptions clear{.clear_of = {tab}};
+        LayoutOptions clear;
+        clear.clear_of = {tab};
         for (bool open : {false, true}) {
             SCOPED_TRACE(open ? "rulebook open" : "rulebook shut");
-            if (open) ASSERT_TRUE(press(table->find_child("RulebookButton", true)));
+            if (open) {
+                ASSERT_TRUE(press(table->find_child("RulebookButton", true)));
+            }
             step(1.0);
             std::vector<std::string> found = seats_under(tab);
             for (const auto& p : layout_problems(window, clear)) found.push_back(p);
@@ -83,12 +81,8 @@ TEST_P(NoteTabAtTheTable, TheTabLiesOnNoSeatWithTheBookShutOrOpen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shell, NoteTabAtTheTable,
-                         ::testing::Values(Corner{"neon_cafe", LAYOUT_SIZES[0]}, Corner{"neon_cafe", LAYOUT_SIZES[1]},
-                                           Corner{"classic", LAYOUT_SIZES[0]}, Corner{"classic", LAYOUT_SIZES[1]}),
-                         [](const auto& info) {
-                             return std::string(std::string(info.param.look) == "classic" ? "Classic" : "Neon") +
-                                    (info.param.size.window.width() == 960 ? "At960" : "At1280");
-                         });
+                         ::testing::ValuesIn(EVERY_LOOK_AND_SIZE),
+                         [](const auto& info) { return seen_name(info.param); });
 
 }  // namespace
 }  // namespace velloran::testing

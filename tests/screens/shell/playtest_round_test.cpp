@@ -13,11 +13,6 @@
 namespace velloran::testing {
 namespace {
 
-struct Seen {
-    const char* look;
-    ScreenChoice size;
-};
-
 class PlaytestRoundTest : public TableTest, public ::testing::WithParamInterface<Seen> {
 protected:
     void TearDown() override {
@@ -89,12 +84,8 @@ TEST_P(PlaytestRoundTest, EditRulesOpensTheEditorOnTheGameAndPlaytestDealsItAgai
 }
 
 INSTANTIATE_TEST_SUITE_P(Shell, PlaytestRoundTest,
-                         ::testing::Values(Seen{"neon_cafe", LAYOUT_SIZES[0]}, Seen{"neon_cafe", LAYOUT_SIZES[1]},
-                                           Seen{"classic", LAYOUT_SIZES[0]}, Seen{"classic", LAYOUT_SIZES[1]}),
-                         [](const auto& info) {
-                             return std::string(std::string(info.param.look) == "classic" ? "Classic" : "Neon") +
-                                    (info.param.size.window.width() == 960 ? "At960" : "At1280");
-                         });
+                         ::testing::ValuesIn(EVERY_LOOK_AND_SIZE),
+                         [](const auto& info) { return seen_name(info.param); });
 
 }  // namespace
 }  // namespace velloran::testing
