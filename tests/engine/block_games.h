@@ -169,4 +169,19 @@ inline std::vector<const GameEvent*> events_of(const std::vector<GameEvent>& eve
     return out;
 }
 
+
+// Every block and modifier of a game's rules, however deep, each counting its
+// decisions into `tally`.
+inline std::vector<RuleBlock*> tally_every_block(TrickGame& game, DecisionTally& tally) {
+    std::vector<RuleBlock*> blocks;
+    for (const auto* list : game.rules->lists())
+        for (const auto& b : *list) {
+            if (!b) continue;
+            blocks.push_back(b.get());
+            for (Modifier* m : b->all_modifiers()) blocks.push_back(m);
+        }
+    for (RuleBlock* b : blocks) b->decision_counts = &tally;
+    return blocks;
+}
+
 }  // namespace velloran::testing

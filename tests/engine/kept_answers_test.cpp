@@ -14,6 +14,7 @@
 #include "engine/balance_report.h"
 #include "engine/blocks/modifiers.h"
 #include "engine/blocks/winning_blocks.h"
+#include "block_games.h"
 #include "test_kinds.h"
 
 using namespace velloran;
@@ -488,14 +489,7 @@ TEST(KeptAnswers, RaisedStrengthsInTheBeatsChainSayAndCountWhatAskingTheBlocksDo
                 games[i] = std::make_unique<TrickGame>(rules_for(k, i == 1), -1, 7);
                 games[i]->counts_gaps = counting_game;
                 games[i]->start_hand();
-                // Every block and modifier, however deep.
-                for (const auto* list : games[i]->rules->lists())
-                    for (const auto& b : *list) {
-                        if (!b) continue;
-                        blocks[i].push_back(b.get());
-                        for (Modifier* m : b->all_modifiers()) blocks[i].push_back(m);
-                    }
-                for (RuleBlock* b : blocks[i]) b->decision_counts = &tallies[i];
+                blocks[i] = tally_every_block(*games[i], tallies[i]);
             }
             int total = 0;
             expect_twins_say_and_count_alike(games, blocks, tallies, cards, 9, [&k](TrickGame& g) {

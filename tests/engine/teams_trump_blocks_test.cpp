@@ -487,13 +487,7 @@ TEST(TeamsTrumpGames, CardsCountedAsTrumpCountWhatAskingTheFollowRuleCounts) {
             games[i] = std::make_unique<TrickGame>(rules_for(i == 1));
             games[i]->state.rng.set_seed(uint64_t(seed));
             games[i]->counts_gaps = true;
-            for (const auto* list : games[i]->rules->lists())
-                for (const auto& b : *list) {
-                    if (!b) continue;
-                    blocks[i].push_back(b.get());
-                    for (Modifier* m : b->all_modifiers()) blocks[i].push_back(m);
-                }
-            for (RuleBlock* b : blocks[i]) b->decision_counts = &tallies[i];
+            blocks[i] = tally_every_block(*games[i], tallies[i]);
         }
         ASSERT_EQ(blocks[0].size(), blocks[1].size());
         for (int hand = 0; hand < 12; ++hand) {
