@@ -3,9 +3,11 @@
 #include <QAbstractTextDocumentLayout>
 #include <QGraphicsSceneContextMenuEvent>
 #include <QGraphicsSceneMouseEvent>
+#include <QGraphicsPathItem>
 #include <QGraphicsSceneWheelEvent>
 #include <QGraphicsTextItem>
 #include <QPainter>
+#include <QPainterPath>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -41,8 +43,14 @@ private:
 
 }  // namespace
 
-TextEdit::TextEdit(Control* parent) : Control(parent), _editor(new EditText(this)) {
+TextEdit::TextEdit(Control* parent)
+    : Control(parent), _inside(new QGraphicsPathItem(this)), _editor(new EditText(this)) {
     setFlag(QGraphicsItem::ItemClipsChildrenToShape, true);
+    _inside->setPen(Qt::NoPen);
+    _inside->setBrush(Qt::NoBrush);
+    _inside->setAcceptedMouseButtons(Qt::NoButton);
+    _inside->setFlag(QGraphicsItem::ItemClipsChildrenToShape, true);
+    _editor->setParentItem(_inside);
     _editor->setTextInteractionFlags(Qt::TextEditorInteraction);
     _editor->setDefaultTextColor(_text_color);
     QTextOption option = _editor->document()->defaultTextOption();
@@ -134,6 +142,9 @@ void TextEdit::wheelEvent(QGraphicsSceneWheelEvent* event) {
 }
 
 void TextEdit::_lay_out() {
+    QPainterPath inside;
+    inside.addRoundedRect(rect().adjusted(1, 1, -1, -1), 3, 3);
+    _inside->setPath(inside);
     _editor->setTextWidth(std::max(1.0, size().width() - 2 * _margin));
     _editor->setPos(_margin, _margin);
     _follow_cursor();

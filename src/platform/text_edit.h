@@ -10,6 +10,7 @@
 
 #include "platform/control.h"
 
+class QGraphicsPathItem;
 class QGraphicsTextItem;
 
 namespace velloran {
@@ -56,6 +57,9 @@ private:
     void _lay_out();
     void _follow_cursor();
 
+    // Holds the text inside the field's border: a text moved up or down
+    // slides under the border instead of over it.
+    QGraphicsPathItem* _inside;
     QGraphicsTextItem* _editor;
     std::string _placeholder;
     QFont _font;

@@ -4,6 +4,7 @@
 
 #include <QGraphicsScene>
 #include <QGraphicsSceneContextMenuEvent>
+#include <QGraphicsSceneWheelEvent>
 #include <QGraphicsTextItem>
 #include <QImage>
 #include <QPainter>
@@ -131,6 +132,40 @@ TEST(TextEditView, ALongTextSetOrFocusedShowsTheLineWithTheCursor) {
     EXPECT_GT(text.bottom(), 60 - 8 - QFontMetricsF(pixels(14)).lineSpacing() - 1);
     field.set_text("short");
     EXPECT_EQ(field.editor()->pos().y(), 8);
+}
+
+TEST(TextEditView, ATextMovedUpOrDownSlidesUnderTheBorderNotOverIt) {
+    QGraphicsScene scene;
+    auto* field = new TextEdit();
+    scene.addItem(field);
+    field->set_font(pixels(14));
+    field->set_colors(Qt::black, Qt::gray, Qt::white, QColor(0, 0, 255));
+    field->resize(200, 60);
+    auto picture = [&] {
+        QImage image(200, 60, QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        scene.render(&p, QRectF(0, 0, 200, 60), QRectF(0, 0, 200, 60));
+        return image;
+    };
+    // The border as it is drawn with nothing in the field.
+    QImage bare = picture();
+    std::string words;
+    for (int i = 0; i < 80; ++i) words += "Wy ";
+    // Moved up to show its end, then down a notch at a time from there.
+    field->set_text(words + "end");
+    for (int notch = 0; notch < 4; ++notch) {
+        SCOPED_TRACE(notch);
+        QImage shown = picture();
+        for (int x = 6; x < 194; ++x)
+            for (int y : {0, 59}) EXPECT_EQ(shown.pixel(x, y), bare.pixel(x, y)) << x << "," << y;
+        for (int y = 6; y < 54; ++y)
+            for (int x : {0, 199}) EXPECT_EQ(shown.pixel(x, y), bare.pixel(x, y)) << x << "," << y;
+        QGraphicsSceneWheelEvent wheel(QEvent::GraphicsSceneWheel);
+        wheel.setDelta(120);
+        wheel.setScenePos(QPointF(100, 30));
+        scene.sendEvent(field, &wheel);
+    }
 }
 
 TEST(TextEditView, WithoutItsMenuARightClickIsTakenAndNothingOpens) {
