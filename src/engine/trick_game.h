@@ -1142,6 +1142,13 @@ private:
     uint64_t _off_suit_by_memo(const SeatForms& kept, uint64_t open, int led, const uint64_t* suits);
     // The suit reads of the led card and the `open` forms found by _memo_suits, into `sum`.
     void _count_memo_suits(const SeatForms& kept, Memo::Bank* bank, uint64_t open, CountedSum& sum);
+    // The suit trace of the seat's i-th form: kept with the suit sets where the
+    // bank keeps traces, else read from the bank.
+    uint32_t _form_suit_trace(const SeatForms& kept, Memo::Bank* bank, size_t i) const {
+        const SeatForms::MemoSuits& m = kept.memo_suits;
+        return m.traced ? m.traces[i]
+                        : bank->card_trace[Memo::SUIT][size_t(_memo->slot_of[size_t(card_index(*kept.forms[i]))])];
+    }
     // Whether the seat holds a form of the led suit (`follow`, of the suits
     // _memo_suits found for the `held` forms), counting into `sum` (when
     // given) what the follow block's kept look would count for `times` cards off the suit.

@@ -428,12 +428,8 @@ uint64_t TrickGame::_off_suit_by_memo(const SeatForms& kept, uint64_t open, int 
 void TrickGame::_count_memo_suits(const SeatForms& kept, Memo::Bank* b, uint64_t open, CountedSum& sum) {
     // As _memo_hit replays a remembered suit's decisions (_memo_suits found each).
     const SeatForms::MemoSuits& m = kept.memo_suits;
-    auto trace = [&](size_t i) {
-        return m.traced ? m.traces[i]
-                        : b->card_trace[Memo::SUIT][size_t(_memo->slot_of[size_t(card_index(*kept.forms[i]))])];
-    };
     if (m.led_trace >= 0) _sum_trace(sum, uint32_t(m.led_trace), CardBits::ones(open));
-    for (uint64_t w = open; w; w &= w - 1) _sum_trace(sum, trace(size_t(__builtin_ctzll(w))));
+    for (uint64_t w = open; w; w &= w - 1) _sum_trace(sum, _form_suit_trace(kept, b, size_t(__builtin_ctzll(w))));
 }
 
 bool TrickGame::_follows_by_memo(const SeatForms& kept, Memo::Bank* b, uint64_t held, uint64_t follow, int times,
@@ -445,15 +441,8 @@ bool TrickGame::_follows_by_memo(const SeatForms& kept, Memo::Bank* b, uint64_t 
     ++_impure;
     uint64_t first = held & follow;
     uint64_t seen = first ? held & ((first & (~first + 1)) * 2 - 1) : held;
-    if (sum) {
-        const SeatForms::MemoSuits& m = kept.memo_suits;
-        for (uint64_t w = seen; w; w &= w - 1) {
-            size_t i = size_t(__builtin_ctzll(w));
-            uint32_t t = m.traced ? m.traces[i]
-                                  : b->card_trace[Memo::SUIT][size_t(_memo->slot_of[size_t(card_index(*kept.forms[i]))])];
-            _sum_trace(*sum, t, times);
-        }
-    }
+    if (sum)
+        for (uint64_t w = seen; w; w &= w - 1) _sum_trace(*sum, _form_suit_trace(kept, b, size_t(__builtin_ctzll(w))), times);
     return first != 0;
 }
 
