@@ -53,6 +53,17 @@ inline BlockPtr finished_block(const char* kind, std::vector<std::pair<const cha
 }
 
 class EditorTest : public ::testing::Test {
+public:
+    // The first shown button with that caption anywhere under `root` (for
+    // tests of the editor in the main scene too).
+    static StyledButton* find_button(Control* root, const std::string& caption) {
+        for (Control* c : root->children()) {
+            if (c->is_queued_for_deletion() || !c->isVisible()) continue;
+            if (auto* b = dynamic_cast<StyledButton*>(c); b && b->Button::text() == caption) return b;
+            if (StyledButton* f = find_button(c, caption)) return f;
+        }
+        return nullptr;
+    }
 protected:
     std::unique_ptr<SceneTree> tree;
     std::unique_ptr<GameWindow> window;
@@ -182,14 +193,6 @@ protected:
     }
     // Any button in the side list with that caption.
     StyledButton* list_button(const std::string& caption) { return find_button(editor->list_entries, caption); }
-    static StyledButton* find_button(Control* root, const std::string& caption) {
-        for (Control* c : root->children()) {
-            if (c->is_queued_for_deletion() || !c->isVisible()) continue;
-            if (auto* b = dynamic_cast<StyledButton*>(c); b && b->Button::text() == caption) return b;
-            if (StyledButton* f = find_button(c, caption)) return f;
-        }
-        return nullptr;
-    }
     BlockView* card_of(const RuleBlock* b) { return editor->view_of(b); }
     // A point on a card's title, clear of its chips.
     static QPointF grip(const BlockView* v) {

@@ -15,6 +15,7 @@
 #include "screens/editor/rule_column.h"
 #include "screens/shell/main_menu.h"
 #include "screens/shell/main_scene_fixture.h"
+#include "editor_fixture.h"
 
 namespace velloran::testing {
 namespace {
@@ -23,15 +24,7 @@ class EditorWindow : public MainSceneTest {
 protected:
     EditorStart* interview() { return main->editor()->hook<EditorStart>(); }
     StyledButton* button(const std::string& caption) {
-        return find(main->editor()->start_stack, caption);
-    }
-    static StyledButton* find(Control* root, const std::string& caption) {
-        for (Control* c : root->children()) {
-            if (c->is_queued_for_deletion() || !c->isVisible()) continue;
-            if (auto* b = qobject_cast<StyledButton*>(c); b && b->Button::text() == caption) return b;
-            if (StyledButton* f = find(c, caption)) return f;
-        }
-        return nullptr;
+        return EditorTest::find_button(main->editor()->start_stack, caption);
     }
     // Opens a saved game in the editor with its first section's side list out.
     RulesEditor* open_first_section(const char* look, const ScreenChoice& size, const std::string& file) {

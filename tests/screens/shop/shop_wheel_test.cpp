@@ -2,9 +2,6 @@
 // screen sizes and in both looks: each notch moves the tiles as far as the
 // wheel moves any other list, though the menu is drawn scaled on its board,
 // and turning on brings the last item into sight.
-#include <QCoreApplication>
-#include <QWheelEvent>
-
 #include "screens/shell/main_menu.h"
 #include "screens/shell/main_scene_fixture.h"
 #include "screens/shop/menu_scroll.h"
@@ -16,9 +13,7 @@ namespace {
 class ShopWheel : public MainSceneTest {
 protected:
     void notch(QPoint at) {
-        QWheelEvent e(at, window.viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
-                      Qt::NoModifier, Qt::NoScrollPhase, false);
-        QCoreApplication::sendEvent(window.viewport(), &e);
+        send_wheel(window, at);
         step(0.1);
     }
 };
