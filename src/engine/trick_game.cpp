@@ -743,7 +743,10 @@ void TrickGame::_work_allowed(int seat, AllowedList& out, const Stamp* known) {
         // The suits as the game asks them; only the cards' own are handed to blocks.
         const uint64_t* suits = plain ? kept.suit_bits.data() : asked_suits;
         const uint64_t* own = plain ? suits : nullptr;
-        for (; at < _play_chain.size() && open; ++at) {
+        // Nothing the steps below do changes the chain or the trick.
+        const size_t steps = _play_chain.size();
+        const bool leading = state.plays.empty();
+        for (; at < steps && open; ++at) {
             PlayStepOf& step = _play_chain[at];
             // A block given modifiers since is asked as it is now.
             if (!step.at_once || step.block->modifiers.size() != step.modifiers) break;
@@ -755,7 +758,7 @@ void TrickGame::_work_allowed(int seat, AllowedList& out, const Stamp* known) {
                 a.card = forms[size_t(__builtin_ctzll(open))].get();
                 for (auto& c : step.conditions)
                     if (!_chain_allows(c, a)) {
-                        c.m->count_as_decided(CardBits::ones(open), false);
+                        c.m->count_places_as_decided(open, false);
                         stopped = true;
                         break;
                     }
@@ -765,7 +768,7 @@ void TrickGame::_work_allowed(int seat, AllowedList& out, const Stamp* known) {
             switch (step.step) {
                 case RuleBlock::PlayStep::FOLLOW: {
                     ask = false;
-                    if (state.plays.empty()) break;
+                    if (leading) break;
                     uint64_t off;
                     if (plain) {
                         int led = state.plays.get().front().card->suit;
@@ -778,11 +781,11 @@ void TrickGame::_work_allowed(int seat, AllowedList& out, const Stamp* known) {
                     }
                     open &= ~off;
                     refused |= off;
-                    step.block->count_as_decided(CardBits::ones(off), true);
+                    step.block->count_places_as_decided(off, true);
                     break;
                 }
                 case RuleBlock::PlayStep::LEADING: {
-                    ask = state.plays.empty();
+                    ask = leading;
                     // Where its filters pick a suit and nothing else in the chain
                     // says a word on this lead, the cards outside that suit are
                     // what the block's own look through the hand would find allowed.
@@ -796,7 +799,7 @@ void TrickGame::_work_allowed(int seat, AllowedList& out, const Stamp* known) {
                     if (!leads || !step.block->refuses_lead(*this, seat, (*held & ~pick) != 0)) break;
                     open &= ~leads;
                     refused |= leads;
-                    step.block->count_as_decided(CardBits::ones(leads), true);
+                    step.block->count_places_as_decided(leads, true);
                     break;
                 }
                 case RuleBlock::PlayStep::FIRST_LEAD: {
@@ -811,7 +814,7 @@ void TrickGame::_work_allowed(int seat, AllowedList& out, const Stamp* known) {
                         size_t i = size_t(__builtin_ctzll(w));
                         if (filters_pass(step.block, *forms[i])) pass |= uint64_t(1) << i;
                     }
-                    step.block->count_as_decided(CardBits::ones(open), true);
+                    step.block->count_places_as_decided(open, true);
                     refused |= open & ~pass;
                     open = 0;
                     break;
@@ -825,10 +828,10 @@ void TrickGame::_work_allowed(int seat, AllowedList& out, const Stamp* known) {
             _ask_chain(cards, at + 1, a);
             open = cards.open_bits()[0];
             refused = cards.refused_bits()[0];
-            at = _play_chain.size();
+            at = steps;
             break;
         }
-        if (at < _play_chain.size() && open) {
+        if (at < steps && open) {
             PlayableCards cards(*this, seat, forms, _verdicts, own, plain, false, held);
             cards.take(open, refused);
             _ask_chain(cards, at, a);
@@ -836,8 +839,9 @@ void TrickGame::_work_allowed(int seat, AllowedList& out, const Stamp* known) {
         }
         // The list is sized once and written in place (it keeps its room from turn to turn).
         uint64_t allowed = *held & ~refused;
-        uint32_t* to = out.at.write(size_t(CardBits::ones(allowed)));
+        uint32_t* to = out.at.room(64);
         for (uint64_t w = allowed; w; w &= w - 1) *to++ = uint32_t(__builtin_ctzll(w));
+        out.at.written_up_to(to);
         _in_turn = outer;
         return;
     }

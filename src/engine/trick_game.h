@@ -113,6 +113,12 @@ public:
             _size = n;
             return _room.data();
         }
+        // Room for at most `n` places, written from the first up to `end`.
+        uint32_t* room(size_t n) {
+            if (_room.size() < n) _room.resize(std::max<size_t>(n, 64));
+            return _room.data();
+        }
+        void written_up_to(const uint32_t* end) { _size = size_t(end - _room.data()); }
 
     private:
         std::vector<uint32_t> _room;
