@@ -1047,6 +1047,36 @@ CardList TrickGame::legal_cards(int seat) {
 namespace {
 // A sort key is its group times this, less the card's strength in it.
 constexpr int64_t SORT_GROUP = int64_t(1) << 32;
+
+// The places 0..n-1 in the stable order of their keys, into `order`.
+void order_by_keys(const int64_t* key, size_t n, uint8_t* order) {
+    for (size_t i = 0; i < n; ++i) order[i] = uint8_t(i);
+    for (size_t i = 1; i < n; ++i) {
+        uint8_t moving = order[i];
+        int64_t k = key[moving];
+        size_t j = i;
+        for (; j > 0 && k < key[order[j - 1]]; --j) order[j] = order[j - 1];
+        order[j] = moving;
+    }
+}
+
+// Moves the cards into the order `from` gives (from[j]: where the card for
+// place j stood), each once, cycle by cycle; `from` is used up.
+void move_into_order(CardList& hand, uint8_t* from, size_t n) {
+    for (size_t i = 0; i < n; ++i) {
+        if (from[i] == i) continue;
+        CardPtr first = std::move(hand[i]);
+        size_t at = i;
+        for (;;) {
+            size_t f = from[at];
+            from[at] = uint8_t(at);
+            if (f == i) break;
+            hand[at] = std::move(hand[f]);
+            at = f;
+        }
+        hand[at] = std::move(first);
+    }
+}
 }  // namespace
 
 void TrickGame::_put_in_order(CardList& hand) {
@@ -1141,6 +1171,55 @@ void TrickGame::_sort_for_play(CardList& hand) {
     // ask them, in the same order, but the memo is found once for the hand
     // (again only after something had to be asked).
     MemoReader memo(*this);
+    size_t n = hand.size();
+    if (n <= 64) {
+        std::array<int64_t, 64> keys;
+        std::array<bool, 64> first;  // a trump or a suitless card
+        auto key = [&](size_t i, int cs, int strength) {
+            bool top = cs == state.trump_suit || cs == Card::NO_SUIT;
+            first[i] = top;
+            keys[i] = int64_t(top ? -100 : cs) * SORT_GROUP - strength;
+        };
+        for (size_t i = memo.kept_suits_and_strengths(hand, 0, key); i < n; ++i) {
+            const Card& c = *hand[i];
+            int cs = memo.suit(c);
+            key(i, cs, memo.strength(c));
+        }
+        // A hand sorted by suit most often comes apart into its trumps and
+        // the rest, each in order already: the trumps go in front, a run of
+        // them by one rotation.
+        size_t tops = 0, top_from = n, top_to = 0;
+        bool tops_sorted = true, rest_sorted = true, any_rest = false;
+        int64_t last_top = INT64_MIN, last_rest = INT64_MIN, first_rest = 0;
+        for (size_t i = 0; i < n; ++i) {
+            int64_t k = keys[i];
+            if (first[i]) {
+                tops_sorted = tops_sorted && k >= last_top;
+                last_top = k;
+                if (tops++ == 0) top_from = i;
+                top_to = i + 1;
+            } else {
+                rest_sorted = rest_sorted && k >= last_rest;
+                if (!any_rest) first_rest = k;
+                any_rest = true;
+                last_rest = k;
+            }
+        }
+        std::array<uint8_t, 64> order;
+        if (tops_sorted && rest_sorted && (tops == 0 || !any_rest || last_top < first_rest)) {
+            if (tops == 0 || (top_from == 0 && top_to == tops)) return;
+            if (top_to - top_from == tops) {
+                std::rotate(hand.begin(), hand.begin() + std::ptrdiff_t(top_from), hand.begin() + std::ptrdiff_t(top_to));
+                return;
+            }
+            size_t t = 0, r = tops;
+            for (size_t i = 0; i < n; ++i) order[first[i] ? t++ : r++] = uint8_t(i);
+        } else {
+            order_by_keys(keys.data(), n, order.data());
+        }
+        move_into_order(hand, order.data(), n);
+        return;
+    }
     auto& keys = _sorting;
     keys.clear();
     auto key = [&](size_t i, int cs, int strength) {

@@ -1208,6 +1208,21 @@ private:
     // filters_pass where the table holds no answer for the card yet.
     bool _filters_pass_asked(RecentSource& recent, const Card& card, int idx);
     void _forget_filter_tables();
+    // The holder first_holder last found through a filter table: it stands
+    // while the table does and no hand has been written since (`written`:
+    // the latest write to any hand then).
+    struct HolderSeen {
+        const RuleBlock* block = nullptr;
+        const FilterTable* table = nullptr;
+        uint64_t serial = 0, written = 0;
+        int seats = 0, seat = -1;
+    };
+    HolderSeen _holder_seen;
+    uint64_t _hands_written() const {
+        uint64_t w = 0;
+        for (int s = 0; s < state.seat_count; ++s) w = std::max(w, state.zones.written_at(_ids.hand[size_t(s)]));
+        return w;
+    }
     // How far a block's look through "played" has gone, and where the first card that passed lies.
     struct PlayedWatch {
         const RuleBlock* owner = nullptr;

@@ -682,6 +682,7 @@ TrickGame::RecentSource& TrickGame::_recent_source_found(const RuleBlock* block)
 }
 
 void TrickGame::_forget_filter_tables() {
+    _holder_seen = {};
     _filter_sources.clear();
     _recent_sources.fill({});
     _filter_tables.clear();
@@ -699,12 +700,35 @@ bool TrickGame::_filters_pass_asked(RecentSource& recent, const Card& card, int 
 }
 
 int TrickGame::first_holder(const RuleBlock* block) {
-    for (int seat = 0; seat < state.seat_count; ++seat) {
-        ++_impure;  // as hand_of
-        for (const CardPtr& c : _hand(seat))
-            if (filters_pass(block, *c)) return seat;
+    int seats = state.seat_count;
+    // Filters that answer by the card alone find the same holder in the same hands.
+    FilterTable* table = _recent_source(block).table;
+    HolderSeen& seen = _holder_seen;
+    if (table && seen.table == table && seen.block == block && seen.seats == seats &&
+        seen.serial == state.zones.serial() && _hands_written() <= seen.written) {
+        _impure += uint64_t(seen.seat < 0 ? seats : seen.seat + 1);  // as the look through the hands
+        return seen.seat;
     }
-    return -1;
+    const FilterTable* first_table = table;
+    int found = -1;
+    for (int seat = 0; seat < seats && found < 0; ++seat) {
+        ++_impure;  // as hand_of
+        for (const CardPtr& c : _hand(seat)) {
+            // The table's answer where it has one, as filters_pass reads it.
+            int idx = card_index(*c);
+            uint8_t known = table && idx >= 0 ? table->known[size_t(idx)] : 0;
+            bool pass = known ? known == 2 : filters_pass(block, *c);
+            if (!known) table = _recent_source(block).table;  // asking may have made the tables again
+            if (pass) {
+                found = seat;
+                break;
+            }
+        }
+    }
+    seen = {};
+    if (first_table && table == first_table)
+        seen = {block, table, state.zones.serial(), _hands_written(), seats, found};
+    return found;
 }
 
 TrickGame::PlayedWatch& TrickGame::_watch_of(const RuleBlock* block) {

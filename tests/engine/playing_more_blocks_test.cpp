@@ -304,6 +304,38 @@ TEST(PlayingMoreBlocks, FirstLeadReadsHandsAfterPlacing) {
     EXPECT_EQ(t.allowed(1), texts({"5♥"}));
 }
 
+TEST(PlayingMoreBlocks, FirstHolderFollowsEveryHandWritten) {
+    // The holder is looked for again whenever any hand is written, asked or not in between.
+    auto first = std::static_pointer_cast<FirstLeadBlock>(rule("FirstLeadBlock"));
+    hang(*first, "CardsFilter", {{"cards", texts({"2♣"})}});
+    struct Case {
+        const char* what;
+        std::function<void(Table&)> write;
+        int holder;
+    };
+    const std::vector<Case> cases = {
+        {"it moves to an earlier seat",
+         [](Table& t) {
+             t->hand_of(0).push_back(t->hand_of(2).front());
+             t->hand_of(2).erase(t->hand_of(2).begin());
+         },
+         0},
+        {"it leaves every hand", [](Table& t) { t->hand_of(2).erase(t->hand_of(2).begin()); }, -1},
+        {"another card comes to an earlier seat", [](Table& t) { t->hand_of(1).push_back(card(Card::CLUBS, 3)); }, 2},
+        {"the hands are dealt anew", [](Table& t) { t.hand(1, {card(Card::CLUBS, 2)}); }, 1},
+    };
+    for (const Case& c : cases) {
+        Table t({players(3), first});
+        t.hand(0, {card(Card::HEARTS, 9)});
+        t.hand(1, {card(Card::SPADES, 9)});
+        t.hand(2, {card(Card::CLUBS, 2), card(Card::HEARTS, 5)});
+        ASSERT_EQ(t->first_holder(first.get()), 2) << c.what;
+        ASSERT_EQ(t->first_holder(first.get()), 2) << c.what << ", asked again";
+        c.write(t);
+        EXPECT_EQ(t->first_holder(first.get()), c.holder) << c.what;
+    }
+}
+
 TEST(PlayingMoreBlocks, PlaceInstead) {
     auto once = rule("PlaceInsteadBlock", {{"zone", 2}, {"times", 0}});
     auto any = rule("PlaceInsteadBlock", {{"zone", 0}, {"times", 1}});

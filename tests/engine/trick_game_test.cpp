@@ -9,6 +9,7 @@
 #include "engine/blocks/game_end_more_blocks.h"
 #include "engine/blocks/winning_blocks.h"
 #include "engine/seats.h"
+#include "block_games.h"
 #include "game_harness.h"
 #include "test_kinds.h"
 
@@ -87,6 +88,76 @@ TEST(HandFlow, WithoutTrumpHandsStaySortedBySuitAndRank) {
             bool ordered = h[i - 1]->suit < h[i]->suit || (h[i - 1]->suit == h[i]->suit && h[i - 1]->rank > h[i]->rank);
             EXPECT_TRUE(ordered) << h[i - 1]->text() << " before " << h[i]->text();
         }
+    }
+}
+
+TEST(HandFlow, WithTrumpHandsAreSortedTrumpsFirstThenBySuitStrongestFirst) {
+    // Trumps lead wherever their suit falls in a hand sorted by suit (first,
+    // last, in the middle), cards of other suits made trump join them, and a
+    // card raised above its suit's order moves up within its group.
+    using Names = std::vector<std::string>;
+    auto fixed = [](int suit) {
+        return block("TrumpBlock", {{"mode", int(Ruleset::FIXED_SUIT)}, {"fixed_suit", suit}});
+    };
+    auto trump_too = [](Names cards) {
+        auto counts = block("CountsAsBlock", {{"suit", -1}});
+        hang(*counts, "CardsFilter", {{"cards", cards}});
+        return counts;
+    };
+    auto raised = [](Names cards) {
+        auto high = block("HighLowBlock");
+        hang(*high, "BoostChange", {{"cards", cards}, {"amount", 20}});
+        return high;
+    };
+    struct Case {
+        const char* name;
+        std::function<std::vector<BlockPtr>()> blocks;
+    };
+    const Case cases[] = {
+        {"spades, the last suit", [&] { return std::vector<BlockPtr>{fixed(Card::SPADES), block("HighLowBlock")}; }},
+        {"clubs, the first suit", [&] { return std::vector<BlockPtr>{fixed(Card::CLUBS), block("HighLowBlock")}; }},
+        {"diamonds, in the middle", [&] { return std::vector<BlockPtr>{fixed(Card::DIAMONDS), block("HighLowBlock")}; }},
+        {"hearts, with the red jacks' partners trump too",
+         [&] { return std::vector<BlockPtr>{fixed(Card::HEARTS), trump_too({"J♣", "J♠"}), block("HighLowBlock")}; }},
+        {"hearts, with the J♣ trump and raised above every card",
+         [&] { return std::vector<BlockPtr>{fixed(Card::HEARTS), trump_too({"J♣"}), raised({"J♣"})}; }},
+        {"spades, with the 2♦ and the 3♠ raised",
+         [&] { return std::vector<BlockPtr>{fixed(Card::SPADES), raised({"2♦", "3♠"})}; }},
+        {"a turned-up card", [&] {
+             return std::vector<BlockPtr>{block("TrumpBlock", {{"mode", int(Ruleset::TURN_UP_CARD)}}), block("HighLowBlock")};
+         }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        auto rules = rules_of({block("PlayersBlock", {{"players", 4}}), block("DealBlock", {{"hand_size", 12}}),
+                               block("TrumpBeatsBlock")});
+        for (const BlockPtr& b : k.blocks()) add(*rules, b);
+        auto g = game_on(rules);
+        bool moved_in = false, raised_seen = false;
+        for (int hand = 0; hand < 8; ++hand) {
+            g->start_hand(true);
+            ASSERT_NE(g->state.trump_suit, -1);
+            for (int s = 0; s < 4; ++s) {
+                const CardList& h = g->hand_of(s);
+                ASSERT_EQ(h.size(), 12u);
+                auto key = [&](const Card& card) {
+                    int suit = g->suit_of(card);
+                    int group = suit == g->state.trump_suit || suit == Card::NO_SUIT ? -100 : suit;
+                    return std::pair<int, int>(group, -g->strength_of(card));
+                };
+                for (size_t i = 0; i < h.size(); ++i) {
+                    moved_in = moved_in || g->suit_of(*h[i]) != h[i]->suit;
+                    raised_seen = raised_seen || g->strength_of(*h[i]) != h[i]->rank;
+                    if (i > 0)
+                        EXPECT_LE(key(*h[i - 1]), key(*h[i]))
+                            << "seat " << s << ": " << h[i - 1]->text() << " before " << h[i]->text();
+                }
+            }
+        }
+        // The rules do what the case says they do.
+        EXPECT_EQ(moved_in, std::string(k.name).find("trump too") != std::string::npos ||
+                                std::string(k.name).find("J♣ trump") != std::string::npos);
+        EXPECT_EQ(raised_seen, std::string(k.name).find("raised") != std::string::npos);
     }
 }
 

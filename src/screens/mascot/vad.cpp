@@ -792,6 +792,12 @@ bool Vad::remembers_hushed() {
     return file.get_value(SECTION, "hushed").as_flag(false);
 }
 
+bool Vad::remembers_met() {
+    ConfigFile file;
+    if (file.load(memory_file(), MAX_MEMORY_BYTES).status != ConfigFile::LoadStatus::OK) return false;
+    return file.get_value(SECTION, "met").as_flag(false);
+}
+
 void Vad::hush_everywhere(bool on, SceneTree* tree) {
     {
         FileLock lock(FileLock::beside(memory_file()));

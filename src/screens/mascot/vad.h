@@ -148,6 +148,9 @@ public:
     // Follows a hush made elsewhere; writes nothing.
     void set_hushed(bool on);
     static bool remembers_hushed();
+    // Whether the memory says the player has met him (another widget may have
+    // met the player since this one read it).
+    static bool remembers_met();
     // The settings switch: writes the memory, then every widget of the group follows.
     static void hush_everywhere(bool on, SceneTree* tree);
     void mark_met();

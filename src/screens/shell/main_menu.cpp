@@ -218,6 +218,7 @@ void MainMenu::refresh() {
     }
     auto games = GameLibrary::games();
     _continue_path = games.empty() ? "" : games.front().path;
+    _catch_up_with_the_mascot(!games.empty());
     if (!games.empty()) {
         std::string path = _continue_path;
         _add_button("▶ Continue: " + games.front().name, "Continue", [this, path] { emit continue_requested(path); });
@@ -285,6 +286,7 @@ void MainMenu::say_hello() {
     if (!_vad->met() && (play_only || GameLibrary::games().empty())) {
         _vad->mention(play_only ? VadLines::FIRST_HELLO_PLAY : VadLines::FIRST_HELLO);
         if (play_only) _vad->mark_met();
+        _asks_for_a_first_game = !play_only;
     } else if (seen != version) {
         QPointer<MainMenu> self = this;
         _vad->mention(whats_new_line(version), {{VadLines::WHATS_NEW_SHOW,
@@ -298,6 +300,16 @@ void MainMenu::say_hello() {
             Rng dice = Rng::from_entropy();
             _vad->mention(lines[size_t(dice.index(int64_t(lines.size())))]);
         }
+    }
+}
+
+void MainMenu::_catch_up_with_the_mascot(bool has_games) {
+    if (!_vad) return;
+    bool hushed = Vad::remembers_hushed();
+    if (hushed != _vad->hushed()) _vad->set_hushed(hushed);
+    if (_asks_for_a_first_game && (has_games || Vad::remembers_met())) {
+        _asks_for_a_first_game = false;
+        _vad->quiet();
     }
 }
 

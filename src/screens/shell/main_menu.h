@@ -104,7 +104,13 @@ private:
     Vad* _vad = nullptr;
     std::string _continue_path;
     bool _said_hello = false;
+    // His first hello, asking for a first game, is on show.
+    bool _asks_for_a_first_game = false;
     bool _ready_done = false;
+
+    // The editor's mascot may have met the player, been hushed or seen a game
+    // saved since the hello: this one follows before the menu shows again.
+    void _catch_up_with_the_mascot(bool has_games);
 };
 
 }  // namespace velloran

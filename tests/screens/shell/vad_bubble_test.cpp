@@ -8,11 +8,13 @@
 #include "kit/dress/dress_button.h"
 #include "kit/dress/dress_controls.h"
 #include "platform/controls.h"
+#include "screens/editor/editor_fixture.h"
 #include "screens/editor/rules_editor.h"
 #include "screens/layout_check.h"
 #include "screens/shell/main_fixture.h"
 #include "records/game_upgrades.h"
 #include "screens/mascot/vad_lines.h"
+#include "screens/shell/game_menu.h"
 #include "screens/shell/main_menu.h"
 
 namespace velloran {
@@ -145,6 +147,76 @@ TEST_F(VadBubble, OnTheMainMenuHisBubbleLeavesEveryButtonFree) {
     std::string text;
     for (const auto& f : all) text += f + "\n";
     EXPECT_TRUE(all.empty()) << text;
+}
+
+}  // namespace
+}  // namespace velloran
+
+namespace velloran {
+namespace {
+
+// The main menu's mascot asks a new player for a first game. What the player
+// then does in the editor (meets him, turns him down, saves a game) is known
+// to the main menu when he comes back in the same run: no stale invitation
+// to make a first game, and a mascot hushed in the editor is hushed here too.
+TEST_F(VadBubble, BackOnTheMainMenuHeKnowsWhatHappenedInTheEditor) {
+    const std::string first_hello = "¡Oye! Over here! Pick New game and we'll make a card game together.";
+    struct Case {
+        const char* what;
+        const char* answer;  // to the meeting, "" for none
+        bool saves;
+        bool hushed;
+    };
+    for (const Case& c : {Case{"met him", "Sure", false, false}, Case{"turned him down", "Not now", false, true},
+                          Case{"saved a game without answering", "", true, false}}) {
+        SCOPED_TRACE(c.what);
+        Vad::memory_path = testing::fresh_dir("vad") + "/vad.cfg";
+        GameLibrary::folder_override = testing::fresh_dir("games");
+        start(neon());
+        past_the_splash();
+        run(1.0);
+        Vad* greeter = main->main_menu()->vad();
+        ASSERT_NE(greeter, nullptr);
+        ASSERT_EQ(greeter->bubble_text(), first_hello);
+
+        click_on(main->main_menu()->find_child("NewGame", true));
+        run(1.0);
+        RulesEditor* editor = main->editor();
+        ASSERT_TRUE(editor && editor->isVisible());
+        auto* host = dynamic_cast<Vad*>(editor->find_child("Vad"));
+        ASSERT_NE(host, nullptr);
+        if (*c.answer) {
+            StyledButton* answer = testing::EditorTest::find_button(host->bubble(), c.answer);
+            ASSERT_NE(answer, nullptr);
+            click_on(answer);
+            run(1.0);
+        }
+        if (c.saves) {
+            click_on(editor->find_child("BlankGame", true));
+            run(1.0);
+            click_on(editor->save_button);
+            run(1.0);
+            ASSERT_FALSE(GameLibrary::games().empty());
+        }
+
+        press(Qt::Key_Escape);
+        run(0.5);
+        StyledButton* back = nullptr;
+        for (StyledButton* b : main->menu()->buttons())
+            if (b->Button::text() == "◀ Main menu") back = b;
+        ASSERT_NE(back, nullptr);
+        click_on(back);
+        run(1.0);
+        ASSERT_TRUE(main->main_menu()->isVisible());
+        EXPECT_NE(greeter->bubble_text(), first_hello);
+        EXPECT_EQ(greeter->hushed(), c.hushed);
+        EXPECT_TRUE(testing::layout_clean(window));
+
+        tree.root()->remove_child(main);
+        delete main;
+        main = nullptr;
+        tree.clock().step();
+    }
 }
 
 }  // namespace
