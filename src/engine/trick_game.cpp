@@ -1297,6 +1297,7 @@ const std::vector<GameEvent>& TrickGame::start_hand(bool start_over) {
 }
 
 void TrickGame::_advance(std::vector<GameEvent>& events) {
+    if (state.phase.id() == Phase::TRICKS && _quiet_turn()) return;
     while (state.phase != Phase::OVER) {
         if (state.phase.empty()) state.phase = Phase::DEAL;
         Phase::Id phase = state.phase.id();
@@ -1627,9 +1628,8 @@ bool TrickGame::_every_hand_played_out() {
     return true;
 }
 
-bool TrickGame::_stuck_matters() {
-    // As stuck_rule reads it: without a Stuck rule nothing is asked.
-    int rule = _index_built && _index[ASK_STUCK].empty() ? -1 : stuck_rule();
+bool TrickGame::_stuck_rule_matters() {
+    int rule = stuck_rule();
     return rule == STUCK_HAND_ENDS || (rule == -1 && (asks_creator || counts_gaps));
 }
 

@@ -877,7 +877,22 @@ private:
     bool _every_hand_played_out();
     bool _trick_in_progress() const { return !state.plays.empty() || _acted() > 0; }
     int _hand_index() const;
-    bool _stuck_matters();
+    bool _stuck_matters() {
+        // Without a Stuck rule nothing is asked (as stuck_rule reads it).
+        if (_index_built && _index[ASK_STUCK].empty()) return asks_creator || counts_gaps;
+        return _stuck_rule_matters();
+    }
+    bool _stuck_rule_matters();
+    // After a card: a trick under way, the seat to play holds cards and
+    // nothing would look at whether it is stuck, so the tricks phase has
+    // nothing to do (and asks nothing).
+    bool _quiet_turn() const {
+        int n = state.seat_count;
+        if (state.plays.empty() || !_gap.empty() || _acted() >= n) return false;
+        if (!_index_built || !_index[ASK_STUCK].empty() || asks_creator || counts_gaps) return false;
+        int seat = whose_turn();
+        return _seated(seat) && !state.zone_or_empty(_ids.hand[size_t(seat)]).empty();
+    }
     // The seat to play is stuck: the hand ends (true) or the gap is counted and kept.
     bool _stuck_turn(int seat, std::vector<GameEvent>& events);
     bool _sweeper_must_choose();

@@ -339,6 +339,48 @@ TEST(HandFlow, StuckGapIsOfferedToTheDesigner) {
     EXPECT_EQ(b->pending_choice()->options.size(), 2u);
 }
 
+TEST(HandFlow, AfterACardTheNextSeatIsLookedAtWhenItsHandIsEmptyOrAStuckRuleSpeaks) {
+    // Three seats, seat 0 leads a club. Seat 1 either holds nothing (its hand
+    // emptied from outside) or only hearts, which it may not play.
+    struct Case {
+        const char* name;
+        bool stuck_rule;     // a Stuck rule ends the hand
+        bool empty_hand;     // seat 1 holds nothing, else only hearts
+        int next_seat;       // who is asked next (-1: the hand is over)
+        size_t next_options;
+    };
+    const Case cases[] = {
+        {"an empty hand is passed over", false, true, 2, 2},
+        {"a stuck seat plays any card", false, false, 1, 2},
+        {"a stuck seat ends the hand", true, false, -1, 0},
+        {"an empty hand is passed over under a Stuck rule", true, true, 2, 2},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        auto rules = rules_of({block("PlayersBlock", {{"players", 3}}), block("DealBlock", {{"hand_size", 2}}),
+                               make<NoSuitRule>(), block("HighLowBlock")});
+        if (k.stuck_rule) add(*rules, block("StuckBlock", {{"result", STUCK_HAND_ENDS}}));
+        auto g = game_on(rules);
+        g->start_hand();
+        g->hand_of(0) = {c(Card::CLUBS, 5), c(Card::CLUBS, 9)};
+        if (k.empty_hand) g->hand_of(1).clear();
+        else g->hand_of(1) = {c(Card::HEARTS, 5), c(Card::HEARTS, 9)};
+        g->hand_of(2) = {c(Card::SPADES, 5), c(Card::SPADES, 9)};
+        auto events = g->answer(option_named(*g, "9♣"));
+        if (k.next_seat < 0) {
+            EXPECT_TRUE(g->is_hand_over());
+            EXPECT_EQ(g->stuck_seat(), 1);
+            EXPECT_EQ(types(events), (std::vector<std::string>{"card_played", "stuck", "hand_over"}));
+            continue;
+        }
+        auto ch = g->pending_choice();
+        ASSERT_TRUE(ch);
+        EXPECT_EQ(ch->seat, k.next_seat);
+        EXPECT_EQ(ch->options.size(), k.next_options);
+        EXPECT_EQ(g->whose_turn(), k.next_seat);
+    }
+}
+
 TEST(HandFlow, NumberCardsOfferOneFormPerColour) {
     auto g = game_on(rules_of({make<NumberDeckLike>(), block("DealBlock", {{"hand_size", 5}}), block("HighLowBlock")}));
     g->start_hand();
