@@ -379,6 +379,8 @@ public:
     void count_as_decided(int times, bool own) const {
         if (times > 0 && counting() && !(own && counts_itself())) DecisionRecording::counted(this, times);
     }
+    // As count_as_decided, once for each bit set in `places` (counted only where anything counts).
+    void count_places_as_decided(uint64_t places, bool own) const;
     bool is_live_for(Question q) const;
     std::vector<Modifier*> all_modifiers() const;
     BlockPtr copy_block() const;
@@ -516,6 +518,10 @@ struct CardBits {
         return false;
     }
 };
+
+inline void RuleBlock::count_places_as_decided(uint64_t places, bool own) const {
+    if (places && counting()) count_as_decided(CardBits::ones(places), own);
+}
 
 // The card forms of a turn as the can-play chain goes through them: each is
 // open until a rule says it may or may not be played; open ones may. Kept

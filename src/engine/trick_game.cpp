@@ -728,119 +728,149 @@ void TrickGame::_work_allowed(int seat, AllowedList& out, const Stamp* known) {
     const uint64_t* asked_suits = nullptr;
     int led_asked = Card::NO_SUIT;
     bool by_memo = !plain && held && !outer && _memo_suits(kept, *held, asked_suits, led_asked);
+    // A plain hand of one word goes through the chain as set operations on
+    // that word, up to the first block that must be asked; the rest of the
+    // chain takes the turn from there, as it stands.
+    bool whole = (plain || by_memo) && held && !outer;
+    if (!whole) {
+        _work_allowed_asked(seat, kept, out, plain, held, outer);
+        _in_turn = outer;
+        return;
+    }
+    // The rare steps are worked out apart, so the usual turn stays short.
+    size_t at = 0;
+    uint64_t open = *held, refused = 0;
+    // The suits as the game asks them; only the cards' own are handed to blocks.
+    const uint64_t* suits = plain ? kept.suit_bits.data() : asked_suits;
+    const uint64_t* own = plain ? suits : nullptr;
+    // Nothing the steps below do changes the chain or the trick.
+    const size_t steps = _play_chain.size();
+    const bool leading = state.plays.empty();
+    for (; at < steps && open; ++at) {
+        PlayStepOf& step = _play_chain[at];
+        // A block given modifiers since is asked as it is now.
+        if (!step.at_once || step.block->modifiers.size() != step.modifiers) break;
+        if (!step.conditions.empty()) {
+            // A lead step this turn won't ask, under conditions that watch the
+            // played cards and count nothing, is passed without looking.
+            if (_lead_step_idle(step)) continue;
+            if (_step_stopped(step, seat, forms, open)) continue;
+        }
+        bool ask = true;
+        switch (step.step) {
+            case RuleBlock::PlayStep::FOLLOW: {
+                ask = false;
+                if (leading) break;
+                uint64_t off;
+                if (plain) {
+                    int led = state.plays.get().front().card->suit;
+                    if (led < -1 || led > 7) break;
+                    uint64_t follow = suits[size_t(led + 1)] & *held;
+                    off = open & ~follow;
+                    if (!off || !follow) break;
+                } else if (!(off = _off_suit_by_memo(kept, open, led_asked, suits))) {
+                    break;
+                }
+                open &= ~off;
+                refused |= off;
+                step.block->count_places_as_decided(off, true);
+                break;
+            }
+            case RuleBlock::PlayStep::LEADING:
+                ask = leading && _lead_step(at, seat, plain, suits, *held, open, refused);
+                break;
+            case RuleBlock::PlayStep::FIRST_LEAD:
+                ask = _first_lead_now() && _first_lead_step(step, seat, forms, open, refused);
+                break;
+            case RuleBlock::PlayStep::ASKED: break;
+        }
+        if (!ask) continue;
+        _ask_rest(at, true, seat, forms, own, plain, held, open, refused);
+        at = steps;
+        break;
+    }
+    if (at < steps && open) _ask_rest(at, false, seat, forms, own, plain, held, open, refused);
+    // The list is written in place (it keeps its room from turn to turn).
+    uint64_t allowed = *held & ~refused;
+    uint32_t* to = out.at.room(64);
+    for (uint64_t w = allowed; w; w &= w - 1) *to++ = uint32_t(__builtin_ctzll(w));
+    out.at.written_up_to(to);
+    _in_turn = outer;
+}
+
+AskRecord TrickGame::_turn_ask(int seat) {
     AskRecord a;
     a.game = this;
     a.seat = seat;
     a.plays = &state.plays;
-    // A plain hand of one word goes through the chain as set operations on
-    // that word, up to the first block that must be asked; the rest of the
-    // chain takes the turn from there, as it stands.
-    size_t at = 0;
-    uint64_t open = 0, refused = 0;
-    bool whole = (plain || by_memo) && held && !outer;
-    if (whole) {
-        open = *held;
-        // The suits as the game asks them; only the cards' own are handed to blocks.
-        const uint64_t* suits = plain ? kept.suit_bits.data() : asked_suits;
-        const uint64_t* own = plain ? suits : nullptr;
-        for (; at < _play_chain.size() && open; ++at) {
-            PlayStepOf& step = _play_chain[at];
-            // A block given modifiers since is asked as it is now.
-            if (!step.at_once || step.block->modifiers.size() != step.modifiers) break;
-            bool stopped = false;
-            // A lead step this turn won't ask, under conditions that watch the
-            // played cards and count nothing, is passed without looking.
-            if (!step.conditions.empty() && _lead_step_idle(step)) continue;
-            if (!step.conditions.empty()) {
-                a.card = forms[size_t(__builtin_ctzll(open))].get();
-                for (auto& c : step.conditions)
-                    if (!_chain_allows(c, a)) {
-                        c.m->count_as_decided(CardBits::ones(open), false);
-                        stopped = true;
-                        break;
-                    }
-            }
-            if (stopped) continue;
-            bool ask = true;
-            switch (step.step) {
-                case RuleBlock::PlayStep::FOLLOW: {
-                    ask = false;
-                    if (state.plays.empty()) break;
-                    uint64_t off;
-                    if (plain) {
-                        int led = state.plays.get().front().card->suit;
-                        if (led < -1 || led > 7) break;
-                        uint64_t follow = suits[size_t(led + 1)] & *held;
-                        off = open & ~follow;
-                        if (!off || !follow) break;
-                    } else if (!(off = _off_suit_by_memo(kept, open, led_asked, suits))) {
-                        break;
-                    }
-                    open &= ~off;
-                    refused |= off;
-                    step.block->count_as_decided(CardBits::ones(off), true);
-                    break;
-                }
-                case RuleBlock::PlayStep::LEADING: {
-                    ask = state.plays.empty();
-                    // Where its filters pick a suit and nothing else in the chain
-                    // says a word on this lead, the cards outside that suit are
-                    // what the block's own look through the hand would find allowed.
-                    int suit;
-                    if (!ask || !plain || seat < 0 || !_quiet_on_lead(at) || !step.block->lead_suit(*this, suit)) break;
-                    ask = false;
-                    uint64_t pick = suit == Card::NO_SUIT - 2       ? ~uint64_t(0)
-                                    : suit >= -1 && suit <= 7 ? suits[size_t(suit + 1)]
-                                                              : 0;
-                    uint64_t leads = open & pick;
-                    if (!leads || !step.block->refuses_lead(*this, seat, (*held & ~pick) != 0)) break;
-                    open &= ~leads;
-                    refused |= leads;
-                    step.block->count_as_decided(CardBits::ones(leads), true);
-                    break;
-                }
-                case RuleBlock::PlayStep::FIRST_LEAD: {
-                    ask = _first_lead_now();
-                    int leader;
-                    if (!ask || !step.block->first_lead_seat(*this, leader)) break;
-                    ask = false;
-                    if (leader != seat) break;
-                    // The block says each open card: the ones its filters pass may be led.
-                    uint64_t pass = 0;
-                    for (uint64_t w = open; w; w &= w - 1) {
-                        size_t i = size_t(__builtin_ctzll(w));
-                        if (filters_pass(step.block, *forms[i])) pass |= uint64_t(1) << i;
-                    }
-                    step.block->count_as_decided(CardBits::ones(open), true);
-                    refused |= open & ~pass;
-                    open = 0;
-                    break;
-                }
-                case RuleBlock::PlayStep::ASKED: break;
-            }
-            if (!ask) continue;
-            PlayableCards cards(*this, seat, forms, _verdicts, own, plain, false, held);
-            cards.take(open, refused);
-            step.block->decide_can_play_answer(cards);
-            _ask_chain(cards, at + 1, a);
-            open = cards.open_bits()[0];
-            refused = cards.refused_bits()[0];
-            at = _play_chain.size();
-            break;
+    return a;
+}
+
+bool TrickGame::_step_stopped(PlayStepOf& step, int seat, const CardList& forms, uint64_t open) {
+    AskRecord a = _turn_ask(seat);
+    a.card = forms[size_t(__builtin_ctzll(open))].get();
+    for (auto& c : step.conditions)
+        if (!_chain_allows(c, a)) {
+            c.m->count_places_as_decided(open, false);
+            return true;
         }
-        if (at < _play_chain.size() && open) {
-            PlayableCards cards(*this, seat, forms, _verdicts, own, plain, false, held);
-            cards.take(open, refused);
-            _ask_chain(cards, at, a);
-            refused = cards.refused_bits()[0];
-        }
-        // The list is sized once and written in place (it keeps its room from turn to turn).
-        uint64_t allowed = *held & ~refused;
-        uint32_t* to = out.at.write(size_t(CardBits::ones(allowed)));
-        for (uint64_t w = allowed; w; w &= w - 1) *to++ = uint32_t(__builtin_ctzll(w));
-        _in_turn = outer;
-        return;
+    return false;
+}
+
+bool TrickGame::_lead_step(size_t at, int seat, bool plain, const uint64_t* suits, uint64_t held, uint64_t& open,
+                           uint64_t& refused) {
+    // Where its filters pick a suit and nothing else in the chain says a
+    // word on this lead, the cards outside that suit are what the block's
+    // own look through the hand would find allowed.
+    PlayStepOf& step = _play_chain[at];
+    int suit;
+    if (!plain || seat < 0 || !_quiet_on_lead(at) || !step.block->lead_suit(*this, suit)) return true;
+    uint64_t pick = suit == Card::NO_SUIT - 2       ? ~uint64_t(0)
+                    : suit >= -1 && suit <= 7 ? suits[size_t(suit + 1)]
+                                              : 0;
+    uint64_t leads = open & pick;
+    if (!leads || !step.block->refuses_lead(*this, seat, (held & ~pick) != 0)) return false;
+    open &= ~leads;
+    refused |= leads;
+    step.block->count_places_as_decided(leads, true);
+    return false;
+}
+
+bool TrickGame::_first_lead_step(PlayStepOf& step, int seat, const CardList& forms, uint64_t& open,
+                                 uint64_t& refused) {
+    int leader;
+    if (!step.block->first_lead_seat(*this, leader)) return true;
+    if (leader != seat) return false;
+    // The block says each open card: the ones its filters pass may be led.
+    uint64_t pass = 0;
+    for (uint64_t w = open; w; w &= w - 1) {
+        size_t i = size_t(__builtin_ctzll(w));
+        if (filters_pass(step.block, *forms[i])) pass |= uint64_t(1) << i;
     }
+    step.block->count_places_as_decided(open, true);
+    refused |= open & ~pass;
+    open = 0;
+    return false;
+}
+
+void TrickGame::_ask_rest(size_t at, bool answer_here, int seat, const CardList& forms, const uint64_t* own,
+                          bool plain, const uint64_t* held, uint64_t& open, uint64_t& refused) {
+    AskRecord a = _turn_ask(seat);
+    PlayableCards cards(*this, seat, forms, _verdicts, own, plain, false, held);
+    cards.take(open, refused);
+    if (answer_here) {
+        _play_chain[at].block->decide_can_play_answer(cards);
+        ++at;
+    }
+    _ask_chain(cards, at, a);
+    open = cards.open_bits()[0];
+    refused = cards.refused_bits()[0];
+}
+
+void TrickGame::_work_allowed_asked(int seat, SeatForms& kept, AllowedList& out, bool plain, const uint64_t* held,
+                                    bool outer) {
+    const CardList& forms = kept.forms;
+    AskRecord a = _turn_ask(seat);
     out.at.clear();
     PlayableCards::Room nested;  // a turn worked out while another is (no block does that)
     PlayableCards cards(*this, seat, forms, outer ? nested : _verdicts, plain ? kept.suit_bits.data() : nullptr,
@@ -853,7 +883,6 @@ void TrickGame::_work_allowed(int seat, AllowedList& out, const Stamp* known) {
         if (held) w &= held[k];
         for (; w; w &= w - 1) out.at.push_back(uint32_t(k * 64 + size_t(__builtin_ctzll(w))));
     }
-    _in_turn = outer;
 }
 
 void TrickGame::_ask_chain(PlayableCards& cards, size_t from, AskRecord& a) {

@@ -113,6 +113,12 @@ public:
             _size = n;
             return _room.data();
         }
+        // Room for at most `n` places, written from the first up to `end`.
+        uint32_t* room(size_t n) {
+            if (_room.size() < n) _room.resize(std::max<size_t>(n, 64));
+            return _room.data();
+        }
+        void written_up_to(const uint32_t* end) { _size = size_t(end - _room.data()); }
 
     private:
         std::vector<uint32_t> _room;
@@ -1129,6 +1135,22 @@ private:
     // would be asked.
     struct SeatForms;
     bool _memo_suits(SeatForms& kept, uint64_t held, const uint64_t*& sets, int& led);
+    // _work_allowed's rarer parts, apart: the chain asked block by block over
+    // the whole hand; a step's conditions (true: one stopped it); a lead or
+    // first-lead step on the one-word sets (true: it must be asked); the rest
+    // of the chain asked from step `at` (its own answer first where
+    // `answer_here`), on the open and refused sets as they stand.
+    [[gnu::noinline]] void _work_allowed_asked(int seat, SeatForms& kept, AllowedList& out, bool plain,
+                                               const uint64_t* held, bool outer);
+    [[gnu::noinline]] bool _step_stopped(PlayStepOf& step, int seat, const CardList& forms, uint64_t open);
+    [[gnu::noinline]] bool _lead_step(size_t at, int seat, bool plain, const uint64_t* suits, uint64_t held,
+                                      uint64_t& open, uint64_t& refused);
+    [[gnu::noinline]] bool _first_lead_step(PlayStepOf& step, int seat, const CardList& forms, uint64_t& open,
+                                            uint64_t& refused);
+    [[gnu::noinline]] void _ask_rest(size_t at, bool answer_here, int seat, const CardList& forms,
+                                     const uint64_t* own, bool plain, const uint64_t* held, uint64_t& open,
+                                     uint64_t& refused);
+    AskRecord _turn_ask(int seat);
     // Decisions counted by block, each block once with its sum, in the order
     // the blocks first came: traces and tallies only add up what each block
     // counted, so this counts exactly what counting each in turn would.
