@@ -1044,6 +1044,10 @@ private:
     std::vector<BeatsStepOf> _beats_chain;
     bool _beats_worked_out = false;
     bool _beats_by_chain(const Card& challenger, const Card& card, const std::vector<Play>* plays);
+    // The chain's answer for the cards of these memo slots read off the bank
+    // alone, for where nothing counts (1 or 0); -1 where a suit or strength
+    // it needs is not kept there yet.
+    int _beats_by_bank(const Memo::Bank& b, const Card& challenger, const Card& card, int sc, int sd) const;
     // The card memo: a remembered answer, or the answer worked out (and remembered when it may be).
     template <class F>
     int _memo_card(Memo::Table table, const Card& card, bool permanent, F&& work);

@@ -595,6 +595,30 @@ bool TrickGame::_beats_by_chain(const Card& challenger, const Card& card, const 
     return false;
 }
 
+int TrickGame::_beats_by_bank(const Memo::Bank& b, const Card& challenger, const Card& card, int sc, int sd) const {
+    // As suit_of and strength_of read them (each answer kept for these slots, or the card's own).
+    int cs = challenger.suit, ds = card.suit;
+    if (!_index[ASK_SUIT].empty()) {
+        if (cs != Card::NO_SUIT && (cs = b.cards[Memo::SUIT][size_t(sc)]) == UNKNOWN) return -1;
+        if (ds != Card::NO_SUIT && (ds = b.cards[Memo::SUIT][size_t(sd)]) == UNKNOWN) return -1;
+    }
+    for (const BeatsStepOf& s : _beats_chain) {
+        if (s.step == RuleBlock::BeatsStep::TRUMP) {
+            int trump = state.trump_suit;
+            if (trump == -1) continue;
+            bool attacker = cs == trump, defender = ds == trump;
+            if (attacker == defender) continue;
+            return attacker ? 1 : 0;
+        }
+        if (cs != ds) continue;
+        if (_index[ASK_STRENGTH].empty()) return challenger.rank > card.rank ? 1 : 0;
+        int cr = b.cards[Memo::STRENGTH][size_t(sc)], dr = b.cards[Memo::STRENGTH][size_t(sd)];
+        if (cr == UNKNOWN || dr == UNKNOWN) return -1;
+        return cr > dr ? 1 : 0;
+    }
+    return 0;
+}
+
 bool TrickGame::_beats_asked(const Card& challenger, const Card& card, const std::vector<Play>* plays) {
     const auto& blocks = _blocks_for(ASK_BEATS);
     if (blocks.empty()) return false;
@@ -638,6 +662,16 @@ bool TrickGame::_beats_asked(const Card& challenger, const Card& card, const std
             b->written.push_back(written);
         }
         return v;
+    }
+    // Where nothing counts, a chain of steps reads only suits and strengths,
+    // and the bank holding them decides the pair at once.
+    if (_beats_worked_out && !_recording_needed()) {
+        int by_bank = _beats_by_bank(*b, challenger, card, sc, sd);
+        if (by_bank >= 0) {
+            known = int8_t(by_bank);
+            b->written.push_back(written);
+            return by_bank != 0;
+        }
     }
     bool v;
     {

@@ -784,6 +784,63 @@ TEST(Tricks, EachCardMustBeatTheBestSoFar) {
     }
 }
 
+// A card counted as another suit and one counted higher beat and lose by
+// what they count as, whether the engine has already asked every card's suit
+// and strength when a pair is first compared (the pair is then read off what
+// it keeps), asks them with the pair, or counts what it decides.
+TEST(Tricks, ACardCountedAsATrumpAndCountedHigherBeatsByWhatItCountsAs) {
+    auto modifier = [](RuleBlock& target, const char* kind, const char* card, const char* setting,
+                       SettingValue value) {
+        ModifierPtr m = BlockCatalog::make_modifier(kind, target);
+        ModifierPtr filter = BlockCatalog::make_modifier("CardsFilter", *m);
+        EXPECT_TRUE(m && filter);
+        m->unfilled.clear();
+        filter->unfilled.clear();
+        EXPECT_TRUE(filter->set("cards", std::vector<std::string>{card}));
+        if (setting) EXPECT_TRUE(m->set(setting, value));
+        m->modifiers.push_back(filter);
+        target.modifiers.push_back(m);
+    };
+    auto make_rules = [&] {
+        // The jack of diamonds counts as a trump (hearts) and 10 higher: above the ace.
+        auto counts_as = block("CountsAsBlock", {{"suit", -1}});
+        auto filter = BlockCatalog::make_modifier("CardsFilter", *counts_as);
+        filter->unfilled.clear();
+        filter->set("cards", std::vector<std::string>{"J♦"});
+        counts_as->modifiers.push_back(filter);
+        auto high = block("HighLowBlock");
+        modifier(*high, "RaiseChange", "J♦", "amount", 10);
+        return rules_of({block("DealBlock"), counts_as, block("TrumpBeatsBlock"), high});
+    };
+    const std::vector<CardPtr> cards = {c(Card::DIAMONDS, 11), c(Card::HEARTS, 14), c(Card::HEARTS, 10),
+                                        c(Card::DIAMONDS, 14), c(Card::SPADES, 13), c(Card::DIAMONDS, 2)};
+    // What each counts as: suit and strength.
+    auto suit = [](const Card& x) { return x.suit == Card::DIAMONDS && x.rank == 11 ? int(Card::HEARTS) : x.suit; };
+    auto strength = [](const Card& x) { return x.suit == Card::DIAMONDS && x.rank == 11 ? 21 : x.rank; };
+    auto expected = [&](const Card& x, const Card& y) {
+        bool xt = suit(x) == Card::HEARTS, yt = suit(y) == Card::HEARTS;
+        if (xt != yt) return xt;
+        return suit(x) == suit(y) && strength(x) > strength(y);
+    };
+    enum Way { ASKED_FIRST, ASKED_WITH_THE_PAIR, COUNTING };
+    for (Way way : {ASKED_FIRST, ASKED_WITH_THE_PAIR, COUNTING}) {
+        TrickGame game(make_rules());
+        game.counts_gaps = way == COUNTING;
+        game.state.trump_suit = Card::HEARTS;
+        game.clear_memo();
+        if (way == ASKED_FIRST)
+            for (const auto& x : cards) {
+                EXPECT_EQ(game.suit_of(*x), suit(*x)) << x->text();
+                EXPECT_EQ(game.strength_of(*x), strength(*x)) << x->text();
+            }
+        for (int round = 0; round < 2; ++round)
+            for (const auto& x : cards)
+                for (const auto& y : cards)
+                    EXPECT_EQ(game.beats(*x, *y), expected(*x, *y))
+                        << x->text() << " on " << y->text() << ", way " << way << ", round " << round;
+    }
+}
+
 // An answer's events are made only when read: read late they tell the cards
 // and tricks of that answer in their order (a piece moved per trick between
 // them), the same whether the trick's event is made at once (powers told) or
