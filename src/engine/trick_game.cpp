@@ -1915,6 +1915,15 @@ std::optional<Choice> TrickGame::pending_choice() {
     out->kind = kept->kind;
     out->count = kept->count;
     if (!kept->zone.empty()) out->zone = kept->zone;  // a turn's is empty, as the new one's is
+    // The usual turn offers allowed cards of the hand alone: made straight
+    // into the new choice's empty options.
+    const TurnOffer& o = _offer;
+    if (o.allowed && !o.allowed->deck_card && o.placements->empty()) {
+        const AllowedList& allowed = *o.allowed;
+        out->options.append_made(allowed.at.size(),
+                                 [&](size_t i) -> const CardPtr& { return (*allowed.forms)[allowed.at[i]]; });
+        return out;
+    }
     _make_offered(out->options);
     _offer.deferred = true;
     return out;
