@@ -926,7 +926,7 @@ const TrickGame::AllowedList& TrickGame::_allowed(int seat, const Stamp* known) 
         _work_allowed(seat, other);
         return other;
     }
-    return _keep(
+    return _keep<KeepTrace::TALLIED>(
         _kept_for(seat).allowed, [&](AllowedList& out, const Stamp& now) { _work_allowed(seat, out, &now); }, known);
 }
 
@@ -1891,7 +1891,7 @@ void TrickGame::_make_choice(std::optional<Choice>& out, const Stamp* now) {
 
 const std::optional<Choice>& TrickGame::_pending() {
     // Nothing changes the state while the choice is made: the turn's kept facts read the same stamp.
-    return _keep(_choice, [&](std::optional<Choice>& out, const Stamp& now) { _make_choice(out, &now); });
+    return _keep<KeepTrace::TALLIED>(_choice, [&](std::optional<Choice>& out, const Stamp& now) { _make_choice(out, &now); });
 }
 
 std::optional<Choice> TrickGame::pending_choice() {
@@ -1915,6 +1915,15 @@ std::optional<Choice> TrickGame::pending_choice() {
     out->kind = kept->kind;
     out->count = kept->count;
     if (!kept->zone.empty()) out->zone = kept->zone;  // a turn's is empty, as the new one's is
+    // The usual turn offers allowed cards of the hand alone: made straight
+    // into the new choice's empty options.
+    const TurnOffer& o = _offer;
+    if (o.allowed && !o.allowed->deck_card && o.placements->empty()) {
+        const AllowedList& allowed = *o.allowed;
+        out->options.append_made(allowed.at.size(),
+                                 [&](size_t i) -> const CardPtr& { return (*allowed.forms)[allowed.at[i]]; });
+        return out;
+    }
     _make_offered(out->options);
     _offer.deferred = true;
     return out;
