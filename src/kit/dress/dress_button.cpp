@@ -159,17 +159,19 @@ QSizeF StyledButton::text_room() const {
     double icon = icon_width() + icon_separation();
     double room = _wrap ? Control::size().width() - m.left() - m.right() - icon : -1;
     // Shaping the words is the dear part, and buttons ask on every change.
-    if (room != _measured_room || t != _measured_text || !(f == _measured_font)) {
+    if (room != _measured_room || t != _measured_text || !(f == _measured_font) || _align != _measured_align) {
         QSizeF one = text_extent(f, t);
         double w = one.width(), h = one.height();
         if (_wrap) {
             w = 0;
             if (room > 0) h = std::max(h, text_extent(f, t, room).height());
+            if (room > 0 && hangs_past_icon(t, _align)) h = std::max(h, wrapped_layout_height(t, f, room, _align));
         }
         _measured = QSizeF(w, h);
         _measured_text = t;
         _measured_font = f;
         _measured_room = room;
+        _measured_align = _align;
     }
     double w = _measured.width(), h = _measured.height();
     if (has_icon()) h = std::max(h, _icon.deviceIndependentSize().height());

@@ -117,6 +117,7 @@ private:
     mutable QString _measured_text;
     mutable QFont _measured_font;
     mutable double _measured_room = -3;
+    mutable Qt::Alignment _measured_align;
     mutable QSizeF _measured;
 };
 

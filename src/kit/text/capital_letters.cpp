@@ -97,6 +97,8 @@ double CapitalLabel::wrapped_height(double width) const {
     QFontMetricsF fm(_font);
     QRectF r = fm.boundingRect(QRectF(0, 0, std::max(width, 1.0), 1e6), Qt::TextWordWrap | Qt::AlignLeft,
                                shown_text());
+    if (hangs_past_icon(shown_text(), _alignment))
+        return std::max(r.height(), wrapped_layout_height(shown_text(), _font, std::max(width, 1.0), _alignment));
     return r.height();
 }
 

@@ -10,6 +10,38 @@
 
 namespace velloran {
 
+namespace {
+
+// The length of a leading icon and the spaces after it, 0 when the text
+// doesn't open with a lone sign followed by words.
+qsizetype icon_prefix(const QString& text) {
+    if (text.isEmpty()) return 0;
+    qsizetype after = text.at(0).isHighSurrogate() && text.size() > 1 ? 2 : 1;
+    char32_t first = after == 2 ? QChar::surrogateToUcs4(text.at(0), text.at(1)) : text.at(0).unicode();
+    if (QChar::isLetterOrNumber(first) || QChar::isSpace(first)) return 0;
+    qsizetype words = after;
+    while (words < text.size() && text.at(words) == QLatin1Char(' ')) ++words;
+    if (words == after || words == text.size()) return 0;
+    return words;
+}
+
+qsizetype hung_prefix(const QString& text, Qt::Alignment alignment, bool wraps) {
+    if (!wraps || (alignment & (Qt::AlignHCenter | Qt::AlignRight | Qt::AlignJustify))) return 0;
+    return icon_prefix(text);
+}
+
+}  // namespace
+
+bool hangs_past_icon(const QString& text, Qt::Alignment alignment) { return hung_prefix(text, alignment, true) > 0; }
+
+double wrapped_layout_height(const QString& text, const QFont& font, double width, Qt::Alignment alignment) {
+    QTextLayout layout(text, font);
+    lay_out_in(layout, QRectF(0, 0, width, 0), alignment, true);
+    double height = 0;
+    for (int i = 0; i < layout.lineCount(); ++i) height += layout.lineAt(i).height();
+    return height;
+}
+
 QPointF lay_out_in(QTextLayout& layout, const QRectF& room, Qt::Alignment alignment, bool wraps) {
     // A line break in the words starts a new line (the layout only breaks at a line separator).
     if (layout.text().contains(QLatin1Char('\n'))) {
@@ -19,12 +51,17 @@ QPointF lay_out_in(QTextLayout& layout, const QRectF& room, Qt::Alignment alignm
     QTextOption option(Qt::Alignment(int(alignment & Qt::AlignHorizontal_Mask)) | Qt::AlignVCenter);
     option.setWrapMode(wraps ? QTextOption::WordWrap : QTextOption::NoWrap);
     layout.setTextOption(option);
+    qsizetype icon = hung_prefix(layout.text(), alignment, wraps);
+    double hang = 0;
     layout.beginLayout();
     double height = 0;
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(std::max(room.width(), 0.0));
-        line.setPosition(QPointF(0, height));
+        line.setLineWidth(std::max(room.width() - hang, 0.0));
+        line.setPosition(QPointF(hang, height));
         height += line.height();
+        // Later lines start where the first word does, past the icon and its gap.
+        if (icon > 0 && line.lineNumber() == 0 && line.textStart() + line.textLength() > icon)
+            hang = line.cursorToX(int(icon));
     }
     layout.endLayout();
     return QPointF(room.left(), room.top() + (room.height() - height) / 2);

@@ -14,8 +14,16 @@ namespace velloran {
 
 // Lays the layout's lines out across `room` (wrapping when asked), aligned
 // horizontally as given and centred vertically; returns where to draw it.
-// A line break in the text starts a new line.
+// A line break in the text starts a new line. A wrapped, left-aligned text
+// that opens with an icon and a gap ("▲   Trump beats others") hangs its later
+// lines under its first word.
 QPointF lay_out_in(QTextLayout& layout, const QRectF& room, Qt::Alignment alignment, bool wraps);
+
+// Whether lay_out_in hangs the later lines of that wrapped text past its icon.
+bool hangs_past_icon(const QString& text, Qt::Alignment alignment);
+
+// How tall lay_out_in lays the text out when it wraps across `width`.
+double wrapped_layout_height(const QString& text, const QFont& font, double width, Qt::Alignment alignment);
 
 // The glyph outlines of a laid-out text drawn at `origin`, for stroking a rim.
 QPainterPath glyph_path(const QTextLayout& layout, QPointF origin);

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QPainter>
+#include <QTextLayout>
 
 #include <memory>
 
@@ -13,6 +14,7 @@
 #include "kit/dress/dress_button.h"
 #include "kit/dress/dress_controls.h"
 #include "kit/pixel/pixel_kit.h"
+#include "kit/text/text_drawing.h"
 #include "kit/services/sound.h"
 #include "kit/look/table_skin.h"
 #include "platform/audio/audio_engine.h"
@@ -503,4 +505,33 @@ TEST(DressStyle, ATurnedBoxLooksAsDrawnStraightOn) {
         for (const QImage& other : laid) EXPECT_NE(first, other);
         laid.push_back(first);
     }
+}
+
+// A wrapped entry that hangs its later lines past its icon can need one more
+// line than the words alone: the button's height holds every line drawn.
+TEST(DressButton, AWrappedButtonIsTallEnoughForALineItsIconsHangAdds) {
+    auto look = code_look();
+    const std::string text = "▲   Trump beats others and high or low";
+    StyledButton b(text);
+    look->dress_button(&b, look->main_button_color);
+    b.set_font_size(16);
+    b.set_alignment(Qt::AlignLeft | Qt::AlignVCenter);
+    b.set_wraps(true);
+    const QString words = QString::fromStdString(text);
+    auto lines = [&](double width, Qt::Alignment a) {
+        QTextLayout layout(words, b.font());
+        lay_out_in(layout, QRectF(0, 0, width, 200), a, true);
+        return layout.lineCount();
+    };
+    double room = 0;
+    for (double w = 80; w < 600 && room == 0; w += 1)
+        if (lines(w, Qt::AlignLeft) > lines(w, Qt::AlignHCenter)) room = w;
+    ASSERT_GT(room, 0) << "no width where the hang adds a line";
+    QMarginsF m = margins(b, S::NORMAL);
+    b.set_custom_minimum_size(QSizeF(room + m.left() + m.right(), 0));
+    b.resize(QSizeF(room + m.left() + m.right(), b.size().height()));
+    ASSERT_EQ(b.size().width(), room + m.left() + m.right());
+    double drawn = wrapped_layout_height(words, b.font(), room, Qt::AlignLeft);
+    EXPECT_GE(b.combined_minimum_size().height(), std::ceil(drawn + m.top() + m.bottom()));
+    EXPECT_GE(b.size().height(), std::ceil(drawn + m.top() + m.bottom()));
 }

@@ -5,6 +5,8 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
+#include <QRegularExpression>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -44,6 +46,7 @@ public:
     bool icon = false;
     QSizeF box_size{200, 48};
     bool wrap = false, clip = false;
+    Qt::Alignment align = Qt::AlignHCenter;
     Qt::TextElideMode elide = Qt::ElideNone;
     QSizeF own_min{0, 0};
     std::unique_ptr<CapitalLabel> label;
@@ -77,7 +80,7 @@ public:
     bool expand_icon() const override { return false; }
     IconSide icon_side() const override { return IconSide::LEFT; }
     QSizeF size() const override { return box_size; }
-    Qt::Alignment alignment() const override { return Qt::AlignHCenter; }
+    Qt::Alignment alignment() const override { return align; }
     bool wraps() const override { return wrap; }
     bool clips() const override { return clip; }
     Qt::TextElideMode overrun() const override { return elide; }
@@ -341,3 +344,80 @@ TEST(TextDrawing, ALineBreakStartsANewLine) {
     double height = first.height() + second.height();
     EXPECT_NEAR(origin.y(), (80 - height) / 2, 0.5);
 }
+
+namespace velloran {
+namespace {
+
+// The lines a text takes laid out across a width.
+int lines_across(const QString& text, const QFont& font, double width, Qt::Alignment alignment) {
+    QTextLayout layout(text, font);
+    lay_out_in(layout, QRectF(0, 0, width, 200), alignment, true);
+    return layout.lineCount();
+}
+
+// A wrapped, left-aligned text that opens with a lone sign and a gap starts its
+// later lines where its first word starts; any other text starts them at the
+// left as before.
+TEST(TextDrawing, OnlyAWrappedTextWithALeadingIconHangsPastIt) {
+    struct Case {
+        const char* name;
+        QString text;
+        Qt::Alignment alignment;
+        bool wraps;
+        bool hangs;
+    };
+    const Case cases[] = {
+        {"an icon and its gap", QString::fromUtf8("▲   Trump beats others every time"), Qt::AlignLeft, true, true},
+        {"a plain sign for an icon", QStringLiteral("#   Count the tricks won by each"), Qt::AlignLeft, true, true},
+        {"one space after the icon", QString::fromUtf8("✦ Special cards beat all the others"), Qt::AlignLeft, true, true},
+        {"no icon", QStringLiteral("Trump beats others every single time"), Qt::AlignLeft, true, false},
+        {"a letter first", QStringLiteral("A   Trump beats others every time"), Qt::AlignLeft, true, false},
+        {"a number first", QStringLiteral("7   Trump beats others every time"), Qt::AlignLeft, true, false},
+        {"centred", QString::fromUtf8("▲   Trump beats others every time"), Qt::AlignHCenter, true, false},
+        {"not wrapping, a line break", QString::fromUtf8("▲   Trump beats\nothers every time"), Qt::AlignLeft, false, false},
+    };
+    QFont f = test_font(16);
+    QFontMetricsF fm(f);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTextLayout layout(c.text, f);
+        double width = fm.horizontalAdvance(c.text) * 0.55;
+        lay_out_in(layout, QRectF(0, 0, width, 120), c.alignment, c.wraps);
+        ASSERT_GE(layout.lineCount(), 2);
+        QTextLine first = layout.lineAt(0);
+        qsizetype word = c.text.indexOf(QRegularExpression("\\s\\S")) + 1;
+        double hang = c.hangs ? first.cursorToX(int(word)) : 0;
+        if (c.hangs) EXPECT_GT(hang, fm.horizontalAdvance(QLatin1Char(' ')));
+        EXPECT_EQ(first.x(), 0);
+        for (int i = 1; i < layout.lineCount(); ++i) {
+            QTextLine later = layout.lineAt(i);
+            EXPECT_NEAR(later.x(), hang, 0.01) << "line " << i;
+            if (!c.wraps) continue;
+            // A hung line still ends within the room.
+            EXPECT_LE(later.x() + later.naturalTextWidth(), width + 0.5) << "line " << i;
+        }
+    }
+}
+
+// A hang can push a word onto one more line: the capitals' height counts it,
+// so the button grows to hold every line drawn.
+TEST(TextDrawing, TheCapitalsHeightCountsALineTheHangAdds) {
+    QFont f = test_font(20);
+    const QString text = QString::fromUtf8("▲   TRUMP BEATS OTHERS AND HIGH OR LOW");
+    double width = 0;
+    for (double w = 80; w < 600 && width == 0; w += 1)
+        if (lines_across(text, f, w, Qt::AlignLeft) > lines_across(text, f, w, Qt::AlignHCenter)) width = w;
+    ASSERT_GT(width, 0) << "no width where the hang adds a line";
+    double drawn = wrapped_layout_height(text, f, width, Qt::AlignLeft);
+
+    FakeButton b(QString::fromUtf8("▲   Trump beats others and high or low"));
+    b.wrap = true;
+    b.align = Qt::AlignLeft;
+    b.box_size = QSizeF(width + 40, 40);
+    CapitalLabel::dress(b);
+    ASSERT_EQ(b.capitals()->size().width(), width);
+    EXPECT_GE(b.own_min.height(), std::ceil(drawn + 16));
+}
+
+}  // namespace
+}  // namespace velloran
