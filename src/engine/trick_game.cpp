@@ -1794,6 +1794,21 @@ void TrickGame::_place_instead(int seat, const PlacementPtr& p, std::vector<Game
 
 void TrickGame::_make_choice(std::optional<Choice>& out, const Stamp* now) {
     _offer.deferred = false;
+    // The usual choice first: a turn of the tricks, filled in place (its
+    // options are made from the offer when someone asks for them).
+    if (state.phase.id() == Phase::TRICKS && _gap.empty()) {
+        int s = whose_turn();
+        if (!out) out.emplace();
+        Choice& c = *out;
+        c.seat = s;
+        if (!(c.kind == ChoiceKind::PLAY_CARD)) c.kind = ChoiceKind::PLAY_CARD;
+        c.count = 1;
+        c.zone.clear();
+        c.options.clear();
+        _turn_offer(s, _offer, now);
+        _offer.deferred = true;
+        return;
+    }
     // The kept choice is filled again in place; its options keep their room.
     auto begin = [&](int seat, ChoiceKind::Id kind, int count) -> Choice& {
         if (!out) out.emplace();
@@ -1853,14 +1868,6 @@ void TrickGame::_make_choice(std::optional<Choice>& out, const Stamp* now) {
             if (!range || s == -1) break;
             Choice& c = begin(s, ChoiceKind::PREDICT, 1);
             for (int v = range->lowest; v <= range->highest; ++v) c.options.emplace_back(v);
-            return;
-        }
-        case Phase::TRICKS: {
-            // The options are made from the offer when someone asks for them.
-            int s = whose_turn();
-            begin(s, ChoiceKind::PLAY_CARD, 1);
-            _turn_offer(s, _offer, now);
-            _offer.deferred = true;
             return;
         }
         case Phase::SCORE:
