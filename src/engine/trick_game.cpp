@@ -1308,6 +1308,8 @@ const std::vector<GameEvent>& TrickGame::start_hand(bool start_over) {
         _memo_tick();
     }
     _read.reset();
+    // The settings no block answers read the same as long as the blocks do.
+    if (_rules_shape.known) _read_unanswered();
     _fixed_teams.clear();
     _forget_settled();
     _played_scans.clear();

@@ -761,6 +761,10 @@ private:
     bool _together() const {
         return _fact(_read.together, [&] { return rules->together(); });
     }
+    // The settings whose question no block of the shape's rules answers, as
+    // reading them would find them (the shape known and the rules laid out
+    // as when it was made).
+    void _read_unanswered() const;
     int _leftover() const;
     const std::vector<int>& _suits() const;
     int _set_aside() const;
@@ -793,6 +797,7 @@ private:
         uint64_t layout = 0;                               // _rules_layout() when made
         std::vector<RuleBlock*> zone_scoring;              // finished ZoneScoringBlocks of Scoring
         std::vector<const RuleBlock*> blocks;              // the blocks alone, in their order
+        QuestionSet setup_answers, scoring_answers;        // what some finished block of the section answers
     };
     const RulesShape& _shape() { return _rules_shape.known ? _rules_shape : _make_shape(); }
     const RulesShape& _make_shape();

@@ -807,6 +807,46 @@ CardList TrickGame::by_suit(const CardList& cards) {
 
 // ---- The rules' settings, each read through the ruleset once and kept.
 
+void TrickGame::_read_unanswered() const {
+    // What an empty ruleset says is what any ruleset says where no block answers.
+    static const RulesRead none = [] {
+        const Ruleset empty;
+        RulesRead r;
+        r.together.value = empty.together();
+        r.leftover.value = empty.leftover();
+        r.set_aside.value = empty.set_aside();
+        r.predictions.value = empty.predictions();
+        r.hand_size.value = empty.hand_size();
+        r.trump.value = empty.trump();
+        r.deck.value = empty.deck();
+        r.trick_points.value = empty.trick_points();
+        r.goal.value = empty.goal();
+        r.game_end.value = empty.game_end();
+        r.each_leads.value = empty.each_leads();
+        r.track_race.value = empty.track_race();
+        return r;
+    }();
+    auto take = [](auto& fact, const auto& from) {
+        fact.value = from.value;
+        fact.trace.clear();
+        fact.traced = true;  // it decided nothing
+        fact.known = true;
+    };
+    QuestionSet setup = _rules_shape.setup_answers, scoring = _rules_shape.scoring_answers;
+    if (!setup.has(ASK_TOGETHER)) take(_read.together, none.together);
+    if (!setup.has(ASK_LEFTOVER)) take(_read.leftover, none.leftover);
+    if (!setup.has(ASK_SET_ASIDE)) take(_read.set_aside, none.set_aside);
+    if (!setup.has(ASK_PREDICT)) take(_read.predictions, none.predictions);
+    if (!setup.has(ASK_HAND_SIZE)) take(_read.hand_size, none.hand_size);
+    if (!setup.has(ASK_TRUMP)) take(_read.trump, none.trump);
+    if (!setup.has(ASK_DECK)) take(_read.deck, none.deck);
+    if (!scoring.has(ASK_TRICK_POINTS)) take(_read.trick_points, none.trick_points);
+    if (!scoring.has(ASK_GOAL)) take(_read.goal, none.goal);
+    if (!scoring.has(ASK_GAME_END)) take(_read.game_end, none.game_end);
+    if (!scoring.has(ASK_EACH_LEADS)) take(_read.each_leads, none.each_leads);
+    if (!scoring.has(ASK_TRACK_END)) take(_read.track_race, none.track_race);
+}
+
 int TrickGame::_leftover() const {
     return _fact(_read.leftover, [&] { return rules->leftover(); });
 }
@@ -923,6 +963,12 @@ const TrickGame::RulesShape& TrickGame::_make_shape() {
             }
         for (const auto& b : rules->scoring)
             if (b && b->is_finished() && b->class_name() == "ZoneScoringBlock") s.zone_scoring.push_back(b.get());
+        // As Ruleset::ask passes blocks by: only a finished block answers.
+        for (auto [list, answers] : {std::pair{&rules->setup, &s.setup_answers}, std::pair{&rules->scoring, &s.scoring_answers}})
+            for (const auto& b : *list)
+                if (b && b->is_finished())
+                    for (int q = 0; q < QUESTION_COUNT; ++q)
+                        if (b->answered().has(Question(q))) answers->add(Question(q));
         s.known = true;
         _rules_shape = std::move(s);
     }

@@ -7,6 +7,8 @@
 #include <utility>
 
 #include "engine/blocks/game_end_more_blocks.h"
+#include "engine/blocks/setup_blocks.h"
+#include "engine/blocks/teams_trump_blocks.h"
 #include "engine/blocks/winning_blocks.h"
 #include "engine/seats.h"
 #include "block_games.h"
@@ -148,9 +150,10 @@ TEST(HandFlow, WithTrumpHandsAreSortedTrumpsFirstThenBySuitStrongestFirst) {
                 for (size_t i = 0; i < h.size(); ++i) {
                     moved_in = moved_in || g->suit_of(*h[i]) != h[i]->suit;
                     raised_seen = raised_seen || g->strength_of(*h[i]) != h[i]->rank;
-                    if (i > 0)
+                    if (i > 0) {
                         EXPECT_LE(key(*h[i - 1]), key(*h[i]))
                             << "seat " << s << ": " << h[i - 1]->text() << " before " << h[i]->text();
+                    }
                 }
             }
         }
@@ -158,6 +161,61 @@ TEST(HandFlow, WithTrumpHandsAreSortedTrumpsFirstThenBySuitStrongestFirst) {
         EXPECT_EQ(moved_in, std::string(k.name).find("trump too") != std::string::npos ||
                                 std::string(k.name).find("J♣ trump") != std::string::npos);
         EXPECT_EQ(raised_seen, std::string(k.name).find("raised") != std::string::npos);
+    }
+}
+
+TEST(HandFlow, EachHandReadsTheSettingsAsTheBlocksStandWhenItStarts) {
+    // Between hands a setting is written straight into a block's field, a
+    // block is left unfinished and finished again, a block is added and
+    // taken away: each hand deals, names trump and counts its tricks as the
+    // blocks stand then, and a setting no block answers reads as none did.
+    for (bool counting : {false, true}) {
+        SCOPED_TRACE(counting ? "counting game" : "table game");
+        auto deal = std::static_pointer_cast<DealBlock>(block("DealBlock", {{"hand_size", 5}}));
+        auto trump = std::static_pointer_cast<TrumpBlock>(
+            block("TrumpBlock", {{"mode", int(Ruleset::FIXED_SUIT)}, {"fixed_suit", int(Card::HEARTS)}}));
+        auto leftover = block("LeftoverBlock", {{"count", 2}});
+        auto rules = rules_of({block("PlayersBlock", {{"players", 3}}), deal, trump, block("HighLowBlock")});
+        struct Step {
+            const char* name;
+            std::function<void()> change;
+            size_t hand;
+            int trump_suit;
+            int tricks;
+        };
+        const Step steps[] = {
+            {"as made", [] {}, 5, Card::HEARTS, 5},
+            {"hand size written", [&] { deal->hand_size = 7; }, 7, Card::HEARTS, 7},
+            {"trump suit written", [&] { trump->fixed_suit = Card::SPADES; }, 7, Card::SPADES, 7},
+            {"leftover added", [&] { rules->setup.push_back(leftover); }, 7, Card::SPADES, 5},
+            {"leftover written", [&] { leftover->set("count", 3); }, 7, Card::SPADES, 4},
+            {"leftover unfinished", [&] { leftover->unfilled = {"count"}; }, 7, Card::SPADES, 7},
+            {"leftover finished again", [&] { leftover->unfilled.clear(); }, 7, Card::SPADES, 4},
+            {"leftover taken away", [&] { rules->setup.pop_back(); }, 7, Card::SPADES, 7},
+            {"trump unfinished", [&] { trump->unfilled = {"mode"}; }, 7, -1, 7},
+            {"trump finished again", [&] { trump->unfilled.clear(); }, 7, Card::SPADES, 7},
+            {"deal unfinished", [&] { deal->unfilled = {"hand_size"}; }, 0, Card::SPADES, 0},
+            {"deal finished again", [&] { deal->unfilled.clear(); }, 7, Card::SPADES, 7},
+            {"as it stands", [] {}, 7, Card::SPADES, 7},
+        };
+        auto g = game_on(rules);
+        g->counts_gaps = counting;
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.name);
+            step.change();
+            g->start_hand(true);
+            EXPECT_EQ(g->hand_of(0).size(), step.hand);
+            EXPECT_EQ(g->state.trump_suit, step.trump_suit);
+            EXPECT_EQ(g->tricks_per_hand(), step.tricks);
+            // Played out, so that the hand works out all it keeps of the rules.
+            for (int guard = 0; !g->is_hand_over() && guard < 100; ++guard) {
+                auto c = g->pending_choice();
+                ASSERT_TRUE(c && !c->options.empty());
+                g->answer(c->options[0]);
+            }
+            EXPECT_TRUE(g->is_hand_over());
+        }
+        EXPECT_TRUE(g->zone_scoring_known()) << "the hands never worked out the rules' shape";
     }
 }
 

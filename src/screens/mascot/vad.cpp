@@ -607,7 +607,7 @@ void Vad::_place() {
     _hush->set_position({width - m.right() - hush_w, bar_y + (bar_h - _hush->size().height()) / 2});
     double height = bar_y + bar_h + m.bottom();
     _bubble->set_size({width, height});
-    _bubble->set_position({right - width, head - height});
+    _bubble->set_position({_left_beside_clear(right - width, head - height, {width, height}), head - height});
     _place_hush_room();
 
     // The note box: as wide as the bubble would be.
@@ -618,7 +618,20 @@ void Vad::_place() {
     _note_text->set_position({NOTE_MARGIN, NOTE_MARGIN});
     double note_h = note_text_h + 2 * NOTE_MARGIN;
     _note->set_size({note_w, note_h});
-    _note->set_position({right - note_w, note_top > 0 ? note_top : head - note_h});
+    double note_y = note_top > 0 ? note_top : head - note_h;
+    _note->set_position({_left_beside_clear(right - note_w, note_y, {note_w, note_h}), note_y});
+}
+
+double Vad::_left_beside_clear(double left, double top, QSizeF box) const {
+    // Words under the side list can't be read: they move to its left, or to
+    // its right when the left has no room for them.
+    constexpr double GAP = 8;
+    if (_clear_of.isEmpty() || !QRectF(QPointF(left, top), box).intersects(_clear_of)) return left;
+    double before = _clear_of.left() - GAP - box.width();
+    if (before >= GAP) return before;
+    double after = _clear_of.right() + GAP;
+    if (after + box.width() <= size().width() - GAP) return after;
+    return left;
 }
 
 void Vad::_place_hush_room() {
@@ -651,8 +664,10 @@ QRectF Vad::body_rect() const {
 
 void Vad::keep_clear_of(const QRectF& area) {
     if (!_built) return;
-    bool clash = !area.isEmpty() && area.intersects(body_rect());
+    _clear_of = area.isEmpty() ? QRectF() : mapRectFromParent(area);
+    bool clash = !_clear_of.isEmpty() && _clear_of.intersects(body_rect());
     _sprite->setVisible(!clash);
+    _place();
 }
 
 // ---- Hushing ----

@@ -252,7 +252,11 @@ private:
     bool _holds_note = false;
     bool _aside = false;
     bool _glow = false;
-    bool _body_kept_clear = false;
+    // The host's area he keeps clear of (the editor's side list), in his own
+    // coordinates; empty for none.
+    QRectF _clear_of;
+    // Where a box of that place and size stands off the kept-clear area.
+    double _left_beside_clear(double left, double top, QSizeF size) const;
     int _line = 0;  // counts pages shown; late timers of earlier pages do nothing
     std::vector<QPointer<Control>> _lit;
     bool _dimmed = false;

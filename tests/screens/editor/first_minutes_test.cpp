@@ -574,6 +574,65 @@ TEST_F(FirstMinutesTest, AnOpenSectionGetsThePagesRoomOnTheNarrowScreen) {
     }
 }
 
+// ---- Beside the side list ----
+
+// With a section's side list open, what he says lies clear of the list, in
+// every look at every size: the description of the entry under the pointer
+// (in his bubble, or in his note box while hushed), and the first-use tip of
+// a rule just placed, whose Got it then takes a click. On the narrow screen
+// the list stands where he does, and all of it lay under the list.
+TEST_F(FirstMinutesTest, WhatHeSaysBesideTheSideListLiesClearOfIt) {
+    for (const velloran::testing::Seen& seen : velloran::testing::EVERY_LOOK_AND_SIZE)
+        for (bool hushed : {false, true}) {
+            std::string at = velloran::testing::seen_name(seen) + (hushed ? ", hushed" : "");
+            SCOPED_TRACE(at);
+            at_size(seen.size.window);
+            remember(true, hushed);
+            open_with_pieces(nullptr, seen.look);
+            click(page()->blank_button);
+            click(section(RuleBlock::SETUP).header);
+            frames(3);
+            ASSERT_TRUE(editor->rule_list->isVisible());
+            QRectF window_area(QPointF(0, 0), editor->size());
+            auto clear_of_the_list = [&](Control* said, const std::string& what) {
+                ASSERT_TRUE(said && said->is_visible_in_tree()) << what << " does not show";
+                QRectF r = rect_of(said), list = rect_of(editor->rule_list);
+                EXPECT_FALSE(r.intersects(list)) << what << " " << r.left() << "-" << r.right() << " lies under the list "
+                                                 << list.left() << "-" << list.right();
+                EXPECT_TRUE(window_area.adjusted(-0.5, -0.5, 0.5, 0.5).contains(r)) << what << " leaves the window";
+            };
+            // The pointer over an entry of the list.
+            StyledButton* entry = nullptr;
+            for (Control* c : editor->list_entries->children())
+                if (auto* b = qobject_cast<StyledButton*>(c); b && b->isVisible() && b->isEnabled() && !entry) entry = b;
+            ASSERT_TRUE(entry);
+            move(centre(entry));
+            frames(2);
+            ASSERT_NE(editor->info_text(), "");
+            if (hushed) {
+                ASSERT_NE(vad()->note_text(), "");
+                clear_of_the_list(vad()->note(), "the description");
+            } else {
+                ASSERT_NE(vad()->bubble_text(), "");
+                clear_of_the_list(vad()->bubble(), "the description");
+            }
+            move(QPointF(4, editor->size().height() - 4));
+            frames(2);
+            if (hushed) continue;
+            // A rule without blanks placed: its tip comes at once, the list open again beside it.
+            tap_in(RuleBlock::SETUP, "DealerBlock", end_of(RuleBlock::SETUP));
+            frames(3);
+            ASSERT_TRUE(editor->rule_list->isVisible());
+            ASSERT_NE(vad()->bubble_text().find(rules().setup.back()->tip()), std::string::npos) << vad()->bubble_text();
+            clear_of_the_list(vad()->bubble(), "the tip");
+            StyledButton* got_it = find_button(vad()->bubble(), VadLines::GOT_IT);
+            ASSERT_TRUE(got_it);
+            click(got_it);
+            frames(2);
+            EXPECT_EQ(vad()->bubble_text(), "") << "Got it did not take the click";
+        }
+}
+
 // ---- The layout check ----
 
 // The layout check over the editor's screens at both sizes in both looks:
