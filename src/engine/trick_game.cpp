@@ -449,7 +449,9 @@ int TrickGame::_hand_index() const { return std::max(state.count(_hands_this_gam
 
 PassPlan TrickGame::passing() {
     ++_impure;
-    Reply r = _ask(ASK_PASS, AskRecord{this}, Reply::none());
+    // Asked for every seat the cards pass to: where no rule that answers it
+    // looks at the game, it is asked once a hand and read again after.
+    Reply r = _ask_plain(ASK_PASS);
     if (r.type() != Reply::PASS) return {};
     return {r.count(), pass_direction_for(r.direction(), _hand_index(), state.seat_count)};
 }
@@ -1173,10 +1175,9 @@ void TrickGame::_sort_by_suit(CardList& hand) {
         }
         if (fits) {
             if (sorted) return;
-            auto& keys = _sorting;
-            keys.clear();
-            for (; bits; bits &= bits - 1) keys.emplace_back(0, place[size_t(std::countr_zero(bits))]);
-            _move_into_order(hand);
+            std::array<uint8_t, 64> order;
+            for (size_t j = 0; bits; bits &= bits - 1) order[j++] = place[size_t(std::countr_zero(bits))];
+            move_into_order(hand, order.data(), n);
             return;
         }
     }
@@ -1599,9 +1600,11 @@ bool TrickGame::_pass_done(std::vector<GameEvent>& events) {
     }
     for (int s = 0; s < n; ++s) {
         int to = pass_target(s);
+        CardList& hand = state.zone(_ids.hand[size_t(to)]);
+        CardList& got = received(to);
         for (const CardPtr& c : passed[size_t(s)]) {
-            state.zone(_ids.hand[size_t(to)]).push_back(c);
-            received(to).push_back(c);
+            hand.push_back(c);
+            got.push_back(c);
         }
     }
     for (int s = 0; s < n; ++s) passed[size_t(s)].clear();
@@ -1912,6 +1915,15 @@ std::optional<Choice> TrickGame::pending_choice() {
     out->kind = kept->kind;
     out->count = kept->count;
     if (!kept->zone.empty()) out->zone = kept->zone;  // a turn's is empty, as the new one's is
+    // The usual turn offers allowed cards of the hand alone: made straight
+    // into the new choice's empty options.
+    const TurnOffer& o = _offer;
+    if (o.allowed && !o.allowed->deck_card && o.placements->empty()) {
+        const AllowedList& allowed = *o.allowed;
+        out->options.append_made(allowed.at.size(),
+                                 [&](size_t i) -> const CardPtr& { return (*allowed.forms)[allowed.at[i]]; });
+        return out;
+    }
     _make_offered(out->options);
     _offer.deferred = true;
     return out;

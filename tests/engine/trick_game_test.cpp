@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "engine/blocks/game_end_more_blocks.h"
+#include "engine/blocks/pass_blocks.h"
 #include "engine/blocks/setup_blocks.h"
 #include "engine/blocks/teams_trump_blocks.h"
 #include "engine/blocks/winning_blocks.h"
@@ -304,6 +305,56 @@ TEST(HandFlow, RotatingPassesWithThreeSeats) {
     EXPECT_EQ(seen, (std::vector<std::string>{"left", "right", "none", "left"}));
     EXPECT_EQ(pass_direction_for(PASS_ROTATING, 2, 4), "across");
     EXPECT_EQ(pass_direction_for(PASS_ROTATING, 3, 2), "none");
+}
+
+TEST(HandFlow, EachHandPassesAsThePassRuleStandsWhenItStarts) {
+    // The pass is asked once a hand and read again for every seat: a count
+    // or a direction written straight into the rule between hands is what
+    // the next hand passes, in a counting game as well.
+    for (bool counting : {false, true}) {
+        SCOPED_TRACE(counting ? "counting game" : "table game");
+        auto pass = std::static_pointer_cast<PassBlock>(block("PassBlock", {{"count", 2}, {"direction", int(PassBlock::LEFT)}}));
+        auto rules = rules_of({block("PlayersBlock", {{"players", 4}}), block("DealBlock", {{"hand_size", 6}}), pass,
+                               block("HighLowBlock")});
+        struct Step {
+            const char* name;
+            std::function<void()> change;
+            int count;
+            const char* to;
+        };
+        const Step steps[] = {
+            {"as made", [] {}, 2, "left"},
+            {"count written", [&] { pass->count = 3; }, 3, "left"},
+            {"direction written", [&] { pass->direction = PassBlock::ACROSS; }, 3, "across"},
+            {"both written", [&] { pass->count = 1, pass->direction = PassBlock::RIGHT; }, 1, "right"},
+        };
+        auto g = game_on(rules);
+        g->counts_gaps = counting;
+        Rng dice(5);
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.name);
+            step.change();
+            g->start_hand(true);
+            bool passed = false;
+            for (int guard = 0; !g->is_hand_over() && guard < 100; ++guard) {
+                auto ch = g->pending_choice();
+                ASSERT_TRUE(ch && !ch->options.empty());
+                if (ch->kind == "pass_cards") {
+                    EXPECT_EQ(ch->count, step.count);
+                }
+                for (auto& e : g->answer(BalanceTest::random_answer(*ch, dice)))
+                    if (e.type == GameEvent::PASSED) {
+                        passed = true;
+                        EXPECT_EQ(e.to, step.to);
+                        for (int s = 0; s < 4; ++s) {
+                            EXPECT_EQ(g->received(s).size(), size_t(step.count));
+                            EXPECT_EQ(g->pass_target(g->pass_source(s)), s);
+                        }
+                    }
+            }
+            EXPECT_TRUE(passed);
+        }
+    }
 }
 
 TEST(HandFlow, PredictionsGoAroundFromTheLeader) {

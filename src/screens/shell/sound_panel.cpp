@@ -50,7 +50,7 @@ void LightRow::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget
         bool on = i < _lit;
         QColor fill = on ? _color : at_alpha(_unlit, 0.10);
         QColor edge = on ? darkened(_color, 0.5) : at_alpha(_unlit, 0.25);
-        if (on && _glows) painter->fillRect(r.adjusted(-4, -4, 4, 4), tinted(at_alpha(_color, 0.5)));
+        if (on && _glows) painter->fillRect(r.adjusted(-GLOW, -GLOW, GLOW, GLOW), tinted(at_alpha(_color, 0.5)));
         painter->setPen(QPen(tinted(edge), 2));
         painter->setBrush(tinted(fill));
         QRectF face = r.adjusted(1, 1, -1, -1);
@@ -60,6 +60,11 @@ void LightRow::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget
             painter->drawRoundedRect(face, 3, 3);
     }
     painter->restore();
+}
+
+QRectF LightRow::boundingRect() const {
+    QRectF box = Control::boundingRect();
+    return _glows ? box.adjusted(-GLOW, -GLOW, GLOW, GLOW) : box;
 }
 
 void LightRow::mousePressEvent(QGraphicsSceneMouseEvent* event) {

@@ -24,6 +24,7 @@ public:
     static constexpr double LIGHT_WIDTH = 22;
     static constexpr double LIGHT_HEIGHT = 26;
     static constexpr double GAP = 4;
+    static constexpr double GLOW = 4;  // a lit light's glow past its edge, in the pixel looks
 
     LightRow(int lights, const QColor& color, const TableSkin& look);
     int lit() const { return _lit; }
@@ -33,6 +34,8 @@ public:
     QRectF light_rect(int i) const;
     bool held() const { return _held; }
     void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override;
+    // The glow reaches past the row: the view repaints it with the row.
+    QRectF boundingRect() const override;
 
 signals:
     // The row asks for this many lights.

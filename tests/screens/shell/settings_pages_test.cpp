@@ -1,6 +1,8 @@
 // The settings' Sound, Your face, Look and About pages, on their own.
 #include <QApplication>
 #include <QGraphicsSceneWheelEvent>
+#include <QImage>
+#include <QPainter>
 
 #include <filesystem>
 #include <memory>
@@ -137,6 +139,49 @@ TEST_F(SoundPageTest, ADragAcrossFollowsThePointerAndLogsEachChange) {
     EXPECT_FALSE(page->light_row("ambience")->held());
     // 5, then 6 7 8 9, then 8 7 6 5: one line per change of count.
     EXPECT_EQ(lines_logged() - before, 9);
+}
+
+// The view repaints a row only inside its bounding box: lowering the music
+// from six lights to three by a press leaves nothing behind of the lights
+// that went out, in both looks. (The pixel look's glow reached past that box
+// and stayed on screen as a strip along the unlit lights.)
+TEST_F(SoundPageTest, LoweringARowLeavesNothingOfTheLightsThatWentOut) {
+    auto picture = [&](const QRect& area) {
+        QImage image(area.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::black);
+        QPainter p(&image);
+        tree.scene()->render(&p, QRectF(QPointF(0, 0), area.size()), area);
+        return image;
+    };
+    for (const char* look : {"neon_cafe", "classic"}) {
+        SCOPED_TRACE(look);
+        tree.layer(91)->remove_child(page);
+        delete page;
+        page = show(new SoundPanel(TableSkin::load_look(look)));
+        Sound::set_level("music", 0.6);
+        page->refresh();
+        frames(2);
+        LightRow* row = page->light_row("music");
+        const QRect around = row->mapRectToScene(row->rect()).toAlignedRect().adjusted(-6, -6, 6, 6);
+        const QImage before = picture(around);
+        press_light("music", 2);
+        frames(2);
+        ASSERT_EQ(row->lit(), 3);
+        const QImage now = picture(around);
+        // The screen after the press: the old picture, repainted where the view repaints the row.
+        QImage shown = before;
+        {
+            QPainter p(&shown);
+            QRect dirty = row->sceneBoundingRect().toAlignedRect().translated(-around.topLeft());
+            p.setCompositionMode(QPainter::CompositionMode_Source);
+            p.drawImage(dirty, now, dirty);
+        }
+        int stale = 0;
+        for (int y = 0; y < now.height(); ++y)
+            for (int x = 0; x < now.width(); ++x)
+                if (shown.pixel(x, y) != now.pixel(x, y)) ++stale;
+        EXPECT_EQ(stale, 0) << "pixels left of the lights that went out";
+    }
 }
 
 TEST_F(SoundPageTest, TheWheelStepsAndStopsAtTheEnds) {
