@@ -387,7 +387,9 @@ TEST(TextDrawing, OnlyAWrappedTextWithALeadingIconHangsPastIt) {
         QTextLine first = layout.lineAt(0);
         qsizetype word = c.text.indexOf(QRegularExpression("\\s\\S")) + 1;
         double hang = c.hangs ? first.cursorToX(int(word)) : 0;
-        if (c.hangs) EXPECT_GT(hang, fm.horizontalAdvance(QLatin1Char(' ')));
+        if (c.hangs) {
+            EXPECT_GT(hang, fm.horizontalAdvance(QLatin1Char(' ')));
+        }
         EXPECT_EQ(first.x(), 0);
         for (int i = 1; i < layout.lineCount(); ++i) {
             QTextLine later = layout.lineAt(i);
