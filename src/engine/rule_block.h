@@ -81,6 +81,8 @@ public:
     static bool none_held() { return _held == 0 || _paused > 0; }
     // Tallies count nothing for the while (see TalliesPaused).
     static bool paused() { return _paused > 0; }
+    // Some block of this thread has a tally, counting now or paused.
+    static bool any_set() { return _held != 0; }
 
 private:
     static void note_change() { ++_changes; }

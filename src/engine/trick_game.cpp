@@ -926,7 +926,7 @@ const TrickGame::AllowedList& TrickGame::_allowed(int seat, const Stamp* known) 
         _work_allowed(seat, other);
         return other;
     }
-    return _keep(
+    return _keep<KeepTrace::TALLIED>(
         _kept_for(seat).allowed, [&](AllowedList& out, const Stamp& now) { _work_allowed(seat, out, &now); }, known);
 }
 
@@ -1891,7 +1891,7 @@ void TrickGame::_make_choice(std::optional<Choice>& out, const Stamp* now) {
 
 const std::optional<Choice>& TrickGame::_pending() {
     // Nothing changes the state while the choice is made: the turn's kept facts read the same stamp.
-    return _keep(_choice, [&](std::optional<Choice>& out, const Stamp& now) { _make_choice(out, &now); });
+    return _keep<KeepTrace::TALLIED>(_choice, [&](std::optional<Choice>& out, const Stamp& now) { _make_choice(out, &now); });
 }
 
 std::optional<Choice> TrickGame::pending_choice() {

@@ -182,7 +182,8 @@ public:
     int prediction(int seat) const;
 
     // ---- Turns.
-    int whose_turn() const {
+    // Asked on every turn and after every card: never a call.
+    [[gnu::always_inline]] int whose_turn() const {
         int n = std::max(state.seat_count.get(), 1);
         int done = std::max(int(state.plays.size()), _acted());
         return (state.leader + done) % n;
@@ -708,11 +709,21 @@ private:
         return _find_tallies();
     }
     bool _find_tallies() const;
-    // `known`: the state's stamp, when the caller has just read it. `Quiet`:
-    // worked out with no trace while nothing would take what it counts (a
-    // later look that would works it out again, traced), as the scores are
-    // mostly read where nothing counts even in a counting game.
-    template <bool Quiet = false, class T, class F>
+    // When a kept result records what its work counted: NEEDED wherever a
+    // recording is needed; COUNTING only where something counts now (a later
+    // look that counts works it out again, traced), as the scores are mostly
+    // read where nothing counts even in a counting game; TALLIED as COUNTING,
+    // but a counting game records while any tally of this thread is set
+    // (counting or paused), as the turn worked out then is mostly read again counting.
+    enum class KeepTrace { NEEDED, COUNTING, TALLIED };
+    template <KeepTrace Mode>
+    bool _keep_records() const {
+        if constexpr (Mode == KeepTrace::NEEDED) return _recording_needed();
+        else if constexpr (Mode == KeepTrace::COUNTING) return _counting_now();
+        else return counts_gaps ? TallyRef::any_set() || DecisionRecording::active() : _counting_now();
+    }
+    // `known`: the state's stamp, when the caller has just read it.
+    template <KeepTrace Mode = KeepTrace::NEEDED, class T, class F>
     const T& _keep(Kept<T>& k, F&& work, const Stamp* known = nullptr);
     // A setting of the rules, read once a hand (and again after a learned rule).
     template <class T>
@@ -1558,7 +1569,7 @@ inline void TrickGame::MemoReader::_replay_card(CardMemo::Table table, size_t sl
     _g._replay_trace(_bank->card_trace[table][slot]);
 }
 
-template <bool Quiet, class T, class F>
+template <TrickGame::KeepTrace Mode, class T, class F>
 const T& TrickGame::_keep(Kept<T>& k, F&& work, const Stamp* known) {
     Stamp now = known ? *known : _stamp();
     if (k.valid && k.stamp == now) {
@@ -1567,9 +1578,9 @@ const T& TrickGame::_keep(Kept<T>& k, F&& work, const Stamp* known) {
             if (!k.trace.empty() && _counting_now()) k.trace.replay();
             return k.value;
         }
-        if (!(Quiet ? _counting_now() : _recording_needed())) return k.value;
+        if (!_keep_records<Mode>()) return k.value;
     }
-    bool record = Quiet ? _counting_now() : _recording_needed();
+    bool record = _keep_records<Mode>();
     k.valid = false;
     k.trace.clear();
     // The work fills the kept value in place, so its room is used again.

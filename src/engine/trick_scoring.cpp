@@ -193,7 +193,7 @@ int TrickGame::hand_points(int seat) { return _hand_points_at(seat, _stamp()); }
 int TrickGame::_hand_points_at(int seat, const Stamp& now) {
     ++_impure;
     if (!_seated(seat)) return _work_hand_points(seat);
-    return _keep<true>(_kept_for(seat).hand_points, [&] { return _work_hand_points(seat); }, &now);
+    return _keep<KeepTrace::COUNTING>(_kept_for(seat).hand_points, [&] { return _work_hand_points(seat); }, &now);
 }
 
 int TrickGame::bonus(int seat) {
@@ -245,7 +245,7 @@ int TrickGame::taken_score(int seat) {
 int TrickGame::_taken_score_at(int seat, const Stamp& now) {
     ++_impure;
     if (!_seated(seat)) return _work_taken_score(seat, &now);
-    return _keep<true>(_kept_for(seat).taken_score, [&] { return _work_taken_score(seat, &now); }, &now);
+    return _keep<KeepTrace::COUNTING>(_kept_for(seat).taken_score, [&] { return _work_taken_score(seat, &now); }, &now);
 }
 
 SweepResult TrickGame::_work_sweep() {
@@ -268,7 +268,7 @@ SweepResult TrickGame::sweep_result() { return _sweep_at(_stamp()); }
 
 SweepResult TrickGame::_sweep_at(const Stamp& now) {
     ++_impure;
-    return _keep<true>(_sweep, [&] { return _work_sweep(); }, &now);
+    return _keep<KeepTrace::COUNTING>(_sweep, [&] { return _work_sweep(); }, &now);
 }
 
 bool TrickGame::_sweeper_must_choose() {
@@ -344,7 +344,7 @@ int TrickGame::hand_score(int seat) {
 int TrickGame::_hand_score_at(int seat, const Stamp& now) {
     ++_impure;
     if (!_seated(seat)) return _work_hand_score(seat, &now);
-    return _keep<true>(_kept_for(seat).hand_score, [&] { return _work_hand_score(seat, &now); }, &now);
+    return _keep<KeepTrace::COUNTING>(_kept_for(seat).hand_score, [&] { return _work_hand_score(seat, &now); }, &now);
 }
 
 int TrickGame::position(int seat) const {
@@ -479,7 +479,7 @@ bool TrickGame::is_game_over() {
     if (!_scoring_phase()) return false;
     // Once the hand is scored its caller asks, and the next hand's start asks
     // again: kept (with what it counted) while the state stands.
-    if (state.phase == Phase::OVER) return _keep<true>(_game_over, [&] { return _work_game_over(); });
+    if (state.phase == Phase::OVER) return _keep<KeepTrace::COUNTING>(_game_over, [&] { return _work_game_over(); });
     return _work_game_over();
 }
 

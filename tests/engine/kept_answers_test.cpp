@@ -792,6 +792,67 @@ TEST(KeptAnswers, AQuietAnswerPlaysLikeAnAnswer) {
     EXPECT_FALSE(loud_counts.empty());
 }
 
+TEST(KeptAnswers, TurnsAndScoresLookedAtWhileNothingCountsCountInFullWhenReadCounting) {
+    // Two counting games alike: one counts throughout; the other looks at every
+    // turn and score first with its tallies unset or paused, then reads them
+    // counting. What the looks kept must count, at the counting read, all that
+    // working it out counts, and no more.
+    auto rules = rules_of({block("PlayersBlock", {{"players", 4}}), block("DealBlock", {{"hand_size", 6}}),
+                           block("FollowSuitBlock"), block("CardsBlock", {{"cards", std::vector<std::string>{"Q♠"}}, {"power", 2}}),
+                           block("HighLowBlock"), block("PointsBlock"), block("GoalBlock", {{"goal", 3}})});
+    enum Look { UNSET, PAUSED };
+    for (Look look : {UNSET, PAUSED}) {
+        SCOPED_TRACE(look == UNSET ? "tallies unset" : "tallies paused");
+        auto play = [&](bool looks) {
+            auto own = rules->copy();
+            std::vector<RuleBlock*> blocks = counted_blocks(*own);
+            DecisionTally tally;
+            auto count = [&](bool on) {
+                for (RuleBlock* b : blocks) b->decision_counts = on ? &tally : nullptr;
+            };
+            count(true);
+            TrickGame g(own, -1, 33);
+            g.counts_gaps = true;
+            Rng dice(4);
+            auto look_around = [&] {
+                if (look == UNSET) count(false);
+                std::optional<TalliesPaused> pause;
+                if (look == PAUSED) pause.emplace();
+                g.pending_choice();
+                for (int s = 0; s < 4; ++s) {
+                    g.legal_cards(s);
+                    g.hand_score(s);
+                }
+                pause.reset();
+                count(true);
+            };
+            std::vector<std::string> seen;
+            for (int h = 0; h < 2; ++h) {
+                g.start_hand();
+                while (!g.is_hand_over()) {
+                    if (looks) look_around();
+                    std::optional<Choice> choice = g.pending_choice();
+                    seen.push_back(std::to_string(choice->options.size()) + " " +
+                                   std::to_string(g.legal_cards(choice->seat).size()));
+                    Answer a = BalanceTest::random_answer(*choice, dice);
+                    EXPECT_FALSE(g.answer(a).empty());
+                }
+                if (looks) look_around();
+                for (int s = 0; s < 4; ++s) seen.push_back(std::to_string(g.hand_score(s)));
+            }
+            count(false);
+            std::vector<int> by_place;
+            for (RuleBlock* b : blocks) by_place.push_back(tally.count(b) ? tally[b] : 0);
+            return std::make_pair(seen, by_place);
+        };
+        auto [steady, steady_counts] = play(false);
+        auto [looked, looked_counts] = play(true);
+        EXPECT_EQ(steady, looked);
+        EXPECT_EQ(steady_counts, looked_counts);
+        EXPECT_GT(std::accumulate(steady_counts.begin(), steady_counts.end(), 0), 0);
+    }
+}
+
 TEST(KeptAnswers, ATurnsCardsReadAsHeldAreItsOptionsInTheirOrder) {
     struct Case {
         const char* name;
