@@ -218,8 +218,12 @@ void Shop::show_money() {
 void Shop::_show_totals(int64_t amount) {
     _shown_total = amount;
     std::string words = Money::words(amount);
+    bool changed = _total->text() != words;
     _total->set_text(words);
     if (_plate_total) _plate_total->set_text(words);
+    // The header's row closes up round a shorter total: the plate follows it
+    // so that it still covers the header's money.
+    if (changed && _popup_out && !_asking.empty()) _place_popup(false);
 }
 
 QRectF Shop::_total_rect() const {

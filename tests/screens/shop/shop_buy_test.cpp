@@ -230,6 +230,37 @@ TEST_F(ShopBuyTest, ASecondQuickPurchaseCountsDownFromWhatShows) {
     EXPECT_EQ(number->text(), "3");
 }
 
+// The plate lies over the header's money while the figures count down to
+// fewer digits (10 to 0, 1000 to 975): the header's row closes up as its
+// total shrinks, and the plate's total still covers the header's one. (In the
+// classic look, whose plate lets a little through, the header's figures
+// stood beside the plate's.)
+TEST_F(ShopBuyTest, ThePlateStaysOverTheMoneyAsItsFiguresShrink) {
+    struct Case {
+        const char* look;
+        const char* item;
+        int64_t money;
+    };
+    for (const Case& c : {Case{"neon_cafe", "dice", 10}, Case{"classic", "dice", 10}, Case{"neon_cafe", "mug", 1000},
+                          Case{"classic", "mug", 1000}}) {
+        SCOPED_TRACE(std::string(c.look) + ", " + c.item);
+        ledger({}, c.money);
+        make(TableSkin::load_look(c.look));
+        ask_for(c.item);
+        press_buy();
+        run(1.5);
+        ASSERT_EQ(shop->asking(), c.item);
+        ASSERT_FALSE(shop->counting());
+        ASSERT_EQ(shop->total()->text(), shop->plate_total()->text());
+        auto in_scene = [](const Control* ctl) { return ctl->mapRectToScene(ctl->rect()); };
+        QRectF header = in_scene(shop->total()), plate = in_scene(shop->plate_total());
+        EXPECT_NEAR(plate.left(), header.left(), 1.0) << "the plate's total stands beside the header's";
+        EXPECT_NEAR(in_scene(shop->header_coin()).left(), plate.left() - (header.left() - in_scene(shop->header_coin()).left()), 1.0);
+        EXPECT_NEAR(plate.center().y(), header.center().y(), 1.0);
+        unmake();
+    }
+}
+
 TEST_F(ShopBuyTest, WithMotionOffEverythingStandsInPlaceAtOnce) {
     Motion::enabled = false;
     ledger({{"candle", 1}}, 1000);
