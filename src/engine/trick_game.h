@@ -182,7 +182,8 @@ public:
     int prediction(int seat) const;
 
     // ---- Turns.
-    int whose_turn() const {
+    // Asked on every turn and after every card: never a call.
+    [[gnu::always_inline]] int whose_turn() const {
         int n = std::max(state.seat_count.get(), 1);
         int done = std::max(int(state.plays.size()), _acted());
         return (state.leader + done) % n;
