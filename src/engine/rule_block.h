@@ -520,7 +520,7 @@ struct CardBits {
 };
 
 inline void RuleBlock::count_places_as_decided(uint64_t places, bool own) const {
-    if (places && counting()) count_as_decided(CardBits::ones(places), own);
+    if (places && counting() && !(own && counts_itself())) DecisionRecording::counted(this, CardBits::ones(places));
 }
 
 // The card forms of a turn as the can-play chain goes through them: each is
