@@ -410,6 +410,16 @@ int TrickGame::_team_of(int seat) {
         t.value = _team_by(_team_rule, seat, state.seat_count);
         t.traced = record;
         t.valid = true;
+        // Where nothing counts every other seat's team follows from the same read: all are known at once.
+        if (!record)
+            for (size_t o = 0; o < _fixed_teams.size(); ++o) {
+                FixedTeam& other = _fixed_teams[o];
+                if (other.valid) continue;
+                other.trace.clear();
+                other.value = _team_by(_team_rule, int(o), state.seat_count);
+                other.traced = false;
+                other.valid = true;
+            }
         ++_fixed_teams_made;
         return t.value;
     }
@@ -1311,7 +1321,9 @@ const std::vector<GameEvent>& TrickGame::start_hand(bool start_over) {
     _read.reset();
     // The settings no block answers read the same as long as the blocks do.
     if (_rules_shape.known) _read_unanswered();
-    _fixed_teams.clear();
+    // Each seat's team is found again; the room for them stays.
+    for (FixedTeam& t : _fixed_teams) t.valid = false;
+    ++_fixed_teams_made;
     _forget_settled();
     _played_scans.clear();
     _played_watches.clear();

@@ -363,6 +363,10 @@ public:
 
     // ---- The hand's score.
     int tricks_won(int seat) const;
+    // The seat's won pile, read as the state holds it (never made by reading).
+    const CardList& won_pile(int seat) const {
+        return _seated(seat) ? state.zone_or_empty(_ids.won[size_t(seat)]) : state.zone_or_empty(GameState::won(seat));
+    }
     int team_tricks(int seat);
     int hand_points(int seat);
     int bonus(int seat);
@@ -602,6 +606,28 @@ public:
             return _kept(ASK_POINTS, CardMemo::POINTS, card_index(card), out);
         }
         static int index_of(int suit, int rank) { return TrickGame::index_of(suit, rank); }
+        // The points of every card of `cards` as points() reads them, summed:
+        // the checks points() makes before a read are made once, and only a
+        // card the memo holds no answer for is asked.
+        int points_sum(const CardList& cards) {
+            if (_g._index_built && _g._index[ASK_POINTS].empty()) return 0;
+            int sum = 0;
+            size_t i = 0;
+            if (_g._index_built && _g._permanent[ASK_POINTS]) {
+                for (; i < cards.size(); ++i) {
+                    int s = slot(card_index(*cards[i]));
+                    if (s < 0) break;
+                    if (!_fetched) _fetch();
+                    if (!_bank) break;
+                    int v = _bank->cards[CardMemo::POINTS][size_t(s)];
+                    if (v == INT32_MIN) break;
+                    if (_replay) _replay_card(CardMemo::POINTS, size_t(s));
+                    sum += v;
+                }
+            }
+            for (; i < cards.size(); ++i) sum += points(*cards[i]);
+            return sum;
+        }
         // The suits and strengths of cards[from], cards[from + 1], ... as suit()
         // and strength() read them, given to f(place, suit, strength) while the
         // memo holds both and reading them counts nothing: the checks the two
@@ -874,6 +900,8 @@ private:
     void _count_gap(const RuleGap& gap);
     void _count_scoring_decisions();
     bool _keep_scores_at_once(const Stamp& now);
+    // Every seat's hand points where nothing counts, kept as each seat's look keeps them, into own[seat].
+    void _hand_points_at_once(const Stamp& now, bool scoring, int* own);
     std::vector<BlockPtr> _offerable(const char* class_name, std::initializer_list<int> results, bool plays_on);
     void _sort_by_suit(CardList& hand);
     void _sort_for_play(CardList& hand);

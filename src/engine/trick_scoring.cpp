@@ -176,7 +176,7 @@ int TrickGame::_work_hand_points(int seat) {
                                         : state.zone_or_empty(GameState::won(seat));
     // The memo's bank is found once for the pile; each card is asked and counted as points_of would.
     MemoReader read(*this);
-    for (const CardPtr& c : won) base += read.points(*c);
+    base += read.points_sum(won);
     base += _trick_points() * tricks_won(seat);
     if (seat == stuck_seat()) {
         Reply r = _ask_plain(ASK_STUCK_PENALTY);
@@ -597,20 +597,71 @@ bool TrickGame::_keep_scores_at_once(const Stamp& now) {
     SweepResult sr = _sweep_at(now);
     bool points = _counts_points();
     SeatInts own(n);
-    for (int s = 0; s < n; ++s) own[s] = points ? _hand_points_at(s, now) : tricks_won(s);
+    // The rules every seat's score asks alike are asked once: nothing counts
+    // and the state stands, so each seat's asking would find the same.
+    ++_impure;
+    bool scoring = _scoring_phase();
+    auto block_of = [](const Reply& r) { return r.is_none() ? nullptr : r.block(); };
+    const RuleBlock* makers = scoring && maker() != -1 ? block_of(_ask_plain(ASK_MAKERS)) : nullptr;
+    const RuleBlock* target = scoring ? block_of(_ask_plain(ASK_TARGET)) : nullptr;
+    if (points) _hand_points_at_once(now, scoring, &own[0]);
+    else
+        for (int s = 0; s < n; ++s) own[s] = tricks_won(s);
     for (int s = 0; s < n; ++s) {
         int t = teams[s].value;
         auto taken = [&] {
             int sum = 0;
             for (int o = 0; o < n; ++o)
                 if (teams[o].value == t) sum += own[o];
-            sum += makers_points(s) + target_points(s);
+            if (makers) sum += makers->points_for(*this, s);
+            if (target) sum += target->points_for(*this, s);
             keep_quiet(_kept_for(s).taken_score, sum);
             return sum;
         };
         keep_quiet(_kept_for(s).hand_score, after_sweep(sr, taken, [&] { return t == team_of(sr.seat); }));
     }
     return true;
+}
+
+void TrickGame::_hand_points_at_once(const Stamp& now, bool scoring, int* own) {
+    // As _hand_points_at for each seat in turn where nothing counts, with
+    // what every seat reads alike read once.
+    int n = state.seat_count;
+    int trick_points = _trick_points();
+    int stuck = stuck_seat();
+    const RuleBlock* bonus = nullptr;
+    if (scoring) {
+        Reply r = _ask_plain(ASK_BONUS);
+        if (!r.is_none()) bonus = r.block();
+    }
+    static const std::vector<RuleBlock*> no_zones;
+    const std::vector<RuleBlock*>& zones = scoring ? _shape().zone_scoring : no_zones;
+    MemoReader read(*this);
+    for (int s = 0; s < n; ++s) {
+        Kept<int>& k = _kept_for(s).hand_points;
+        if (k.valid && k.stamp == now) {
+            own[s] = k.value;
+            continue;
+        }
+        int base = read.points_sum(state.zone_or_empty(_ids.won[size_t(s)])) + trick_points * tricks_won(s);
+        int value = base;
+        bool penalty = false;
+        if (s == stuck) {
+            Reply r = _ask_plain(ASK_STUCK_PENALTY);
+            if (!r.is_none() && r.as_int() == PENALTY_AGAINST) value = -base, penalty = true;
+            else if (!r.is_none() && r.as_int() == PENALTY_NOTHING) value = 0, penalty = true;
+        }
+        if (!penalty) {
+            if (bonus) value += bonus->bonus_for(*this, s);
+            for (RuleBlock* b : zones) value += b->points_for(*this, s);
+        }
+        k.trace.clear();
+        k.value = value;
+        k.stamp = now;
+        k.traced = false;
+        k.valid = true;
+        own[s] = value;
+    }
 }
 
 // The scoring rules that paid this hand count one decision each time they

@@ -756,6 +756,72 @@ TEST(ScoringFamilies, MakersWithADealerAlone) {
     EXPECT_EQ(testing::play_games(euchre_like(true), SEEDS, {}, after).games_over, SEEDS);
 }
 
+TEST(ScoringFamilies, WhatAScoredHandAddsToTheTotalsIsEachSeatsScoreWorkedOutAlone) {
+    // Where nothing counts a hand's scores are worked out for all seats in one
+    // pass; read again while counting, each seat's is worked out on its own,
+    // and what the hand added to each total must be just that.
+    BlockPtr hearts = rule("PointsBlock");
+    hang(*hearts, "SuitFilter", {{"suit", Card::HEARTS}});
+    BlockPtr sweep = rule("SweepBlock");
+    hang(*sweep, "WorthPointsFilter");
+    struct Case {
+        const char* name;
+        std::shared_ptr<Ruleset> rules;
+    };
+    const Case cases[] = {
+        {"makers, partners", euchre_like(false)},
+        {"makers, the dealer alone", euchre_like(true)},
+        {"a team target against the deck",
+         ruleset_of({rule("PlayersBlock", {{"players", 3}}), rule("TogetherBlock"), rule("DealBlock", {{"hand_size", 6}}),
+                     rule("FollowSuitBlock"), rule("HighLowBlock"),
+                     rule("TargetBlock", {{"who", TargetBlock::TEAM}, {"tricks", 4}, {"made", 3}, {"missed", 2}}),
+                     rule("GameEndBlock", {{"target", 20}})})},
+        {"a bonus, and a penalty for the stuck seat",
+         ruleset_of({rule("NumberDeckBlock", {{"highest", 8}, {"copies", 4}}), rule("PlayersBlock", {{"players", 3}}),
+                     rule("DealBlock", {{"hand_size", 7}}), rule("PredictBlock", {{"lowest", 0}, {"highest", 7}}),
+                     rule("BoardBlock"), rule("FollowSuitBlock"), rule("StuckBlock", {{"result", STUCK_HAND_ENDS}}),
+                     rule("HighLowBlock"), rule("GoalBlock", {{"goal", Ruleset::MOST_POINTS}}), rule("TrickPointsBlock"),
+                     rule("BonusBlock", {{"bonus", BonusBlock::LARGEST_GROUP}}), rule("StuckPenaltyBlock"),
+                     rule("EachLeadsBlock")})},
+        {"points of cards and a sweep",
+         ruleset_of({rule("PlayersBlock", {{"players", 4}}), rule("DealBlock", {{"hand_size", 5}}), rule("FollowSuitBlock"),
+                     rule("HighLowBlock"), rule("GoalBlock", {{"goal", Ruleset::FEWEST_POINTS}}), hearts, sweep,
+                     rule("GameEndBlock", {{"target", 40}})})},
+        {"bets in a zone",
+         ruleset_of({rule("DeckBlock", {{"lowest_rank", 2}}), rule("DealBlock", {{"hand_size", 9}}), rule("ZoneBlock"),
+                     rule("PlaceBlock", {{"count", 1}, {"zone", ZONE_BET}}), rule("FollowSuitBlock"),
+                     rule("HighLowBlock"), rule("GoalBlock", {{"goal", Ruleset::MOST_POINTS}}),
+                     rule("TrickPointsBlock"), rule("ZoneScoringBlock"), rule("GameEndBlock", {{"target", 25}})})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<int> totals;
+        int scored = 0;
+        auto after = [&](TrickGame& g, const std::vector<GameEvent>& events) {
+            if (!hand_ended(events)) return;
+            int n = g.state.seat_count;
+            if (g.state.count(TrickGame::HANDS_THIS_GAME) <= 1) totals.assign(size_t(n), 0);
+            ASSERT_EQ(totals.size(), size_t(n));
+            std::vector<int> added(static_cast<size_t>(n)), alone(static_cast<size_t>(n));
+            for (int s = 0; s < n; ++s) added[size_t(s)] = g.total(s) - totals[size_t(s)];
+            DecisionTally tally;
+            std::vector<RuleBlock*> blocks;
+            for (const BlockPtr& b : g.rules->all_blocks()) {
+                blocks.push_back(b.get());
+                for (Modifier* m : b->all_modifiers()) blocks.push_back(m);
+            }
+            for (RuleBlock* b : blocks) b->decision_counts = &tally;
+            for (int s = 0; s < n; ++s) alone[size_t(s)] = g.hand_score(s);
+            for (RuleBlock* b : blocks) b->decision_counts = nullptr;
+            EXPECT_EQ(added, alone);
+            for (int s = 0; s < n; ++s) totals[size_t(s)] = g.total(s);
+            ++scored;
+        };
+        testing::play_games(c.rules, 20, {}, after);
+        EXPECT_GT(scored, 20);
+    }
+}
+
 TEST(ScoringFamilies, HeartsLikeSweepGivesThePointsAway) {
     BlockPtr hearts = rule("PointsBlock");
     hang(*hearts, "SuitFilter", {{"suit", Card::HEARTS}});

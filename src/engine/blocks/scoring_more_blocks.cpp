@@ -412,7 +412,7 @@ std::vector<int> SweepBlock::takers_of(TrickGame& game, bool two_sides_enough) c
         if (!filtered) {
             if (game.tricks_won(s) > 0) out.push_back(s);
         } else {
-            for (const auto& card : game.state.zone_or_empty(GameState::won(s))) {
+            for (const auto& card : game.won_pile(s)) {
                 int points;
                 if (by_points && read.known_points(*card, points) ? points > 0 : card_matches(*card, &game)) {
                     out.push_back(s);
