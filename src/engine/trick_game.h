@@ -723,6 +723,14 @@ private:
         bool traced = false;  // its decisions were recorded (none are while nothing counts)
         T value{};
         DecisionTrace trace;
+        // Kept as worked out where nothing counts: no decisions recorded.
+        void keep_untraced(T v, const Stamp& now) {
+            trace.clear();
+            value = std::move(v);
+            stamp = now;
+            traced = false;
+            valid = true;
+        }
     };
     // Whether decisions must be recorded now: in a counting game, when a rule
     // has a tally, or for a recording already open.
@@ -989,6 +997,8 @@ private:
     // `now`, where given, is the state's stamp: what the work reads is kept
     // under it (nothing changes the state while scores are worked out).
     int _work_hand_points(int seat);
+    // A stuck seat's points as the Stuck penalty rule has them; none where it pays as usual.
+    std::optional<int> _stuck_points(int base);
     int _work_taken_score(int seat, const Stamp* now = nullptr);
     int _work_hand_score(int seat, const Stamp* now = nullptr);
     // hand_points, taken_score, hand_score and sweep_result in a state whose stamp is `now`.

@@ -808,43 +808,38 @@ CardList TrickGame::by_suit(const CardList& cards) {
 // ---- The rules' settings, each read through the ruleset once and kept.
 
 void TrickGame::_read_unanswered() const {
+    const QuestionSet &setup = _rules_shape.setup_answers, &scoring = _rules_shape.scoring_answers;
+    // Each setting a hand may take so: where it is kept, how a ruleset reads
+    // it, and whether some block of the rules answers it.
+    auto each = [&](auto&& f) {
+        f(&RulesRead::together, &Ruleset::together, setup.has(ASK_TOGETHER));
+        f(&RulesRead::leftover, &Ruleset::leftover, setup.has(ASK_LEFTOVER));
+        f(&RulesRead::set_aside, &Ruleset::set_aside, setup.has(ASK_SET_ASIDE));
+        f(&RulesRead::predictions, &Ruleset::predictions, setup.has(ASK_PREDICT));
+        f(&RulesRead::hand_size, &Ruleset::hand_size, setup.has(ASK_HAND_SIZE));
+        f(&RulesRead::trump, &Ruleset::trump, setup.has(ASK_TRUMP));
+        f(&RulesRead::deck, &Ruleset::deck, setup.has(ASK_DECK));
+        f(&RulesRead::trick_points, &Ruleset::trick_points, scoring.has(ASK_TRICK_POINTS));
+        f(&RulesRead::goal, &Ruleset::goal, scoring.has(ASK_GOAL));
+        f(&RulesRead::game_end, &Ruleset::game_end, scoring.has(ASK_GAME_END));
+        f(&RulesRead::each_leads, &Ruleset::each_leads, scoring.has(ASK_EACH_LEADS));
+        f(&RulesRead::track_race, &Ruleset::track_race, scoring.has(ASK_TRACK_END));
+    };
     // What an empty ruleset says is what any ruleset says where no block answers.
-    static const RulesRead none = [] {
+    static const RulesRead none = [&] {
         const Ruleset empty;
         RulesRead r;
-        r.together.value = empty.together();
-        r.leftover.value = empty.leftover();
-        r.set_aside.value = empty.set_aside();
-        r.predictions.value = empty.predictions();
-        r.hand_size.value = empty.hand_size();
-        r.trump.value = empty.trump();
-        r.deck.value = empty.deck();
-        r.trick_points.value = empty.trick_points();
-        r.goal.value = empty.goal();
-        r.game_end.value = empty.game_end();
-        r.each_leads.value = empty.each_leads();
-        r.track_race.value = empty.track_race();
+        each([&](auto field, auto read, bool) { (r.*field).value = (empty.*read)(); });
         return r;
     }();
-    auto take = [](auto& fact, const auto& from) {
-        fact.value = from.value;
+    each([&](auto field, auto, bool answered) {
+        if (answered) return;
+        auto& fact = _read.*field;
+        fact.value = (none.*field).value;
         fact.trace.clear();
         fact.traced = true;  // it decided nothing
         fact.known = true;
-    };
-    QuestionSet setup = _rules_shape.setup_answers, scoring = _rules_shape.scoring_answers;
-    if (!setup.has(ASK_TOGETHER)) take(_read.together, none.together);
-    if (!setup.has(ASK_LEFTOVER)) take(_read.leftover, none.leftover);
-    if (!setup.has(ASK_SET_ASIDE)) take(_read.set_aside, none.set_aside);
-    if (!setup.has(ASK_PREDICT)) take(_read.predictions, none.predictions);
-    if (!setup.has(ASK_HAND_SIZE)) take(_read.hand_size, none.hand_size);
-    if (!setup.has(ASK_TRUMP)) take(_read.trump, none.trump);
-    if (!setup.has(ASK_DECK)) take(_read.deck, none.deck);
-    if (!scoring.has(ASK_TRICK_POINTS)) take(_read.trick_points, none.trick_points);
-    if (!scoring.has(ASK_GOAL)) take(_read.goal, none.goal);
-    if (!scoring.has(ASK_GAME_END)) take(_read.game_end, none.game_end);
-    if (!scoring.has(ASK_EACH_LEADS)) take(_read.each_leads, none.each_leads);
-    if (!scoring.has(ASK_TRACK_END)) take(_read.track_race, none.track_race);
+    });
 }
 
 int TrickGame::_leftover() const {

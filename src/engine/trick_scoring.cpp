@@ -178,14 +178,17 @@ int TrickGame::_work_hand_points(int seat) {
     MemoReader read(*this);
     base += read.points_sum(won);
     base += _trick_points() * tricks_won(seat);
-    if (seat == stuck_seat()) {
-        Reply r = _ask_plain(ASK_STUCK_PENALTY);
-        if (!r.is_none()) {
-            if (r.as_int() == PENALTY_AGAINST) return -base;
-            if (r.as_int() == PENALTY_NOTHING) return 0;
-        }
-    }
+    if (seat == stuck_seat())
+        if (std::optional<int> stuck = _stuck_points(base)) return *stuck;
     return base + bonus(seat) + zone_points(seat);
+}
+
+std::optional<int> TrickGame::_stuck_points(int base) {
+    Reply r = _ask_plain(ASK_STUCK_PENALTY);
+    if (r.is_none()) return std::nullopt;
+    if (r.as_int() == PENALTY_AGAINST) return -base;
+    if (r.as_int() == PENALTY_NOTHING) return 0;
+    return std::nullopt;
 }
 
 int TrickGame::hand_points(int seat) { return _hand_points_at(seat, _stamp()); }
@@ -587,13 +590,6 @@ bool TrickGame::_keep_scores_at_once(const Stamp& now) {
     for (int s = 0; s < n; ++s) team_of(s);
     const FixedTeam* teams = _fixed_team_table();
     if (!teams) return false;
-    auto keep_quiet = [&](Kept<int>& k, int value) {
-        k.trace.clear();
-        k.value = value;
-        k.stamp = now;
-        k.traced = false;
-        k.valid = true;
-    };
     SweepResult sr = _sweep_at(now);
     bool points = _counts_points();
     SeatInts own(n);
@@ -615,10 +611,10 @@ bool TrickGame::_keep_scores_at_once(const Stamp& now) {
                 if (teams[o].value == t) sum += own[o];
             if (makers) sum += makers->points_for(*this, s);
             if (target) sum += target->points_for(*this, s);
-            keep_quiet(_kept_for(s).taken_score, sum);
+            _kept_for(s).taken_score.keep_untraced(sum, now);
             return sum;
         };
-        keep_quiet(_kept_for(s).hand_score, after_sweep(sr, taken, [&] { return t == team_of(sr.seat); }));
+        _kept_for(s).hand_score.keep_untraced(after_sweep(sr, taken, [&] { return t == team_of(sr.seat); }), now);
     }
     return true;
 }
@@ -644,22 +640,15 @@ void TrickGame::_hand_points_at_once(const Stamp& now, bool scoring, int* own) {
             continue;
         }
         int base = read.points_sum(state.zone_or_empty(_ids.won[size_t(s)])) + trick_points * tricks_won(s);
+        std::optional<int> stuck_points = s == stuck ? _stuck_points(base) : std::nullopt;
         int value = base;
-        bool penalty = false;
-        if (s == stuck) {
-            Reply r = _ask_plain(ASK_STUCK_PENALTY);
-            if (!r.is_none() && r.as_int() == PENALTY_AGAINST) value = -base, penalty = true;
-            else if (!r.is_none() && r.as_int() == PENALTY_NOTHING) value = 0, penalty = true;
-        }
-        if (!penalty) {
+        if (stuck_points) {
+            value = *stuck_points;
+        } else {
             if (bonus) value += bonus->bonus_for(*this, s);
             for (RuleBlock* b : zones) value += b->points_for(*this, s);
         }
-        k.trace.clear();
-        k.value = value;
-        k.stamp = now;
-        k.traced = false;
-        k.valid = true;
+        k.keep_untraced(value, now);
         own[s] = value;
     }
 }
