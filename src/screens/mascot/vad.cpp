@@ -801,17 +801,15 @@ void Vad::_save_memory() {
     file.save(memory_file(), &why);
 }
 
-bool Vad::remembers_hushed() {
+bool Vad::_remembers(const char* key) {
     ConfigFile file;
     if (file.load(memory_file(), MAX_MEMORY_BYTES).status != ConfigFile::LoadStatus::OK) return false;
-    return file.get_value(SECTION, "hushed").as_flag(false);
+    return file.get_value(SECTION, key).as_flag(false);
 }
 
-bool Vad::remembers_met() {
-    ConfigFile file;
-    if (file.load(memory_file(), MAX_MEMORY_BYTES).status != ConfigFile::LoadStatus::OK) return false;
-    return file.get_value(SECTION, "met").as_flag(false);
-}
+bool Vad::remembers_hushed() { return _remembers("hushed"); }
+
+bool Vad::remembers_met() { return _remembers("met"); }
 
 void Vad::hush_everywhere(bool on, SceneTree* tree) {
     {

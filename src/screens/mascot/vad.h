@@ -255,6 +255,8 @@ private:
     // The host's area he keeps clear of (the editor's side list), in his own
     // coordinates; empty for none.
     QRectF _clear_of;
+    // A flag of the memory file, false where the file can't be read.
+    static bool _remembers(const char* key);
     // Where a box of that place and size stands off the kept-clear area.
     double _left_beside_clear(double left, double top, QSizeF size) const;
     int _line = 0;  // counts pages shown; late timers of earlier pages do nothing

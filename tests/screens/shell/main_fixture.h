@@ -27,10 +27,7 @@ protected:
         Sound::start(*engine);
     }
     void TearDown() override {
-        if (main) {
-            tree.root()->remove_child(main);
-            delete main;
-        }
+        close_main();
         Splash::even_without_a_screen = false;
         Sound::shut_down();
         engine.reset();
@@ -44,6 +41,15 @@ protected:
         tree.root()->add_child(main);
         frames(2);
         return main;
+    }
+    // The scene goes, so a check can start it again.
+    void close_main() {
+        if (main) {
+            tree.root()->remove_child(main);
+            delete main;
+            main = nullptr;
+        }
+        tree.clock().step();
     }
     // Lets the splash play to its end.
     void past_the_splash() { run(Splash::seconds() + 0.1); }

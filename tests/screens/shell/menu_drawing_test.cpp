@@ -47,10 +47,7 @@ TEST_F(MenuDrawing, ScaledUpEveryButtonIsDrawnWhole) {
                 }
                 EXPECT_EQ(through, 0) << b->name() << ": rows where what lies behind shows through";
             }
-            tree.root()->remove_child(main);
-            delete main;
-            main = nullptr;
-            tree.clock().step();
+            close_main();
         }
 }
 

@@ -126,10 +126,7 @@ TEST_F(PlacesLayout, EveryPlaceInBothLooksAndSizes) {
             check(at + "your desk");
             main->desk()->close();
             step(0.5);
-            tree.root()->remove_child(main);
-            delete main;
-            main = nullptr;
-            tree.clock().step();
+            close_main();
         }
     std::string text;
     for (const auto& f : all) text += f + "\n";

@@ -84,10 +84,7 @@ TEST_F(VadBubble, TheFirstHelloAndTheMeetingShowWholeInBothLooksAndSizes) {
                                               "Will you teach me trick-taking games? I'll take notes.");
             for (auto& f : faults(vad, where + ", start page")) all.push_back(f);
 
-            tree.root()->remove_child(main);
-            delete main;
-            main = nullptr;
-            tree.clock().step();
+            close_main();
         }
     std::string text;
     for (const auto& f : all) text += f + "\n";
@@ -139,10 +136,7 @@ TEST_F(VadBubble, OnTheMainMenuHisBubbleLeavesEveryButtonFree) {
                         all.push_back(at + ": the bubble lies over " + b->name());
                 for (const std::string& f : testing::layout_problems(window)) all.push_back(at + ": " + f);
             }
-            tree.root()->remove_child(main);
-            delete main;
-            main = nullptr;
-            tree.clock().step();
+            close_main();
         }
     std::string text;
     for (const auto& f : all) text += f + "\n";
@@ -212,10 +206,7 @@ TEST_F(VadBubble, BackOnTheMainMenuHeKnowsWhatHappenedInTheEditor) {
         EXPECT_EQ(greeter->hushed(), c.hushed);
         EXPECT_TRUE(testing::layout_clean(window));
 
-        tree.root()->remove_child(main);
-        delete main;
-        main = nullptr;
-        tree.clock().step();
+        close_main();
     }
 }
 
