@@ -906,7 +906,9 @@ TEST(Tricks, ACardCountedAsATrumpAndCountedHigherBeatsByWhatItCountsAs) {
         m->unfilled.clear();
         filter->unfilled.clear();
         EXPECT_TRUE(filter->set("cards", std::vector<std::string>{card}));
-        if (setting) EXPECT_TRUE(m->set(setting, value));
+        if (setting) {
+            EXPECT_TRUE(m->set(setting, value));
+        }
         m->modifiers.push_back(filter);
         target.modifiers.push_back(m);
     };
