@@ -1,6 +1,6 @@
 // Random-play games per second through the trick engine: a few rulesets made
 // here, then every packaged template played to its end.
-//   bench_engine_games [games per ruleset] [games per template] [only the ruleset of this name]
+//   bench_engine_games [games per ruleset] [games per template] [only the ruleset of this name] [memo|counting: that row only]
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -85,6 +85,8 @@ void row(const std::string& name, const Figures& f, double s, const char* mode) 
                 double(f.hands) / f.games, 1e6 * s / double(f.answers));
 }
 
+std::string only_row;
+
 void time_rows(const std::shared_ptr<Ruleset>& rules, int games) {
     auto problems = rules->problems();
     if (!problems.empty()) {
@@ -92,6 +94,7 @@ void time_rows(const std::shared_ptr<Ruleset>& rules, int games) {
         return;
     }
     for (bool counts : {false, true}) {
+        if (!only_row.empty() && only_row != (counts ? "counting" : "memo")) continue;
         auto start = std::chrono::steady_clock::now();
         Figures f = play(rules, games, counts);
         double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -105,6 +108,7 @@ int main(int argc, char** argv) {
     int games = argc > 1 ? std::atoi(argv[1]) : 2000;
     int template_games = argc > 2 ? std::atoi(argv[2]) : 300;
     std::string only = argc > 3 ? argv[3] : "";
+    only_row = argc > 4 ? argv[4] : "";
     std::vector<std::shared_ptr<Ruleset>> sets = {
         rules_of("Starter: 2 seats, 10 cards, follow suit, high card",
                  {make("DeckBlock"), make("DealBlock"), make("FollowSuitBlock"), make("HighLowBlock"), make("GoalBlock")}),
