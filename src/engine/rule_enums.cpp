@@ -36,17 +36,4 @@ std::string pass_direction_words(const std::string& d) {
     return "no pass";
 }
 
-int partners_team_for(int pairing, int seat, int seat_count) {
-    if (seat_count <= 0) return seat;
-    switch (pairing) {
-        case PARTNERS_LEFT: return seat / 2;
-        case PARTNERS_RIGHT: return ((seat + 1) % seat_count) / 2;
-        case PARTNERS_TWO_APART: return seat % 2;
-        default: {
-            int half = seat_count / 2;
-            return half > 0 ? seat % half : seat;
-        }
-    }
-}
-
 }  // namespace velloran

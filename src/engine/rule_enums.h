@@ -37,6 +37,18 @@ std::string pass_direction_for(int chosen, int hand_index, int seats);
 // "to the left", "to the right", "across", "no pass" (direction_words of PassBlock).
 std::string pass_direction_words(const std::string& direction);
 // A seat's team under a pairing (team_for of PartnersBlock).
-int partners_team_for(int pairing, int seat, int seat_count);
+// Inline: every seat's team is read off it at each hand's end.
+inline int partners_team_for(int pairing, int seat, int seat_count) {
+    if (seat_count <= 0) return seat;
+    switch (pairing) {
+        case PARTNERS_LEFT: return seat / 2;
+        case PARTNERS_RIGHT: return ((seat + 1) % seat_count) / 2;
+        case PARTNERS_TWO_APART: return seat % 2;
+        default: {
+            int half = seat_count / 2;
+            return half > 0 ? seat % half : seat;
+        }
+    }
+}
 
 }  // namespace velloran
