@@ -183,6 +183,19 @@ std::shared_ptr<const KeyNames> names_for(int seats, bool zones) {
     }
     return slot;
 }
+
+// names_for's tables as plain pointers (they are kept for good), for the last
+// table size asked on this thread: found again without the lock.
+const KeyNames* own_names(int seats, bool zones) {
+    thread_local int last_seats = -1;
+    thread_local const KeyNames* last[2] = {nullptr, nullptr};
+    if (seats != last_seats) {
+        last[0] = names_for(seats, false).get();
+        last[1] = names_for(seats, true).get();
+        last_seats = seats;
+    }
+    return last[zones ? 1 : 0];
+}
 }  // namespace
 
 // The lives of the shared counter keys of a table size, when `counters`
@@ -209,25 +222,31 @@ void TrickGame::_find_ids() {
     if (state.zones.ids() == 0) state.zones.adopt(_zone_names(n));
     if (state.counters.ids() == 0) state.counters.adopt(_counter_names(n));
     // Shared keys are numbered in their order; other tables are asked by name.
-    bool zones_shared = state.zones.ids() >= std::size(SEAT_ZONES) * size_t(n) + std::size(SHARED_ZONES) &&
-                        state.zones.key_of(ZoneId(std::size(SEAT_ZONES) * size_t(n))) == PLAYED;
+    // A table on the engine's own keys for this size has every key at its place.
+    bool zones_own = state.zones.shared_keys() == own_names(n, true);
+    bool counters_own = state.counters.shared_keys() == own_names(n, false);
+    bool zones_shared = zones_own || (state.zones.ids() >= std::size(SEAT_ZONES) * size_t(n) + std::size(SHARED_ZONES) &&
+                                      state.zones.key_of(ZoneId(std::size(SEAT_ZONES) * size_t(n))) == PLAYED);
     bool counters_shared =
-        state.counters.ids() >= std::size(SEAT_COUNTERS) * size_t(n) + std::size(SHARED_COUNTERS) &&
-        state.counters.key_of(CounterId(std::size(SEAT_COUNTERS) * size_t(n))) == HANDS_THIS_GAME;
+        counters_own || (state.counters.ids() >= std::size(SEAT_COUNTERS) * size_t(n) + std::size(SHARED_COUNTERS) &&
+                         state.counters.key_of(CounterId(std::size(SEAT_COUNTERS) * size_t(n))) == HANDS_THIS_GAME);
     int zone_kind = 0, counter_kind = 0;
-    // Each list is made at its size at once: a game is made for every balance game.
+    // Each list is made at its size at once (a left engine's lists mostly have it
+    // already): a game is made for every balance game.
     auto zones = [&](std::vector<ZoneId>& ids, const char* kind) {
-        ids.clear();
-        ids.reserve(size_t(n));
-        for (int s = 0; s < n; ++s)
-            ids.push_back(zones_shared ? zone_kind * n + s : state.zones.id(seat_key(kind, s)));
+        ids.resize(size_t(n));
+        if (zones_shared)
+            for (int s = 0; s < n; ++s) ids[size_t(s)] = zone_kind * n + s;
+        else
+            for (int s = 0; s < n; ++s) ids[size_t(s)] = state.zones.id(seat_key(kind, s));
         ++zone_kind;
     };
     auto counters = [&](std::vector<CounterId>& ids, const char* kind) {
-        ids.clear();
-        ids.reserve(size_t(n));
-        for (int s = 0; s < n; ++s)
-            ids.push_back(counters_shared ? counter_kind * n + s : state.counters.id(seat_key(kind, s)));
+        ids.resize(size_t(n));
+        if (counters_shared)
+            for (int s = 0; s < n; ++s) ids[size_t(s)] = counter_kind * n + s;
+        else
+            for (int s = 0; s < n; ++s) ids[size_t(s)] = state.counters.id(seat_key(kind, s));
         ++counter_kind;
     };
     zones(_ids.hand, "hand");
@@ -248,17 +267,17 @@ void TrickGame::_find_ids() {
         for (CounterId id : *ids) state.counters.set_quiet(id);
     // The shared keys after the seats' keys, in their order: a key found at
     // its place has that number (a table numbers each key once).
-    auto shared_ids = [](auto& table, size_t at, const auto& keys, std::initializer_list<int*> ids) {
+    auto shared_ids = [](auto& table, bool own, size_t at, const auto& keys, std::initializer_list<int*> ids) {
         const char* const* key = std::begin(keys);
         for (int* id : ids) {
-            *id = at < table.ids() && table.key_of(int(at)) == *key ? int(at) : table.id(*key);
+            *id = own || (at < table.ids() && table.key_of(int(at)) == *key) ? int(at) : table.id(*key);
             ++at;
             ++key;
         }
     };
-    shared_ids(state.zones, std::size(SEAT_ZONES) * size_t(n), SHARED_ZONES,
+    shared_ids(state.zones, zones_own, std::size(SEAT_ZONES) * size_t(n), SHARED_ZONES,
                {&_played_id, &_deck_id, &_turned_up_id, &_discarded_id});
-    shared_ids(state.counters, std::size(SEAT_COUNTERS) * size_t(n), SHARED_COUNTERS,
+    shared_ids(state.counters, counters_own, std::size(SEAT_COUNTERS) * size_t(n), SHARED_COUNTERS,
                {&_hands_this_game_id, &_tie_replays_id, &_sweep_choice_id, &_stuck_id, &_acted_id, &_moved_id,
                 &_order_turns_id, &_maker_id, &_discarding_id, &_turned_id, &_alone_id});
     // Kept answers left by an ended engine were forgotten as it left.
