@@ -200,16 +200,17 @@ const KeyNames* own_names(int seats, bool zones) {
 
 // The lives of the shared counter keys of a table size, when `counters`
 // starts from them (else none).
-const std::vector<uint8_t>* TrickGame::_shared_counter_lives(int seats, const CounterTable& counters) {
-    static const std::vector<uint8_t> none;
-    auto names = names_for(seats, false);
-    if (counters.shared_keys() != names.get()) return &none;
+const TrickGame::CounterLives* TrickGame::_shared_counter_lives(int seats, const CounterTable& counters) {
+    static const CounterLives none;
+    if (counters.shared_keys() != own_names(seats, false)) return &none;
     static std::mutex lock;
-    static std::map<int, std::vector<uint8_t>> made;
+    static std::map<int, CounterLives> made;
     std::lock_guard<std::mutex> hold(lock);
-    auto& lives = made[seats];
-    if (lives.empty())
-        for (const auto& k : names->keys) lives.push_back(life_of(k));
+    CounterLives& lives = made[seats];
+    if (lives.lives.empty()) {
+        const KeyNames& names = *names_for(seats, false);
+        for (size_t i = 0; i < names.keys.size(); ++i) lives.add(CounterId(i), life_of(names.keys[i]));
+    }
     return &lives;
 }
 
@@ -1309,13 +1310,14 @@ const std::vector<GameEvent>& TrickGame::start_hand(bool start_over) {
 
     state.zones.clear();
     CounterTable& counters = state.counters;
-    if (_counter_life.empty()) _counter_life = *_shared_counter_lives(state.seat_count, counters);
-    if (_counter_life.size() < counters.ids()) {
-        for (size_t i = _counter_life.size(); i < counters.ids(); ++i) _counter_life.push_back(life_of(counters.key_of(CounterId(i))));
-    }
-    uint8_t longest = new_game ? 2 : 1;  // the longest life erased now
-    for (size_t i = 0; i < counters.ids(); ++i)
-        if (_counter_life[i] <= longest && counters.has(CounterId(i))) counters.erase(CounterId(i));
+    if (!_shared_lives) _shared_lives = _shared_counter_lives(state.seat_count, counters);
+    for (size_t i = _shared_lives->lives.size() + _extra_lives.lives.size(); i < counters.ids(); ++i)
+        _extra_lives.add(CounterId(i), life_of(counters.key_of(CounterId(i))));
+    // A new hand erases the counters of a hand's life, a new game those of a game's too.
+    for (const CounterLives* lives : {_shared_lives, static_cast<const CounterLives*>(&_extra_lives)})
+        for (size_t life = 0; life < (new_game ? 2u : 1u); ++life)
+            for (CounterId id : lives->erased[life])
+                if (counters.has(id)) counters.erase(id);
     // The closed tricks' lists keep their room for the next hand's tricks.
     for (auto& trick : state.tricks) {
         trick.clear();
@@ -1445,12 +1447,13 @@ bool TrickGame::_deal_free_deck(const DeckSpec& spec) {
     size_t left = n;
     for (int s = 0; s < state.seat_count; ++s) {
         CardList& h = state.zone(_ids.hand[size_t(s)]);
-        h.reserve(size_t(std::max(hand, 0)) + 4);
+        // The hand's list mostly has its room from the last deal.
+        if (size_t room = size_t(std::max(hand, 0)) + 4; h.capacity() < room) h.reserve(room);
         uint64_t bits = 0;
         for (int i = 0; i < hand && left > 0; ++i) bits |= uint64_t(1) << place[order[--left]];
         for (; bits; bits &= bits - 1) h.push_back(_last_deal[at_place[size_t(std::countr_zero(bits))]]);
     }
-    pile.reserve(left);
+    if (pile.capacity() < left) pile.reserve(left);
     for (size_t i = 0; i < left; ++i) pile.push_back(_last_deal[order[i]]);
     return true;
 }
