@@ -810,7 +810,7 @@ void TrickGame::_work_allowed(int seat, AllowedList& out, const Stamp* known) {
     _in_turn = outer;
 }
 
-bool TrickGame::_quiet_allowed(int seat, AllowedList& out, const Stamp& now) {
+[[gnu::always_inline]] inline bool TrickGame::_quiet_allowed(int seat, AllowedList& out, const Stamp& now) {
     // _work_allowed's turn where nothing counts and each step of the chain
     // reads the suit sets alone: a follow step, or a lead step after the lead
     // (which _work_allowed passes by). False, having decided nothing, for
@@ -833,7 +833,17 @@ bool TrickGame::_quiet_allowed(int seat, AllowedList& out, const Stamp& now) {
             default: return false;
         }
     }
-    SeatForms& kept = _forms_now(seat);
+    // As _forms_now finds a kept list.
+    SeatForms* found = nullptr;
+    if (_seat_forms.size() == size_t(state.seat_count)) {
+        SeatForms& f = _seat_forms[size_t(seat)];
+        if (f.number_cards == 0 && f.serial == state.zones.serial() &&
+            f.written == state.zones.written_at(_ids.hand[size_t(seat)])) {
+            ++_impure;
+            found = &f;
+        }
+    }
+    SeatForms& kept = found ? *found : _forms_made(seat);
     if (!kept.gaps) return false;
     out.deck_card = nullptr;
     out.forms = &kept.forms;
@@ -850,7 +860,7 @@ bool TrickGame::_quiet_allowed(int seat, AllowedList& out, const Stamp& now) {
         if (!kept.suits_known) _note_suit_bits(kept);
         suits = kept.suit_bits.data();
         if (!leading) led = state.plays.get().front().card->suit;
-    } else if (!leading && !_memo_suits(kept, held, suits, led)) {
+    } else if (!leading && !_kept_memo_suits(kept, held, suits, led) && !_memo_suits(kept, held, suits, led)) {
         // As _work_allowed goes on where the memo lacks a suit.
         _work_allowed_asked(seat, kept, out, false, &kept.held, false);
         _in_turn = false;
@@ -872,6 +882,37 @@ bool TrickGame::_quiet_allowed(int seat, AllowedList& out, const Stamp& now) {
     for (uint64_t w = open; w; w &= w - 1) *to++ = uint32_t(__builtin_ctzll(w));
     out.at.written_up_to(to);
     _in_turn = false;
+    return true;
+}
+
+[[gnu::always_inline]] inline bool TrickGame::_kept_memo_suits(SeatForms& kept, uint64_t held, const uint64_t*& sets, int& led) {
+    // As _memo_suits finds the hand's suits kept from an earlier turn, where
+    // nothing records (the bank is then as _memo_bank finds it); false, with
+    // nothing written, where it would look further.
+    Memo::Bank* b = _memo->current;
+    if (!_permanent[ASK_SUIT] || !b || _memo->current_trump != state.trump_suit || b->impure_epoch != _memo->epoch)
+        return false;
+    SeatForms::MemoSuits& m = kept.memo_suits;
+    if (!m.held || (held & ~m.held) || m.bank != b || m.clears != _memo_clears || m.fresh != b->fresh_epoch ||
+        m.impure != b->impure_epoch)
+        return false;
+    const Card& first = *state.plays.get().front().card;
+    int suit = Card::NO_SUIT;
+    int64_t trace = -1;
+    if (first.suit != Card::NO_SUIT) {
+        int idx = card_index(first);
+        if (idx < 0) return false;
+        int s = _memo->slot_of[size_t(idx)];
+        const std::vector<int32_t>& known = b->cards[Memo::SUIT];
+        if (s < 0 || size_t(s) >= known.size()) return false;
+        suit = known[size_t(s)];
+        if (suit < -1 || suit > 7) return false;
+        const std::vector<uint32_t>& traces = b->card_trace[Memo::SUIT];
+        if (size_t(s) < traces.size()) trace = traces[size_t(s)];
+    }
+    m.led_trace = trace;
+    sets = m.sets.data();
+    led = suit;
     return true;
 }
 
@@ -1983,7 +2024,7 @@ const std::optional<Choice>& TrickGame::_pending(bool quiet) {
         _choice, [&](std::optional<Choice>& out, const Stamp& at) { _make_choice(out, &at); }, &now);
 }
 
-const std::optional<Choice>& TrickGame::_quiet_turn_choice(int s, const Stamp& now) {
+[[gnu::always_inline]] inline const std::optional<Choice>& TrickGame::_quiet_turn_choice(int s, const Stamp& now) {
     // As _keep, _make_choice, _turn_offer and _allowed go for a turn of the
     // tricks with nothing to place, where nothing counts (nothing is recorded).
     Kept<std::optional<Choice>>& k = _choice;

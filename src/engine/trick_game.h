@@ -1191,6 +1191,9 @@ private:
     // would be asked.
     struct SeatForms;
     bool _memo_suits(SeatForms& kept, uint64_t held, const uint64_t*& sets, int& led);
+    // _memo_suits where nothing records and the hand's suits are kept from an
+    // earlier turn; false (nothing written) for any other look.
+    bool _kept_memo_suits(SeatForms& kept, uint64_t held, const uint64_t*& sets, int& led);
     // _work_allowed's rarer parts, apart: the chain asked block by block over
     // the whole hand; a step's conditions (true: one stopped it); a lead or
     // first-lead step on the one-word sets (true: it must be asked); the rest
