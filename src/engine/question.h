@@ -66,8 +66,6 @@ public:
     // One bit a question, question q at bit q.
     constexpr uint64_t bits() const { return _bits; }
     constexpr void add(Question q) { _bits |= bit(q); }
-    // Every question of `other` that is a question (not the bits past the last).
-    constexpr void add_questions(QuestionSet other) { _bits |= other._bits & ((uint64_t(1) << QUESTION_COUNT) - 1); }
     constexpr bool operator==(const QuestionSet&) const = default;
 
 private:

@@ -183,20 +183,34 @@ std::shared_ptr<const KeyNames> names_for(int seats, bool zones) {
     }
     return slot;
 }
+
+// names_for's tables as plain pointers (they are kept for good), for the last
+// table size asked on this thread: found again without the lock.
+const KeyNames* own_names(int seats, bool zones) {
+    thread_local int last_seats = -1;
+    thread_local const KeyNames* last[2] = {nullptr, nullptr};
+    if (seats != last_seats) {
+        last[0] = names_for(seats, false).get();
+        last[1] = names_for(seats, true).get();
+        last_seats = seats;
+    }
+    return last[zones ? 1 : 0];
+}
 }  // namespace
 
 // The lives of the shared counter keys of a table size, when `counters`
 // starts from them (else none).
-const std::vector<uint8_t>* TrickGame::_shared_counter_lives(int seats, const CounterTable& counters) {
-    static const std::vector<uint8_t> none;
-    auto names = names_for(seats, false);
-    if (counters.shared_keys() != names.get()) return &none;
+const TrickGame::CounterLives* TrickGame::_shared_counter_lives(int seats, const CounterTable& counters) {
+    static const CounterLives none;
+    if (counters.shared_keys() != own_names(seats, false)) return &none;
     static std::mutex lock;
-    static std::map<int, std::vector<uint8_t>> made;
+    static std::map<int, CounterLives> made;
     std::lock_guard<std::mutex> hold(lock);
-    auto& lives = made[seats];
-    if (lives.empty())
-        for (const auto& k : names->keys) lives.push_back(life_of(k));
+    CounterLives& lives = made[seats];
+    if (lives.lives.empty()) {
+        const KeyNames& names = *names_for(seats, false);
+        for (size_t i = 0; i < names.keys.size(); ++i) lives.add(CounterId(i), life_of(names.keys[i]));
+    }
     return &lives;
 }
 
@@ -209,25 +223,31 @@ void TrickGame::_find_ids() {
     if (state.zones.ids() == 0) state.zones.adopt(_zone_names(n));
     if (state.counters.ids() == 0) state.counters.adopt(_counter_names(n));
     // Shared keys are numbered in their order; other tables are asked by name.
-    bool zones_shared = state.zones.ids() >= std::size(SEAT_ZONES) * size_t(n) + std::size(SHARED_ZONES) &&
-                        state.zones.key_of(ZoneId(std::size(SEAT_ZONES) * size_t(n))) == PLAYED;
+    // A table on the engine's own keys for this size has every key at its place.
+    bool zones_own = state.zones.shared_keys() == own_names(n, true);
+    bool counters_own = state.counters.shared_keys() == own_names(n, false);
+    bool zones_shared = zones_own || (state.zones.ids() >= std::size(SEAT_ZONES) * size_t(n) + std::size(SHARED_ZONES) &&
+                                      state.zones.key_of(ZoneId(std::size(SEAT_ZONES) * size_t(n))) == PLAYED);
     bool counters_shared =
-        state.counters.ids() >= std::size(SEAT_COUNTERS) * size_t(n) + std::size(SHARED_COUNTERS) &&
-        state.counters.key_of(CounterId(std::size(SEAT_COUNTERS) * size_t(n))) == HANDS_THIS_GAME;
+        counters_own || (state.counters.ids() >= std::size(SEAT_COUNTERS) * size_t(n) + std::size(SHARED_COUNTERS) &&
+                         state.counters.key_of(CounterId(std::size(SEAT_COUNTERS) * size_t(n))) == HANDS_THIS_GAME);
     int zone_kind = 0, counter_kind = 0;
-    // Each list is made at its size at once: a game is made for every balance game.
+    // Each list is made at its size at once (a left engine's lists mostly have it
+    // already): a game is made for every balance game.
     auto zones = [&](std::vector<ZoneId>& ids, const char* kind) {
-        ids.clear();
-        ids.reserve(size_t(n));
-        for (int s = 0; s < n; ++s)
-            ids.push_back(zones_shared ? zone_kind * n + s : state.zones.id(seat_key(kind, s)));
+        ids.resize(size_t(n));
+        if (zones_shared)
+            for (int s = 0; s < n; ++s) ids[size_t(s)] = zone_kind * n + s;
+        else
+            for (int s = 0; s < n; ++s) ids[size_t(s)] = state.zones.id(seat_key(kind, s));
         ++zone_kind;
     };
     auto counters = [&](std::vector<CounterId>& ids, const char* kind) {
-        ids.clear();
-        ids.reserve(size_t(n));
-        for (int s = 0; s < n; ++s)
-            ids.push_back(counters_shared ? counter_kind * n + s : state.counters.id(seat_key(kind, s)));
+        ids.resize(size_t(n));
+        if (counters_shared)
+            for (int s = 0; s < n; ++s) ids[size_t(s)] = counter_kind * n + s;
+        else
+            for (int s = 0; s < n; ++s) ids[size_t(s)] = state.counters.id(seat_key(kind, s));
         ++counter_kind;
     };
     zones(_ids.hand, "hand");
@@ -248,17 +268,17 @@ void TrickGame::_find_ids() {
         for (CounterId id : *ids) state.counters.set_quiet(id);
     // The shared keys after the seats' keys, in their order: a key found at
     // its place has that number (a table numbers each key once).
-    auto shared_ids = [](auto& table, size_t at, const auto& keys, std::initializer_list<int*> ids) {
+    auto shared_ids = [](auto& table, bool own, size_t at, const auto& keys, std::initializer_list<int*> ids) {
         const char* const* key = std::begin(keys);
         for (int* id : ids) {
-            *id = at < table.ids() && table.key_of(int(at)) == *key ? int(at) : table.id(*key);
+            *id = own || (at < table.ids() && table.key_of(int(at)) == *key) ? int(at) : table.id(*key);
             ++at;
             ++key;
         }
     };
-    shared_ids(state.zones, std::size(SEAT_ZONES) * size_t(n), SHARED_ZONES,
+    shared_ids(state.zones, zones_own, std::size(SEAT_ZONES) * size_t(n), SHARED_ZONES,
                {&_played_id, &_deck_id, &_turned_up_id, &_discarded_id});
-    shared_ids(state.counters, std::size(SEAT_COUNTERS) * size_t(n), SHARED_COUNTERS,
+    shared_ids(state.counters, counters_own, std::size(SEAT_COUNTERS) * size_t(n), SHARED_COUNTERS,
                {&_hands_this_game_id, &_tie_replays_id, &_sweep_choice_id, &_stuck_id, &_acted_id, &_moved_id,
                 &_order_turns_id, &_maker_id, &_discarding_id, &_turned_id, &_alone_id});
     // Kept answers left by an ended engine were forgotten as it left.
@@ -803,6 +823,112 @@ void TrickGame::_work_allowed(int seat, AllowedList& out, const Stamp* known) {
     _in_turn = outer;
 }
 
+[[gnu::always_inline]] inline bool TrickGame::_quiet_allowed(int seat, AllowedList& out, const Stamp& now) {
+    // _work_allowed's turn where nothing counts and each step of the chain
+    // reads the suit sets alone: a follow step, or a lead step after the lead
+    // (which _work_allowed passes by). False, having decided nothing, for
+    // any other turn.
+    if (_in_turn || !_index_built || !_read.together.known) return false;
+    if (_read.together.value && state.seat_count >= 2 && seat == state.seat_count - 1) return false;
+    const bool leading = state.plays.empty();
+    for (const PlayStepOf& step : _play_chain) {
+        if (!step.at_once || step.block->modifiers.size() != step.modifiers) return false;
+        switch (step.step) {
+            case RuleBlock::PlayStep::FOLLOW:
+                if (!step.conditions.empty()) return false;
+                break;
+            case RuleBlock::PlayStep::LEADING:
+                if (leading || (!step.conditions.empty() && !_lead_step_idle(step))) return false;
+                break;
+            case RuleBlock::PlayStep::FIRST_LEAD:
+                if (step.conditions.empty() ? _first_lead_now() : !_lead_step_idle(step)) return false;
+                break;
+            default: return false;
+        }
+    }
+    // As _forms_now finds a kept list.
+    SeatForms* found = nullptr;
+    if (_seat_forms.size() == size_t(state.seat_count)) {
+        SeatForms& f = _seat_forms[size_t(seat)];
+        if (f.number_cards == 0 && f.serial == state.zones.serial() &&
+            f.written == state.zones.written_at(_ids.hand[size_t(seat)])) {
+            ++_impure;
+            found = &f;
+        }
+    }
+    SeatForms& kept = found ? *found : _forms_made(seat);
+    if (!kept.gaps) return false;
+    out.deck_card = nullptr;
+    out.forms = &kept.forms;
+    if (!(_facts_stamp == now)) {
+        _kept_facts.clear();
+        _facts_stamp = now;
+    }
+    _in_turn = true;
+    ++_impure;
+    const uint64_t held = kept.held;
+    const uint64_t* suits = nullptr;
+    int led = Card::NO_SUIT;
+    if (_index[ASK_SUIT].empty()) {
+        if (!kept.suits_known) _note_suit_bits(kept);
+        suits = kept.suit_bits.data();
+        if (!leading) led = state.plays.get().front().card->suit;
+    } else if (!leading && !_kept_memo_suits(kept, held, suits, led) && !_memo_suits(kept, held, suits, led)) {
+        // As _work_allowed goes on where the memo lacks a suit.
+        _work_allowed_asked(seat, kept, out, false, &kept.held, false);
+        _in_turn = false;
+        return true;
+    }
+    uint64_t open = held;
+    if (!leading && led >= -1 && led <= 7) {
+        // A follow step refuses the cards off the led suit, where the seat holds any of it.
+        const uint64_t follow = suits[size_t(led + 1)] & held;
+        for (const PlayStepOf& step : _play_chain) {
+            if (step.step != RuleBlock::PlayStep::FOLLOW) continue;
+            uint64_t off = open & ~follow;
+            if (!off || !follow) continue;
+            open &= ~off;
+            step.block->count_places_as_decided(off, true);
+        }
+    }
+    uint32_t* to = out.at.room(64);
+    for (uint64_t w = open; w; w &= w - 1) *to++ = uint32_t(__builtin_ctzll(w));
+    out.at.written_up_to(to);
+    _in_turn = false;
+    return true;
+}
+
+[[gnu::always_inline]] inline bool TrickGame::_kept_memo_suits(SeatForms& kept, uint64_t held, const uint64_t*& sets, int& led) {
+    // As _memo_suits finds the hand's suits kept from an earlier turn, where
+    // nothing records (the bank is then as _memo_bank finds it); false, with
+    // nothing written, where it would look further.
+    Memo::Bank* b = _memo->current;
+    if (!_permanent[ASK_SUIT] || !b || _memo->current_trump != state.trump_suit || b->impure_epoch != _memo->epoch)
+        return false;
+    SeatForms::MemoSuits& m = kept.memo_suits;
+    if (!m.held || (held & ~m.held) || m.bank != b || m.clears != _memo_clears || m.fresh != b->fresh_epoch ||
+        m.impure != b->impure_epoch)
+        return false;
+    const Card& first = *state.plays.get().front().card;
+    int suit = Card::NO_SUIT;
+    int64_t trace = -1;
+    if (first.suit != Card::NO_SUIT) {
+        int idx = card_index(first);
+        if (idx < 0) return false;
+        int s = _memo->slot_of[size_t(idx)];
+        const std::vector<int32_t>& known = b->cards[Memo::SUIT];
+        if (s < 0 || size_t(s) >= known.size()) return false;
+        suit = known[size_t(s)];
+        if (suit < -1 || suit > 7) return false;
+        const std::vector<uint32_t>& traces = b->card_trace[Memo::SUIT];
+        if (size_t(s) < traces.size()) trace = traces[size_t(s)];
+    }
+    m.led_trace = trace;
+    sets = m.sets.data();
+    led = suit;
+    return true;
+}
+
 AskRecord TrickGame::_turn_ask(int seat) {
     AskRecord a;
     a.game = this;
@@ -1302,13 +1428,14 @@ const std::vector<GameEvent>& TrickGame::start_hand(bool start_over) {
 
     state.zones.clear();
     CounterTable& counters = state.counters;
-    if (_counter_life.empty()) _counter_life = *_shared_counter_lives(state.seat_count, counters);
-    if (_counter_life.size() < counters.ids()) {
-        for (size_t i = _counter_life.size(); i < counters.ids(); ++i) _counter_life.push_back(life_of(counters.key_of(CounterId(i))));
-    }
-    uint8_t longest = new_game ? 2 : 1;  // the longest life erased now
-    for (size_t i = 0; i < counters.ids(); ++i)
-        if (_counter_life[i] <= longest && counters.has(CounterId(i))) counters.erase(CounterId(i));
+    if (!_shared_lives) _shared_lives = _shared_counter_lives(state.seat_count, counters);
+    for (size_t i = _shared_lives->lives.size() + _extra_lives.lives.size(); i < counters.ids(); ++i)
+        _extra_lives.add(CounterId(i), life_of(counters.key_of(CounterId(i))));
+    // A new hand erases the counters of a hand's life, a new game those of a game's too.
+    for (const CounterLives* lives : {_shared_lives, static_cast<const CounterLives*>(&_extra_lives)})
+        for (size_t life = 0; life < (new_game ? 2u : 1u); ++life)
+            for (CounterId id : lives->erased[life])
+                if (counters.has(id)) counters.erase(id);
     // The closed tricks' lists keep their room for the next hand's tricks.
     for (auto& trick : state.tricks) {
         trick.clear();
@@ -1438,12 +1565,13 @@ bool TrickGame::_deal_free_deck(const DeckSpec& spec) {
     size_t left = n;
     for (int s = 0; s < state.seat_count; ++s) {
         CardList& h = state.zone(_ids.hand[size_t(s)]);
-        h.reserve(size_t(std::max(hand, 0)) + 4);
+        // The hand's list mostly has its room from the last deal.
+        if (size_t room = size_t(std::max(hand, 0)) + 4; h.capacity() < room) h.reserve(room);
         uint64_t bits = 0;
         for (int i = 0; i < hand && left > 0; ++i) bits |= uint64_t(1) << place[order[--left]];
         for (; bits; bits &= bits - 1) h.push_back(_last_deal[at_place[size_t(std::countr_zero(bits))]]);
     }
-    pile.reserve(left);
+    if (pile.capacity() < left) pile.reserve(left);
     for (size_t i = 0; i < left; ++i) pile.push_back(_last_deal[order[i]]);
     return true;
 }
@@ -1912,15 +2040,65 @@ void TrickGame::_make_choice(std::optional<Choice>& out, const Stamp* now) {
     out.reset();
 }
 
-const std::optional<Choice>& TrickGame::_pending() {
+const std::optional<Choice>& TrickGame::_pending(bool quiet) {
     // Nothing changes the state while the choice is made: the turn's kept facts read the same stamp.
-    return _keep<KeepTrace::TALLIED>(_choice, [&](std::optional<Choice>& out, const Stamp& now) { _make_choice(out, &now); });
+    Stamp now = _stamp();
+    if (quiet) {
+        // Where nothing counts, a kept choice is read as it is and a turn of
+        // the tricks is made by the usual turn's own path.
+        if (_choice.valid && _choice.stamp == now) return _choice.value;
+        if (state.phase.id() == Phase::TRICKS && _gap.empty()) {
+            int s = whose_turn();
+            if (_seated(s) && (state.plays.empty() || (_index_built && _index[ASK_PLACE].empty())))
+                return _quiet_turn_choice(s, now);
+        }
+    }
+    return _keep<KeepTrace::TALLIED>(
+        _choice, [&](std::optional<Choice>& out, const Stamp& at) { _make_choice(out, &at); }, &now);
+}
+
+[[gnu::always_inline]] inline const std::optional<Choice>& TrickGame::_quiet_turn_choice(int s, const Stamp& now) {
+    // As _keep, _make_choice, _turn_offer and _allowed go for a turn of the
+    // tricks with nothing to place, where nothing counts (nothing is recorded).
+    Kept<std::optional<Choice>>& k = _choice;
+    k.valid = false;
+    k.trace.clear();
+    _offer.deferred = false;
+    std::optional<Choice>& out = k.value;
+    if (!out) out.emplace();
+    Choice& c = *out;
+    c.seat = s;
+    if (!(c.kind == ChoiceKind::PLAY_CARD)) c.kind = ChoiceKind::PLAY_CARD;
+    c.count = 1;
+    c.zone.clear();
+    c.options.clear();
+    Kept<AllowedList>& a = _kept_for(s).allowed;
+    if (!(a.valid && a.stamp == now)) {
+        a.valid = false;
+        a.trace.clear();
+        if (!_quiet_allowed(s, a.value, now)) _work_allowed(s, a.value, &now);
+        a.traced = false;
+        a.stamp = now;
+        a.valid = true;
+    }
+    TurnOffer& offer = _offer;
+    offer = TurnOffer{};
+    offer.placements = &_no_placements;
+    if (!a.value.empty()) offer.allowed = &a.value;
+    else if (stuck_rule() != STUCK_HAND_ENDS) offer.forms = &forms_of(s);
+    offer.deferred = true;
+    k.traced = false;
+    k.stamp = now;
+    k.valid = true;
+    return out;
 }
 
 std::optional<Choice> TrickGame::pending_choice() {
     ++_impure;
-    CountingCall call;
-    const std::optional<Choice>& kept = _pending();
+    // Where nothing counts, nothing is counted in the call either: it needs no frame to count in.
+    bool quiet = _quiet_now();
+    CountingCall call(!quiet);
+    const std::optional<Choice>& kept = _pending(quiet);
     // Every way out returns this one object, so it is made in the caller's
     // place and its options are not moved on the way. It starts with a
     // choice in it: an empty optional<Choice> is cleared byte by byte.

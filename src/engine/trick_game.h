@@ -762,6 +762,8 @@ private:
     // Whether decisions must be recorded now: in a counting game, when a rule
     // has a tally, or for a recording already open.
     bool _recording_needed() const { return counts_gaps || _counting_now(); }
+    // Nothing records and nothing counts: no kept result is traced now.
+    bool _quiet_now() const { return !_recording_needed(); }
     // Whether a decision counted now would reach a tally or a recording.
     bool _counting_now() const {
         if (DecisionRecording::active()) return true;
@@ -893,7 +895,8 @@ private:
     // in the order _find_ids reads them.
     static std::shared_ptr<const KeyNames> _zone_names(int seats);
     static std::shared_ptr<const KeyNames> _counter_names(int seats);
-    static const std::vector<uint8_t>* _shared_counter_lives(int seats, const CounterTable& counters);
+    struct CounterLives;
+    static const CounterLives* _shared_counter_lives(int seats, const CounterTable& counters);
     ZoneId _pile_id(int zone, int seat);       // a ZoneBlock's pile
     CounterId _placed_id(int rule, int seat);  // "placed/%d/%d"
     CounterId _placed_instead_id(int block, int seat);
@@ -949,7 +952,11 @@ private:
     void _order_choice(Choice& c);
     void _make_choice(std::optional<Choice>& out, const Stamp* now = nullptr);
     void _turn_options(int seat, OptionList& out);
-    const std::optional<Choice>& _pending();
+    // The pending choice, kept; `quiet`: as _quiet_now has it.
+    const std::optional<Choice>& _pending(bool quiet);
+    const std::optional<Choice>& _pending() { return _pending(_quiet_now()); }
+    // _pending's usual turn (seat `s` to play, nothing to place, nothing counting), kept under `now`.
+    const std::optional<Choice>& _quiet_turn_choice(int s, const Stamp& now);
     int _next_to_pass();
     int _next_to_set_aside();
     std::pair<int, int> _next_to_place();  // (rule index, seat), or (-1, -1)
@@ -1033,6 +1040,8 @@ private:
     const std::vector<PlacementPtr> _no_placements;
     // `now`: the state's stamp, when the caller has just read it.
     void _work_allowed(int seat, AllowedList& out, const Stamp* now = nullptr);
+    // _work_allowed's usual turn where nothing counts; false (nothing done) where it is not one.
+    bool _quiet_allowed(int seat, AllowedList& out, const Stamp& now);
     void _work_placements(int seat, std::vector<PlacementPtr>& out);
 
     // ---- Scores, kept per seat.
@@ -1225,6 +1234,9 @@ private:
     // would be asked.
     struct SeatForms;
     bool _memo_suits(SeatForms& kept, uint64_t held, const uint64_t*& sets, int& led);
+    // _memo_suits where nothing records and the hand's suits are kept from an
+    // earlier turn; false (nothing written) for any other look.
+    bool _kept_memo_suits(SeatForms& kept, uint64_t held, const uint64_t*& sets, int& led);
     // _work_allowed's rarer parts, apart: the chain asked block by block over
     // the whole hand; a step's conditions (true: one stopped it); a lead or
     // first-lead step on the one-word sets (true: it must be asked); the rest
@@ -1526,8 +1538,20 @@ private:
               _alone_id = -1;
     std::vector<ZoneId> _pile_ids;                     // zone number x seats + seat; -1 not yet found
     std::unordered_map<int64_t, CounterId> _placed_ids;  // (kind, rule or block, seat) to counter
-    // Which counters a new hand or a new game erases, by counter id (0 unknown, 1 hand, 2 game, 3 kept).
-    std::vector<uint8_t> _counter_life;
+    // Which counters a new hand or a new game erases, by counter id (1 hand, 2 game, 3 kept).
+    struct CounterLives {
+        std::vector<uint8_t> lives;
+        // The ids a new hand erases (0), and the further ones a new game erases (1).
+        std::array<std::vector<CounterId>, 2> erased;
+        void add(CounterId id, uint8_t life) {
+            if (life <= 2) erased[life <= 1 ? 0 : 1].push_back(id);
+            lives.push_back(life);
+        }
+    };
+    // The shared keys' lives (made once per table size), then those of the
+    // keys this engine's table numbered after them.
+    const CounterLives* _shared_lives = nullptr;
+    CounterLives _extra_lives;
 
     Kept<std::optional<Choice>> _choice;
     struct SeatKept {

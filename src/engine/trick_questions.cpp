@@ -962,7 +962,9 @@ const TrickGame::RulesShape& TrickGame::_make_shape() {
         // As Ruleset::ask passes blocks by: only a finished block answers.
         for (auto [list, answers] : {std::pair{&rules->setup, &s.setup_answers}, std::pair{&rules->scoring, &s.scoring_answers}})
             for (const auto& b : *list)
-                if (b && b->is_finished()) answers->add_questions(b->answered());
+                if (b && b->is_finished())
+                    for (uint64_t qs = b->answered().bits() & ((uint64_t(1) << QUESTION_COUNT) - 1); qs; qs &= qs - 1)
+                        answers->add(Question(std::countr_zero(qs)));
         s.known = true;
         _rules_shape = std::move(s);
     }
