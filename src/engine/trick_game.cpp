@@ -1744,16 +1744,18 @@ bool TrickGame::_choose_trump(std::vector<GameEvent>& events) {
 void TrickGame::_order_choice(Choice& c) {
     int n = state.seat_count;
     int turns = state.count(_order_turns_id);
-    int seat = (dealer() + 1 + turns) % n;
-    CardPtr turned = trump_card();
-    int turned_suit = turned ? turned->suit : -1;
+    int d = dealer();
+    int seat = (d + 1 + turns) % n;
+    // The turned card read where it lies, as trump_card() finds it.
+    const CardList& turned = state.zone_or_empty(_turned_up_id);
+    int turned_suit = turned.empty() ? -1 : turned.back()->suit;
     c.seat = seat;
     c.kind = ChoiceKind::ORDER_TRUMP;
     if (turns < n) {
         c.options.emplace_back(-1);
         c.options.emplace_back(turned_suit);
     } else {
-        if (seat != dealer()) c.options.emplace_back(-1);
+        if (seat != d) c.options.emplace_back(-1);
         for (int s : _suits())
             if (s != turned_suit) c.options.emplace_back(s);
     }
@@ -2280,9 +2282,8 @@ bool TrickGame::_answer(const Answer& a, std::vector<GameEvent>& events) {
                 e.card = trump_card();
                 e.dealer = dealer();
                 if (first_circuit) {
-                    CardPtr turned = trump_card();
-                    if (turned) {
-                        int d = dealer();
+                    if (CardPtr turned = e.card) {
+                        int d = e.dealer;
                         state.move(turned, _turned_up_id, _hand_id(d));
                         _sort_taken_by_suit(state.zone(_hand_id(d)));
                         state.set_count(_discarding_id, 1);
