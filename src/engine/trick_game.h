@@ -362,7 +362,9 @@ public:
     std::vector<PowerMoment> power_moments(const std::vector<Play>& plays);
 
     // ---- The hand's score.
-    int tricks_won(int seat) const;
+    int tricks_won(int seat) const {
+        return _seated(seat) ? state.count(_ids.tricks[size_t(seat)]) : _count_elsewhere("tricks/", seat);
+    }
     // The seat's won pile, read as the state holds it (never made by reading).
     const CardList& won_pile(int seat) const {
         return _seated(seat) ? state.zone_or_empty(_ids.won[size_t(seat)]) : state.zone_or_empty(GameState::won(seat));
@@ -378,7 +380,9 @@ public:
     SweepResult sweep_result();
     int position(int seat) const;
     int standing(int seat);
-    int total(int seat) const;
+    int total(int seat) const {
+        return _seated(seat) ? state.count(_ids.total[size_t(seat)]) : _count_elsewhere("total/", seat);
+    }
     int hands_won(int seat) const;
     int games_won(int seat) const;
 
@@ -855,6 +859,8 @@ private:
         std::vector<CounterId> tricks, predicted, total, piece, last_tricks, hands_won, games_won;
     };
     void _find_ids();
+    // The counter `key` + seat of a seat not at the table.
+    int _count_elsewhere(const char* key, int seat) const;
     // The lists an ended engine leaves to the next one made on its thread,
     // emptied, with their room.
     struct LeftRoom;

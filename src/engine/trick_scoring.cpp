@@ -159,10 +159,7 @@ void TrickGame::_move_piece(int seat, int spaces, std::vector<GameEvent>& events
 
 // ---- The hand's score. Each seat's figures are kept until the state changes.
 
-int TrickGame::tricks_won(int seat) const {
-    if (_seated(seat)) return state.count(_ids.tricks[size_t(seat)]);
-    return state.count("tricks/" + std::to_string(seat));
-}
+int TrickGame::_count_elsewhere(const char* key, int seat) const { return state.count(key + std::to_string(seat)); }
 
 int TrickGame::team_tricks(int seat) {
     int sum = 0;
@@ -359,19 +356,16 @@ int TrickGame::standing(int seat) { return _track_race() ? position(seat) : tota
 // standing(s) for seat after seat: the race is asked once, and each further
 // look counts what asking it again would.
 auto TrickGame::_standings() {
-    return [this, race = -1](int seat) mutable {
+    return [this, race = -1, replay = false](int seat) mutable {
         if (race < 0) {
             race = _track_race() ? 1 : 0;
-        } else if (_recording_needed()) {
-            const DecisionTrace& t = _read.track_race.trace;
-            if (!t.empty() && _counting_now()) t.replay();
+            // The race is read now as every further look would find it.
+            replay = _recording_needed() && !_read.track_race.trace.empty() && _counting_now();
+        } else if (replay) {
+            _read.track_race.trace.replay();
         }
         return race ? position(seat) : total(seat);
     };
-}
-int TrickGame::total(int seat) const {
-    if (_seated(seat)) return state.count(_ids.total[size_t(seat)]);
-    return state.count("total/" + std::to_string(seat));
 }
 int TrickGame::hands_won(int seat) const {
     if (_seated(seat)) return state.count(_ids.hands_won[size_t(seat)]);
@@ -573,6 +567,13 @@ bool TrickGame::_score_done(std::vector<GameEvent>& events) {
     e.game_over = over;
     e.game_winner = over ? game_winner() : -1;
     e.sweep = sweep;
+    state.phase = Phase::OVER;
+    // The caller asks next whether the game is over, and the next hand's
+    // start again. Only the games won and the phase were written since it
+    // was found above, and where no rule it asks looks at the game neither
+    // is read: kept as found, as where nothing counts it would be kept.
+    if (_index_built && _permanent[ASK_TIES] && _permanent[ASK_ALONE] && _permanent[ASK_PARTNERS] && !_counting_now())
+        _game_over.keep_untraced(over, _stamp());
     return true;
 }
 
@@ -603,14 +604,26 @@ bool TrickGame::_keep_scores_at_once(const Stamp& now) {
     if (points) _hand_points_at_once(now, scoring, &own[0]);
     else
         for (int s = 0; s < n; ++s) own[s] = tricks_won(s);
+    // Each team's points summed once (teams are numbered below the seat count).
+    SeatInts team_sum(n), extra(n);
+    bool numbered = true;
+    for (int o = 0; o < n && numbered; ++o) {
+        int t = teams[o].value;
+        numbered = t >= 0 && t < n;
+        if (numbered) team_sum[t] += own[o];
+    }
+    if (makers) makers->add_points_for_seats(*this, n, &extra[0]);
+    if (target) target->add_points_for_seats(*this, n, &extra[0]);
     for (int s = 0; s < n; ++s) {
         int t = teams[s].value;
         auto taken = [&] {
-            int sum = 0;
-            for (int o = 0; o < n; ++o)
-                if (teams[o].value == t) sum += own[o];
-            if (makers) sum += makers->points_for(*this, s);
-            if (target) sum += target->points_for(*this, s);
+            int sum = extra[s];
+            if (numbered) {
+                sum += team_sum[t];
+            } else {
+                for (int o = 0; o < n; ++o)
+                    if (teams[o].value == t) sum += own[o];
+            }
             _kept_for(s).taken_score.keep_untraced(sum, now);
             return sum;
         };
@@ -657,6 +670,8 @@ void TrickGame::_hand_points_at_once(const Stamp& now, bool scoring, int* own) {
 // pay (a bonus or zone score above or below 0, per seat) or sweep; counted
 // once, when the hand is scored, however often the scores are read.
 void TrickGame::_count_scoring_decisions() {
+    // Most rules have none of them.
+    if (_index_built && _index[ASK_SWEEP].empty() && _index[ASK_BONUS].empty() && _shape().zone_scoring.empty()) return;
     Reply sweep = _ask_plain(ASK_SWEEP);
     if (!sweep.is_none() && sweep.block() && sweep.block()->sweeper(*this) >= 0) RuleBlock::used(sweep.block());
     Reply bonus = _ask_plain(ASK_BONUS);

@@ -1462,3 +1462,63 @@ TEST(KeptAnswers, AnEngineOnRoomAnEndedOneLeftPlaysAsOneMadeOnAFreshThread) {
         }
     }
 }
+
+TEST(KeptAnswers, WhetherTheGameIsOverAfterAHandIsWhatWorkingItOutAgainFinds) {
+    // Right after a hand is scored, the caller's look at the game's end is
+    // served as found while scoring; after an outside write it is worked out
+    // again, and again while counting. All three must agree, also where a tie
+    // plays on, each seat leads once, or pieces race.
+    struct Case {
+        const char* name;
+        bool ties;  // a tie at the end plays on in some game
+        std::shared_ptr<Ruleset> rules;
+    };
+    const Case cases[] = {
+        {"partners and makers", false,
+         ruleset_of({rule("DeckBlock", {{"lowest_rank", 9}}), rule("PlayersBlock", {{"players", 4}}),
+                     rule("PartnersBlock"), rule("DealBlock", {{"hand_size", 5}}),
+                     rule("TrumpBlock", {{"mode", Ruleset::ORDER_UP}}), rule("FollowSuitBlock"),
+                     rule("TrumpBeatsBlock"), rule("HighLowBlock"), rule("MakersBlock"),
+                     rule("GameEndBlock", {{"target", 10}})})},
+        {"a tie for the game plays on", true,
+         ruleset_of({rule("PlayersBlock", {{"players", 4}}), rule("DealBlock", {{"hand_size", 3}}),
+                     rule("FollowSuitBlock"), rule("HighLowBlock"), rule("GameEndBlock", {{"target", 4}}),
+                     rule("TiesBlock", {{"result", TIES_PLAY_ON}, {"most_replays", 2}})})},
+        {"each seat leads once", true,
+         ruleset_of({rule("PlayersBlock", {{"players", 3}}), rule("DealBlock", {{"hand_size", 4}}),
+                     rule("FollowSuitBlock"), rule("HighLowBlock"), rule("EachLeadsBlock"),
+                     rule("TiesBlock", {{"result", TIES_PLAY_ON}, {"most_replays", 1}})})},
+        {"pieces race to the track's end", true,
+         ruleset_of({rule("PlayersBlock", {{"players", 3}}), rule("DealBlock", {{"hand_size", 4}}),
+                     rule("TrackBlock", {{"spaces", 6}}), rule("FollowSuitBlock"), rule("HighLowBlock"),
+                     rule("MoveBlock"), rule("TrackEndBlock"),
+                     rule("TiesBlock", {{"result", TIES_PLAY_ON}, {"most_replays", 1}})})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int ended = 0, tied_on = 0;
+        auto after = [&](TrickGame& g, const std::vector<GameEvent>& events) {
+            bool scored = std::any_of(events.begin(), events.end(),
+                                      [](const GameEvent& e) { return e.type == GameEvent::HAND_OVER; });
+            if (!scored) return;
+            bool kept = g.is_game_over();
+            bool replay = !kept && g.game_reached([&](int s) { return g.standing(s); });
+            g.state.set_count(TrickGame::HANDS_THIS_GAME, g.state.count(TrickGame::HANDS_THIS_GAME));
+            EXPECT_EQ(g.is_game_over(), kept);
+            {
+                std::vector<RuleBlock*> blocks = counted_blocks(*g.rules);
+                DecisionTally tally;
+                for (RuleBlock* b : blocks) b->decision_counts = &tally;
+                EXPECT_EQ(g.is_game_over(), kept);
+                for (RuleBlock* b : blocks) b->decision_counts = nullptr;
+            }
+            ended += kept;
+            tied_on += replay;
+        };
+        EXPECT_EQ(play_games(c.rules, 30, {}, after).games_over, 30);
+        EXPECT_EQ(ended, 30);
+        if (c.ties) {
+            EXPECT_GT(tied_on, 0);
+        }
+    }
+}

@@ -182,19 +182,37 @@ Reply MakersBlock::answer(Question q, const AskRecord&) const {
     return q == ASK_MAKERS ? Reply::of_block(this) : Reply::none();
 }
 
-int MakersBlock::points_for(TrickGame& game, int seat) const {
-    int maker = game.maker();
-    if (maker < 0) return 0;
+namespace {
+enum { MADE = 1, MARCH = 2 };
+}
+
+int MakersBlock::_did(TrickGame& game, int maker) const {
     // How the makers did is the same for every seat: looked at once in a state.
-    enum { MADE = 1, MARCH = 2 };
-    int did = game.kept_fact(this, 0, 0, [&] {
+    return game.kept_fact(this, 0, 0, [&] {
         int taken = game.team_tricks(maker);
         int all = game.tricks_per_hand();
         return (taken * 2 > all ? MADE : 0) | (taken >= all ? MARCH : 0);
     });
+}
+
+int MakersBlock::points_for(TrickGame& game, int seat) const {
+    int maker = game.maker();
+    if (maker < 0) return 0;
+    int did = _did(game, maker);
     bool made_it = (did & MADE) != 0;
     if (game.team_of(seat) == game.team_of(maker)) return (did & MARCH) ? march : (made_it ? made : 0);
     return made_it ? 0 : euchred;
+}
+
+void MakersBlock::add_points_for_seats(TrickGame& game, int n, int* sums) const {
+    int maker = game.maker();
+    if (maker < 0) return;
+    int did = _did(game, maker);
+    bool made_it = (did & MADE) != 0;
+    int makers = (did & MARCH) ? march : (made_it ? made : 0);
+    int others = made_it ? 0 : euchred;
+    int team = game.team_of(maker);
+    for (int s = 0; s < n; ++s) sums[s] += game.team_of(s) == team ? makers : others;
 }
 
 std::vector<std::string> MakersBlock::problems(const Ruleset& rules) const {
