@@ -1118,6 +1118,19 @@ void move_into_order(CardList& hand, uint8_t* from, size_t n) {
         hand[at] = std::move(first);
     }
 }
+
+// The same by swaps, which need no count checks; `from` is used up.
+void swap_into_order(CardList& hand, uint8_t* from, size_t n) {
+    for (size_t i = 0; i < n; ++i) {
+        size_t at = i;
+        for (size_t f = from[at]; f != i; f = from[at]) {
+            from[at] = uint8_t(at);
+            hand[at].swap(hand[f]);
+            at = f;
+        }
+        from[at] = uint8_t(at);
+    }
+}
 }  // namespace
 
 void TrickGame::_put_in_order(CardList& hand) {
@@ -1205,61 +1218,67 @@ void TrickGame::_sort_by_suit(CardList& hand) {
     _put_in_order(hand);
 }
 
-void TrickGame::_sort_for_play(CardList& hand) {
+void TrickGame::_sort_hands_for_play() {
     // Trumps (and suitless cards) first, then by suit; the strongest first.
     // Each card's suit and strength are asked as suit_of and strength_of
-    // ask them, in the same order, but the memo is found once for the hand
-    // (again only after something had to be asked).
+    // ask them, in the same order, hand by hand; the memo is found once for
+    // all hands (again only after something had to be asked).
     MemoReader memo(*this);
-    size_t n = hand.size();
-    if (n <= 64) {
-        std::array<int64_t, 64> keys;
-        std::array<bool, 64> first;  // a trump or a suitless card
-        auto key = [&](size_t i, int cs, int strength) {
-            bool top = cs == state.trump_suit || cs == Card::NO_SUIT;
-            first[i] = top;
-            keys[i] = int64_t(top ? -100 : cs) * SORT_GROUP - strength;
+    // Each key carries its card's place in its low bits, so the keys sort
+    // alone, stable, and say where each card comes from.
+    std::array<int64_t, 64> keys, plain_keys;
+    std::array<uint8_t, 64> from;
+    for (int seat = 0; seat < state.seat_count; ++seat) {
+        CardList& hand = state.zone(_ids.hand[size_t(seat)]);
+        size_t n = hand.size();
+        if (n > 64) {
+            _sort_long_for_play(hand, memo);
+            continue;
+        }
+        int trump = state.trump_suit;
+        unsigned spread = 0;  // past 1 << 25: a suit too far out for a packed key
+        auto key = [&](size_t i, int cs, int strength) __attribute__((always_inline)) {
+            bool top = cs == trump || cs == Card::NO_SUIT;
+            spread |= unsigned(cs + (1 << 24));
+            int64_t k = int64_t(top ? -100 : cs) * SORT_GROUP - strength;
+            plain_keys[i] = k;
+            keys[i] = int64_t(uint64_t(k) * 64 + i);
         };
         for (size_t i = memo.kept_suits_and_strengths(hand, 0, key); i < n; ++i) {
             const Card& c = *hand[i];
             int cs = memo.suit(c);
             key(i, cs, memo.strength(c));
         }
-        // A hand sorted by suit most often comes apart into its trumps and
-        // the rest, each in order already: the trumps go in front, a run of
-        // them by one rotation.
-        size_t tops = 0, top_from = n, top_to = 0;
-        bool tops_sorted = true, rest_sorted = true, any_rest = false;
-        int64_t last_top = INT64_MIN, last_rest = INT64_MIN, first_rest = 0;
-        for (size_t i = 0; i < n; ++i) {
-            int64_t k = keys[i];
-            if (first[i]) {
-                tops_sorted = tops_sorted && k >= last_top;
-                last_top = k;
-                if (tops++ == 0) top_from = i;
-                top_to = i + 1;
-            } else {
-                rest_sorted = rest_sorted && k >= last_rest;
-                if (!any_rest) first_rest = k;
-                any_rest = true;
-                last_rest = k;
-            }
-        }
-        std::array<uint8_t, 64> order;
-        if (tops_sorted && rest_sorted && (tops == 0 || !any_rest || last_top < first_rest)) {
-            if (tops == 0 || (top_from == 0 && top_to == tops)) return;
-            if (top_to - top_from == tops) {
-                std::rotate(hand.begin(), hand.begin() + std::ptrdiff_t(top_from), hand.begin() + std::ptrdiff_t(top_to));
-                return;
-            }
-            size_t t = 0, r = tops;
-            for (size_t i = 0; i < n; ++i) order[first[i] ? t++ : r++] = uint8_t(i);
+        if (spread >= (1u << 25)) {
+            order_by_keys(plain_keys.data(), n, from.data());
         } else {
-            order_by_keys(keys.data(), n, order.data());
+            // A hand sorted by suit most often comes apart into two runs in
+            // order (the trumps and the rest): those are merged.
+            size_t i = 1;
+            while (i < n && keys[i - 1] < keys[i]) ++i;
+            if (i >= n) continue;
+            size_t mid = i++;
+            while (i < n && keys[i - 1] < keys[i]) ++i;
+            if (i >= n) {
+                size_t a = 0, b = mid, j = 0;
+                while (a < mid && b < n) from[j++] = uint8_t((keys[a] < keys[b] ? keys[a++] : keys[b++]) & 63);
+                while (a < mid) from[j++] = uint8_t(keys[a++] & 63);
+                while (b < n) from[j++] = uint8_t(keys[b++] & 63);
+            } else {
+                for (i = mid; i < n; ++i) {
+                    int64_t k = keys[i];
+                    size_t j = i;
+                    for (; j > 0 && k < keys[j - 1]; --j) keys[j] = keys[j - 1];
+                    keys[j] = k;
+                }
+                for (size_t j = 0; j < n; ++j) from[j] = uint8_t(keys[j] & 63);
+            }
         }
-        move_into_order(hand, order.data(), n);
-        return;
+        swap_into_order(hand, from.data(), n);
     }
+}
+
+void TrickGame::_sort_long_for_play(CardList& hand, MemoReader& memo) {
     auto& keys = _sorting;
     keys.clear();
     auto key = [&](size_t i, int cs, int strength) {
@@ -1538,8 +1557,7 @@ CardList TrickGame::_new_deck(const DeckSpec& spec, bool free) {
 
 void TrickGame::_settle_trump(std::vector<GameEvent>& events) {
     _memo_tick();
-    if (state.trump_suit != -1 || !_blocks_for(ASK_SUIT).empty())
-        for (int s = 0; s < state.seat_count; ++s) _sort_for_play(state.zone(_ids.hand[size_t(s)]));
+    if (state.trump_suit != -1 || !_blocks_for(ASK_SUIT).empty()) _sort_hands_for_play();
     add_event(events, GameEvent::TRUMP_CHOSEN).suit = state.trump_suit;
 }
 

@@ -642,25 +642,47 @@ public:
             if (!_g._index_built) return from;
             bool printed = _g._index[ASK_SUIT].empty(), plain = _g._index[ASK_STRENGTH].empty();
             if ((!printed && !_g._permanent[ASK_SUIT]) || (!plain && !_g._permanent[ASK_STRENGTH])) return from;
-            size_t i = from;
-            for (; i < cards.size(); ++i) {
-                const Card& c = *cards[i];
+            if (printed && plain) {
+                for (size_t i = from; i < cards.size(); ++i) f(i, cards[i]->suit, cards[i]->rank);
+                return cards.size();
+            }
+            if (printed) return _kept_reads<false, true>(cards, from, f);
+            if (plain) return _kept_reads<true, false>(cards, from, f);
+            return _kept_reads<true, true>(cards, from, f);
+        }
+
+    private:
+        // kept_suits_and_strengths where suits are read (Suits) and strengths are
+        // read (Strengths), each card's own otherwise.
+        template <bool Suits, bool Strengths, class F>
+        size_t _kept_reads(const CardList& cards, size_t i, F& f) {
+            size_t n = cards.size();
+            const CardPtr* p = cards.data();
+            auto needs_read = [](const Card& c) { return Strengths || c.suit != Card::NO_SUIT; };
+            // The bank is looked for at the first card that needs a read, as the reads would.
+            for (; i < n && !needs_read(*p[i]); ++i) f(i, p[i]->suit, p[i]->rank);
+            if (i == n || slot(card_index(*p[i])) < 0) return i;
+            if (!_fetched) _fetch();
+            if (!_bank || _replay) return i;
+            const int32_t* suits = _bank->cards[CardMemo::SUIT].data();
+            const int32_t* strengths = _bank->cards[CardMemo::STRENGTH].data();
+            const int16_t* places = _slots;
+            for (; i < n; ++i) {
+                const Card& c = *p[i];
                 int suit = c.suit, strength = c.rank;
-                bool read_suit = suit != Card::NO_SUIT && !printed;
-                if (read_suit || !plain) {
-                    int s = slot(card_index(c));
+                if (needs_read(c)) {
+                    int index = card_index(c);
+                    if (index < 0) break;
+                    int s = places[index];
                     if (s < 0) break;
-                    if (!_fetched) _fetch();
-                    if (!_bank || _replay) break;
-                    if (read_suit && (suit = _bank->cards[CardMemo::SUIT][size_t(s)]) == INT32_MIN) break;
-                    if (!plain && (strength = _bank->cards[CardMemo::STRENGTH][size_t(s)]) == INT32_MIN) break;
+                    if (Suits && suit != Card::NO_SUIT && (suit = suits[s]) == INT32_MIN) break;
+                    if (Strengths && (strength = strengths[s]) == INT32_MIN) break;
                 }
                 f(i, suit, strength);
             }
             return i;
         }
 
-    private:
         // Out of line: the reads above stay small where they are inlined.
         [[gnu::noinline]] int _strength_asked(const Card& card, const std::vector<Play>* plays) {
             return _g.strength_of(card, plays);
@@ -918,7 +940,9 @@ private:
     void _hand_points_at_once(const Stamp& now, bool scoring, int* own);
     std::vector<BlockPtr> _offerable(const char* class_name, std::initializer_list<int> results, bool plays_on);
     void _sort_by_suit(CardList& hand);
-    void _sort_for_play(CardList& hand);
+    // Each hand sorted for play once trump is known.
+    void _sort_hands_for_play();
+    void _sort_long_for_play(CardList& hand, MemoReader& memo);
     void _sort_all_hands();
     void _order_choice(Choice& c);
     void _make_choice(std::optional<Choice>& out, const Stamp* now = nullptr);

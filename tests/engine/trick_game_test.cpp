@@ -165,6 +165,115 @@ TEST(HandFlow, WithTrumpHandsAreSortedTrumpsFirstThenBySuitStrongestFirst) {
     }
 }
 
+TEST(HandFlow, WithTrumpEachHandIsItsSuitOrderSortedStablyByTrumpThenStrength) {
+    // Once trump is known each hand is its order by suit (suit by suit, high
+    // ranks first) sorted stably by group (trumps and suitless cards first,
+    // then by suit) and strength, strongest first: cards that tie keep their
+    // order by suit. Trumps fall first, last or in the middle of the suits;
+    // other cards join them or tie with them; a rule gives cards a suit far
+    // outside the usual ones; suitless cards fill hands short and long.
+    using Names = std::vector<std::string>;
+    auto fixed = [](int suit) {
+        return block("TrumpBlock", {{"mode", int(Ruleset::FIXED_SUIT)}, {"fixed_suit", suit}});
+    };
+    auto counts_as = [](int suit, Names cards) {
+        auto counts = std::static_pointer_cast<CountsAsBlock>(block("CountsAsBlock", {{"suit", -1}}));
+        counts->suit = suit;  // written straight in, as the table may
+        hang(*counts, "CardsFilter", {{"cards", cards}});
+        return counts;
+    };
+    auto raised = [](Names cards, int amount) {
+        auto high = block("HighLowBlock");
+        hang(*high, "BoostChange", {{"cards", cards}, {"amount", amount}});
+        return high;
+    };
+    auto numbers = [](int hand_size) {
+        auto deal = std::static_pointer_cast<DealBlock>(block("DealBlock", {{"hand_size", 1}}));
+        deal->hand_size = hand_size;  // past what the editor offers
+        return std::vector<BlockPtr>{block("NumberDeckBlock", {{"highest", 20}, {"copies", 8}}), deal};
+    };
+    auto standard = [](int hand_size) { return std::vector<BlockPtr>{block("DealBlock", {{"hand_size", hand_size}})}; };
+    auto with = [](std::vector<BlockPtr> deal, std::vector<BlockPtr> more) {
+        deal.insert(deal.end(), more.begin(), more.end());
+        return deal;
+    };
+    // What a case's rules are there to show, checked as the hands are read.
+    enum Shows { PRINTED = 0, JOINS = 1, RAISES = 2, TIES = 4, FAR = 8 };
+    struct Case {
+        const char* name;
+        int players;
+        size_t hand;
+        int shows;
+        std::function<std::vector<BlockPtr>()> blocks;
+    };
+    const Case cases[] = {
+        {"spades, the last suit", 4, 13, PRINTED, [&] { return with(standard(13), {fixed(Card::SPADES), block("HighLowBlock")}); }},
+        {"clubs, the first suit", 4, 13, PRINTED, [&] { return with(standard(13), {fixed(Card::CLUBS), block("HighLowBlock")}); }},
+        {"diamonds, in the middle", 4, 13, PRINTED,
+         [&] { return with(standard(13), {fixed(Card::DIAMONDS), block("HighLowBlock")}); }},
+        {"hearts, with both black jacks trump and tied with the J♥", 4, 12, JOINS | TIES, [&] {
+             return with(standard(12), {fixed(Card::HEARTS), counts_as(-1, {"J♣", "J♠"}), block("HighLowBlock")});
+         }},
+        {"hearts, with the J♦ trump and both red jacks raised, five cards", 4, 5, JOINS | RAISES | TIES, [&] {
+             return with(standard(5), {block("DeckBlock", {{"lowest_rank", 9}}), fixed(Card::HEARTS),
+                                       counts_as(-1, {"J♦"}), raised({"J♥", "J♦"}, 20)});
+         }},
+        {"hearts, with the J♦ trump and strengths as printed", 4, 8, JOINS,
+         [&] { return with(standard(8), {fixed(Card::HEARTS), counts_as(-1, {"J♦"})}); }},
+        {"spades, with aces of a suit far outside the usual ones", 4, 13, JOINS | TIES | FAR, [&] {
+             return with(standard(13),
+                         {fixed(Card::SPADES), counts_as(1 << 28, {"A♣", "A♦", "A♥"}), block("HighLowBlock")});
+         }},
+        {"suitless cards, twenty to a hand, the 3s raised", 2, 20, RAISES,
+         [&] { return with(numbers(20), {counts_as(-1, {"5"}), raised({"3"}, 30)}); }},
+        {"suitless cards, twenty to a hand, strengths as printed", 2, 20, PRINTED,
+         [&] { return with(numbers(20), {counts_as(-1, {"5"})}); }},
+        {"suitless cards, seventy to a hand, the 3s raised", 2, 70, RAISES,
+         [&] { return with(numbers(70), {counts_as(-1, {"5"}), raised({"3"}, 30)}); }},
+    };
+    for (bool counting : {false, true}) {
+        for (const Case& k : cases) {
+            SCOPED_TRACE(std::string(k.name) + (counting ? ", counting" : ""));
+            auto rules = rules_of({block("PlayersBlock", {{"players", k.players}}), block("TrumpBeatsBlock")});
+            for (const BlockPtr& b : k.blocks()) add(*rules, b);
+            auto g = game_on(rules);
+            g->counts_gaps = counting;
+            int seen = PRINTED;
+            for (int hand = 0; hand < 6; ++hand) {
+                g->start_hand(true);
+                for (int s = 0; s < k.players; ++s) {
+                    const CardList& h = g->hand_of(s);
+                    ASSERT_EQ(h.size(), k.hand);
+                    CardList expected = h;
+                    std::stable_sort(expected.begin(), expected.end(), [](const CardPtr& a, const CardPtr& b) {
+                        return a->suit != b->suit ? a->suit < b->suit : a->rank > b->rank;
+                    });
+                    auto key = [&](const CardPtr& card) {
+                        int64_t suit = g->suit_of(*card);
+                        int64_t group = suit == g->state.trump_suit || suit == Card::NO_SUIT ? -100 : suit;
+                        return std::pair<int64_t, int>(group, -g->strength_of(*card));
+                    };
+                    std::stable_sort(expected.begin(), expected.end(),
+                                     [&](const CardPtr& a, const CardPtr& b) { return key(a) < key(b); });
+                    std::vector<std::string> got_text, expected_text;
+                    for (size_t i = 0; i < h.size(); ++i) {
+                        got_text.push_back(h[i]->text());
+                        expected_text.push_back(expected[i]->text());
+                        const Card& card = *expected[i];
+                        if (g->suit_of(card) != card.suit) seen |= JOINS;
+                        if (g->suit_of(card) >= 1 << 28) seen |= FAR;
+                        if (g->strength_of(card) != card.rank) seen |= RAISES;
+                        if (i > 0 && key(expected[i - 1]) == key(expected[i]) && expected[i - 1]->text() != card.text())
+                            seen |= TIES;
+                    }
+                    EXPECT_EQ(got_text, expected_text) << "seat " << s << ", hand " << hand;
+                }
+            }
+            EXPECT_EQ(seen, k.shows);
+        }
+    }
+}
+
 TEST(HandFlow, EachHandReadsTheSettingsAsTheBlocksStandWhenItStarts) {
     // Between hands a setting is written straight into a block's field, a
     // block is left unfinished and finished again, a block is added and
