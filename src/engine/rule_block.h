@@ -316,8 +316,10 @@ public:
     virtual bool is_fixed() const { return false; }                          // AloneBlock
     virtual int bonus_for(TrickGame& game, int seat) const { return 0; }     // BonusBlock
     virtual int points_for(TrickGame& game, int seat) const { return 0; }    // Makers, Target, ZoneScoring
-    // points_for(game, s) added to sums[s] for every seat s < n, read where nothing counts.
-    virtual void add_points_for_seats(TrickGame& game, int n, int* sums) const {
+    // points_for(game, s) added to sums[s] for every seat s < n, read where
+    // nothing counts and each seat's team is teams[s] for the whole hand.
+    virtual void add_points_for_seats(TrickGame& game, int n, const int* teams, int* sums) const {
+        (void)teams;
         for (int s = 0; s < n; ++s) sums[s] += points_for(game, s);
     }
     virtual int sweeper(TrickGame& game) const { return -1; }                // SweepBlock

@@ -367,13 +367,6 @@ void TrickGame::_read_team_rule(TeamRule& rule) {
     }
 }
 
-int TrickGame::_team_by(const TeamRule& rule, int seat, int seats) {
-    if (rule.alone != -1) return seat == rule.alone ? 0 : 1;
-    if (rule.deck_seat != -1) return seat == rule.deck_seat ? 1 : 0;
-    if (rule.partners != -1) return partners_team_for(rule.partners, seat, seats);
-    return seat;
-}
-
 int TrickGame::_work_team_of(int seat) {
     TeamRule rule;
     _read_team_rule(rule);
@@ -393,33 +386,33 @@ int TrickGame::_team_of(int seat) {
             if (record && _counting_now()) t.trace.replay();
             return t.value;
         }
-        t.trace.clear();
-        // Where nothing counts, another seat's fixed team of this hand read
-        // what this one would: this team follows from what it read.
-        bool known = false;
-        if (!record)
+        if (!record) {
+            // Where nothing counts, another seat's fixed team of this hand read
+            // what this one would, and every seat's team follows from the
+            // same read: all are known at once.
+            bool known = false;
             for (const FixedTeam& o : _fixed_teams) known = known || o.valid;
-        if (!known) {
-            if (record) {
-                DecisionRecording rec(&t.trace);
-                _read_team_rule(_team_rule);
-            } else {
-                _read_team_rule(_team_rule);
-            }
-        }
-        t.value = _team_by(_team_rule, seat, state.seat_count);
-        t.traced = record;
-        t.valid = true;
-        // Where nothing counts every other seat's team follows from the same read: all are known at once.
-        if (!record)
-            for (size_t o = 0; o < _fixed_teams.size(); ++o) {
-                FixedTeam& other = _fixed_teams[o];
+            if (!known) _read_team_rule(_team_rule);
+            int n = state.seat_count;
+            for (int o = 0; o < n; ++o) {
+                FixedTeam& other = _fixed_teams[size_t(o)];
                 if (other.valid) continue;
                 other.trace.clear();
-                other.value = _team_by(_team_rule, int(o), state.seat_count);
+                other.value = _team_by(_team_rule, o, n);
                 other.traced = false;
                 other.valid = true;
             }
+            ++_fixed_teams_made;
+            return t.value;
+        }
+        t.trace.clear();
+        {
+            DecisionRecording rec(&t.trace);
+            _read_team_rule(_team_rule);
+        }
+        t.value = _team_by(_team_rule, seat, state.seat_count);
+        t.traced = true;
+        t.valid = true;
         ++_fixed_teams_made;
         return t.value;
     }

@@ -20,6 +20,7 @@
 #include "engine/note_book.h"
 #include "engine/reply.h"
 #include "engine/rule_block.h"
+#include "engine/rule_enums.h"
 #include "engine/ruleset.h"
 
 namespace velloran {
@@ -935,7 +936,8 @@ private:
     RuleGap _stuck_gap(int seat);
     void _count_gap(const RuleGap& gap);
     void _count_scoring_decisions();
-    bool _keep_scores_at_once(const Stamp& now);
+    struct FixedTeam;
+    const FixedTeam* _keep_scores_at_once(const Stamp& now);
     // Every seat's hand points where nothing counts, kept as each seat's look keeps them, into own[seat].
     void _hand_points_at_once(const Stamp& now, bool scoring, int* own);
     std::vector<BlockPtr> _offerable(const char* class_name, std::initializer_list<int> results, bool plays_on);
@@ -1542,7 +1544,12 @@ private:
     };
     TeamRule _team_rule;
     void _read_team_rule(TeamRule& rule);
-    static int _team_by(const TeamRule& rule, int seat, int seats);
+    static int _team_by(const TeamRule& rule, int seat, int seats) {
+        if (rule.alone != -1) return seat == rule.alone ? 0 : 1;
+        if (rule.deck_seat != -1) return seat == rule.deck_seat ? 1 : 0;
+        if (rule.partners != -1) return partners_team_for(rule.partners, seat, seats);
+        return seat;
+    }
     // Every seat's fixed team, for a look at each seat's team in turn: one
     // trace counts what looking at each counts.
     struct FixedTeamTable {

@@ -268,6 +268,8 @@ SweepResult TrickGame::sweep_result() { return _sweep_at(_stamp()); }
 
 SweepResult TrickGame::_sweep_at(const Stamp& now) {
     ++_impure;
+    // Without a rule that sweeps there is none.
+    if (_index_built && _index[ASK_SWEEP].empty()) return {};
     return _keep<KeepTrace::COUNTING>(_sweep, [&] { return _work_sweep(); }, &now);
 }
 
@@ -511,7 +513,8 @@ bool TrickGame::_score_done(std::vector<GameEvent>& events) {
     _count_scoring_decisions();
     SeatInts scores(n);
     Stamp now = _stamp();
-    bool at_once = _keep_scores_at_once(now);
+    const FixedTeam* teams = _keep_scores_at_once(now);
+    bool at_once = teams != nullptr;
     for (int s = 0; s < n; ++s) scores[s] = at_once ? _kept_for(s).hand_score.value : _hand_score_at(s, now);
     for (int s = 0; s < n; ++s) {
         state.add_to(_ids.total[size_t(s)], scores[s]);
@@ -547,7 +550,10 @@ bool TrickGame::_score_done(std::vector<GameEvent>& events) {
         int k = best_of(n, [&](int s) { return scores[s]; }, !_wants_more(), best);
         std::span<const int> tied(best.data(), size_t(k));
         bool one_side = k == 1;
-        if (!one_side) {
+        if (!one_side && at_once) {
+            // Nothing counts, and the teams are the ones the scores were summed by.
+            one_side = std::all_of(tied.begin(), tied.end(), [&](int s) { return teams[s].value == teams[tied[0]].value; });
+        } else if (!one_side) {
             one_side = one_team(tied);
             if (_counting_now()) one_team(tied);
         }
@@ -560,12 +566,23 @@ bool TrickGame::_score_done(std::vector<GameEvent>& events) {
     }
     for (int i = 0; i < won; ++i) state.add_to(_ids.hands_won[size_t(winners[i])]);
     bool over = is_game_over();
-    if (over)
+    int game_won_by = -1;
+    if (over && at_once) {
+        // As game_winners and then game_winner would find them: the games won
+        // written between are read by neither, and nothing counts.
+        auto best = _best(_standings(), game_fewest());
+        bool one_side = best.size() == 1 || one_side_for_game(best);
+        if (one_side || tie_rule() == TIES_ALL)
+            for (int s : best) state.add_to(_ids.games_won[size_t(s)]);
+        if (one_side) game_won_by = best.front();
+    } else if (over) {
         for (int s : game_winners()) state.add_to(_ids.games_won[size_t(s)]);
+        game_won_by = game_winner();
+    }
     GameEvent& e = add_event(events, GameEvent::HAND_OVER);
     e.winner = once ? winner : hand_winner();
     e.game_over = over;
-    e.game_winner = over ? game_winner() : -1;
+    e.game_winner = game_won_by;
     e.sweep = sweep;
     state.phase = Phase::OVER;
     // The caller asks next whether the game is over, and the next hand's
@@ -579,18 +596,22 @@ bool TrickGame::_score_done(std::vector<GameEvent>& events) {
 
 // Where nothing counts and every seat's team follows from the rules, every
 // seat's hand score is worked out in one pass, each team's points summed
-// once, and kept as each seat's look would keep it; false where a seat's is
-// kept already or a team must be worked out seat by seat.
-bool TrickGame::_keep_scores_at_once(const Stamp& now) {
-    if (_counting_now()) return false;
+// once, and kept as each seat's look would keep it. Gives the seats' teams,
+// or none where a seat's is kept already or a team must be worked out seat by seat.
+const TrickGame::FixedTeam* TrickGame::_keep_scores_at_once(const Stamp& now) {
+    if (_counting_now()) return nullptr;
     int n = state.seat_count;
     for (int s = 0; s < n; ++s) {
         const Kept<int>& k = _kept_for(s).hand_score;
-        if (k.valid && k.stamp == now) return false;
+        if (k.valid && k.stamp == now) return nullptr;
     }
-    for (int s = 0; s < n; ++s) team_of(s);
-    const FixedTeam* teams = _fixed_team_table();
-    if (!teams) return false;
+    // Where nothing counts the first seat's team gives every seat's, and the
+    // table of them is every seat's look at its own.
+    if (n > 0) team_of(0);
+    if (_fixed_teams.size() != size_t(n)) return nullptr;
+    for (const FixedTeam& t : _fixed_teams)
+        if (!t.valid) return nullptr;
+    const FixedTeam* teams = _fixed_teams.data();
     SweepResult sr = _sweep_at(now);
     bool points = _counts_points();
     SeatInts own(n);
@@ -605,15 +626,15 @@ bool TrickGame::_keep_scores_at_once(const Stamp& now) {
     else
         for (int s = 0; s < n; ++s) own[s] = tricks_won(s);
     // Each team's points summed once (teams are numbered below the seat count).
-    SeatInts team_sum(n), extra(n);
+    SeatInts team_sum(n), extra(n), team_no(n);
     bool numbered = true;
-    for (int o = 0; o < n && numbered; ++o) {
-        int t = teams[o].value;
-        numbered = t >= 0 && t < n;
+    for (int o = 0; o < n; ++o) {
+        int t = team_no[o] = teams[o].value;
+        numbered = numbered && t >= 0 && t < n;
         if (numbered) team_sum[t] += own[o];
     }
-    if (makers) makers->add_points_for_seats(*this, n, &extra[0]);
-    if (target) target->add_points_for_seats(*this, n, &extra[0]);
+    if (makers) makers->add_points_for_seats(*this, n, team_no.data(), &extra[0]);
+    if (target) target->add_points_for_seats(*this, n, team_no.data(), &extra[0]);
     for (int s = 0; s < n; ++s) {
         int t = teams[s].value;
         auto taken = [&] {
@@ -629,7 +650,7 @@ bool TrickGame::_keep_scores_at_once(const Stamp& now) {
         };
         _kept_for(s).hand_score.keep_untraced(after_sweep(sr, taken, [&] { return t == team_of(sr.seat); }), now);
     }
-    return true;
+    return teams;
 }
 
 void TrickGame::_hand_points_at_once(const Stamp& now, bool scoring, int* own) {
@@ -646,13 +667,22 @@ void TrickGame::_hand_points_at_once(const Stamp& now, bool scoring, int* own) {
     static const std::vector<RuleBlock*> no_zones;
     const std::vector<RuleBlock*>& zones = scoring ? _shape().zone_scoring : no_zones;
     MemoReader read(*this);
+    bool card_points = !(_index_built && _index[ASK_POINTS].empty());
+    // Most rules score the tricks alone.
+    bool plain = !card_points && !bonus && zones.empty() && stuck < 0;
     for (int s = 0; s < n; ++s) {
         Kept<int>& k = _kept_for(s).hand_points;
         if (k.valid && k.stamp == now) {
             own[s] = k.value;
             continue;
         }
-        int base = read.points_sum(state.zone_or_empty(_ids.won[size_t(s)])) + trick_points * tricks_won(s);
+        if (plain) {
+            own[s] = trick_points * tricks_won(s);
+            k.keep_untraced(own[s], now);
+            continue;
+        }
+        int base = trick_points * tricks_won(s);
+        if (card_points) base += read.points_sum(state.zone_or_empty(_ids.won[size_t(s)]));
         std::optional<int> stuck_points = s == stuck ? _stuck_points(base) : std::nullopt;
         int value = base;
         if (stuck_points) {

@@ -1463,44 +1463,66 @@ TEST(KeptAnswers, AnEngineOnRoomAnEndedOneLeftPlaysAsOneMadeOnAFreshThread) {
     }
 }
 
-TEST(KeptAnswers, WhetherTheGameIsOverAfterAHandIsWhatWorkingItOutAgainFinds) {
+TEST(KeptAnswers, WhoWonTheHandAndTheGameAndWhetherItIsOverAreWhatWorkingThemOutAgainFinds) {
     // Right after a hand is scored, the caller's look at the game's end is
     // served as found while scoring; after an outside write it is worked out
     // again, and again while counting. All three must agree, also where a tie
-    // plays on, each seat leads once, or pieces race.
+    // plays on, each seat leads once, or pieces race. The hand's and the
+    // game's winners, as the scoring told and counted them where nothing
+    // counts, must be the ones read again seat by seat while counting.
     struct Case {
         const char* name;
-        bool ties;  // a tie at the end plays on in some game
+        bool plays_on;  // a tie at the end plays on in some game
+        bool shared;    // seats of different teams win a game together in some game
         std::shared_ptr<Ruleset> rules;
     };
     const Case cases[] = {
-        {"partners and makers", false,
+        {"partners and makers", false, false,
          ruleset_of({rule("DeckBlock", {{"lowest_rank", 9}}), rule("PlayersBlock", {{"players", 4}}),
                      rule("PartnersBlock"), rule("DealBlock", {{"hand_size", 5}}),
                      rule("TrumpBlock", {{"mode", Ruleset::ORDER_UP}}), rule("FollowSuitBlock"),
                      rule("TrumpBeatsBlock"), rule("HighLowBlock"), rule("MakersBlock"),
                      rule("GameEndBlock", {{"target", 10}})})},
-        {"a tie for the game plays on", true,
+        {"a tie for the game plays on", true, false,
          ruleset_of({rule("PlayersBlock", {{"players", 4}}), rule("DealBlock", {{"hand_size", 3}}),
                      rule("FollowSuitBlock"), rule("HighLowBlock"), rule("GameEndBlock", {{"target", 4}}),
                      rule("TiesBlock", {{"result", TIES_PLAY_ON}, {"most_replays", 2}})})},
-        {"each seat leads once", true,
+        {"each seat leads once", true, false,
          ruleset_of({rule("PlayersBlock", {{"players", 3}}), rule("DealBlock", {{"hand_size", 4}}),
                      rule("FollowSuitBlock"), rule("HighLowBlock"), rule("EachLeadsBlock"),
                      rule("TiesBlock", {{"result", TIES_PLAY_ON}, {"most_replays", 1}})})},
-        {"pieces race to the track's end", true,
+        {"pieces race to the track's end", true, false,
          ruleset_of({rule("PlayersBlock", {{"players", 3}}), rule("DealBlock", {{"hand_size", 4}}),
                      rule("TrackBlock", {{"spaces", 6}}), rule("FollowSuitBlock"), rule("HighLowBlock"),
                      rule("MoveBlock"), rule("TrackEndBlock"),
                      rule("TiesBlock", {{"result", TIES_PLAY_ON}, {"most_replays", 1}})})},
+        {"everyone tied wins", false, true,
+         ruleset_of({rule("PlayersBlock", {{"players", 4}}), rule("DealBlock", {{"hand_size", 3}}),
+                     rule("FollowSuitBlock"), rule("HighLowBlock"), rule("GameEndBlock", {{"target", 4}}),
+                     rule("TiesBlock", {{"result", TIES_ALL}})})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        int ended = 0, tied_on = 0;
+        int ended = 0, tied_on = 0, hands_tied = 0, shared = 0;
+        std::vector<int> hands_won, games_won;
+        auto won = [](TrickGame& g, int (TrickGame::*count)(int) const) {
+            std::vector<int> out;
+            for (int s = 0; s < g.state.seat_count; ++s) out.push_back((g.*count)(s));
+            return out;
+        };
         auto after = [&](TrickGame& g, const std::vector<GameEvent>& events) {
-            bool scored = std::any_of(events.begin(), events.end(),
-                                      [](const GameEvent& e) { return e.type == GameEvent::HAND_OVER; });
-            if (!scored) return;
+            auto told = std::find_if(events.begin(), events.end(),
+                                     [](const GameEvent& e) { return e.type == GameEvent::HAND_OVER; });
+            if (told == events.end()) {
+                hands_won = won(g, &TrickGame::hands_won);
+                games_won = won(g, &TrickGame::games_won);
+                return;
+            }
+            std::vector<int> hands_added = won(g, &TrickGame::hands_won), games_added = won(g, &TrickGame::games_won);
+            for (size_t s = 0; s < hands_added.size(); ++s) {
+                hands_added[s] -= hands_won[s];
+                games_added[s] -= games_won[s];
+            }
             bool kept = g.is_game_over();
             bool replay = !kept && g.game_reached([&](int s) { return g.standing(s); });
             g.state.set_count(TrickGame::HANDS_THIS_GAME, g.state.count(TrickGame::HANDS_THIS_GAME));
@@ -1510,15 +1532,30 @@ TEST(KeptAnswers, WhetherTheGameIsOverAfterAHandIsWhatWorkingItOutAgainFinds) {
                 DecisionTally tally;
                 for (RuleBlock* b : blocks) b->decision_counts = &tally;
                 EXPECT_EQ(g.is_game_over(), kept);
+                std::vector<int> hand_winners = g.hand_winners(), game_winners = g.game_winners();
+                EXPECT_EQ(told->winner, g.hand_winner());
+                EXPECT_EQ(told->game_winner, kept ? g.game_winner() : -1);
                 for (RuleBlock* b : blocks) b->decision_counts = nullptr;
+                std::vector<int> hands_want(hands_added.size()), games_want(games_added.size());
+                for (int s : hand_winners) hands_want[size_t(s)] = 1;
+                if (kept)
+                    for (int s : game_winners) games_want[size_t(s)] = 1;
+                EXPECT_EQ(hands_added, hands_want);
+                EXPECT_EQ(games_added, games_want);
+                hands_tied += told->winner < 0 || hand_winners.size() > 1;
+                shared += kept && game_winners.size() > 1;
             }
             ended += kept;
             tied_on += replay;
         };
         EXPECT_EQ(play_games(c.rules, 30, {}, after).games_over, 30);
         EXPECT_EQ(ended, 30);
-        if (c.ties) {
+        if (c.plays_on) {
             EXPECT_GT(tied_on, 0);
+            EXPECT_GT(hands_tied, 0);
+        }
+        if (c.shared) {
+            EXPECT_GT(shared, 0);
         }
     }
 }

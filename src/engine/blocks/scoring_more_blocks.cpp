@@ -204,15 +204,19 @@ int MakersBlock::points_for(TrickGame& game, int seat) const {
     return made_it ? 0 : euchred;
 }
 
-void MakersBlock::add_points_for_seats(TrickGame& game, int n, int* sums) const {
+void MakersBlock::add_points_for_seats(TrickGame& game, int n, const int* teams, int* sums) const {
     int maker = game.maker();
-    if (maker < 0) return;
-    int did = _did(game, maker);
-    bool made_it = (did & MADE) != 0;
-    int makers = (did & MARCH) ? march : (made_it ? made : 0);
+    if (maker < 0 || maker >= n) return;
+    // Nothing counts: how the makers did is worked out here, as the kept look would find it.
+    int team = teams[maker];
+    int taken = 0;
+    for (int s = 0; s < n; ++s)
+        if (teams[s] == team) taken += game.tricks_won(s);
+    int all = game.tricks_per_hand();
+    bool made_it = taken * 2 > all;
+    int makers = taken >= all ? march : (made_it ? made : 0);
     int others = made_it ? 0 : euchred;
-    int team = game.team_of(maker);
-    for (int s = 0; s < n; ++s) sums[s] += game.team_of(s) == team ? makers : others;
+    for (int s = 0; s < n; ++s) sums[s] += teams[s] == team ? makers : others;
 }
 
 std::vector<std::string> MakersBlock::problems(const Ruleset& rules) const {

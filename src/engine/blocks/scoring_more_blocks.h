@@ -47,7 +47,7 @@ public:
 
     static const KindInfo& info();
     int points_for(TrickGame& game, int seat) const override;
-    void add_points_for_seats(TrickGame& game, int n, int* sums) const override;
+    void add_points_for_seats(TrickGame& game, int n, const int* teams, int* sums) const override;
     Reply answer(Question q, const AskRecord& ask) const override;
     std::vector<std::string> problems(const Ruleset& rules) const override;
     std::string status(TrickGame& game) const override;
