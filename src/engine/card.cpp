@@ -165,14 +165,20 @@ namespace velloran {
 Reply Reply::of_deck(const DeckSpec& d) {
     // Every spec given is kept for the program's life, once each: replies
     // point at it, and a deck is asked for once a hand at most.
+    // The one this thread gave last is found again without the lock.
     static std::mutex lock;
     static std::deque<DeckSpec> kept;
+    thread_local const DeckSpec* last = nullptr;
+    Reply r;
+    r._type = DECK;
+    if (last && *last == d) {
+        r._deck = last;
+        return r;
+    }
     std::lock_guard<std::mutex> hold(lock);
     auto it = std::find(kept.begin(), kept.end(), d);
     if (it == kept.end()) it = kept.insert(kept.end(), d);
-    Reply r;
-    r._type = DECK;
-    r._deck = &*it;
+    r._deck = last = &*it;
     return r;
 }
 

@@ -116,22 +116,17 @@ public:
 
     // Starts an empty table from shared keys: they have their numbers already.
     void adopt(std::shared_ptr<const KeyNames> names) {
-        _base = std::move(names);
-        size_t n = _base->keys.size();
-        _values.assign(n, V{});
-        _present.assign(n, 0);
-        _quiet.assign(n, 0);
-        _stamps.assign(n, 0);
-        _serial = _new_serial();
-        _extra_keys.clear();
-        _extra_ids.clear();
-        _count = 0;
+        _adopt_keys(std::move(names));
+        _values.assign(_base->keys.size(), V{});
     }
 
-    // The same on the room of `lists` (emptied lists another table gave up).
+    // The same on the room of `lists` (emptied lists another table gave up):
+    // each list keeps its room.
     void adopt(std::shared_ptr<const KeyNames> names, std::vector<V>&& lists) {
         _values = std::move(lists);
-        adopt(std::move(names));
+        _adopt_keys(std::move(names));
+        for (auto& v : _values) _reset(v);
+        _values.resize(_base->keys.size());
     }
     // The entries' lists, emptied, for another table to start on: for a table
     // about to go, which is left with no entries to read.
@@ -308,6 +303,17 @@ private:
     static void _reset(V& v) {
         if constexpr (requires { v.clear(); }) v.clear();
         else v = V{};
+    }
+    void _adopt_keys(std::shared_ptr<const KeyNames> names) {
+        _base = std::move(names);
+        size_t n = _base->keys.size();
+        _present.assign(n, 0);
+        _quiet.assign(n, 0);
+        _stamps.assign(n, 0);
+        _serial = _new_serial();
+        _extra_keys.clear();
+        _extra_ids.clear();
+        _count = 0;
     }
     std::shared_ptr<const KeyNames> _base;
     std::vector<std::string> _extra_keys;  // keys beyond the shared ones, numbered after them

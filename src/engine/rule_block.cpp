@@ -493,6 +493,7 @@ BlockPtr RuleBlock::copy_block() const {
     BlockPtr twin = kind_info().make();
     for (const auto& d : stored_settings()) d.copy(*twin, *this);
     twin->settings_changed();
+    if (!modifiers.empty()) twin->modifiers.reserve(modifiers.size());
     for (const auto& m : modifiers)
         if (m) twin->modifiers.push_back(std::static_pointer_cast<Modifier>(m->copy_block()));
     return twin;

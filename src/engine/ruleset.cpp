@@ -206,6 +206,13 @@ std::shared_ptr<Ruleset> Ruleset::copy() const {
     auto twin = std::make_shared<Ruleset>();
     twin->game_name = game_name;
     twin->description = description;
+    // A block goes to its own section's list, which is mostly the one it
+    // came from: each list is made at that size at once.
+    twin->setup.reserve(setup.size());
+    twin->table.reserve(table.size());
+    twin->playing.reserve(playing.size());
+    twin->winning.reserve(winning.size());
+    twin->scoring.reserve(scoring.size());
     for (const auto* list : lists())
         for (const auto& b : *list)
             if (b) {

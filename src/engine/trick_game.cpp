@@ -183,20 +183,34 @@ std::shared_ptr<const KeyNames> names_for(int seats, bool zones) {
     }
     return slot;
 }
+
+// names_for's tables as plain pointers (they are kept for good), for the last
+// table size asked on this thread: found again without the lock.
+const KeyNames* own_names(int seats, bool zones) {
+    thread_local int last_seats = -1;
+    thread_local const KeyNames* last[2] = {nullptr, nullptr};
+    if (seats != last_seats) {
+        last[0] = names_for(seats, false).get();
+        last[1] = names_for(seats, true).get();
+        last_seats = seats;
+    }
+    return last[zones ? 1 : 0];
+}
 }  // namespace
 
 // The lives of the shared counter keys of a table size, when `counters`
 // starts from them (else none).
-const std::vector<uint8_t>* TrickGame::_shared_counter_lives(int seats, const CounterTable& counters) {
-    static const std::vector<uint8_t> none;
-    auto names = names_for(seats, false);
-    if (counters.shared_keys() != names.get()) return &none;
+const TrickGame::CounterLives* TrickGame::_shared_counter_lives(int seats, const CounterTable& counters) {
+    static const CounterLives none;
+    if (counters.shared_keys() != own_names(seats, false)) return &none;
     static std::mutex lock;
-    static std::map<int, std::vector<uint8_t>> made;
+    static std::map<int, CounterLives> made;
     std::lock_guard<std::mutex> hold(lock);
-    auto& lives = made[seats];
-    if (lives.empty())
-        for (const auto& k : names->keys) lives.push_back(life_of(k));
+    CounterLives& lives = made[seats];
+    if (lives.lives.empty()) {
+        const KeyNames& names = *names_for(seats, false);
+        for (size_t i = 0; i < names.keys.size(); ++i) lives.add(CounterId(i), life_of(names.keys[i]));
+    }
     return &lives;
 }
 
@@ -209,25 +223,31 @@ void TrickGame::_find_ids() {
     if (state.zones.ids() == 0) state.zones.adopt(_zone_names(n));
     if (state.counters.ids() == 0) state.counters.adopt(_counter_names(n));
     // Shared keys are numbered in their order; other tables are asked by name.
-    bool zones_shared = state.zones.ids() >= std::size(SEAT_ZONES) * size_t(n) + std::size(SHARED_ZONES) &&
-                        state.zones.key_of(ZoneId(std::size(SEAT_ZONES) * size_t(n))) == PLAYED;
+    // A table on the engine's own keys for this size has every key at its place.
+    bool zones_own = state.zones.shared_keys() == own_names(n, true);
+    bool counters_own = state.counters.shared_keys() == own_names(n, false);
+    bool zones_shared = zones_own || (state.zones.ids() >= std::size(SEAT_ZONES) * size_t(n) + std::size(SHARED_ZONES) &&
+                                      state.zones.key_of(ZoneId(std::size(SEAT_ZONES) * size_t(n))) == PLAYED);
     bool counters_shared =
-        state.counters.ids() >= std::size(SEAT_COUNTERS) * size_t(n) + std::size(SHARED_COUNTERS) &&
-        state.counters.key_of(CounterId(std::size(SEAT_COUNTERS) * size_t(n))) == HANDS_THIS_GAME;
+        counters_own || (state.counters.ids() >= std::size(SEAT_COUNTERS) * size_t(n) + std::size(SHARED_COUNTERS) &&
+                         state.counters.key_of(CounterId(std::size(SEAT_COUNTERS) * size_t(n))) == HANDS_THIS_GAME);
     int zone_kind = 0, counter_kind = 0;
-    // Each list is made at its size at once: a game is made for every balance game.
+    // Each list is made at its size at once (a left engine's lists mostly have it
+    // already): a game is made for every balance game.
     auto zones = [&](std::vector<ZoneId>& ids, const char* kind) {
-        ids.clear();
-        ids.reserve(size_t(n));
-        for (int s = 0; s < n; ++s)
-            ids.push_back(zones_shared ? zone_kind * n + s : state.zones.id(seat_key(kind, s)));
+        ids.resize(size_t(n));
+        if (zones_shared)
+            for (int s = 0; s < n; ++s) ids[size_t(s)] = zone_kind * n + s;
+        else
+            for (int s = 0; s < n; ++s) ids[size_t(s)] = state.zones.id(seat_key(kind, s));
         ++zone_kind;
     };
     auto counters = [&](std::vector<CounterId>& ids, const char* kind) {
-        ids.clear();
-        ids.reserve(size_t(n));
-        for (int s = 0; s < n; ++s)
-            ids.push_back(counters_shared ? counter_kind * n + s : state.counters.id(seat_key(kind, s)));
+        ids.resize(size_t(n));
+        if (counters_shared)
+            for (int s = 0; s < n; ++s) ids[size_t(s)] = counter_kind * n + s;
+        else
+            for (int s = 0; s < n; ++s) ids[size_t(s)] = state.counters.id(seat_key(kind, s));
         ++counter_kind;
     };
     zones(_ids.hand, "hand");
@@ -248,17 +268,17 @@ void TrickGame::_find_ids() {
         for (CounterId id : *ids) state.counters.set_quiet(id);
     // The shared keys after the seats' keys, in their order: a key found at
     // its place has that number (a table numbers each key once).
-    auto shared_ids = [](auto& table, size_t at, const auto& keys, std::initializer_list<int*> ids) {
+    auto shared_ids = [](auto& table, bool own, size_t at, const auto& keys, std::initializer_list<int*> ids) {
         const char* const* key = std::begin(keys);
         for (int* id : ids) {
-            *id = at < table.ids() && table.key_of(int(at)) == *key ? int(at) : table.id(*key);
+            *id = own || (at < table.ids() && table.key_of(int(at)) == *key) ? int(at) : table.id(*key);
             ++at;
             ++key;
         }
     };
-    shared_ids(state.zones, std::size(SEAT_ZONES) * size_t(n), SHARED_ZONES,
+    shared_ids(state.zones, zones_own, std::size(SEAT_ZONES) * size_t(n), SHARED_ZONES,
                {&_played_id, &_deck_id, &_turned_up_id, &_discarded_id});
-    shared_ids(state.counters, std::size(SEAT_COUNTERS) * size_t(n), SHARED_COUNTERS,
+    shared_ids(state.counters, counters_own, std::size(SEAT_COUNTERS) * size_t(n), SHARED_COUNTERS,
                {&_hands_this_game_id, &_tie_replays_id, &_sweep_choice_id, &_stuck_id, &_acted_id, &_moved_id,
                 &_order_turns_id, &_maker_id, &_discarding_id, &_turned_id, &_alone_id});
     // Kept answers left by an ended engine were forgotten as it left.
@@ -1302,13 +1322,14 @@ const std::vector<GameEvent>& TrickGame::start_hand(bool start_over) {
 
     state.zones.clear();
     CounterTable& counters = state.counters;
-    if (_counter_life.empty()) _counter_life = *_shared_counter_lives(state.seat_count, counters);
-    if (_counter_life.size() < counters.ids()) {
-        for (size_t i = _counter_life.size(); i < counters.ids(); ++i) _counter_life.push_back(life_of(counters.key_of(CounterId(i))));
-    }
-    uint8_t longest = new_game ? 2 : 1;  // the longest life erased now
-    for (size_t i = 0; i < counters.ids(); ++i)
-        if (_counter_life[i] <= longest && counters.has(CounterId(i))) counters.erase(CounterId(i));
+    if (!_shared_lives) _shared_lives = _shared_counter_lives(state.seat_count, counters);
+    for (size_t i = _shared_lives->lives.size() + _extra_lives.lives.size(); i < counters.ids(); ++i)
+        _extra_lives.add(CounterId(i), life_of(counters.key_of(CounterId(i))));
+    // A new hand erases the counters of a hand's life, a new game those of a game's too.
+    for (const CounterLives* lives : {_shared_lives, static_cast<const CounterLives*>(&_extra_lives)})
+        for (size_t life = 0; life < (new_game ? 2u : 1u); ++life)
+            for (CounterId id : lives->erased[life])
+                if (counters.has(id)) counters.erase(id);
     // The closed tricks' lists keep their room for the next hand's tricks.
     for (auto& trick : state.tricks) {
         trick.clear();
@@ -1438,12 +1459,13 @@ bool TrickGame::_deal_free_deck(const DeckSpec& spec) {
     size_t left = n;
     for (int s = 0; s < state.seat_count; ++s) {
         CardList& h = state.zone(_ids.hand[size_t(s)]);
-        h.reserve(size_t(std::max(hand, 0)) + 4);
+        // The hand's list mostly has its room from the last deal.
+        if (size_t room = size_t(std::max(hand, 0)) + 4; h.capacity() < room) h.reserve(room);
         uint64_t bits = 0;
         for (int i = 0; i < hand && left > 0; ++i) bits |= uint64_t(1) << place[order[--left]];
         for (; bits; bits &= bits - 1) h.push_back(_last_deal[at_place[size_t(std::countr_zero(bits))]]);
     }
-    pile.reserve(left);
+    if (pile.capacity() < left) pile.reserve(left);
     for (size_t i = 0; i < left; ++i) pile.push_back(_last_deal[order[i]]);
     return true;
 }

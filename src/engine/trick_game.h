@@ -893,7 +893,8 @@ private:
     // in the order _find_ids reads them.
     static std::shared_ptr<const KeyNames> _zone_names(int seats);
     static std::shared_ptr<const KeyNames> _counter_names(int seats);
-    static const std::vector<uint8_t>* _shared_counter_lives(int seats, const CounterTable& counters);
+    struct CounterLives;
+    static const CounterLives* _shared_counter_lives(int seats, const CounterTable& counters);
     ZoneId _pile_id(int zone, int seat);       // a ZoneBlock's pile
     CounterId _placed_id(int rule, int seat);  // "placed/%d/%d"
     CounterId _placed_instead_id(int block, int seat);
@@ -1516,8 +1517,20 @@ private:
               _alone_id = -1;
     std::vector<ZoneId> _pile_ids;                     // zone number x seats + seat; -1 not yet found
     std::unordered_map<int64_t, CounterId> _placed_ids;  // (kind, rule or block, seat) to counter
-    // Which counters a new hand or a new game erases, by counter id (0 unknown, 1 hand, 2 game, 3 kept).
-    std::vector<uint8_t> _counter_life;
+    // Which counters a new hand or a new game erases, by counter id (1 hand, 2 game, 3 kept).
+    struct CounterLives {
+        std::vector<uint8_t> lives;
+        // The ids a new hand erases (0), and the further ones a new game erases (1).
+        std::array<std::vector<CounterId>, 2> erased;
+        void add(CounterId id, uint8_t life) {
+            if (life <= 2) erased[life <= 1 ? 0 : 1].push_back(id);
+            lives.push_back(life);
+        }
+    };
+    // The shared keys' lives (made once per table size), then those of the
+    // keys this engine's table numbered after them.
+    const CounterLives* _shared_lives = nullptr;
+    CounterLives _extra_lives;
 
     Kept<std::optional<Choice>> _choice;
     struct SeatKept {

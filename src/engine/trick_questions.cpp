@@ -962,8 +962,8 @@ const TrickGame::RulesShape& TrickGame::_make_shape() {
         for (auto [list, answers] : {std::pair{&rules->setup, &s.setup_answers}, std::pair{&rules->scoring, &s.scoring_answers}})
             for (const auto& b : *list)
                 if (b && b->is_finished())
-                    for (int q = 0; q < QUESTION_COUNT; ++q)
-                        if (b->answered().has(Question(q))) answers->add(Question(q));
+                    for (uint64_t qs = b->answered().bits() & ((uint64_t(1) << QUESTION_COUNT) - 1); qs; qs &= qs - 1)
+                        answers->add(Question(std::countr_zero(qs)));
         s.known = true;
         _rules_shape = std::move(s);
     }

@@ -8,6 +8,7 @@
 #include "engine/card.h"
 #include "engine/choice.h"
 #include "engine/game_state.h"
+#include "engine/reply.h"
 #include "engine/seats.h"
 #include "test_kinds.h"
 
@@ -193,6 +194,50 @@ TEST(GameState, ZonesAndCountersReadAsMapsByName) {
     GameState t = s.copy();
     EXPECT_EQ(t.zone_or_empty(hand0).size(), 1u);
     EXPECT_EQ(t.zones.key_of(hand0), "hand/0");
+}
+
+TEST(GameState, ATableStartedOnLeftRoomHoldsOnlyItsOwnKeysAndNoCards) {
+    // The lists another table left are taken for their room: whatever they
+    // still hold goes, and there is one empty list for each key, however
+    // many lists were left.
+    auto names = std::make_shared<KeyNames>();
+    for (const char* k : {"hand/0", "hand/1", "deck"}) names->add(k);
+    auto card = Card::make(Card::SPADES, 12);
+    for (size_t left : {size_t(0), size_t(1), size_t(3), size_t(5)}) {
+        SCOPED_TRACE(left);
+        std::vector<CardList> room(left);
+        for (auto& list : room) list = {card, card};
+        ZoneTable t;
+        t.adopt(names, std::move(room));
+        EXPECT_EQ(t.ids(), 3u);
+        EXPECT_TRUE(t.empty());
+        EXPECT_EQ(card.use_count(), 1) << "a left list still holds its cards";
+        for (ZoneId id = 0; id < 3; ++id) {
+            EXPECT_TRUE(t.get(id).empty());
+            EXPECT_FALSE(t.has(id));
+            EXPECT_EQ(t.key_of(id), names->keys[size_t(id)]);
+        }
+        // A key beyond the shared ones is numbered after them.
+        EXPECT_EQ(t.id("won/0"), 3);
+        EXPECT_EQ(t.find_id("deck"), 2);
+    }
+}
+
+TEST(Deck, EachDeckReplyReadsAsTheSpecItWasGiven) {
+    // Specs given in turn, some again after others: each reply reads as its
+    // own spec, and a spec given again is the one kept the first time.
+    const DeckSpec specs[] = {DeckSpec::standard(2), DeckSpec::standard(9), DeckSpec::numbered(10, 2),
+                              DeckSpec::standard(9), DeckSpec::standard(2), DeckSpec::numbered(10, 2),
+                              DeckSpec::numbered(10, 3), DeckSpec::standard(9)};
+    for (size_t i = 0; i < std::size(specs); ++i) {
+        SCOPED_TRACE(i);
+        Reply r = Reply::of_deck(specs[i]);
+        ASSERT_EQ(r.type(), Reply::DECK);
+        EXPECT_EQ(r.deck(), specs[i]);
+        for (size_t j = 0; j < i; ++j)
+            if (specs[j] == specs[i]) EXPECT_EQ(&r.deck(), &Reply::of_deck(specs[j]).deck());
+        EXPECT_FALSE(r.deck() == DeckSpec::standard(3));
+    }
 }
 
 TEST(GameState, PhasesAndChoiceKindsReadAsTheirTexts) {

@@ -329,6 +329,52 @@ TEST(HandFlow, EachHandReadsTheSettingsAsTheBlocksStandWhenItStarts) {
     }
 }
 
+TEST(HandFlow, ANewHandErasesTheHandsCountersAndANewGameTheGamesToo) {
+    // Counters on the engine's own keys and on keys numbered after them,
+    // some made only once hands have started: a new hand erases those that
+    // last a hand, a new game those that last a game too, and the rest stay.
+    enum Life { HAND, GAME, KEPT };
+    struct Key {
+        const char* key;
+        Life life;
+        bool late;  // made after the first hands
+    };
+    const Key keys[] = {
+        {"tricks/0", HAND, false},        {"predicted/3", HAND, false},  {"sweep_choice", HAND, false},
+        {"stuck", HAND, false},           {"total/1", GAME, false},      {"piece/2", GAME, false},
+        {"last_tricks/3", GAME, false},   {"tie_replays", GAME, false},  {"hands_won/0", KEPT, false},
+        {"games_won/1", KEPT, false},     {"placed/0/1", HAND, false},   {"placed_instead/2/0", HAND, false},
+        {"tricks/7", HAND, false},        {"total/9", GAME, false},      {"last_tricks/8", GAME, false},
+        {"my_own_count", KEPT, false},    {"placed/5/2", HAND, true},    {"predicted/6", HAND, true},
+        {"total/11", GAME, true},         {"piece/12", GAME, true},      {"another_count", KEPT, true},
+    };
+    auto g = game_on(rules_of({block("PlayersBlock", {{"players", 4}}), block("DealBlock", {{"hand_size", 5}}),
+                               block("HighLowBlock")}));
+    g->start_hand();
+    auto set_all = [&](bool late) {
+        for (const Key& k : keys)
+            if (k.late <= late) g->state.set_count(k.key, 5);
+    };
+    auto expect_erased = [&](bool late, bool new_game) {
+        for (const Key& k : keys) {
+            if (k.late > late) continue;
+            SCOPED_TRACE(k.key);
+            bool erased = k.life == HAND || (k.life == GAME && new_game);
+            EXPECT_EQ(g->state.count(k.key), erased ? 0 : 5);
+            EXPECT_EQ(g->state.counters.has(g->state.counters.find_id(k.key)), !erased);
+        }
+    };
+    for (bool late : {false, true}) {
+        SCOPED_TRACE(late ? "with the keys made late" : "the first keys");
+        set_all(late);
+        g->start_hand();
+        expect_erased(late, false);
+        set_all(late);
+        g->start_hand(true);
+        expect_erased(late, true);
+    }
+}
+
 TEST(HandFlow, OrderingUpGoesTwiceAroundAndTheDealerIsStuckWithIt) {
     auto t = make<TrumpLike>();
     t->mode = Ruleset::ORDER_UP;
