@@ -972,13 +972,23 @@ private:
     bool _stuck_rule_matters();
     // After a card: a trick under way, the seat to play holds cards and
     // nothing would look at whether it is stuck, so the tricks phase has
-    // nothing to do (and asks nothing).
+    // nothing to do (and asks nothing). The same after a trick closes while
+    // the leader holds more than the hand leaves over (the hand goes on).
     bool _quiet_turn() const {
         int n = state.seat_count;
-        if (state.plays.empty() || !_gap.empty() || _acted() >= n) return false;
+        int acted = _acted();
+        if (!_gap.empty() || acted >= n) return false;
         if (!_index_built || !_index[ASK_STUCK].empty() || asks_creator || counts_gaps) return false;
         int seat = whose_turn();
-        return _seated(seat) && !state.zone_or_empty(_ids.hand[size_t(seat)]).empty();
+        if (!_seated(seat)) return false;
+        const CardList& hand = state.zone_or_empty(_ids.hand[size_t(seat)]);
+        if (!state.plays.empty()) return !hand.empty();
+        // The leftover is read as the tricks phase would read it (where nothing
+        // records, a known one is its value); where a read could count, that
+        // phase reads it itself.
+        if (acted != 0 || hand.empty() || _counting_now()) return false;
+        int left = _read.leftover.known ? _read.leftover.value : _leftover();
+        return int(hand.size()) > left;
     }
     // The seat to play is stuck: the hand ends (true) or the gap is counted and kept.
     bool _stuck_turn(int seat, std::vector<GameEvent>& events);

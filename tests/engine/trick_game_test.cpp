@@ -645,6 +645,70 @@ TEST(HandFlow, AfterACardTheNextSeatIsLookedAtWhenItsHandIsEmptyOrAStuckRuleSpea
     }
 }
 
+TEST(HandFlow, AfterATrickTheHandGoesOnOrEndsByWhatEveryHandHoldsAgainstTheLeftover) {
+    // Three seats; seat 0 leads 9♣ and wins the trick with it. Seat 0 holds
+    // three cards or only that one, the others three each.
+    struct Case {
+        const char* name;
+        int leftover;         // cards kept in every hand at the end (0: no rule)
+        bool leader_runs_out; // seat 0 holds only the card it leads
+        bool counted;         // the leftover's decisions are counted as the trick closes
+        int next_seat;        // who is asked next (-1: the hand is over)
+        size_t next_options;
+    };
+    const Case cases[] = {
+        {"the winner leads on", 0, false, false, 0, 2},
+        {"the hand goes on above the leftover", 1, false, false, 0, 2},
+        {"the hand goes on above the leftover, counted", 1, false, true, 0, 2},
+        {"every hand down to the leftover ends the hand", 2, false, false, -1, 0},
+        {"every hand down to the leftover ends the hand, counted", 2, false, true, -1, 0},
+        {"a winner with no cards is passed over", 0, true, false, 1, 2},
+        {"a winner with no cards is passed over above the leftover", 1, true, false, 1, 2},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        auto rules = rules_of({block("PlayersBlock", {{"players", 3}}), block("DealBlock", {{"hand_size", 3}}),
+                               make<NoSuitRule>(), block("HighLowBlock")});
+        BlockPtr leftover;
+        if (k.leftover > 0) {
+            leftover = block("LeftoverBlock", {{"count", k.leftover}});
+            add(*rules, leftover);
+        }
+        auto g = game_on(rules);
+        g->start_hand();
+        if (k.leader_runs_out) g->hand_of(0) = {c(Card::CLUBS, 9)};
+        else g->hand_of(0) = {c(Card::CLUBS, 2), c(Card::CLUBS, 9), c(Card::CLUBS, 3)};
+        g->hand_of(1) = {c(Card::HEARTS, 4), c(Card::HEARTS, 5), c(Card::HEARTS, 6)};
+        g->hand_of(2) = {c(Card::SPADES, 4), c(Card::SPADES, 5), c(Card::SPADES, 6)};
+        g->answer(option_named(*g, "9♣"));
+        g->answer(option_named(*g, "4♥"));
+        // Counted while the trick closes: the leftover is read once, as it
+        // was before any card.
+        DecisionTally tally;
+        if (k.counted) leftover->decision_counts = &tally;
+        std::vector<GameEvent> events = g->answer(option_named(*g, "4♠"));
+        if (k.counted) {
+            leftover->decision_counts = nullptr;
+            EXPECT_EQ(tally.count(leftover.get()) ? tally[leftover.get()] : 0, 1);
+        }
+        ASSERT_GE(events.size(), 2u);
+        EXPECT_EQ(events[1].type_id(), std::string("trick_won"));
+        EXPECT_EQ(events[1].seat, 0);
+        if (k.next_seat < 0) {
+            EXPECT_TRUE(g->is_hand_over());
+            EXPECT_EQ(types(events).back(), "hand_over");
+            EXPECT_FALSE(g->pending_choice());
+            continue;
+        }
+        EXPECT_FALSE(g->is_hand_over());
+        auto ch = g->pending_choice();
+        ASSERT_TRUE(ch);
+        EXPECT_EQ(ch->seat, k.next_seat);
+        EXPECT_EQ(ch->options.size(), k.next_options);
+        EXPECT_EQ(g->whose_turn(), k.next_seat);
+    }
+}
+
 TEST(HandFlow, NumberCardsOfferOneFormPerColour) {
     auto g = game_on(rules_of({make<NumberDeckLike>(), block("DealBlock", {{"hand_size", 5}}), block("HighLowBlock")}));
     g->start_hand();
