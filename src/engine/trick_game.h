@@ -945,6 +945,8 @@ private:
     void _hand_points_at_once(const Stamp& now, bool scoring, int* own);
     std::vector<BlockPtr> _offerable(const char* class_name, std::initializer_list<int> results, bool plays_on);
     void _sort_by_suit(CardList& hand);
+    // _sort_by_suit for a hand whose last card was just taken.
+    void _sort_taken_by_suit(CardList& hand);
     // Each hand sorted for play once trump is known.
     void _sort_hands_for_play();
     void _sort_long_for_play(CardList& hand, MemoReader& memo);

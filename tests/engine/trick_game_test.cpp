@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <optional>
+#include <set>
 #include <thread>
 #include <utility>
 
@@ -428,6 +429,63 @@ TEST(HandFlow, OrderingUpGoesTwiceAroundAndTheDealerIsStuckWithIt) {
     EXPECT_EQ(types(events), (std::vector<std::string>{"discarded", "trump_chosen"}));
     EXPECT_EQ(h->hand_of(3).size(), 5u);
     EXPECT_EQ(h->maker(), 1);
+}
+
+TEST(HandFlow, TheDealerTakesTheTurnedCardIntoItsPlaceBySuit) {
+    // Ordered up in the first circuit, the dealer's hand takes the turned
+    // card and stands in order by suit (suit by suit, high ranks first)
+    // wherever the turned card falls; a hand the table wrote out of order,
+    // or that holds a card like the turned one or a suitless card, comes
+    // out as sorting the whole hand by suit leaves it.
+    auto t = make<TrumpLike>();
+    t->mode = Ruleset::ORDER_UP;
+    auto rules = rules_of({block("DeckBlock", {{"lowest_rank", 9}}), block("PlayersBlock", {{"players", 4}}),
+                           block("DealBlock", {{"hand_size", 5}}), t, block("HighLowBlock")});
+    struct Case {
+        const char* name;
+        std::function<void(CardList& hand, const Card& turned)> change;
+        std::set<std::string> places;  // where the turned card lands over the hands
+    };
+    const std::set<std::string> anywhere{"first", "between", "last"}, not_first{"between", "last"};
+    const Case cases[] = {
+        {"as dealt", [](CardList&, const Card&) {}, anywhere},
+        {"written out of order", [](CardList& hand, const Card&) { std::reverse(hand.begin(), hand.end()); },
+         anywhere},
+        {"holding a card like the turned one, which stays before it",
+         [](CardList& hand, const Card& turned) { hand[2] = Card::make(turned.suit, turned.rank); }, not_first},
+        {"holding a suitless card, which goes first",
+         [](CardList& hand, const Card&) { hand[3] = Card::make(Card::NO_SUIT, 7); }, not_first},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        auto g = game_on(rules);
+        std::set<std::string> places;
+        for (int round = 0; round < 24; ++round) {
+            g->start_hand(true);
+            int d = g->dealer();
+            CardPtr turned = g->trump_card();
+            ASSERT_TRUE(turned);
+            k.change(g->hand_of(d), *turned);
+            CardList expected = g->hand_of(d);
+            expected.push_back(turned);
+            std::stable_sort(expected.begin(), expected.end(), [](const CardPtr& a, const CardPtr& b) {
+                return a->suit != b->suit ? a->suit < b->suit : a->rank > b->rank;
+            });
+            auto ch = g->pending_choice();
+            ASSERT_TRUE(ch && ch->kind == "order_trump");
+            auto events = g->answer(turned->suit);
+            ASSERT_FALSE(events.empty());
+            ASSERT_TRUE(events[0].picked_up);
+            const CardList& got = g->hand_of(d);
+            ASSERT_EQ(got.size(), 6u);
+            for (size_t i = 0; i < got.size(); ++i) {
+                EXPECT_EQ(got[i], expected[i]) << "place " << i << ": " << got[i]->text() << " where "
+                                               << expected[i]->text() << " belongs";
+                if (got[i] == turned) places.insert(i == 0 ? "first" : i == 5 ? "last" : "between");
+            }
+        }
+        EXPECT_EQ(places, k.places);
+    }
 }
 
 TEST(HandFlow, RotatingPassesWithThreeSeats) {
