@@ -221,6 +221,10 @@ public:
     CountingCall() {
         if (!DecisionRecording::_top) _frame.emplace(nullptr);
     }
+    // `needed` false: the call is known to count nothing, and opens no frame.
+    explicit CountingCall(bool needed) {
+        if (needed && !DecisionRecording::_top) _frame.emplace(nullptr);
+    }
 
 private:
     std::optional<DecisionRecording> _frame;

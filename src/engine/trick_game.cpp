@@ -833,6 +833,112 @@ void TrickGame::_work_allowed(int seat, AllowedList& out, const Stamp* known) {
     _in_turn = outer;
 }
 
+[[gnu::always_inline]] inline bool TrickGame::_quiet_allowed(int seat, AllowedList& out, const Stamp& now) {
+    // _work_allowed's turn where nothing counts and each step of the chain
+    // reads the suit sets alone: a follow step, or a lead step after the lead
+    // (which _work_allowed passes by). False, having decided nothing, for
+    // any other turn.
+    if (_in_turn || !_index_built || !_read.together.known) return false;
+    if (_read.together.value && state.seat_count >= 2 && seat == state.seat_count - 1) return false;
+    const bool leading = state.plays.empty();
+    for (const PlayStepOf& step : _play_chain) {
+        if (!step.at_once || step.block->modifiers.size() != step.modifiers) return false;
+        switch (step.step) {
+            case RuleBlock::PlayStep::FOLLOW:
+                if (!step.conditions.empty()) return false;
+                break;
+            case RuleBlock::PlayStep::LEADING:
+                if (leading || (!step.conditions.empty() && !_lead_step_idle(step))) return false;
+                break;
+            case RuleBlock::PlayStep::FIRST_LEAD:
+                if (step.conditions.empty() ? _first_lead_now() : !_lead_step_idle(step)) return false;
+                break;
+            default: return false;
+        }
+    }
+    // As _forms_now finds a kept list.
+    SeatForms* found = nullptr;
+    if (_seat_forms.size() == size_t(state.seat_count)) {
+        SeatForms& f = _seat_forms[size_t(seat)];
+        if (f.number_cards == 0 && f.serial == state.zones.serial() &&
+            f.written == state.zones.written_at(_ids.hand[size_t(seat)])) {
+            ++_impure;
+            found = &f;
+        }
+    }
+    SeatForms& kept = found ? *found : _forms_made(seat);
+    if (!kept.gaps) return false;
+    out.deck_card = nullptr;
+    out.forms = &kept.forms;
+    if (!(_facts_stamp == now)) {
+        _kept_facts.clear();
+        _facts_stamp = now;
+    }
+    _in_turn = true;
+    ++_impure;
+    const uint64_t held = kept.held;
+    const uint64_t* suits = nullptr;
+    int led = Card::NO_SUIT;
+    if (_index[ASK_SUIT].empty()) {
+        if (!kept.suits_known) _note_suit_bits(kept);
+        suits = kept.suit_bits.data();
+        if (!leading) led = state.plays.get().front().card->suit;
+    } else if (!leading && !_kept_memo_suits(kept, held, suits, led) && !_memo_suits(kept, held, suits, led)) {
+        // As _work_allowed goes on where the memo lacks a suit.
+        _work_allowed_asked(seat, kept, out, false, &kept.held, false);
+        _in_turn = false;
+        return true;
+    }
+    uint64_t open = held;
+    if (!leading && led >= -1 && led <= 7) {
+        // A follow step refuses the cards off the led suit, where the seat holds any of it.
+        const uint64_t follow = suits[size_t(led + 1)] & held;
+        for (const PlayStepOf& step : _play_chain) {
+            if (step.step != RuleBlock::PlayStep::FOLLOW) continue;
+            uint64_t off = open & ~follow;
+            if (!off || !follow) continue;
+            open &= ~off;
+            step.block->count_places_as_decided(off, true);
+        }
+    }
+    uint32_t* to = out.at.room(64);
+    for (uint64_t w = open; w; w &= w - 1) *to++ = uint32_t(__builtin_ctzll(w));
+    out.at.written_up_to(to);
+    _in_turn = false;
+    return true;
+}
+
+[[gnu::always_inline]] inline bool TrickGame::_kept_memo_suits(SeatForms& kept, uint64_t held, const uint64_t*& sets, int& led) {
+    // As _memo_suits finds the hand's suits kept from an earlier turn, where
+    // nothing records (the bank is then as _memo_bank finds it); false, with
+    // nothing written, where it would look further.
+    Memo::Bank* b = _memo->current;
+    if (!_permanent[ASK_SUIT] || !b || _memo->current_trump != state.trump_suit || b->impure_epoch != _memo->epoch)
+        return false;
+    SeatForms::MemoSuits& m = kept.memo_suits;
+    if (!m.held || (held & ~m.held) || m.bank != b || m.clears != _memo_clears || m.fresh != b->fresh_epoch ||
+        m.impure != b->impure_epoch)
+        return false;
+    const Card& first = *state.plays.get().front().card;
+    int suit = Card::NO_SUIT;
+    int64_t trace = -1;
+    if (first.suit != Card::NO_SUIT) {
+        int idx = card_index(first);
+        if (idx < 0) return false;
+        int s = _memo->slot_of[size_t(idx)];
+        const std::vector<int32_t>& known = b->cards[Memo::SUIT];
+        if (s < 0 || size_t(s) >= known.size()) return false;
+        suit = known[size_t(s)];
+        if (suit < -1 || suit > 7) return false;
+        const std::vector<uint32_t>& traces = b->card_trace[Memo::SUIT];
+        if (size_t(s) < traces.size()) trace = traces[size_t(s)];
+    }
+    m.led_trace = trace;
+    sets = m.sets.data();
+    led = suit;
+    return true;
+}
+
 AskRecord TrickGame::_turn_ask(int seat) {
     AskRecord a;
     a.game = this;
@@ -1944,15 +2050,65 @@ void TrickGame::_make_choice(std::optional<Choice>& out, const Stamp* now) {
     out.reset();
 }
 
-const std::optional<Choice>& TrickGame::_pending() {
+const std::optional<Choice>& TrickGame::_pending(bool quiet) {
     // Nothing changes the state while the choice is made: the turn's kept facts read the same stamp.
-    return _keep<KeepTrace::TALLIED>(_choice, [&](std::optional<Choice>& out, const Stamp& now) { _make_choice(out, &now); });
+    Stamp now = _stamp();
+    if (quiet) {
+        // Where nothing counts, a kept choice is read as it is and a turn of
+        // the tricks is made by the usual turn's own path.
+        if (_choice.valid && _choice.stamp == now) return _choice.value;
+        if (state.phase.id() == Phase::TRICKS && _gap.empty()) {
+            int s = whose_turn();
+            if (_seated(s) && (state.plays.empty() || (_index_built && _index[ASK_PLACE].empty())))
+                return _quiet_turn_choice(s, now);
+        }
+    }
+    return _keep<KeepTrace::TALLIED>(
+        _choice, [&](std::optional<Choice>& out, const Stamp& at) { _make_choice(out, &at); }, &now);
+}
+
+[[gnu::always_inline]] inline const std::optional<Choice>& TrickGame::_quiet_turn_choice(int s, const Stamp& now) {
+    // As _keep, _make_choice, _turn_offer and _allowed go for a turn of the
+    // tricks with nothing to place, where nothing counts (nothing is recorded).
+    Kept<std::optional<Choice>>& k = _choice;
+    k.valid = false;
+    k.trace.clear();
+    _offer.deferred = false;
+    std::optional<Choice>& out = k.value;
+    if (!out) out.emplace();
+    Choice& c = *out;
+    c.seat = s;
+    if (!(c.kind == ChoiceKind::PLAY_CARD)) c.kind = ChoiceKind::PLAY_CARD;
+    c.count = 1;
+    c.zone.clear();
+    c.options.clear();
+    Kept<AllowedList>& a = _kept_for(s).allowed;
+    if (!(a.valid && a.stamp == now)) {
+        a.valid = false;
+        a.trace.clear();
+        if (!_quiet_allowed(s, a.value, now)) _work_allowed(s, a.value, &now);
+        a.traced = false;
+        a.stamp = now;
+        a.valid = true;
+    }
+    TurnOffer& offer = _offer;
+    offer = TurnOffer{};
+    offer.placements = &_no_placements;
+    if (!a.value.empty()) offer.allowed = &a.value;
+    else if (stuck_rule() != STUCK_HAND_ENDS) offer.forms = &forms_of(s);
+    offer.deferred = true;
+    k.traced = false;
+    k.stamp = now;
+    k.valid = true;
+    return out;
 }
 
 std::optional<Choice> TrickGame::pending_choice() {
     ++_impure;
-    CountingCall call;
-    const std::optional<Choice>& kept = _pending();
+    // Where nothing counts, nothing is counted in the call either: it needs no frame to count in.
+    bool quiet = _quiet_now();
+    CountingCall call(!quiet);
+    const std::optional<Choice>& kept = _pending(quiet);
     // Every way out returns this one object, so it is made in the caller's
     // place and its options are not moved on the way. It starts with a
     // choice in it: an empty optional<Choice> is cleared byte by byte.

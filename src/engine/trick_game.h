@@ -762,6 +762,8 @@ private:
     // Whether decisions must be recorded now: in a counting game, when a rule
     // has a tally, or for a recording already open.
     bool _recording_needed() const { return counts_gaps || _counting_now(); }
+    // Nothing records and nothing counts: no kept result is traced now.
+    bool _quiet_now() const { return !_recording_needed(); }
     // Whether a decision counted now would reach a tally or a recording.
     bool _counting_now() const {
         if (DecisionRecording::active()) return true;
@@ -950,7 +952,11 @@ private:
     void _order_choice(Choice& c);
     void _make_choice(std::optional<Choice>& out, const Stamp* now = nullptr);
     void _turn_options(int seat, OptionList& out);
-    const std::optional<Choice>& _pending();
+    // The pending choice, kept; `quiet`: as _quiet_now has it.
+    const std::optional<Choice>& _pending(bool quiet);
+    const std::optional<Choice>& _pending() { return _pending(_quiet_now()); }
+    // _pending's usual turn (seat `s` to play, nothing to place, nothing counting), kept under `now`.
+    const std::optional<Choice>& _quiet_turn_choice(int s, const Stamp& now);
     int _next_to_pass();
     int _next_to_set_aside();
     std::pair<int, int> _next_to_place();  // (rule index, seat), or (-1, -1)
@@ -1024,6 +1030,8 @@ private:
     const std::vector<PlacementPtr> _no_placements;
     // `now`: the state's stamp, when the caller has just read it.
     void _work_allowed(int seat, AllowedList& out, const Stamp* now = nullptr);
+    // _work_allowed's usual turn where nothing counts; false (nothing done) where it is not one.
+    bool _quiet_allowed(int seat, AllowedList& out, const Stamp& now);
     void _work_placements(int seat, std::vector<PlacementPtr>& out);
 
     // ---- Scores, kept per seat.
@@ -1216,6 +1224,9 @@ private:
     // would be asked.
     struct SeatForms;
     bool _memo_suits(SeatForms& kept, uint64_t held, const uint64_t*& sets, int& led);
+    // _memo_suits where nothing records and the hand's suits are kept from an
+    // earlier turn; false (nothing written) for any other look.
+    bool _kept_memo_suits(SeatForms& kept, uint64_t held, const uint64_t*& sets, int& led);
     // _work_allowed's rarer parts, apart: the chain asked block by block over
     // the whole hand; a step's conditions (true: one stopped it); a lead or
     // first-lead step on the one-word sets (true: it must be asked); the rest

@@ -12,6 +12,7 @@
 #include <type_traits>
 
 #include "engine/balance_report.h"
+#include "engine/block_catalog.h"
 #include "engine/blocks/modifiers.h"
 #include "engine/blocks/winning_blocks.h"
 #include "block_games.h"
@@ -690,6 +691,56 @@ std::unique_ptr<TrickGame> four_seats_two_hands_set() {
 }
 
 }  // namespace
+
+TEST(KeptAnswers, TheSuitsOfATurnFollowTheTrumpWrittenFromOutside) {
+    // The Jack of trump's colour counts as trump: the suit led and the hand's
+    // suits change with the trump suit, so suits kept from an earlier turn
+    // under one trump are never read under another.
+    auto counts = block("CountsAsBlock", {{"suit", -1}});
+    for (const auto& [kind, settings] :
+         std::vector<std::pair<const char*, std::pair<const char*, SettingValue>>>{
+             {"CardsFilter", {"cards", std::vector<std::string>{"J♣", "J♦", "J♥", "J♠"}}}, {"SuitFilter", {"suit", -2}}}) {
+        ModifierPtr m = BlockCatalog::make_modifier(kind, *counts);
+        ASSERT_TRUE(m);
+        m->unfilled.clear();
+        ASSERT_TRUE(m->set(settings.first, settings.second));
+        counts->modifiers.push_back(m);
+    }
+    TrickGame g(rules_of({block("DeckBlock", {{"lowest_rank", 9}}), block("PlayersBlock", {{"players", 4}}),
+                          block("DealBlock", {{"hand_size", 5}}),
+                          block("TrumpBlock", {{"mode", int(Ruleset::FIXED_SUIT)}, {"fixed_suit", int(Card::HEARTS)}}),
+                          counts, block("FollowSuitBlock"), block("TrumpBeatsBlock"), block("HighLowBlock")}),
+                -1, 3);
+    g.start_hand();
+    ASSERT_EQ(g.state.trump_suit, int(Card::HEARTS));
+    g.hand_of(0) = {c(Card::DIAMONDS, 11), c(Card::CLUBS, 9), c(Card::SPADES, 9)};
+    g.hand_of(1) = {c(Card::HEARTS, 10), c(Card::DIAMONDS, 13), c(Card::SPADES, 14), c(Card::CLUBS, 10)};
+    g.state.leader = 0;
+    g.state.plays = {Play{0, g.hand_of(0)[0]}};
+    g.state.set_count(TrickGame::ACTED, 1);
+    auto offered = [&] {
+        std::vector<std::string> out;
+        auto ch = g.pending_choice();
+        EXPECT_TRUE(ch && ch->seat == 1);
+        if (ch)
+            for (const Option& o : ch->options) out.push_back(o.card()->text());
+        return out;
+    };
+    using Texts = std::vector<std::string>;
+    // The J♦ led is a heart: the heart follows. Asked again after writes
+    // elsewhere (undone), the hand's suits are read off the memo and kept.
+    EXPECT_EQ(offered(), Texts{"10♥"});
+    for (int again = 0; again < 2; ++again) {
+        g.state.leader = 2;
+        g.state.leader = 0;
+        EXPECT_EQ(offered(), Texts{"10♥"});
+    }
+    // Under clubs it is a diamond again, and the diamond follows.
+    g.state.trump_suit = Card::CLUBS;
+    EXPECT_EQ(offered(), Texts{"K♦"});
+    g.state.trump_suit = Card::HEARTS;
+    EXPECT_EQ(offered(), Texts{"10♥"});
+}
 
 TEST(KeptAnswers, TheKeptChoiceSeesTheStatePutBackAsItWas) {
     // Putting a copy back takes the copy's zone and counter change counts,

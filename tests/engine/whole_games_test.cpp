@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "engine/block_catalog.h"
 #include "engine/blocks/game_end_blocks.h"
+#include "engine/blocks/modifiers.h"
 #include "engine/blocks/winning_blocks.h"
 #include "game_harness.h"
 #include "test_kinds.h"
@@ -87,7 +91,114 @@ std::vector<Named> rulesets() {
     return out;
 }
 
+// A modifier of `kind` hung on `target`, its settings set by name.
+void hang(const BlockPtr& target, const char* kind, std::initializer_list<std::pair<const char*, SettingValue>> settings) {
+    ModifierPtr m = BlockCatalog::make_modifier(kind, *target);
+    ASSERT_TRUE(m) << kind;
+    m->unfilled.clear();
+    for (const auto& [n, v] : settings) EXPECT_TRUE(m->set(n, v)) << kind << " " << n;
+    target->modifiers.push_back(m);
+}
+
+// The rulesets above and some whose turns read more than the cards' own
+// suits: suits that follow a rule, lead rules with and without a condition.
+std::vector<Named> turn_rulesets() {
+    std::vector<Named> out = rulesets();
+    auto counts = block("CountsAsBlock", {{"suit", -1}});
+    hang(counts, "CardsFilter", {{"cards", std::vector<std::string>{"J♣", "J♦", "J♥", "J♠"}}});
+    hang(counts, "SuitFilter", {{"suit", -2}});
+    out.push_back({"the Jacks of trump's colour count as trump",
+                   rules_of({block("DeckBlock", {{"lowest_rank", 9}}), block("PlayersBlock", {{"players", 4}}),
+                             block("DealBlock", {{"hand_size", 5}}), trump(Ruleset::ORDER_UP), counts,
+                             block("FollowSuitBlock"), block("TrumpBeatsBlock"), block("HighLowBlock")})});
+    auto first = block("FirstLeadBlock");
+    hang(first, "CardsFilter", {{"cards", std::vector<std::string>{"2♣"}}});
+    auto lead = block("LeadBlock");
+    hang(lead, "SuitFilter", {{"suit", int(Card::HEARTS)}});
+    hang(lead, "OncePlayedCondition", {{"mode", int(OncePlayedCondition::UNTIL)}});
+    out.push_back({"the 2♣ leads first, no heart is led until one is played",
+                   rules_of({block("PlayersBlock", {{"players", 4}}), block("DealBlock", {{"hand_size", 13}}), first,
+                             block("FollowSuitBlock"), lead, block("HighLowBlock"),
+                             block("GameEndBlock", {{"target", 30}})})});
+    auto no_spade_lead = block("LeadBlock");
+    hang(no_spade_lead, "SuitFilter", {{"suit", int(Card::SPADES)}});
+    out.push_back({"no spade is led while the seat holds another card",
+                   rules_of({block("PlayersBlock", {{"players", 3}}), block("DealBlock", {{"hand_size", 9}}),
+                             block("FollowSuitBlock"), no_spade_lead, block("HighLowBlock")})});
+    return out;
+}
+
 }  // namespace
+
+TEST(WholeGames, EveryTurnOffersWhatTheRulesAllowCardByCardAndCountingChangesNoChoice) {
+    // A turn's offered cards are the forms the rules, asked card by card, let
+    // the seat play (every form, where none may be and the seat plays on).
+    // The same game counting every decision is offered the same at each
+    // choice: a turn worked out where nothing counts is the one worked out
+    // where everything does.
+    for (const auto& r : turn_rulesets()) {
+        SCOPED_TRACE(r.name);
+        ASSERT_TRUE(r.rules->problems().empty()) << r.rules->problems().front();
+        for (uint64_t seed = 1; seed <= 8; ++seed) {
+            SCOPED_TRACE(seed);
+            auto choices = [&](bool counting) {
+                auto rules = r.rules->copy();
+                DecisionTally tally;
+                std::vector<RuleBlock*> blocks;
+                for (const auto* list : rules->lists())
+                    for (const auto& b : *list) {
+                        blocks.push_back(b.get());
+                        for (const auto& m : b->modifiers) blocks.push_back(m.get());
+                    }
+                for (RuleBlock* b : blocks) b->decision_counts = counting ? &tally : nullptr;
+                GameState::dice_for_checks = Rng(seed);
+                TrickGame g(rules);
+                GameState::dice_for_checks.reset();
+                Rng dice(seed * 31 + 7);
+                std::vector<std::string> seen;
+                for (int h = 0; h < 3 && !g.is_game_over(); ++h) {
+                    g.start_hand();
+                    for (int guard = 0; !g.is_hand_over() && guard < 3000; ++guard) {
+                        auto choice = g.pending_choice();
+                        if (!choice || choice->options.empty()) {
+                            ADD_FAILURE() << "no choice to answer, hand " << h;
+                            break;
+                        }
+                        int s = choice->seat;
+                        if (choice->kind == ChoiceKind::PLAY_CARD && s != g.deck_seat()) {
+                            // Places in the seat's forms (-1: a card that is none of them).
+                            CardList forms = g.forms_of(s);
+                            std::vector<int> allowed, offered;
+                            for (size_t i = 0; i < forms.size(); ++i)
+                                if (g.allows_play(s, *forms[i])) allowed.push_back(int(i));
+                            if (allowed.empty() && g.stuck_rule() != STUCK_HAND_ENDS)
+                                for (size_t i = 0; i < forms.size(); ++i) allowed.push_back(int(i));
+                            for (const Option& o : choice->options) {
+                                if (!o.is_card()) continue;
+                                auto at = std::find(forms.begin(), forms.end(), o.card());
+                                offered.push_back(at == forms.end() ? -1 : int(at - forms.begin()));
+                            }
+                            EXPECT_EQ(offered, allowed) << "seat " << s << ", hand " << h << ", "
+                                                        << g.state.plays.size() << " cards in the trick";
+                        }
+                        std::string line = std::to_string(s) + " " + choice->kind.text() + ":";
+                        for (const Option& o : choice->options) line += " " + o.text();
+                        seen.push_back(line);
+                        g.answer(BalanceTest::random_answer(*choice, dice));
+                    }
+                }
+                for (RuleBlock* b : blocks) b->decision_counts = nullptr;
+                if (counting) {
+                    EXPECT_FALSE(tally.empty());
+                }
+                return seen;
+            };
+            std::vector<std::string> quiet = choices(false);
+            EXPECT_GT(quiet.size(), 10u);
+            EXPECT_EQ(quiet, choices(true));
+        }
+    }
+}
 
 TEST(WholeGames, RandomSeatsPlayEveryRulesetToTheEnd) {
     for (const auto& r : rulesets()) {
