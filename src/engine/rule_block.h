@@ -215,11 +215,13 @@ private:
 
 // Opened by a call into the engine when no recording is open: a frame with
 // no trace (it records nothing), so that counting within the call finds the
-// last block's count at once.
+// last block's count at once. Where no block of the thread holds a tally
+// nothing is counted, so no frame is needed (a frame without a trace changes
+// nothing else).
 class CountingCall {
 public:
     CountingCall() {
-        if (!DecisionRecording::_top) _frame.emplace(nullptr);
+        if (!DecisionRecording::_top && TallyRef::any_set()) _frame.emplace(nullptr);
     }
     // `needed` false: the call is known to count nothing, and opens no frame.
     explicit CountingCall(bool needed) {

@@ -1347,6 +1347,35 @@ void TrickGame::_sort_by_suit(CardList& hand) {
     _put_in_order(hand);
 }
 
+void TrickGame::_sort_taken_by_suit(CardList& hand) {
+    // A hand in order by suit but for the card just taken (its last) gets
+    // that card moved into its place, as _sort_by_suit would place it; any
+    // other hand is sorted whole.
+    size_t n = hand.size();
+    auto key = [](const Card& c) {
+        return Card::is_standard(c.suit) && c.rank >= 1 && c.rank <= 15 ? c.suit * 16 + (15 - c.rank) : -1;
+    };
+    if (n >= 2) {
+        int taken = key(*hand[n - 1]);
+        size_t at = n - 1;
+        bool fits = taken >= 0;
+        // The other cards are standard and in order, no two alike; the taken
+        // card goes after any like it, as a stable sort leaves it.
+        int least = 0;
+        for (size_t i = 0; fits && i + 1 < n; ++i) {
+            int k = key(*hand[i]);
+            fits = k >= least;
+            least = k + 1;
+            if (at == n - 1 && k > taken) at = i;
+        }
+        if (fits) {
+            for (size_t i = n - 1; i > at; --i) hand[i].swap(hand[i - 1]);
+            return;
+        }
+    }
+    _sort_by_suit(hand);
+}
+
 void TrickGame::_sort_hands_for_play() {
     // Trumps (and suitless cards) first, then by suit; the strongest first.
     // Each card's suit and strength are asked as suit_of and strength_of
@@ -1725,16 +1754,18 @@ bool TrickGame::_choose_trump(std::vector<GameEvent>& events) {
 void TrickGame::_order_choice(Choice& c) {
     int n = state.seat_count;
     int turns = state.count(_order_turns_id);
-    int seat = (dealer() + 1 + turns) % n;
-    CardPtr turned = trump_card();
-    int turned_suit = turned ? turned->suit : -1;
+    int d = dealer();
+    int seat = (d + 1 + turns) % n;
+    // The turned card read where it lies, as trump_card() finds it.
+    const CardList& turned = state.zone_or_empty(_turned_up_id);
+    int turned_suit = turned.empty() ? -1 : turned.back()->suit;
     c.seat = seat;
     c.kind = ChoiceKind::ORDER_TRUMP;
     if (turns < n) {
         c.options.emplace_back(-1);
         c.options.emplace_back(turned_suit);
     } else {
-        if (seat != dealer()) c.options.emplace_back(-1);
+        if (seat != d) c.options.emplace_back(-1);
         for (int s : _suits())
             if (s != turned_suit) c.options.emplace_back(s);
     }
@@ -2261,11 +2292,10 @@ bool TrickGame::_answer(const Answer& a, std::vector<GameEvent>& events) {
                 e.card = trump_card();
                 e.dealer = dealer();
                 if (first_circuit) {
-                    CardPtr turned = trump_card();
-                    if (turned) {
-                        int d = dealer();
+                    if (CardPtr turned = e.card) {
+                        int d = e.dealer;
                         state.move(turned, _turned_up_id, _hand_id(d));
-                        _sort_by_suit(state.zone(_hand_id(d)));
+                        _sort_taken_by_suit(state.zone(_hand_id(d)));
                         state.set_count(_discarding_id, 1);
                     }
                 }

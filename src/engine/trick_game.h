@@ -945,6 +945,8 @@ private:
     void _hand_points_at_once(const Stamp& now, bool scoring, int* own);
     std::vector<BlockPtr> _offerable(const char* class_name, std::initializer_list<int> results, bool plays_on);
     void _sort_by_suit(CardList& hand);
+    // _sort_by_suit for a hand whose last card was just taken.
+    void _sort_taken_by_suit(CardList& hand);
     // Each hand sorted for play once trump is known.
     void _sort_hands_for_play();
     void _sort_long_for_play(CardList& hand, MemoReader& memo);
@@ -972,13 +974,23 @@ private:
     bool _stuck_rule_matters();
     // After a card: a trick under way, the seat to play holds cards and
     // nothing would look at whether it is stuck, so the tricks phase has
-    // nothing to do (and asks nothing).
+    // nothing to do (and asks nothing). The same after a trick closes while
+    // the leader holds more than the hand leaves over (the hand goes on).
     bool _quiet_turn() const {
         int n = state.seat_count;
-        if (state.plays.empty() || !_gap.empty() || _acted() >= n) return false;
+        int acted = _acted();
+        if (!_gap.empty() || acted >= n) return false;
         if (!_index_built || !_index[ASK_STUCK].empty() || asks_creator || counts_gaps) return false;
         int seat = whose_turn();
-        return _seated(seat) && !state.zone_or_empty(_ids.hand[size_t(seat)]).empty();
+        if (!_seated(seat)) return false;
+        const CardList& hand = state.zone_or_empty(_ids.hand[size_t(seat)]);
+        if (!state.plays.empty()) return !hand.empty();
+        // The leftover is read as the tricks phase would read it (where nothing
+        // records, a known one is its value); where a read could count, that
+        // phase reads it itself.
+        if (acted != 0 || hand.empty() || _counting_now()) return false;
+        int left = _read.leftover.known ? _read.leftover.value : _leftover();
+        return int(hand.size()) > left;
     }
     // The seat to play is stuck: the hand ends (true) or the gap is counted and kept.
     bool _stuck_turn(int seat, std::vector<GameEvent>& events);

@@ -944,17 +944,18 @@ const TrickGame::RulesShape& TrickGame::_make_shape() {
     {
         RulesShape s;
         s.layout = _rules_layout();
-        s.settles_every_trick = rules->settles_every_trick();
         size_t blocks = 0;
         for (const auto* list : rules->lists()) blocks += list->size();
         s.blocks.reserve(blocks);
         s.all.reserve(blocks * 2);
+        // As Ruleset::settles_every_trick reads it, on the kept answers.
         for (const auto* list : rules->lists())
             for (const auto& b : *list) {
                 if (!b) continue;
                 s.blocks.push_back(b.get());
                 s.all.push_back(b.get());
                 add_modifiers(s.all, *b);
+                if (b->answered().has(ASK_STRENGTH)) s.settles_every_trick = true;
             }
         for (const auto& b : rules->scoring)
             if (b && b->is_finished() && b->class_name() == "ZoneScoringBlock") s.zone_scoring.push_back(b.get());

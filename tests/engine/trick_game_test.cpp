@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <optional>
+#include <set>
 #include <thread>
 #include <utility>
 
@@ -430,6 +431,63 @@ TEST(HandFlow, OrderingUpGoesTwiceAroundAndTheDealerIsStuckWithIt) {
     EXPECT_EQ(h->maker(), 1);
 }
 
+TEST(HandFlow, TheDealerTakesTheTurnedCardIntoItsPlaceBySuit) {
+    // Ordered up in the first circuit, the dealer's hand takes the turned
+    // card and stands in order by suit (suit by suit, high ranks first)
+    // wherever the turned card falls; a hand the table wrote out of order,
+    // or that holds a card like the turned one or a suitless card, comes
+    // out as sorting the whole hand by suit leaves it.
+    auto t = make<TrumpLike>();
+    t->mode = Ruleset::ORDER_UP;
+    auto rules = rules_of({block("DeckBlock", {{"lowest_rank", 9}}), block("PlayersBlock", {{"players", 4}}),
+                           block("DealBlock", {{"hand_size", 5}}), t, block("HighLowBlock")});
+    struct Case {
+        const char* name;
+        std::function<void(CardList& hand, const Card& turned)> change;
+        std::set<std::string> places;  // where the turned card lands over the hands
+    };
+    const std::set<std::string> anywhere{"first", "between", "last"}, not_first{"between", "last"};
+    const Case cases[] = {
+        {"as dealt", [](CardList&, const Card&) {}, anywhere},
+        {"written out of order", [](CardList& hand, const Card&) { std::reverse(hand.begin(), hand.end()); },
+         anywhere},
+        {"holding a card like the turned one, which stays before it",
+         [](CardList& hand, const Card& turned) { hand[2] = Card::make(turned.suit, turned.rank); }, not_first},
+        {"holding a suitless card, which goes first",
+         [](CardList& hand, const Card&) { hand[3] = Card::make(Card::NO_SUIT, 7); }, not_first},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        auto g = game_on(rules);
+        std::set<std::string> places;
+        for (int round = 0; round < 24; ++round) {
+            g->start_hand(true);
+            int d = g->dealer();
+            CardPtr turned = g->trump_card();
+            ASSERT_TRUE(turned);
+            k.change(g->hand_of(d), *turned);
+            CardList expected = g->hand_of(d);
+            expected.push_back(turned);
+            std::stable_sort(expected.begin(), expected.end(), [](const CardPtr& a, const CardPtr& b) {
+                return a->suit != b->suit ? a->suit < b->suit : a->rank > b->rank;
+            });
+            auto ch = g->pending_choice();
+            ASSERT_TRUE(ch && ch->kind == "order_trump");
+            auto events = g->answer(turned->suit);
+            ASSERT_FALSE(events.empty());
+            ASSERT_TRUE(events[0].picked_up);
+            const CardList& got = g->hand_of(d);
+            ASSERT_EQ(got.size(), 6u);
+            for (size_t i = 0; i < got.size(); ++i) {
+                EXPECT_EQ(got[i], expected[i]) << "place " << i << ": " << got[i]->text() << " where "
+                                               << expected[i]->text() << " belongs";
+                if (got[i] == turned) places.insert(i == 0 ? "first" : i == 5 ? "last" : "between");
+            }
+        }
+        EXPECT_EQ(places, k.places);
+    }
+}
+
 TEST(HandFlow, RotatingPassesWithThreeSeats) {
     auto pass = make<PassLike>();
     pass->count = 2;
@@ -637,6 +695,70 @@ TEST(HandFlow, AfterACardTheNextSeatIsLookedAtWhenItsHandIsEmptyOrAStuckRuleSpea
             EXPECT_EQ(types(events), (std::vector<std::string>{"card_played", "stuck", "hand_over"}));
             continue;
         }
+        auto ch = g->pending_choice();
+        ASSERT_TRUE(ch);
+        EXPECT_EQ(ch->seat, k.next_seat);
+        EXPECT_EQ(ch->options.size(), k.next_options);
+        EXPECT_EQ(g->whose_turn(), k.next_seat);
+    }
+}
+
+TEST(HandFlow, AfterATrickTheHandGoesOnOrEndsByWhatEveryHandHoldsAgainstTheLeftover) {
+    // Three seats; seat 0 leads 9♣ and wins the trick with it. Seat 0 holds
+    // three cards or only that one, the others three each.
+    struct Case {
+        const char* name;
+        int leftover;         // cards kept in every hand at the end (0: no rule)
+        bool leader_runs_out; // seat 0 holds only the card it leads
+        bool counted;         // the leftover's decisions are counted as the trick closes
+        int next_seat;        // who is asked next (-1: the hand is over)
+        size_t next_options;
+    };
+    const Case cases[] = {
+        {"the winner leads on", 0, false, false, 0, 2},
+        {"the hand goes on above the leftover", 1, false, false, 0, 2},
+        {"the hand goes on above the leftover, counted", 1, false, true, 0, 2},
+        {"every hand down to the leftover ends the hand", 2, false, false, -1, 0},
+        {"every hand down to the leftover ends the hand, counted", 2, false, true, -1, 0},
+        {"a winner with no cards is passed over", 0, true, false, 1, 2},
+        {"a winner with no cards is passed over above the leftover", 1, true, false, 1, 2},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        auto rules = rules_of({block("PlayersBlock", {{"players", 3}}), block("DealBlock", {{"hand_size", 3}}),
+                               make<NoSuitRule>(), block("HighLowBlock")});
+        BlockPtr leftover;
+        if (k.leftover > 0) {
+            leftover = block("LeftoverBlock", {{"count", k.leftover}});
+            add(*rules, leftover);
+        }
+        auto g = game_on(rules);
+        g->start_hand();
+        if (k.leader_runs_out) g->hand_of(0) = {c(Card::CLUBS, 9)};
+        else g->hand_of(0) = {c(Card::CLUBS, 2), c(Card::CLUBS, 9), c(Card::CLUBS, 3)};
+        g->hand_of(1) = {c(Card::HEARTS, 4), c(Card::HEARTS, 5), c(Card::HEARTS, 6)};
+        g->hand_of(2) = {c(Card::SPADES, 4), c(Card::SPADES, 5), c(Card::SPADES, 6)};
+        g->answer(option_named(*g, "9♣"));
+        g->answer(option_named(*g, "4♥"));
+        // Counted while the trick closes: the leftover is read once, as it
+        // was before any card.
+        DecisionTally tally;
+        if (k.counted) leftover->decision_counts = &tally;
+        std::vector<GameEvent> events = g->answer(option_named(*g, "4♠"));
+        if (k.counted) {
+            leftover->decision_counts = nullptr;
+            EXPECT_EQ(tally.count(leftover.get()) ? tally[leftover.get()] : 0, 1);
+        }
+        ASSERT_GE(events.size(), 2u);
+        EXPECT_EQ(events[1].type_id(), std::string("trick_won"));
+        EXPECT_EQ(events[1].seat, 0);
+        if (k.next_seat < 0) {
+            EXPECT_TRUE(g->is_hand_over());
+            EXPECT_EQ(types(events).back(), "hand_over");
+            EXPECT_FALSE(g->pending_choice());
+            continue;
+        }
+        EXPECT_FALSE(g->is_hand_over());
         auto ch = g->pending_choice();
         ASSERT_TRUE(ch);
         EXPECT_EQ(ch->seat, k.next_seat);
