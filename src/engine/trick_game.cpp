@@ -909,29 +909,51 @@ void TrickGame::_work_allowed(int seat, AllowedList& out, const Stamp* known) {
 }
 
 [[gnu::always_inline]] inline bool TrickGame::_kept_memo_suits(SeatForms& kept, uint64_t held, const uint64_t*& sets, int& led) {
-    // As _memo_suits finds the hand's suits kept from an earlier turn, where
-    // nothing records (the bank is then as _memo_bank finds it); false, with
-    // nothing written, where it would look further.
+    // As _memo_suits reads the memo's suits where nothing records (the bank
+    // is then as _memo_bank finds it); false where it would look further,
+    // as it would find it.
     Memo::Bank* b = _memo->current;
     if (!_permanent[ASK_SUIT] || !b || _memo->current_trump != state.trump_suit || b->impure_epoch != _memo->epoch)
         return false;
-    SeatForms::MemoSuits& m = kept.memo_suits;
-    if (!m.held || (held & ~m.held) || m.bank != b || m.clears != _memo_clears || m.fresh != b->fresh_epoch ||
-        m.impure != b->impure_epoch)
-        return false;
+    const std::vector<int32_t>& known = b->cards[Memo::SUIT];
+    const std::vector<uint32_t>& traces = b->card_trace[Memo::SUIT];
     const Card& first = *state.plays.get().front().card;
     int suit = Card::NO_SUIT;
     int64_t trace = -1;
     if (first.suit != Card::NO_SUIT) {
         int idx = card_index(first);
-        if (idx < 0) return false;
-        int s = _memo->slot_of[size_t(idx)];
-        const std::vector<int32_t>& known = b->cards[Memo::SUIT];
+        int s = idx < 0 ? -1 : _memo->slot_of[size_t(idx)];
         if (s < 0 || size_t(s) >= known.size()) return false;
         suit = known[size_t(s)];
         if (suit < -1 || suit > 7) return false;
-        const std::vector<uint32_t>& traces = b->card_trace[Memo::SUIT];
         if (size_t(s) < traces.size()) trace = traces[size_t(s)];
+    }
+    SeatForms::MemoSuits& m = kept.memo_suits;
+    if (!m.held || (held & ~m.held) || m.bank != b || m.clears != _memo_clears || m.fresh != b->fresh_epoch ||
+        m.impure != b->impure_epoch) {
+        // The hand's suits found again, each held form's as the memo holds it.
+        m.held = 0;
+        std::array<uint64_t, 9> found{};
+        const CardList& forms = kept.forms;
+        const int16_t* slots = _memo->slot_of.data();
+        const bool traced = !traces.empty();
+        for (uint64_t w = held; w; w &= w - 1) {
+            size_t i = size_t(__builtin_ctzll(w));
+            int idx = card_index(*forms[i]);
+            int s = idx < 0 ? -1 : slots[idx];
+            if (s < 0 || size_t(s) >= known.size()) return false;
+            int v = known[size_t(s)];
+            if (v < -1 || v > 7) return false;
+            found[size_t(v + 1)] |= uint64_t(1) << i;
+            if (traced) m.traces[i] = traces[size_t(s)];
+        }
+        m.sets = found;
+        m.traced = traced;
+        m.held = held;
+        m.bank = b;
+        m.clears = _memo_clears;
+        m.fresh = b->fresh_epoch;
+        m.impure = b->impure_epoch;
     }
     m.led_trace = trace;
     sets = m.sets.data();
@@ -2154,7 +2176,9 @@ std::optional<Choice> TrickGame::pending_choice() {
     }
     // A copy of the kept choice with the offered options made straight into it.
     out->seat = kept->seat;
-    out->kind = kept->kind;
+    // A kind on the list is its number alone.
+    if (kept->kind.id() == ChoiceKind::OTHER) out->kind = kept->kind;
+    else out->kind = ChoiceKind(kept->kind.id());
     out->count = kept->count;
     if (!kept->zone.empty()) out->zone = kept->zone;  // a turn's is empty, as the new one's is
     // The usual turn offers allowed cards of the hand alone: made straight

@@ -763,7 +763,11 @@ private:
     // has a tally, or for a recording already open.
     bool _recording_needed() const { return counts_gaps || _counting_now(); }
     // Nothing records and nothing counts: no kept result is traced now.
-    bool _quiet_now() const { return !_recording_needed(); }
+    bool _quiet_now() const {
+        // The usual answer (no recording, no tally set) is seen without a call.
+        if (counts_gaps || DecisionRecording::active()) return false;
+        return TallyRef::none_held() || !_counting_now();
+    }
     // Whether a decision counted now would reach a tally or a recording.
     bool _counting_now() const {
         if (DecisionRecording::active()) return true;
@@ -1236,8 +1240,8 @@ private:
     // would be asked.
     struct SeatForms;
     bool _memo_suits(SeatForms& kept, uint64_t held, const uint64_t*& sets, int& led);
-    // _memo_suits where nothing records and the hand's suits are kept from an
-    // earlier turn; false (nothing written) for any other look.
+    // _memo_suits where nothing records; false where it would look further
+    // (as _memo_suits then finds).
     bool _kept_memo_suits(SeatForms& kept, uint64_t held, const uint64_t*& sets, int& led);
     // _work_allowed's rarer parts, apart: the chain asked block by block over
     // the whole hand; a step's conditions (true: one stopped it); a lead or
