@@ -2134,7 +2134,7 @@ const std::optional<Choice>& TrickGame::_pending(bool quiet) {
     if (!(c.kind == ChoiceKind::PLAY_CARD)) c.kind = ChoiceKind::PLAY_CARD;
     c.count = 1;
     c.zone.clear();
-    c.options.clear();
+    if (!c.options.empty()) c.options.clear();  // mostly empty: a turn's options are made when asked for
     Kept<AllowedList>& a = _kept_for(s).allowed;
     if (!(a.valid && a.stamp == now)) {
         a.valid = false;

@@ -46,13 +46,22 @@ StyledButton::StyledButton(const std::string& text, Control* parent) : RoomyButt
 StyledButton::~StyledButton() = default;
 
 void StyledButton::set_style(State state, const StyleBox& box) {
+    prepareGeometryChange();
     _styles[size_t(state)] = box;
     _changed();
 }
 
 void StyledButton::set_styles(const std::array<StyleBox, 6>& boxes) {
+    prepareGeometryChange();
     _styles = boxes;
     _changed();
+}
+
+QRectF StyledButton::boundingRect() const {
+    QRectF r = RoomyButton::boundingRect();
+    for (const StyleBox& box : _styles)
+        if (!box.is_empty()) r |= box.painted_rect(rect());
+    return r;
 }
 
 void StyledButton::set_theme_text_color(TextColor which, const QColor& color) {

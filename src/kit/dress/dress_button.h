@@ -84,6 +84,9 @@ public:
     void redraw() override;
 
     void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override;
+    // A box may paint past the button (a pixel look's lip, a shadow): the
+    // view repaints all of that when the button changes or goes.
+    QRectF boundingRect() const override;
 
 protected:
     void mousePressEvent(QGraphicsSceneMouseEvent* event) override;

@@ -52,6 +52,13 @@ QRectF StyleBox::drawn_rect(const QRectF& r) const {
     return r.adjusted(-expand_margin[LEFT], -expand_margin[TOP], expand_margin[RIGHT], expand_margin[BOTTOM]);
 }
 
+QRectF StyleBox::painted_rect(const QRectF& rect) const {
+    QRectF r = drawn_rect(rect);
+    if (_kind == Kind::FLAT && shadow_size > 0 && shadow_color.alpha() > 0)
+        r.adjust(-shadow_size, -shadow_size, shadow_size, shadow_size);
+    return r;
+}
+
 namespace {
 
 QPainterPath rounded(const QRectF& r, double radius) {

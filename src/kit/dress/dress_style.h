@@ -52,6 +52,8 @@ public:
     void set_content_margins(double left, double top, double right, double bottom);
     // The rectangle the box paints for a control of rect.
     QRectF drawn_rect(const QRectF& rect) const;
+    // The same with a flat box's shadow: all its paint reaches.
+    QRectF painted_rect(const QRectF& rect) const;
     // Draws the box for a control of rect (nothing when empty).
     void draw(QPainter& painter, const QRectF& rect) const;
 

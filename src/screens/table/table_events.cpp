@@ -4,6 +4,7 @@
 // may not be played into a trick.
 #include <algorithm>
 
+#include "engine/blocks/playing_blocks.h"
 #include "engine/blocks/playing_more_blocks.h"
 #include "engine/text_util.h"
 #include "kit/cards/card_view.h"
@@ -241,10 +242,13 @@ void TableScreen::_explain_your_options() {
         _say(line);
         return;
     }
-    bool holds_lead = false;
+    bool holds_lead = false, holds_other = false;
     for (const auto& c : hand)
-        if (_game->suit_of(*c, &plays) == lead_suit) holds_lead = true;
-    if (choice->options.size() == hand.size() && holds_lead) {
+        (_game->suit_of(*c, &plays) == lead_suit ? holds_lead : holds_other) = true;
+    // A hand of the led suit alone may play every card under a follow rule
+    // too: then the rules decide what is said, not the options.
+    bool free = holds_other || !_rules->find_block<FollowSuitBlock>();
+    if (choice->options.size() == hand.size() && holds_lead && free) {
         _say(text::format("%s led %s. In this game, any card is allowed.", leader.c_str(), lead_text.c_str()));
         return;
     }

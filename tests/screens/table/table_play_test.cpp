@@ -1,6 +1,7 @@
 // Whole games at the table, the player's seat answered through its controls.
 #include "screens/table/table_harness.h"
 
+#include "engine/blocks/playing_blocks.h"
 #include "engine/text_util.h"
 
 namespace velloran::testing {
@@ -63,6 +64,64 @@ INSTANTIATE_TEST_SUITE_P(
         n.erase(std::remove(n.begin(), n.end(), ' '), n.end());
         return n + (info.param.mode == TableScreen::PLAY ? "Play" : "Playtest");
     });
+
+// What the table says the player may play into a trick, against what the
+// rules ask, most of all when every card held is of the led suit (the last
+// trick often): under a follow rule that is no freedom.
+struct OptionsSaid {
+    const char* name;
+    bool follow_rule;
+    const char* all_led_says;  // the words said when the whole hand is of the led suit
+};
+
+class OptionsSaidAtTheTable : public TableTest, public ::testing::WithParamInterface<OptionsSaid> {};
+
+TEST_P(OptionsSaidAtTheTable, WhatYouMayPlayIsToldAsTheRulesHaveIt) {
+    const OptionsSaid& w = GetParam();
+    auto rules = template_named("Hearts");
+    if (!w.follow_rule) {
+        auto& playing = rules->playing;
+        playing.erase(std::remove_if(playing.begin(), playing.end(),
+                                     [](const BlockPtr& b) { return dynamic_cast<FollowSuitBlock*>(b.get()); }),
+                      playing.end());
+        ASSERT_EQ(rules->find_block<FollowSuitBlock>(), nullptr);
+    }
+    open({.rules = rules, .mode = TableScreen::PLAY});
+    int all_led = 0, mixed = 0;
+    for (double t = 0; t < 3000 && (all_led < 3 || mixed < 3); t += 1.0 / 60) {
+        // Game after game (Next Hand, Play Again) until both kinds of hand were met.
+        if (table->result_showing() && (action_says(0) || action_says(1)) && table->is_settled()) {
+            press(table->action_button());
+        } else if (table->awaits_your_card() && !table->game()->state.plays.empty()) {
+            TrickGame& g = *table->game();
+            const auto& plays = g.state.plays;
+            int led = g.suit_of(*plays.front().card, &plays);
+            bool holds_led = false, holds_other = false;
+            for (const auto& c : g.hand_of(TableScreen::YOU))
+                (g.suit_of(*c, &plays) == led ? holds_led : holds_other) = true;
+            std::string said = table->status_text();
+            SCOPED_TRACE(said);
+            if (holds_led && !holds_other) {
+                ++all_led;
+                EXPECT_TRUE(text::contains(said, w.all_led_says));
+            } else if (holds_led) {
+                ++mixed;
+                EXPECT_EQ(text::contains(said, "In this game, any card is allowed."), !w.follow_rule);
+            }
+            play_your_turn();
+        } else {
+            play_your_turn();
+        }
+        frame();
+    }
+    EXPECT_GE(all_led, 3) << "hands of the led suit alone met";
+    EXPECT_GE(mixed, 3) << "hands of the led suit and others met";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, OptionsSaidAtTheTable,
+                         ::testing::Values(OptionsSaid{"FollowRule", true, "You must follow suit: play a "},
+                                           OptionsSaid{"NoFollowRule", false, "In this game, any card is allowed."}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TableTest, AGameOfThePlayersOwnPaysForBuildingEvenInAPlaytest) {
     auto rules = Ruleset::standard();
