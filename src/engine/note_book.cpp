@@ -67,14 +67,18 @@ void NoteBook::forget(const NoteKey& key) {
 }
 
 void NoteBook::clear() {
-    if (_used == 0 && _gone == 0 && _flags.empty() && _numbers.empty() && _lists.empty() && _objects.empty()) return;
+    Shelves* sh = _shelves.get();
+    if (_used == 0 && _gone == 0 &&
+        (!sh || (sh->flags.empty() && sh->numbers.empty() && sh->lists.empty() && sh->objects.empty())))
+        return;
     for (Slot& s : _slots) s = Slot{};
     _used = 0;
     _gone = 0;
-    _flags.clear();
-    _numbers.clear();
-    _lists.clear();
-    _objects.clear();
+    if (!sh) return;
+    sh->flags.clear();
+    sh->numbers.clear();
+    sh->lists.clear();
+    sh->objects.clear();
 }
 
 }  // namespace velloran

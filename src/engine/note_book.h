@@ -33,36 +33,39 @@ public:
     const T* recall(const NoteKey& key) const {
         const Slot* s = _find(key);
         if (!s || s->shelf != shelf_of<T>()) return nullptr;
-        if constexpr (std::is_same_v<T, bool>) return &_flags[s->at];
-        else if constexpr (std::is_same_v<T, int>) return &_numbers[s->at];
-        else if constexpr (std::is_same_v<T, std::vector<int>>) return &_lists[s->at];
+        // A slot is made only as a value goes on its shelf: the shelves are there.
+        const Shelves& sh = *_shelves;
+        if constexpr (std::is_same_v<T, bool>) return &sh.flags[s->at];
+        else if constexpr (std::is_same_v<T, int>) return &sh.numbers[s->at];
+        else if constexpr (std::is_same_v<T, std::vector<int>>) return &sh.lists[s->at];
         else {
-            const Held& h = _objects[s->at];
+            const Held& h = sh.objects[s->at];
             return h.type == type_tag<T>() ? static_cast<const T*>(h.value.get()) : nullptr;
         }
     }
     // Notes `value` under `key` (replacing what was there) and returns the noted value.
     template <class T>
     const T& note(const NoteKey& key, T value) {
+        Shelves& sh = _shelves_made();
         Slot& s = _slot(key);
         s.shelf = shelf_of<T>();
         if constexpr (std::is_same_v<T, bool>) {
-            s.at = uint32_t(_flags.size());
-            _flags.push_back(value);
-            return _flags.back();
+            s.at = uint32_t(sh.flags.size());
+            sh.flags.push_back(value);
+            return sh.flags.back();
         } else if constexpr (std::is_same_v<T, int>) {
-            s.at = uint32_t(_numbers.size());
-            _numbers.push_back(value);
-            return _numbers.back();
+            s.at = uint32_t(sh.numbers.size());
+            sh.numbers.push_back(value);
+            return sh.numbers.back();
         } else if constexpr (std::is_same_v<T, std::vector<int>>) {
-            s.at = uint32_t(_lists.size());
-            _lists.push_back(std::move(value));
-            return _lists.back();
+            s.at = uint32_t(sh.lists.size());
+            sh.lists.push_back(std::move(value));
+            return sh.lists.back();
         } else {
-            s.at = uint32_t(_objects.size());
+            s.at = uint32_t(sh.objects.size());
             auto held = std::make_shared<T>(std::move(value));
             const T& ref = *held;
-            _objects.push_back(Held{type_tag<T>(), std::move(held)});
+            sh.objects.push_back(Held{type_tag<T>(), std::move(held)});
             return ref;
         }
     }
@@ -103,11 +106,20 @@ private:
     std::vector<Slot> _slots;  // open addressing, a power of two long
     size_t _used = 0;
     size_t _gone = 0;
-    // Deques keep every noted value where it is while more are noted.
-    std::deque<bool> _flags;
-    std::deque<int> _numbers;
-    std::deque<std::vector<int>> _lists;
-    std::deque<Held> _objects;
+    // Deques keep every noted value where it is while more are noted. They
+    // are made with the first note: an engine is made for every balance
+    // game, and most never note anything.
+    struct Shelves {
+        std::deque<bool> flags;
+        std::deque<int> numbers;
+        std::deque<std::vector<int>> lists;
+        std::deque<Held> objects;
+    };
+    std::unique_ptr<Shelves> _shelves;
+    Shelves& _shelves_made() {
+        if (!_shelves) _shelves = std::make_unique<Shelves>();
+        return *_shelves;
+    }
 };
 
 }  // namespace velloran

@@ -491,7 +491,7 @@ std::string RuleBlock::sentence() const { return sentence_with(nullptr, ""); }
 
 BlockPtr RuleBlock::copy_block() const {
     BlockPtr twin = kind_info().make();
-    for (const auto& d : stored_settings()) d.copy(*twin, *this);
+    for (const auto& d : stored_settings()) copy_setting(d, *twin, *this);
     twin->settings_changed();
     if (!modifiers.empty()) twin->modifiers.reserve(modifiers.size());
     for (const auto& m : modifiers)

@@ -452,6 +452,35 @@ protected:
     bool counting() const { return (decision_counts && !TallyRef::paused()) || DecisionRecording::active(); }
 };
 
+// A setting copied between two blocks of its kind, and whether a block holds
+// a value, as the setting's copy and same say, through its member where known.
+inline void copy_setting(const SettingDecl& d, RuleBlock& to, const RuleBlock& from) {
+    if (d.int_member) to.*d.int_member = from.*d.int_member;
+    else if (d.bool_member) to.*d.bool_member = from.*d.bool_member;
+    else if (d.text_member) to.*d.text_member = from.*d.text_member;
+    else if (d.list_member) to.*d.list_member = from.*d.list_member;
+    else d.copy(to, from);
+}
+inline bool same_setting(const SettingDecl& d, const RuleBlock& b, const SettingValue& v) {
+    if (d.int_member) {
+        const int* held = std::get_if<int>(&v);
+        return held && *held == b.*d.int_member;
+    }
+    if (d.bool_member) {
+        const bool* held = std::get_if<bool>(&v);
+        return held && *held == b.*d.bool_member;
+    }
+    if (d.text_member) {
+        const std::string* held = std::get_if<std::string>(&v);
+        return held && *held == b.*d.text_member;
+    }
+    if (d.list_member) {
+        const auto* held = std::get_if<std::vector<std::string>>(&v);
+        return held && *held == b.*d.list_member;
+    }
+    return d.same(b, v);
+}
+
 inline void DecisionRecording::counted(const RuleBlock* block, int times) {
     DecisionRecording* top = _top;
     add_down(top, block, times);

@@ -52,6 +52,11 @@ public:
             const T* held = std::get_if<T>(&v);
             return held && *held == static_cast<const D&>(b).*m;
         };
+        // The same member, as a member of RuleBlock: it is read only on blocks of this kind.
+        if constexpr (std::is_same_v<T, int>) d.int_member = static_cast<int RuleBlock::*>(m);
+        else if constexpr (std::is_same_v<T, bool>) d.bool_member = static_cast<bool RuleBlock::*>(m);
+        else if constexpr (std::is_same_v<T, std::string>) d.text_member = static_cast<std::string RuleBlock::*>(m);
+        else d.list_member = static_cast<std::vector<std::string> RuleBlock::*>(m);
         _k.settings.push_back(std::move(d));
         return *this;
     }
@@ -104,6 +109,7 @@ public:
                 const int* held = std::get_if<int>(&v);
                 return held && *held == static_cast<const Modifier&>(b).attached_section;
             };
+            d.int_member = static_cast<int RuleBlock::*>(&Modifier::attached_section);
             _k.settings.push_back(std::move(d));
         }
         {
@@ -118,6 +124,7 @@ public:
                 const auto* held = std::get_if<std::vector<std::string>>(&v);
                 return held && *held == b.unfilled;
             };
+            d.list_member = &RuleBlock::unfilled;
             _k.settings.push_back(std::move(d));
         }
         D sample;

@@ -65,6 +65,13 @@ struct SettingDecl {
     // between; the kind builder gives every setting all four.
     std::function<void(RuleBlock& to, const RuleBlock& from)> copy;
     std::function<bool(const RuleBlock&, const SettingValue&)> same;
+    // The member it is held in, as a member of every block of the kind (the
+    // one of its type is set where the kind builder made it): a rules' copy
+    // and comparison read it without a call (see copy_setting, same_setting).
+    int RuleBlock::*int_member = nullptr;
+    bool RuleBlock::*bool_member = nullptr;
+    std::string RuleBlock::*text_member = nullptr;
+    std::vector<std::string> RuleBlock::*list_member = nullptr;
 
     // Type and hint both accept the value.
     bool accepts(const SettingValue& v) const;

@@ -102,7 +102,6 @@ void TrickGame::_leave_room() {
     LeftRoom* room = ThreadStore<LeftRoom>::get();
     if (!room) return;
     // Nothing left holds a card (the next deal finds its cards free) or a block.
-    static const SeatForms no_forms{};
     // Each kept answer reads as a new one, its room kept.
     auto forget = [](auto& kept) {
         kept.stamp = {};
@@ -122,7 +121,18 @@ void TrickGame::_leave_room() {
             n->value = 0;
         }
     }
-    for (auto& f : _seat_forms) f = no_forms;
+    // Each seat's forms read as none made, their lists emptied with their room.
+    _forget_forms_lists();
+    for (SeatForms& f : _seat_forms) {
+        f.suit_bits.clear();
+        f.written = 0;
+        f.held = 0;
+        SeatForms::MemoSuits& m = f.memo_suits;
+        m.traced = false;
+        m.led_trace = -1;
+        m.bank = nullptr;
+        m.clears = m.fresh = m.impure = 0;
+    }
     for (auto& t : state.tricks) {
         t.clear();
         _spare_tricks.push_back(std::move(t));
@@ -2124,7 +2134,7 @@ const std::optional<Choice>& TrickGame::_pending(bool quiet) {
     if (!(c.kind == ChoiceKind::PLAY_CARD)) c.kind = ChoiceKind::PLAY_CARD;
     c.count = 1;
     c.zone.clear();
-    c.options.clear();
+    if (!c.options.empty()) c.options.clear();  // mostly empty: a turn's options are made when asked for
     Kept<AllowedList>& a = _kept_for(s).allowed;
     if (!(a.valid && a.stamp == now)) {
         a.valid = false;

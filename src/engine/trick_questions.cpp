@@ -161,7 +161,7 @@ bool reads_as_noted(const RuleBlock& b, const KindInfo* const*& kind, const Kind
     if (kind == kinds_end || *kind != &k) return false;
     ++kind;
     for (const auto& d : k.settings) {
-        if (value == values_end || !d.same(b, *value)) return false;
+        if (value == values_end || !same_setting(d, b, *value)) return false;
         ++value;
     }
     for (const auto& m : b.modifiers)

@@ -232,6 +232,57 @@ TEST(Copy, EveryKindsSettingsReachTheTwinAsSettingEachValueWouldAndCompareInPlac
     EXPECT_GT(settings, blocks.size());  // the kinds have settings beyond `unfilled`
 }
 
+TEST(Copy, EverySettingsMemberIsTheOneItsOwnReadAndWriteReach) {
+    // Every kind's settings, each moved off its default in turn while the
+    // others stay: the member a copy and a comparison go through is the
+    // setting's own (one member, and of the setting's type), and comparing
+    // in place says what reading the value out would.
+    BlockPtr target = BlockCatalog::make("GoalBlock");
+    std::vector<BlockPtr> blocks;
+    for (auto kind : BlockCatalog::rule_kinds()) blocks.push_back(BlockCatalog::make(kind));
+    for (auto kind : BlockCatalog::modifier_kinds()) blocks.push_back(BlockCatalog::make_modifier(kind, *target));
+    auto moved = [](const SettingDecl& d) -> SettingValue {
+        switch (d.type) {
+            case SettingType::INT: return std::get<int>(d.default_value) + 7;
+            case SettingType::BOOL: return !std::get<bool>(d.default_value);
+            case SettingType::TEXT: return std::get<std::string>(d.default_value) + "y";
+            default: {
+                auto list = std::get<std::vector<std::string>>(d.default_value);
+                list.push_back("y");
+                return list;
+            }
+        }
+    };
+    for (const BlockPtr& b : blocks) {
+        ASSERT_TRUE(b);
+        for (const auto& d : b->stored_settings()) {
+            SCOPED_TRACE(b->class_name() + "." + d.name);
+            int members = (d.int_member ? 1 : 0) + (d.bool_member ? 1 : 0) + (d.text_member ? 1 : 0) +
+                          (d.list_member ? 1 : 0);
+            ASSERT_EQ(members, 1);
+            EXPECT_EQ(bool(d.int_member), d.type == SettingType::INT);
+            EXPECT_EQ(bool(d.bool_member), d.type == SettingType::BOOL);
+            EXPECT_EQ(bool(d.text_member), d.type == SettingType::TEXT);
+            EXPECT_EQ(bool(d.list_member), d.type == SettingType::TEXT_LIST || d.type == SettingType::NAME_LIST);
+            std::vector<SettingValue> held;
+            for (const auto& other : b->stored_settings()) held.push_back(other.get(*b));
+            SettingValue before = d.get(*b);
+            d.set(*b, moved(d));
+            // The other settings read as they did: only this member moved.
+            for (size_t j = 0; j < held.size(); ++j) {
+                const SettingDecl& other = b->stored_settings()[j];
+                if (&other != &d) EXPECT_TRUE(same_setting(other, *b, held[j])) << other.name;
+            }
+            EXPECT_FALSE(same_setting(d, *b, before));
+            EXPECT_TRUE(same_setting(d, *b, moved(d)));
+            BlockPtr into = b->kind_info().make();
+            copy_setting(d, *into, *b);
+            EXPECT_EQ(d.get(*into), moved(d));
+            d.set(*b, before);
+        }
+    }
+}
+
 TEST(OldSettings, UnknownNamesAreKeptAndBaseNamesLeftAlone) {
     DealBlock d;
     EXPECT_EQ(d.load_stored("hand_size", 6), RuleBlock::Loaded::SETTING);
