@@ -929,8 +929,7 @@ void TrickGame::_work_allowed(int seat, AllowedList& out, const Stamp* known) {
         if (size_t(s) < traces.size()) trace = traces[size_t(s)];
     }
     SeatForms::MemoSuits& m = kept.memo_suits;
-    if (!m.held || (held & ~m.held) || m.bank != b || m.clears != _memo_clears || m.fresh != b->fresh_epoch ||
-        m.impure != b->impure_epoch) {
+    if (!m.serve(held, b, _memo_clears)) {
         // The hand's suits found again, each held form's as the memo holds it.
         m.held = 0;
         std::array<uint64_t, 9> found{};
@@ -947,13 +946,7 @@ void TrickGame::_work_allowed(int seat, AllowedList& out, const Stamp* known) {
             found[size_t(v + 1)] |= uint64_t(1) << i;
             if (traced) m.traces[i] = traces[size_t(s)];
         }
-        m.sets = found;
-        m.traced = traced;
-        m.held = held;
-        m.bank = b;
-        m.clears = _memo_clears;
-        m.fresh = b->fresh_epoch;
-        m.impure = b->impure_epoch;
+        m.keep(found, traced, held, b, _memo_clears);
     }
     m.led_trace = trace;
     sets = m.sets.data();
@@ -2011,19 +2004,30 @@ void TrickGame::_place_instead(int seat, const PlacementPtr& p, std::vector<Game
 
 // ---- Choices and answers.
 
+namespace {
+
+// A turn of the tricks' choice, written over the kept one; its options are
+// made from the offer when someone asks for them, so they are mostly empty.
+[[gnu::always_inline]] inline Choice& play_turn_choice(std::optional<Choice>& out, int seat) {
+    if (!out) out.emplace();
+    Choice& c = *out;
+    c.seat = seat;
+    if (!(c.kind == ChoiceKind::PLAY_CARD)) c.kind = ChoiceKind::PLAY_CARD;
+    c.count = 1;
+    c.zone.clear();
+    if (!c.options.empty()) c.options.clear();
+    return c;
+}
+
+}  // namespace
+
 void TrickGame::_make_choice(std::optional<Choice>& out, const Stamp* now) {
     _offer.deferred = false;
     // The usual choice first: a turn of the tricks, filled in place (its
     // options are made from the offer when someone asks for them).
     if (state.phase.id() == Phase::TRICKS && _gap.empty()) {
         int s = whose_turn();
-        if (!out) out.emplace();
-        Choice& c = *out;
-        c.seat = s;
-        if (!(c.kind == ChoiceKind::PLAY_CARD)) c.kind = ChoiceKind::PLAY_CARD;
-        c.count = 1;
-        c.zone.clear();
-        c.options.clear();
+        play_turn_choice(out, s);
         _turn_offer(s, _offer, now);
         _offer.deferred = true;
         return;
@@ -2127,14 +2131,7 @@ const std::optional<Choice>& TrickGame::_pending(bool quiet) {
     k.valid = false;
     k.trace.clear();
     _offer.deferred = false;
-    std::optional<Choice>& out = k.value;
-    if (!out) out.emplace();
-    Choice& c = *out;
-    c.seat = s;
-    if (!(c.kind == ChoiceKind::PLAY_CARD)) c.kind = ChoiceKind::PLAY_CARD;
-    c.count = 1;
-    c.zone.clear();
-    if (!c.options.empty()) c.options.clear();  // mostly empty: a turn's options are made when asked for
+    play_turn_choice(k.value, s);
     Kept<AllowedList>& a = _kept_for(s).allowed;
     if (!(a.valid && a.stamp == now)) {
         a.valid = false;
@@ -2153,7 +2150,7 @@ const std::optional<Choice>& TrickGame::_pending(bool quiet) {
     k.traced = false;
     k.stamp = now;
     k.valid = true;
-    return out;
+    return k.value;
 }
 
 std::optional<Choice> TrickGame::pending_choice() {

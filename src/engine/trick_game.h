@@ -1449,6 +1449,21 @@ private:
             uint64_t held = 0;       // 0: none kept
             CardMemo::Bank* bank = nullptr;
             uint32_t clears = 0, fresh = 0, impure = 0;
+            // Whether these suits still serve a hand of the forms `now_held`.
+            bool serve(uint64_t now_held, const CardMemo::Bank* b, uint32_t memo_clears) const {
+                return held && !(now_held & ~held) && bank == b && clears == memo_clears && fresh == b->fresh_epoch &&
+                       impure == b->impure_epoch;
+            }
+            void keep(const std::array<uint64_t, 9>& found, bool was_traced, uint64_t now_held, CardMemo::Bank* b,
+                      uint32_t memo_clears) {
+                sets = found;
+                traced = was_traced;
+                held = now_held;
+                bank = b;
+                clears = memo_clears;
+                fresh = b->fresh_epoch;
+                impure = b->impure_epoch;
+            }
         } memo_suits;
     };
     std::vector<SeatForms> _seat_forms;

@@ -374,8 +374,7 @@ bool TrickGame::_memo_suits(SeatForms& kept, uint64_t held, const uint64_t*& set
         if (size_t(s) < traces.size()) led_trace = traces[size_t(s)];
     }
     // The hand's suits as found on an earlier turn: the held forms are some of those.
-    if (m.held && !(held & ~m.held) && m.bank == b && m.clears == _memo_clears && m.fresh == b->fresh_epoch &&
-        m.impure == b->impure_epoch) {
+    if (m.serve(held, b, _memo_clears)) {
         m.led_trace = led_trace;
         sets = m.sets.data();
         return true;
@@ -392,14 +391,8 @@ bool TrickGame::_memo_suits(SeatForms& kept, uint64_t held, const uint64_t*& set
         found[size_t(v + 1)] |= uint64_t(1) << i;
         if (traced) m.traces[i] = traces[size_t(s)];
     }
-    m.sets = found;
-    m.traced = traced;
+    m.keep(found, traced, held, b, _memo_clears);
     m.led_trace = led_trace;
-    m.held = held;
-    m.bank = b;
-    m.clears = _memo_clears;
-    m.fresh = b->fresh_epoch;
-    m.impure = b->impure_epoch;
     sets = m.sets.data();
     return true;
 }
