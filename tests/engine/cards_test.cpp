@@ -234,8 +234,11 @@ TEST(Deck, EachDeckReplyReadsAsTheSpecItWasGiven) {
         Reply r = Reply::of_deck(specs[i]);
         ASSERT_EQ(r.type(), Reply::DECK);
         EXPECT_EQ(r.deck(), specs[i]);
-        for (size_t j = 0; j < i; ++j)
-            if (specs[j] == specs[i]) EXPECT_EQ(&r.deck(), &Reply::of_deck(specs[j]).deck());
+        for (size_t j = 0; j < i; ++j) {
+            if (specs[j] == specs[i]) {
+                EXPECT_EQ(&r.deck(), &Reply::of_deck(specs[j]).deck());
+            }
+        }
         EXPECT_FALSE(r.deck() == DeckSpec::standard(3));
     }
 }

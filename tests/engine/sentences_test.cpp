@@ -271,7 +271,9 @@ TEST(Copy, EverySettingsMemberIsTheOneItsOwnReadAndWriteReach) {
             // The other settings read as they did: only this member moved.
             for (size_t j = 0; j < held.size(); ++j) {
                 const SettingDecl& other = b->stored_settings()[j];
-                if (&other != &d) EXPECT_TRUE(same_setting(other, *b, held[j])) << other.name;
+                if (&other != &d) {
+                    EXPECT_TRUE(same_setting(other, *b, held[j])) << other.name;
+                }
             }
             EXPECT_FALSE(same_setting(d, *b, before));
             EXPECT_TRUE(same_setting(d, *b, moved(d)));
