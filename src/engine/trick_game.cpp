@@ -856,16 +856,8 @@ void TrickGame::_work_allowed(int seat, AllowedList& out, const Stamp* known) {
             default: return false;
         }
     }
-    // As _forms_now finds a kept list.
-    SeatForms* found = nullptr;
-    if (_seat_forms.size() == size_t(state.seat_count)) {
-        SeatForms& f = _seat_forms[size_t(seat)];
-        if (f.number_cards == 0 && f.serial == state.zones.serial() &&
-            f.written == state.zones.written_at(_ids.hand[size_t(seat)])) {
-            ++_impure;
-            found = &f;
-        }
-    }
+    // The seat is seated: the usual turn asks for no other.
+    SeatForms* found = _kept_forms(seat);
     SeatForms& kept = found ? *found : _forms_made(seat);
     if (!kept.gaps) return false;
     out.deck_card = nullptr;

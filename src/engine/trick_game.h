@@ -1508,15 +1508,18 @@ private:
     // Asked on every turn: a kept list of a hand not written since (and with
     // no number cards, whose forms read the suits again) is found here.
     SeatForms& _forms_now(int seat) {
-        if (_seated(seat) && _seat_forms.size() == size_t(state.seat_count)) {
-            SeatForms& kept = _seat_forms[size_t(seat)];
-            if (kept.number_cards == 0 && kept.serial == state.zones.serial() &&
-                kept.written == state.zones.written_at(_ids.hand[size_t(seat)])) {
-                ++_impure;
-                return kept;
-            }
-        }
-        return _forms_made(seat);
+        SeatForms* kept = _seated(seat) ? _kept_forms(seat) : nullptr;
+        return kept ? *kept : _forms_made(seat);
+    }
+    // The kept list of a seated seat, where it still holds (else null).
+    SeatForms* _kept_forms(int seat) {
+        if (_seat_forms.size() != size_t(state.seat_count)) return nullptr;
+        SeatForms& kept = _seat_forms[size_t(seat)];
+        if (kept.number_cards != 0 || kept.serial != state.zones.serial() ||
+            kept.written != state.zones.written_at(_ids.hand[size_t(seat)]))
+            return nullptr;
+        ++_impure;
+        return &kept;
     }
     SeatForms& _forms_made(int seat);
     // The played card `held` (in the hand, at place `p`) leaves the kept forms.
