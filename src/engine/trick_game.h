@@ -940,6 +940,9 @@ private:
     template <class F>
     std::vector<int> _best(F&& score, bool low);
     auto _standings();
+    // The game's best seats by standing, and whether they are one side (as
+    // game_winner and game_winners read them).
+    std::pair<std::vector<int>, bool> _game_best();
     RuleGap _stuck_gap(int seat);
     void _count_gap(const RuleGap& gap);
     void _count_scoring_decisions();

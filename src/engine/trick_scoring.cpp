@@ -428,17 +428,22 @@ int TrickGame::hand_winner() {
     return (best.size() == 1 || one_team(best)) ? best.front() : -1;
 }
 
-std::vector<int> TrickGame::game_winners() {
+std::pair<std::vector<int>, bool> TrickGame::_game_best() {
     bool low = game_fewest();
     auto best = _best(_standings(), low);
-    if (best.size() == 1 || one_side_for_game(best) || tie_rule() == TIES_ALL) return best;
+    bool one_side = best.size() == 1 || one_side_for_game(best);
+    return {std::move(best), one_side};
+}
+
+std::vector<int> TrickGame::game_winners() {
+    auto [best, one_side] = _game_best();
+    if (one_side || tie_rule() == TIES_ALL) return best;
     return {};
 }
 
 int TrickGame::game_winner() {
-    bool low = game_fewest();
-    auto best = _best(_standings(), low);
-    return (best.size() == 1 || one_side_for_game(best)) ? best.front() : -1;
+    auto [best, one_side] = _game_best();
+    return one_side ? best.front() : -1;
 }
 
 bool TrickGame::game_reached(const std::function<int(int)>& score) { return _reached(score); }
@@ -570,8 +575,7 @@ bool TrickGame::_score_done(std::vector<GameEvent>& events) {
     if (over && at_once) {
         // As game_winners and then game_winner would find them: the games won
         // written between are read by neither, and nothing counts.
-        auto best = _best(_standings(), game_fewest());
-        bool one_side = best.size() == 1 || one_side_for_game(best);
+        auto [best, one_side] = _game_best();
         if (one_side || tie_rule() == TIES_ALL)
             for (int s : best) state.add_to(_ids.games_won[size_t(s)]);
         if (one_side) game_won_by = best.front();

@@ -184,24 +184,26 @@ Reply MakersBlock::answer(Question q, const AskRecord&) const {
 
 namespace {
 enum { MADE = 1, MARCH = 2 };
-}
+
+// How makers who took `taken` of `all` tricks did.
+int makers_did(int taken, int all) { return (taken * 2 > all ? MADE : 0) | (taken >= all ? MARCH : 0); }
+}  // namespace
 
 int MakersBlock::_did(TrickGame& game, int maker) const {
     // How the makers did is the same for every seat: looked at once in a state.
-    return game.kept_fact(this, 0, 0, [&] {
-        int taken = game.team_tricks(maker);
-        int all = game.tricks_per_hand();
-        return (taken * 2 > all ? MADE : 0) | (taken >= all ? MARCH : 0);
-    });
+    return game.kept_fact(this, 0, 0, [&] { return makers_did(game.team_tricks(maker), game.tricks_per_hand()); });
+}
+
+int MakersBlock::_pays(int did, bool makers_team) const {
+    if (makers_team) return (did & MARCH) ? march : ((did & MADE) ? made : 0);
+    return (did & MADE) ? 0 : euchred;
 }
 
 int MakersBlock::points_for(TrickGame& game, int seat) const {
     int maker = game.maker();
     if (maker < 0) return 0;
     int did = _did(game, maker);
-    bool made_it = (did & MADE) != 0;
-    if (game.team_of(seat) == game.team_of(maker)) return (did & MARCH) ? march : (made_it ? made : 0);
-    return made_it ? 0 : euchred;
+    return _pays(did, game.team_of(seat) == game.team_of(maker));
 }
 
 void MakersBlock::add_points_for_seats(TrickGame& game, int n, const int* teams, int* sums) const {
@@ -212,10 +214,8 @@ void MakersBlock::add_points_for_seats(TrickGame& game, int n, const int* teams,
     int taken = 0;
     for (int s = 0; s < n; ++s)
         if (teams[s] == team) taken += game.tricks_won(s);
-    int all = game.tricks_per_hand();
-    bool made_it = taken * 2 > all;
-    int makers = taken >= all ? march : (made_it ? made : 0);
-    int others = made_it ? 0 : euchred;
+    int did = makers_did(taken, game.tricks_per_hand());
+    int makers = _pays(did, true), others = _pays(did, false);
     for (int s = 0; s < n; ++s) sums[s] += teams[s] == team ? makers : others;
 }
 

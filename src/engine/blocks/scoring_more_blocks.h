@@ -54,6 +54,8 @@ public:
 
 private:
     int _did(TrickGame& game, int maker) const;
+    // What a seat of the makers' team (or of the others) scores when the makers did `did`.
+    int _pays(int did, bool makers_team) const;
 };
 
 // "{who} needs at least {tricks} tricks. ..."
