@@ -190,26 +190,40 @@ TEST(Copy, SharesNothingAndDropsEmptyEntries) {
     EXPECT_EQ(static_cast<PlusChange&>(*rule->modifiers[1]).amount, 1);
 }
 
+namespace {
+
+// The setting's default moved by `by` (a number) or `tail` (a text, or a
+// list's added entry); a flag turned over.
+SettingValue moved_off_default(const SettingDecl& d, int by, const std::string& tail) {
+    switch (d.type) {
+        case SettingType::INT: return std::get<int>(d.default_value) + by;
+        case SettingType::BOOL: return !std::get<bool>(d.default_value);
+        case SettingType::TEXT: return std::get<std::string>(d.default_value) + tail;
+        default: {
+            auto list = std::get<std::vector<std::string>>(d.default_value);
+            list.push_back(tail);
+            return list;
+        }
+    }
+}
+
+// A new block of every rule kind, and of every modifier kind on `target`.
+std::vector<BlockPtr> a_block_of_every_kind(const RuleBlock& target) {
+    std::vector<BlockPtr> blocks;
+    for (auto kind : BlockCatalog::rule_kinds()) blocks.push_back(BlockCatalog::make(kind));
+    for (auto kind : BlockCatalog::modifier_kinds()) blocks.push_back(BlockCatalog::make_modifier(kind, target));
+    return blocks;
+}
+
+}  // namespace
+
 TEST(Copy, EveryKindsSettingsReachTheTwinAsSettingEachValueWouldAndCompareInPlace) {
     // Each setting of every kind moved off its default, the block copied:
     // the twin holds what setting each value on a new block gives, and each
     // setting compares against a value as reading it out would.
-    auto moved = [](const SettingDecl& d) -> SettingValue {
-        switch (d.type) {
-            case SettingType::INT: return std::get<int>(d.default_value) + 3;
-            case SettingType::BOOL: return !std::get<bool>(d.default_value);
-            case SettingType::TEXT: return std::get<std::string>(d.default_value) + "x";
-            default: {
-                auto list = std::get<std::vector<std::string>>(d.default_value);
-                list.push_back("x");
-                return list;
-            }
-        }
-    };
+    auto moved = [](const SettingDecl& d) { return moved_off_default(d, 3, "x"); };
     BlockPtr target = BlockCatalog::make("GoalBlock");
-    std::vector<BlockPtr> blocks;
-    for (auto kind : BlockCatalog::rule_kinds()) blocks.push_back(BlockCatalog::make(kind));
-    for (auto kind : BlockCatalog::modifier_kinds()) blocks.push_back(BlockCatalog::make_modifier(kind, *target));
+    std::vector<BlockPtr> blocks = a_block_of_every_kind(*target);
     size_t settings = 0;
     for (const BlockPtr& b : blocks) {
         ASSERT_TRUE(b);
@@ -238,21 +252,8 @@ TEST(Copy, EverySettingsMemberIsTheOneItsOwnReadAndWriteReach) {
     // setting's own (one member, and of the setting's type), and comparing
     // in place says what reading the value out would.
     BlockPtr target = BlockCatalog::make("GoalBlock");
-    std::vector<BlockPtr> blocks;
-    for (auto kind : BlockCatalog::rule_kinds()) blocks.push_back(BlockCatalog::make(kind));
-    for (auto kind : BlockCatalog::modifier_kinds()) blocks.push_back(BlockCatalog::make_modifier(kind, *target));
-    auto moved = [](const SettingDecl& d) -> SettingValue {
-        switch (d.type) {
-            case SettingType::INT: return std::get<int>(d.default_value) + 7;
-            case SettingType::BOOL: return !std::get<bool>(d.default_value);
-            case SettingType::TEXT: return std::get<std::string>(d.default_value) + "y";
-            default: {
-                auto list = std::get<std::vector<std::string>>(d.default_value);
-                list.push_back("y");
-                return list;
-            }
-        }
-    };
+    std::vector<BlockPtr> blocks = a_block_of_every_kind(*target);
+    auto moved = [](const SettingDecl& d) { return moved_off_default(d, 7, "y"); };
     for (const BlockPtr& b : blocks) {
         ASSERT_TRUE(b);
         for (const auto& d : b->stored_settings()) {
