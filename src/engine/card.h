@@ -58,8 +58,9 @@ public:
 private:
     friend class TrickGame;
     std::string _text;
-    // Where the game that made this card keeps it in its last deal (a hint it checks).
-    mutable uint32_t _dealt_at = UINT32_MAX;
+    // Which making of a game's deal list this card belongs to (high half) and
+    // its place there (low half): a hint the game checks.
+    mutable uint64_t _dealt = UINT64_MAX;
 };
 
 // Whether a card's text is among a list of card names (as stored in rule

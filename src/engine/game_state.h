@@ -131,7 +131,15 @@ public:
     // The entries' lists, emptied, for another table to start on: for a table
     // about to go, which is left with no entries to read.
     std::vector<V> give_room() {
-        for (auto& v : _values) _reset(v);
+        return give_room([](V&) {});
+    }
+    // The same, `take` seeing each entry before it is emptied, from the last key.
+    template <class F>
+    std::vector<V> give_room(F&& take) {
+        for (size_t i = _values.size(); i-- > 0;) {
+            take(_values[i]);
+            _reset(_values[i]);
+        }
         return std::move(_values);
     }
 
@@ -190,11 +198,17 @@ public:
         _reset(_values[size_t(id)]);
     }
     void clear() {
+        clear([](V&) {});
+    }
+    // The same, `take` seeing each present entry before it is emptied, from the last key.
+    template <class F>
+    void clear(F&& take) {
         ++*_into;
         ++_writes;
-        for (size_t i = 0; i < _values.size(); ++i)
+        for (size_t i = _values.size(); i-- > 0;)
             if (_present[i]) {
                 _present[i] = 0;
+                take(_values[i]);
                 _reset(_values[i]);
                 _stamps[i] = _writes;
             }

@@ -2,6 +2,7 @@
 #include "engine/trick_game.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstring>
 #include <map>
@@ -71,6 +72,8 @@ struct LeftDeal {
     CardList cards;
     std::vector<std::array<CardPtr, 8>> forms;
     size_t in_order = 0;
+    uint64_t making = 0;
+    size_t out = 0;
 };
 LeftDeal* left_deal() { return ThreadStore<LeftDeal>::get(); }
 }  // namespace
@@ -146,7 +149,7 @@ void TrickGame::_leave_room() {
     room->spare_tricks = std::move(_spare_tricks);
     room->sorting = std::move(_sorting);
     room->index = std::move(_index);
-    room->zones = state.zones.give_room();
+    room->zones = state.zones.give_room([this](CardList& cards) { _take_back_dealt(cards); });
 }
 
 TrickGame::~TrickGame() {
@@ -157,6 +160,8 @@ TrickGame::~TrickGame() {
         left->cards = std::move(_last_deal);
         left->forms = std::move(_dealt_forms);
         left->in_order = _deal_in_order;
+        left->making = _deal_making;
+        left->out = _dealt_out;
     }
 }
 
@@ -1472,7 +1477,9 @@ const std::vector<GameEvent>& TrickGame::start_hand(bool start_over) {
     bool new_game = start_over || (scored && is_game_over());
     bool replay = !new_game && scored && _tie_at_end() && !replays_used_up();
 
-    state.zones.clear();
+    // The dealt cards go back to their places in the last deal (the shared
+    // piles, looked at first, mostly hold all of them).
+    state.zones.clear([this](CardList& cards) { _take_back_dealt(cards); });
     CounterTable& counters = state.counters;
     if (!_shared_lives) _shared_lives = _shared_counter_lives(state.seat_count, counters);
     for (size_t i = _shared_lives->lives.size() + _extra_lives.lives.size(); i < counters.ids(); ++i)
@@ -1615,10 +1622,11 @@ bool TrickGame::_deal_free_deck(const DeckSpec& spec) {
         if (size_t room = size_t(std::max(hand, 0)) + 4; h.capacity() < room) h.reserve(room);
         uint64_t bits = 0;
         for (int i = 0; i < hand && left > 0; ++i) bits |= uint64_t(1) << place[order[--left]];
-        for (; bits; bits &= bits - 1) h.push_back(_last_deal[at_place[size_t(std::countr_zero(bits))]]);
+        for (; bits; bits &= bits - 1) h.push_back(std::move(_last_deal[at_place[size_t(std::countr_zero(bits))]]));
     }
     if (pile.capacity() < left) pile.reserve(left);
-    for (size_t i = 0; i < left; ++i) pile.push_back(_last_deal[order[i]]);
+    for (size_t i = 0; i < left; ++i) pile.push_back(std::move(_last_deal[order[i]]));
+    _dealt_out = n;
     return true;
 }
 
@@ -1640,9 +1648,13 @@ bool TrickGame::_free_standard_deck(const DeckSpec& spec) {
         _last_deal = std::move(left->cards);
         _dealt_forms = std::move(left->forms);
         _deal_in_order = left->in_order;
+        _deal_making = left->making;
+        _dealt_out = left->out;
         left->cards.clear();
         left->forms.clear();
         left->in_order = 0;
+        left->making = 0;
+        left->out = 0;
     }
     _dealt_forms.resize(std::min(_dealt_forms.size(), _last_deal.size()));
     // Most often every card of a standard deck is free again: the whole deck
@@ -1682,6 +1694,10 @@ CardList TrickGame::_new_deck(const DeckSpec& spec, bool free) {
     }
     // The last deal is the new deck's list too: each of its cards is either
     // dealt again or replaced in its place, so it needs no copying afterwards.
+    // Its cards are marked as this making's: a card replaced here, or one of
+    // an ended list, no longer finds its way back into it.
+    static std::atomic<uint32_t> makings{0};
+    _deal_making = uint64_t(makings.fetch_add(1, std::memory_order_relaxed) + 1) << 32;
     auto take = [&](int suit, int rank) {
         size_t i = cards.size();
         if (i < _last_deal.size()) {
@@ -1698,6 +1714,7 @@ CardList TrickGame::_new_deck(const DeckSpec& spec, bool free) {
                         forms_free = forms_free && f.use_count() == 1;
                     }
             if (old && old.use_count() == held && forms_free && old->suit == suit && old->rank == rank && !old->source) {
+                old->_dealt = _deal_making | i;
                 cards.push_back(old);
                 return;
             }
@@ -1706,7 +1723,7 @@ CardList TrickGame::_new_deck(const DeckSpec& spec, bool free) {
         } else {
             _last_deal.push_back(Card::make(suit, rank));
         }
-        _last_deal[i]->_dealt_at = uint32_t(i);
+        _last_deal[i]->_dealt = _deal_making | i;
         cards.push_back(_last_deal[i]);
     };
     if (spec.declared) {
@@ -1718,6 +1735,7 @@ CardList TrickGame::_new_deck(const DeckSpec& spec, bool free) {
     }
     _last_deal.resize(cards.size());
     _dealt_forms.resize(cards.size());
+    _dealt_out = 0;
     _deal_in_order = spec.declared ? 0 : size_t(std::max<int>(15 - spec.low_rank, 0));
     return cards;
 }

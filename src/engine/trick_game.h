@@ -1086,14 +1086,14 @@ private:
         if (!_permanent[q]) return _ask(q, AskRecord{this}, Reply::none());
         SettledReply& s = _settled[q];
         bool record = _recording_needed();
-        if (s.valid && s.trump == state.trump_suit && (s.traced || !record)) {
+        if (s.hand == _settled_hand && s.trump == state.trump_suit && (s.traced || !record)) {
             if (s.traced && !s.trace.empty() && _counting_now()) s.trace.replay();
             return s.reply;
         }
         return _settle(q, s, record);
     }
     struct SettledReply {
-        bool valid = false;
+        uint64_t hand = 0;    // valid while it is _settled_hand
         bool traced = false;  // what asking counted is in `trace`
         int trump = -2;
         Reply reply;
@@ -1101,9 +1101,9 @@ private:
     };
     Reply _settle(Question q, SettledReply& s, bool record);
     std::array<SettledReply, QUESTION_COUNT> _settled{};
-    void _forget_settled() {
-        for (SettledReply& s : _settled) s.valid = false;
-    }
+    // Every settled reply is forgotten at once.
+    uint64_t _settled_hand = 1;
+    void _forget_settled() { ++_settled_hand; }
 
     Memo::Bank* _memo_bank() {
         Memo::Bank* b = _memo->current;
@@ -1415,7 +1415,7 @@ private:
     std::unordered_map<const Card*, std::array<CardPtr, 8>> _forms;
     // A card's colour forms, made once: kept with the card while it is dealt again.
     std::array<CardPtr, 8>& _forms_for(const Card* card) {
-        uint32_t at = card->_dealt_at;
+        uint32_t at = uint32_t(card->_dealt);
         if (at < _last_deal.size() && _last_deal[at].get() == card) return _dealt_forms[at];
         return _forms[card];
     }
@@ -1488,6 +1488,25 @@ private:
     // order and made here (0: not known to be): its cards can't change, so
     // only whether anything else holds them is looked at again.
     size_t _deal_in_order = 0;
+    // Which making of `_last_deal` its cards carry, as the high half of
+    // Card::_dealt. A free deck's cards are moved out into the hands and
+    // moved back when the zones are emptied, so dealing changes no card's
+    // count; a card finds its way back only to its own empty place in the
+    // list it was made for.
+    uint64_t _deal_making = 0;
+    size_t _dealt_out = 0;  // the empty places of `_last_deal`
+    void _take_back_dealt(CardList& cards) {
+        if (_dealt_out == 0) return;
+        size_t n = _last_deal.size();
+        for (CardPtr& c : cards)
+            if (c) {
+                uint64_t at = c->_dealt - _deal_making;
+                if (at < n && !_last_deal[at]) {
+                    _last_deal[at].swap(c);  // the place was empty
+                    if (--_dealt_out == 0) return;
+                }
+            }
+    }
     // `free`: what _free_standard_deck said of it just before.
     CardList _new_deck(const DeckSpec& spec, bool free);
     // Takes over the deal an ended engine left, then whether every card of a

@@ -520,7 +520,7 @@ Reply TrickGame::_settle(Question q, SettledReply& s, bool record) {
     }
     s.traced = record;
     s.trump = state.trump_suit;
-    s.valid = true;
+    s.hand = _settled_hand;
     return s.reply;
 }
 

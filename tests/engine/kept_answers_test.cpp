@@ -1105,6 +1105,93 @@ TEST(KeptAnswers, CardsDealtAgainMakeTheHandsNewCardsWouldMake) {
     }
 }
 
+TEST(KeptAnswers, CardsWrittenIntoTheZonesFromOutsideAreDealtAgainOnlyWhereTheyBelong) {
+    // Between hands a table or test may move a dealt card to another zone,
+    // drop one, or put in a card of another game's deal (here a low club of
+    // a whole deck, which this short deck lacks). The next deal must give
+    // what a deal of new cards gives from the same draws, and deal the
+    // game's own cards again wherever they were left.
+    enum class Write { MOVED, DROPPED, OTHER_GAMES };
+    struct Case {
+        const char* name;
+        Write write;
+        const char* zone;
+    };
+    for (const Case& k : {Case{"own card moved to the deck", Write::MOVED, TrickGame::DECK},
+                          Case{"own card moved to another hand", Write::MOVED, "hand/1"},
+                          Case{"own card moved to a won pile", Write::MOVED, "won/2"},
+                          Case{"own card dropped", Write::DROPPED, ""},
+                          Case{"another game's card in the deck", Write::OTHER_GAMES, TrickGame::DECK},
+                          Case{"another game's card in a hand", Write::OTHER_GAMES, "hand/3"},
+                          Case{"another game's card in a won pile", Write::OTHER_GAMES, "won/0"},
+                          Case{"another game's card discarded", Write::OTHER_GAMES, TrickGame::DISCARDED}}) {
+        SCOPED_TRACE(k.name);
+        auto deck_of = [](int lowest) {
+            return rules_of({block("DeckBlock", {{"lowest_rank", lowest}}), block("PlayersBlock", {{"players", 4}}),
+                             block("DealBlock", {{"hand_size", 5}}), block("HighLowBlock")});
+        };
+        auto rules = deck_of(9);
+        TrickGame again(rules, -1, 11), fresh(rules, -1, 11);
+        // The first deal may make the cards; the second deals them again.
+        for (int hand = 0; hand < 2; ++hand) {
+            again.start_hand(true);
+            fresh.start_hand(true);
+        }
+        std::vector<const Card*> dealt;  // not held: they stay free
+        for (int s = 0; s < 4; ++s)
+            for (const CardPtr& card : again.hand_of(s)) dealt.push_back(card.get());
+        for (const CardPtr& card : again.state.zone_or_empty(TrickGame::DECK)) dealt.push_back(card.get());
+        ASSERT_EQ(dealt.size(), 24u);
+        if (k.write == Write::OTHER_GAMES) {
+            CardPtr stray;
+            {
+                // Dealt twice: the second deal's cards stand in its zones alone.
+                TrickGame other(deck_of(2), -1, 3);
+                other.start_hand(true);
+                other.start_hand(true);
+                for (int s = -1; s < 4 && !stray; ++s) {
+                    CardList& z = other.state.zone(s < 0 ? std::string(TrickGame::DECK) : GameState::hand(s));
+                    auto it = std::find_if(z.begin(), z.end(),
+                                           [](const CardPtr& c) { return c->suit == Card::CLUBS && c->rank < 9; });
+                    if (it == z.end()) continue;
+                    stray = *it;
+                    z.erase(it);
+                }
+            }
+            ASSERT_TRUE(stray);
+            // Only this game's zone holds it now.
+            again.state.zone(k.zone).push_back(std::move(stray));
+        } else {
+            CardList& first_hand = again.state.zone(GameState::hand(0));
+            CardPtr own = first_hand.front();
+            first_hand.erase(first_hand.begin());
+            if (k.write == Write::MOVED) again.state.zone(k.zone).push_back(std::move(own));
+        }
+        CardPtr held = fresh.hand_of(0).front();  // `fresh` deals new cards
+        again.start_hand(true);
+        fresh.start_hand(true);
+        for (int s = 0; s < 4; ++s) {
+            const CardList& a = again.hand_of(s);
+            const CardList& b = fresh.hand_of(s);
+            ASSERT_EQ(a.size(), 5u);
+            ASSERT_EQ(a.size(), b.size());
+            for (size_t i = 0; i < a.size(); ++i) {
+                EXPECT_EQ(a[i]->text(), b[i]->text()) << "seat " << s << " place " << i;
+                EXPECT_NE(b[i].get(), held.get());
+                // A dropped card's place takes a new card, which may stand where the dropped one did.
+                if (k.write != Write::DROPPED) {
+                    EXPECT_NE(std::find(dealt.begin(), dealt.end(), a[i].get()), dealt.end()) << "a new card";
+                }
+            }
+        }
+        const CardList& da = again.state.zone_or_empty(TrickGame::DECK);
+        const CardList& db = fresh.state.zone_or_empty(TrickGame::DECK);
+        ASSERT_EQ(da.size(), db.size());
+        for (size_t i = 0; i < da.size(); ++i) EXPECT_EQ(da[i]->text(), db[i]->text()) << "deck place " << i;
+        EXPECT_EQ(again.state.rng, fresh.state.rng);
+    }
+}
+
 TEST(KeptAnswers, ADeckChangedBetweenHandsIsDealtAsNewCardsOfTheNewDeckWouldBe) {
     // The last deal's cards are dealt again only while they are the deck the
     // rules ask for: after a number deck of as many cards, or a shorter deck,
