@@ -2191,7 +2191,7 @@ const std::optional<Choice>& TrickGame::pending_cards(OfferedCards& cards) {
     return c;
 }
 
-TrickGame::OfferedCards TrickGame::_offered_cards() const {
+inline TrickGame::OfferedCards TrickGame::_offered_cards() const {
     OfferedCards cards;
     const TurnOffer& o = _offer;
     if (!o.placements->empty()) return cards;
