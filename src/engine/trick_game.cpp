@@ -1717,14 +1717,19 @@ bool TrickGame::_choose_trump(std::vector<GameEvent>& events) {
     Ruleset::Trump t = _fact(_read.trump, [&] { return rules->trump(); });
     switch (t.mode) {
         case Ruleset::TURN_UP_CARD: {
-            if (!state.zone_or_empty(_deck_id).empty()) state.trump_suit = suit_of(_move_top(_deck_id, _turned_up_id));
+            if (const CardList& pile = state.zone_or_empty(_deck_id); !pile.empty()) {
+                // move copies the card before it leaves the pile: no copy of ours.
+                state.move(pile.back(), _deck_id, _turned_up_id);
+                state.trump_suit = suit_of(*state.zone_or_empty(_turned_up_id).back());
+            }
             break;
         }
         case Ruleset::FIXED_SUIT: state.trump_suit = t.suit; break;
         case Ruleset::ORDER_UP:
             if (state.count(_turned_id) == 0) {
                 state.set_count(_turned_id, 1);
-                if (!state.zone_or_empty(_deck_id).empty()) _move_top(_deck_id, _turned_up_id);
+                if (const CardList& pile = state.zone_or_empty(_deck_id); !pile.empty())
+                    state.move(pile.back(), _deck_id, _turned_up_id);
             }
             if (state.trump_suit == -1 || state.count(_discarding_id) > 0) return false;
             break;
@@ -1732,18 +1737,6 @@ bool TrickGame::_choose_trump(std::vector<GameEvent>& events) {
     }
     _settle_trump(events);
     return true;
-}
-
-[[gnu::noinline]] const Card& TrickGame::_move_top(ZoneId from, ZoneId to) {
-    // As state.move of from's last card, which finds the first card like it;
-    // the card is moved, not copied, so no count changes hands.
-    CardList& src = state.zone(from);
-    auto it = std::find(src.begin(), src.end(), src.back());
-    CardPtr card = std::move(*it);
-    src.erase(it);
-    CardList& dst = state.zone(to);
-    dst.push_back(std::move(card));
-    return *dst.back();
 }
 
 void TrickGame::_order_choice(Choice& c) {
@@ -2295,7 +2288,7 @@ bool TrickGame::_answer(const Answer& a, std::vector<GameEvent>& events) {
                 if (first_circuit) {
                     if (e.card) {
                         int d = e.dealer;
-                        _move_top(_turned_up_id, _hand_id(d));
+                        state.move(e.card, _turned_up_id, _hand_id(d));
                         _sort_taken_by_suit(state.zone(_hand_id(d)));
                         state.set_count(_discarding_id, 1);
                     }

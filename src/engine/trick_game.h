@@ -954,9 +954,6 @@ private:
     void _sort_by_suit(CardList& hand);
     // _sort_by_suit for a hand whose last card was just taken.
     void _sort_taken_by_suit(CardList& hand);
-    // Moves the last card of zone `from` (not empty) to the end of `to`, as
-    // state.move would; returns it.
-    const Card& _move_top(ZoneId from, ZoneId to);
     // Each hand sorted for play once trump is known.
     void _sort_hands_for_play();
     void _sort_long_for_play(CardList& hand, MemoReader& memo);
