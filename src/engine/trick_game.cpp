@@ -1409,6 +1409,11 @@ void TrickGame::_sort_hands_for_play() {
             if (i >= n) continue;
             size_t mid = i++;
             while (i < n && keys[i - 1] < keys[i]) ++i;
+            if (i >= n && keys[n - 1] < keys[0]) {
+                // The second run goes wholly before the first: a turn of the hand.
+                std::rotate(hand.begin(), hand.begin() + ptrdiff_t(mid), hand.end());
+                continue;
+            }
             if (i >= n) {
                 size_t a = 0, b = mid, j = 0;
                 while (a < mid && b < n) from[j++] = uint8_t((keys[a] < keys[b] ? keys[a++] : keys[b++]) & 63);
