@@ -927,23 +927,8 @@ void TrickGame::_work_allowed(int seat, AllowedList& out, const Stamp* known) {
     }
     SeatForms::MemoSuits& m = kept.memo_suits;
     if (!m.serve(held, b, _memo_clears)) {
-        // The hand's suits found again, each held form's as the memo holds it.
-        m.held = 0;
-        std::array<uint64_t, 9> found{};
-        const CardList& forms = kept.forms;
-        const int16_t* slots = _memo->slot_of.data();
-        const bool traced = !traces.empty();
-        for (uint64_t w = held; w; w &= w - 1) {
-            size_t i = size_t(__builtin_ctzll(w));
-            int idx = card_index(*forms[i]);
-            int s = idx < 0 ? -1 : slots[idx];
-            if (s < 0 || size_t(s) >= known.size()) return false;
-            int v = known[size_t(s)];
-            if (v < -1 || v > 7) return false;
-            found[size_t(v + 1)] |= uint64_t(1) << i;
-            if (traced) m.traces[i] = traces[size_t(s)];
-        }
-        m.keep(found, traced, held, b, _memo_clears);
+        // The hand's suits found again, apart: the first turn of each hand alone reads them.
+        if (!_fill_memo_suits(kept, held, b)) return false;
     }
     m.led_trace = trace;
     sets = m.sets.data();
@@ -1429,6 +1414,11 @@ void TrickGame::_sort_hands_for_play() {
             if (i >= n) continue;
             size_t mid = i++;
             while (i < n && keys[i - 1] < keys[i]) ++i;
+            if (i >= n && keys[n - 1] < keys[0]) {
+                // The second run goes wholly before the first: a turn of the hand.
+                std::rotate(hand.begin(), hand.begin() + ptrdiff_t(mid), hand.end());
+                continue;
+            }
             if (i >= n) {
                 size_t a = 0, b = mid, j = 0;
                 while (a < mid && b < n) from[j++] = uint8_t((keys[a] < keys[b] ? keys[a++] : keys[b++]) & 63);
@@ -1750,11 +1740,10 @@ bool TrickGame::_choose_trump(std::vector<GameEvent>& events) {
     Ruleset::Trump t = _fact(_read.trump, [&] { return rules->trump(); });
     switch (t.mode) {
         case Ruleset::TURN_UP_CARD: {
-            const CardList& pile = state.zone_or_empty(_deck_id);
-            if (!pile.empty()) {
-                CardPtr top = pile.back();
-                state.move(top, _deck_id, _turned_up_id);
-                state.trump_suit = suit_of(*top);
+            if (const CardList& pile = state.zone_or_empty(_deck_id); !pile.empty()) {
+                // move copies the card before it leaves the pile: no copy of ours.
+                state.move(pile.back(), _deck_id, _turned_up_id);
+                state.trump_suit = suit_of(*state.zone_or_empty(_turned_up_id).back());
             }
             break;
         }
@@ -1762,11 +1751,8 @@ bool TrickGame::_choose_trump(std::vector<GameEvent>& events) {
         case Ruleset::ORDER_UP:
             if (state.count(_turned_id) == 0) {
                 state.set_count(_turned_id, 1);
-                const CardList& pile = state.zone_or_empty(_deck_id);
-                if (!pile.empty()) {
-                    CardPtr top = pile.back();
-                    state.move(top, _deck_id, _turned_up_id);
-                }
+                if (const CardList& pile = state.zone_or_empty(_deck_id); !pile.empty())
+                    state.move(pile.back(), _deck_id, _turned_up_id);
             }
             if (state.trump_suit == -1 || state.count(_discarding_id) > 0) return false;
             break;
@@ -2177,17 +2163,17 @@ std::optional<Choice> TrickGame::pending_choice() {
         out.reset();
         return out;
     }
-    if (!_offer.deferred) {
-        *out = *kept;
-        return out;
-    }
-    // A copy of the kept choice with the offered options made straight into it.
+    // A copy of the kept choice, written field by field into the new one.
     out->seat = kept->seat;
     // A kind on the list is its number alone.
     if (kept->kind.id() == ChoiceKind::OTHER) out->kind = kept->kind;
     else out->kind = ChoiceKind(kept->kind.id());
     out->count = kept->count;
-    if (!kept->zone.empty()) out->zone = kept->zone;  // a turn's is empty, as the new one's is
+    if (!kept->zone.empty()) out->zone = kept->zone;  // mostly empty, as the new one's is
+    if (!_offer.deferred) {
+        out->options = kept->options;
+        return out;
+    }
     // The usual turn offers allowed cards of the hand alone: made straight
     // into the new choice's empty options.
     const TurnOffer& o = _offer;
@@ -2224,7 +2210,7 @@ const std::optional<Choice>& TrickGame::pending_cards(OfferedCards& cards) {
     return c;
 }
 
-TrickGame::OfferedCards TrickGame::_offered_cards() const {
+inline TrickGame::OfferedCards TrickGame::_offered_cards() const {
     OfferedCards cards;
     const TurnOffer& o = _offer;
     if (!o.placements->empty()) return cards;
@@ -2323,9 +2309,9 @@ bool TrickGame::_answer(const Answer& a, std::vector<GameEvent>& events) {
                 e.card = trump_card();
                 e.dealer = dealer();
                 if (first_circuit) {
-                    if (CardPtr turned = e.card) {
+                    if (e.card) {
                         int d = e.dealer;
-                        state.move(turned, _turned_up_id, _hand_id(d));
+                        state.move(e.card, _turned_up_id, _hand_id(d));
                         _sort_taken_by_suit(state.zone(_hand_id(d)));
                         state.set_count(_discarding_id, 1);
                     }
