@@ -1936,7 +1936,10 @@ void TrickGame::_play_card(int seat, const CardPtr& card, std::vector<GameEvent>
         if (f.serial != 0 && f.serial == state.zones.serial() && f.written == state.zones.written_at(hand_id))
             kept = &f;
     }
-    CardList& hand = state.zone(hand_id);
+    // The hand and the played pile are written together.
+    auto [hand_list, played_list] = state.zones.at_two(hand_id, _played_id);
+    CardList& hand = *hand_list;
+    CardList& played = *played_list;
     const Card* held = card->in_hand();
     auto it = hand.end();
     bool dropped = false;
@@ -1956,7 +1959,6 @@ void TrickGame::_play_card(int seat, const CardPtr& card, std::vector<GameEvent>
         }
     }
     if (!dropped) it = std::find_if(hand.begin(), hand.end(), [&](const CardPtr& c) { return c.get() == held; });
-    CardList& played = state.zone(_played_id);
     state.plays.emplace_back(seat, card);
     // The hand's own pointer moves to the played pile when it is the card
     // played (its count is not raised for the pile and dropped for the hand);
@@ -2216,7 +2218,7 @@ const std::optional<Choice>& TrickGame::pending_cards(OfferedCards& cards) {
     return c;
 }
 
-TrickGame::OfferedCards TrickGame::_offered_cards() const {
+inline TrickGame::OfferedCards TrickGame::_offered_cards() const {
     OfferedCards cards;
     const TurnOffer& o = _offer;
     if (!o.placements->empty()) return cards;

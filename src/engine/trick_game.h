@@ -1037,7 +1037,8 @@ private:
     void _make_offered(OptionList& out);
     bool _offer_allows(const Answer& answer) const;
     // The cards the kept offer holds alone (none where it has placements).
-    OfferedCards _offered_cards() const;
+    // Inline: read on every offered card's turn and play.
+    [[gnu::always_inline]] OfferedCards _offered_cards() const;
     TurnOffer _offer;  // of the kept choice
     const AllowedList& _allowed(int seat, const Stamp* now = nullptr);
     const std::vector<PlacementPtr>& _placements(int seat, const Stamp* now = nullptr) {
