@@ -922,23 +922,8 @@ void TrickGame::_work_allowed(int seat, AllowedList& out, const Stamp* known) {
     }
     SeatForms::MemoSuits& m = kept.memo_suits;
     if (!m.serve(held, b, _memo_clears)) {
-        // The hand's suits found again, each held form's as the memo holds it.
-        m.held = 0;
-        std::array<uint64_t, 9> found{};
-        const CardList& forms = kept.forms;
-        const int16_t* slots = _memo->slot_of.data();
-        const bool traced = !traces.empty();
-        for (uint64_t w = held; w; w &= w - 1) {
-            size_t i = size_t(__builtin_ctzll(w));
-            int idx = card_index(*forms[i]);
-            int s = idx < 0 ? -1 : slots[idx];
-            if (s < 0 || size_t(s) >= known.size()) return false;
-            int v = known[size_t(s)];
-            if (v < -1 || v > 7) return false;
-            found[size_t(v + 1)] |= uint64_t(1) << i;
-            if (traced) m.traces[i] = traces[size_t(s)];
-        }
-        m.keep(found, traced, held, b, _memo_clears);
+        // The hand's suits found again, apart: the first turn of each hand alone reads them.
+        if (!_fill_memo_suits(kept, held, b)) return false;
     }
     m.led_trace = trace;
     sets = m.sets.data();
@@ -2207,7 +2192,7 @@ const std::optional<Choice>& TrickGame::pending_cards(OfferedCards& cards) {
     return c;
 }
 
-TrickGame::OfferedCards TrickGame::_offered_cards() const {
+inline TrickGame::OfferedCards TrickGame::_offered_cards() const {
     OfferedCards cards;
     const TurnOffer& o = _offer;
     if (!o.placements->empty()) return cards;

@@ -1043,7 +1043,8 @@ private:
     void _make_offered(OptionList& out);
     bool _offer_allows(const Answer& answer) const;
     // The cards the kept offer holds alone (none where it has placements).
-    OfferedCards _offered_cards() const;
+    // A few reads, made in place in both its callers.
+    [[gnu::always_inline]] OfferedCards _offered_cards() const;
     TurnOffer _offer;  // of the kept choice
     const AllowedList& _allowed(int seat, const Stamp* now = nullptr);
     const std::vector<PlacementPtr>& _placements(int seat, const Stamp* now = nullptr) {
@@ -1252,6 +1253,9 @@ private:
     // _memo_suits where nothing records; false where it would look further
     // (as _memo_suits then finds).
     bool _kept_memo_suits(SeatForms& kept, uint64_t held, const uint64_t*& sets, int& led);
+    // Both find a hand's suits anew here, off the bank `b`, and keep them
+    // (false, nothing kept, where the memo lacks one).
+    [[gnu::noinline]] bool _fill_memo_suits(SeatForms& kept, uint64_t held, Memo::Bank* b);
     // _work_allowed's rarer parts, apart: the chain asked block by block over
     // the whole hand; a step's conditions (true: one stopped it); a lead or
     // first-lead step on the one-word sets (true: it must be asked); the rest
@@ -1463,9 +1467,11 @@ private:
                 return held && !(now_held & ~held) && bank == b && clears == memo_clears && fresh == b->fresh_epoch &&
                        impure == b->impure_epoch;
             }
-            void keep(const std::array<uint64_t, 9>& found, bool was_traced, uint64_t now_held, CardMemo::Bank* b,
+            void keep(const uint64_t* found, bool was_traced, uint64_t now_held, CardMemo::Bank* b,
                       uint32_t memo_clears) {
-                sets = found;
+                uint64_t* s = sets.data();
+                s[0] = found[0], s[1] = found[1], s[2] = found[2], s[3] = found[3], s[4] = found[4];
+                s[5] = found[5], s[6] = found[6], s[7] = found[7], s[8] = found[8];
                 traced = was_traced;
                 held = now_held;
                 bank = b;

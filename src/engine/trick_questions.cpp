@@ -379,21 +379,35 @@ bool TrickGame::_memo_suits(SeatForms& kept, uint64_t held, const uint64_t*& set
         sets = m.sets.data();
         return true;
     }
+    if (!_fill_memo_suits(kept, held, b)) return false;
+    m.led_trace = led_trace;
+    sets = m.sets.data();
+    return true;
+}
+
+bool TrickGame::_fill_memo_suits(SeatForms& kept, uint64_t held, Memo::Bank* b) {
+    SeatForms::MemoSuits& m = kept.memo_suits;
     m.held = 0;
-    std::array<uint64_t, 9> found{};
+    const std::vector<int32_t>& known = b->cards[Memo::SUIT];
+    const std::vector<uint32_t>& traces = b->card_trace[Memo::SUIT];
+    // Cleared and kept set by set: a block clear or copy is a string
+    // instruction, and the reads just after it wait for its stores.
+    uint64_t found[9];
+    found[0] = found[1] = found[2] = found[3] = found[4] = found[5] = found[6] = found[7] = found[8] = 0;
     const CardList& forms = kept.forms;
-    bool traced = !traces.empty();
+    const int16_t* slots = _memo->slot_of.data();
+    const bool traced = !traces.empty();
     for (uint64_t w = held; w; w &= w - 1) {
         size_t i = size_t(__builtin_ctzll(w));
-        int s = slot(*forms[i]);
-        int v = suit(s);
-        if (v == INT32_MIN) return false;
+        int idx = card_index(*forms[i]);
+        int s = idx < 0 ? -1 : slots[idx];
+        if (s < 0 || size_t(s) >= known.size()) return false;
+        int v = known[size_t(s)];
+        if (v < -1 || v > 7) return false;
         found[size_t(v + 1)] |= uint64_t(1) << i;
         if (traced) m.traces[i] = traces[size_t(s)];
     }
     m.keep(found, traced, held, b, _memo_clears);
-    m.led_trace = led_trace;
-    sets = m.sets.data();
     return true;
 }
 
