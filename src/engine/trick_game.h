@@ -824,13 +824,19 @@ private:
         Fact<Ruleset::Trump> trump;
         Fact<DeckSpec> deck;
         void reset() {
+            reset_settings();
+            place_rules.reset();
+        }
+        // The settings are block fields written directly, so a hand reads
+        // them again; which blocks place cards follows the blocks alone, and
+        // goes with the rules' shape.
+        void reset_settings() {
             for (auto* f : {&together, &each_leads, &track_race}) f->reset();
             for (auto* f : {&leftover, &set_aside, &trick_points, &goal, &game_end, &track_length, &hand_size,
                             &tricks_per_hand})
                 f->reset();
             suits.reset();
             predictions.reset();
-            place_rules.reset();
             trump.reset();
             deck.reset();
         }
@@ -1414,6 +1420,8 @@ private:
     bool _telling_later = false;  // cards played and tricks closed go into _events as records
     std::vector<CardList> _passed_room;  // the passed cards on their way, per seat
     bool _answer(const Answer& answer, std::vector<GameEvent>& events);
+    // Every answer but a card played (checked already, as _answer checks it).
+    [[gnu::noinline]] void _answer_other(const Choice& pending, const Answer& answer, std::vector<GameEvent>& events);
     RuleGap _gap;
     // Colour forms of number cards that are not in the last deal, for this hand.
     std::unordered_map<const Card*, std::array<CardPtr, 8>> _forms;
