@@ -90,9 +90,13 @@ public:
 private:
     enum Kind : uint8_t { EMPTY, CARD, PLACEMENT, NUMBER, BLOCK };
     static const CardPtr& _no_card();
+    // A card is by far the usual option: it is asked for first, before the rest.
     void _make_from(const Option& o) {
+        if (_kind == CARD) [[likely]] {
+            new (&_card) CardPtr(o._card);
+            return;
+        }
         switch (_kind) {
-            case CARD: new (&_card) CardPtr(o._card); break;
             case PLACEMENT: new (&_placement) PlacementPtr(o._placement); break;
             case NUMBER: _number = o._number; break;
             case BLOCK: new (&_block) BlockPtr(o._block); break;
@@ -101,8 +105,11 @@ private:
     }
     // Leaves `o` of its kind, its pointer empty (as a moved-from pointer is).
     void _take_from(Option& o) noexcept {
+        if (_kind == CARD) [[likely]] {
+            new (&_card) CardPtr(std::move(o._card));
+            return;
+        }
         switch (_kind) {
-            case CARD: new (&_card) CardPtr(std::move(o._card)); break;
             case PLACEMENT: new (&_placement) PlacementPtr(std::move(o._placement)); break;
             case NUMBER: _number = o._number; break;
             case BLOCK: new (&_block) BlockPtr(std::move(o._block)); break;
@@ -110,8 +117,11 @@ private:
         }
     }
     void _destroy() noexcept {
+        if (_kind == CARD) [[likely]] {
+            _card.~CardPtr();
+            return;
+        }
         switch (_kind) {
-            case CARD: _card.~CardPtr(); break;
             case PLACEMENT: _placement.~PlacementPtr(); break;
             case BLOCK: _block.~BlockPtr(); break;
             default: break;

@@ -2144,17 +2144,17 @@ std::optional<Choice> TrickGame::pending_choice() {
         out.reset();
         return out;
     }
-    if (!_offer.deferred) {
-        *out = *kept;
-        return out;
-    }
-    // A copy of the kept choice with the offered options made straight into it.
+    // A copy of the kept choice, written field by field into the new one.
     out->seat = kept->seat;
     // A kind on the list is its number alone.
     if (kept->kind.id() == ChoiceKind::OTHER) out->kind = kept->kind;
     else out->kind = ChoiceKind(kept->kind.id());
     out->count = kept->count;
-    if (!kept->zone.empty()) out->zone = kept->zone;  // a turn's is empty, as the new one's is
+    if (!kept->zone.empty()) out->zone = kept->zone;  // mostly empty, as the new one's is
+    if (!_offer.deferred) {
+        out->options = kept->options;
+        return out;
+    }
     // The usual turn offers allowed cards of the hand alone: made straight
     // into the new choice's empty options.
     const TurnOffer& o = _offer;
