@@ -1409,6 +1409,11 @@ void TrickGame::_sort_hands_for_play() {
             if (i >= n) continue;
             size_t mid = i++;
             while (i < n && keys[i - 1] < keys[i]) ++i;
+            if (i >= n && keys[n - 1] < keys[0]) {
+                // The second run goes wholly before the first: a turn of the hand.
+                std::rotate(hand.begin(), hand.begin() + ptrdiff_t(mid), hand.end());
+                continue;
+            }
             if (i >= n) {
                 size_t a = 0, b = mid, j = 0;
                 while (a < mid && b < n) from[j++] = uint8_t((keys[a] < keys[b] ? keys[a++] : keys[b++]) & 63);
@@ -1717,11 +1722,10 @@ bool TrickGame::_choose_trump(std::vector<GameEvent>& events) {
     Ruleset::Trump t = _fact(_read.trump, [&] { return rules->trump(); });
     switch (t.mode) {
         case Ruleset::TURN_UP_CARD: {
-            const CardList& pile = state.zone_or_empty(_deck_id);
-            if (!pile.empty()) {
-                CardPtr top = pile.back();
-                state.move(top, _deck_id, _turned_up_id);
-                state.trump_suit = suit_of(*top);
+            if (const CardList& pile = state.zone_or_empty(_deck_id); !pile.empty()) {
+                // move copies the card before it leaves the pile: no copy of ours.
+                state.move(pile.back(), _deck_id, _turned_up_id);
+                state.trump_suit = suit_of(*state.zone_or_empty(_turned_up_id).back());
             }
             break;
         }
@@ -1729,11 +1733,8 @@ bool TrickGame::_choose_trump(std::vector<GameEvent>& events) {
         case Ruleset::ORDER_UP:
             if (state.count(_turned_id) == 0) {
                 state.set_count(_turned_id, 1);
-                const CardList& pile = state.zone_or_empty(_deck_id);
-                if (!pile.empty()) {
-                    CardPtr top = pile.back();
-                    state.move(top, _deck_id, _turned_up_id);
-                }
+                if (const CardList& pile = state.zone_or_empty(_deck_id); !pile.empty())
+                    state.move(pile.back(), _deck_id, _turned_up_id);
             }
             if (state.trump_suit == -1 || state.count(_discarding_id) > 0) return false;
             break;
@@ -2290,9 +2291,9 @@ bool TrickGame::_answer(const Answer& a, std::vector<GameEvent>& events) {
                 e.card = trump_card();
                 e.dealer = dealer();
                 if (first_circuit) {
-                    if (CardPtr turned = e.card) {
+                    if (e.card) {
                         int d = e.dealer;
-                        state.move(turned, _turned_up_id, _hand_id(d));
+                        state.move(e.card, _turned_up_id, _hand_id(d));
                         _sort_taken_by_suit(state.zone(_hand_id(d)));
                         state.set_count(_discarding_id, 1);
                     }
