@@ -1490,10 +1490,11 @@ const std::vector<GameEvent>& TrickGame::start_hand(bool start_over) {
         _clear_caches();
         _rules_shape = {};
         _take_stored_memo();
+        _read.reset();
     } else {
         _memo_tick();
+        _read.reset_settings();
     }
-    _read.reset();
     // The settings no block answers read the same as long as the blocks do.
     if (_rules_shape.known) _read_unanswered();
     // Each seat's team is found again; the room for them stays.

@@ -824,13 +824,19 @@ private:
         Fact<Ruleset::Trump> trump;
         Fact<DeckSpec> deck;
         void reset() {
+            reset_settings();
+            place_rules.reset();
+        }
+        // The settings are block fields written directly, so a hand reads
+        // them again; which blocks place cards follows the blocks alone, and
+        // goes with the rules' shape.
+        void reset_settings() {
             for (auto* f : {&together, &each_leads, &track_race}) f->reset();
             for (auto* f : {&leftover, &set_aside, &trick_points, &goal, &game_end, &track_length, &hand_size,
                             &tricks_per_hand})
                 f->reset();
             suits.reset();
             predictions.reset();
-            place_rules.reset();
             trump.reset();
             deck.reset();
         }

@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <numeric>
+#include <optional>
 #include <thread>
 #include <type_traits>
 
@@ -15,6 +16,7 @@
 #include "engine/block_catalog.h"
 #include "engine/blocks/modifiers.h"
 #include "engine/blocks/winning_blocks.h"
+#include "engine/blocks/zone_blocks.h"
 #include "block_games.h"
 #include "test_kinds.h"
 
@@ -1607,6 +1609,66 @@ TEST(KeptAnswers, WhoWonTheHandAndTheGameAndWhetherItIsOverAreWhatWorkingThemOut
         }
         if (c.shared) {
             EXPECT_GT(shared, 0);
+        }
+    }
+}
+
+TEST(KeptAnswers, TheHandsThatPlaceCardsFollowThePlaceRulesChangedBetweenHands) {
+    // Which rules place cards is read from the blocks; a hand started after a
+    // place rule was added, left unfinished, finished again or taken out plays
+    // as the rules stand then, and reading it counts as on a new engine.
+    auto place = rule("PlaceBlock", {{"count", 1}, {"zone", ZONE_BET}});
+    auto rules = ruleset_of({rule("PlayersBlock", {{"players", 3}}), rule("DealBlock", {{"hand_size", 4}}),
+                             rule("ZoneBlock", {{"zone", ZONE_BET}}), rule("FollowSuitBlock"), rule("HighLowBlock")});
+    auto& setup = rules->blocks_in(place->section());
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        bool places;
+    };
+    const Step steps[] = {
+        {"no place rule", [] {}, false},
+        {"a place rule added", [&] { setup.push_back(place); }, true},
+        {"the place rule unfinished", [&] { place->unfilled = {"zone"}; }, false},
+        {"the place rule finished again", [&] { place->unfilled.clear(); }, true},
+        {"the place rule taken out", [&] { setup.erase(std::find(setup.begin(), setup.end(), place)); }, false},
+        {"the place rule put back", [&] { setup.push_back(place); }, true},
+    };
+    for (bool counting : {false, true}) {
+        SCOPED_TRACE(counting ? "counting" : "nothing counts");
+        place->unfilled.clear();
+        std::erase(setup, place);
+        TrickGame g(rules, -1, 5);
+        for (const Step& s : steps) {
+            SCOPED_TRACE(s.name);
+            s.change();
+            // What the same reads count on an engine new to these rules.
+            int fresh_count = 0;
+            if (counting) {
+                TrickGame fresh(rules, -1, 5);
+                Counting on({place.get()});
+                fresh.start_hand();
+                fresh.tricks_per_hand();
+                fresh.pending_choice();
+                fresh_count = on.of(place.get());
+            }
+            std::optional<Counting> on;
+            if (counting) on.emplace(std::initializer_list<RuleBlock*>{place.get()});
+            g.start_hand();
+            EXPECT_EQ(g.tricks_per_hand(), s.places ? 3 : 4);
+            auto ch = g.pending_choice();
+            ASSERT_TRUE(ch.has_value());
+            EXPECT_TRUE(ch->kind == (s.places ? Choice::PLACE_CARDS : Choice::PLAY_CARD));
+            if (counting) {
+                EXPECT_EQ(on->of(place.get()), fresh_count);
+                if (s.places) EXPECT_GT(fresh_count, 0);
+            }
+            if (s.places) {
+                // The first seat places a card: the next choice is the next seat's.
+                g.answer(Answer(std::vector<Option>{ch->options.front()}));
+                EXPECT_TRUE(g.pending_choice()->kind == Choice::PLACE_CARDS);
+                EXPECT_EQ(g.state.zone_or_empty(ZoneBlock::id(ZONE_BET, ch->seat)).size(), 1u);
+            }
         }
     }
 }
