@@ -1409,10 +1409,19 @@ void TrickGame::_sort_hands_for_play() {
             if (i >= n) continue;
             size_t mid = i++;
             while (i < n && keys[i - 1] < keys[i]) ++i;
-            if (i >= n && keys[n - 1] < keys[0]) {
-                // The second run goes wholly before the first: a turn of the hand.
-                std::rotate(hand.begin(), hand.begin() + ptrdiff_t(mid), hand.end());
-                continue;
+            if (i >= n) {
+                // Most often the second run's cards below all of the first (the
+                // trumps) are all of it, or are followed by cards above all of
+                // the first: a turn of the hand, or of its front.
+                size_t p = n;
+                if (keys[0] < keys[n - 1]) {
+                    p = mid;
+                    while (keys[p] < keys[0]) ++p;  // stops at n - 1 at the latest
+                }
+                if (p == n || keys[mid - 1] < keys[p]) {
+                    std::rotate(hand.begin(), hand.begin() + ptrdiff_t(mid), hand.begin() + ptrdiff_t(p));
+                    continue;
+                }
             }
             if (i >= n) {
                 size_t a = 0, b = mid, j = 0;
