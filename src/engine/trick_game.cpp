@@ -1932,7 +1932,10 @@ void TrickGame::_play_card(int seat, const CardPtr& card, std::vector<GameEvent>
         if (f.serial != 0 && f.serial == state.zones.serial() && f.written == state.zones.written_at(hand_id))
             kept = &f;
     }
-    CardList& hand = state.zone(hand_id);
+    // The hand and the played pile are written together.
+    auto [hand_list, played_list] = state.zones.at_two(hand_id, _played_id);
+    CardList& hand = *hand_list;
+    CardList& played = *played_list;
     const Card* held = card->in_hand();
     auto it = hand.end();
     bool dropped = false;
@@ -1952,7 +1955,6 @@ void TrickGame::_play_card(int seat, const CardPtr& card, std::vector<GameEvent>
         }
     }
     if (!dropped) it = std::find_if(hand.begin(), hand.end(), [&](const CardPtr& c) { return c.get() == held; });
-    CardList& played = state.zone(_played_id);
     state.plays.emplace_back(seat, card);
     // The hand's own pointer moves to the played pile when it is the card
     // played (its count is not raised for the pile and dropped for the hand);
@@ -2180,8 +2182,18 @@ std::optional<Choice> TrickGame::pending_choice() {
     return out;
 }
 
+namespace {
+
+// Out of line, both: most answers follow one that made no events into a
+// list that has its room, and these would cost every answer its registers.
+[[gnu::noinline]] void drop_events(std::vector<GameEvent>& made) { made.clear(); }
+[[gnu::noinline]] void room_for_events(std::vector<GameEvent>& events) { events.reserve(4); }
+
+}  // namespace
+
 const EventList& TrickGame::answer(const Answer& a) {
-    _events._clear();
+    if (!_events._made.empty()) drop_events(_events._made);
+    _events._told.clear();
     _events._tricks = &state.tricks;
     _events._plays = &state.plays;
     _telling_later = true;
@@ -2250,10 +2262,17 @@ bool TrickGame::_answer(const Answer& a, std::vector<GameEvent>& events) {
     // worked out once a turn; checking an answer counts what making it does).
     const std::optional<Choice>& pending = _pending();
     if (!pending || !(_offer.deferred ? _offer_allows(a) : pending->allows(a))) return false;
-    ChoiceKind::Id kind = pending->kind.id();
-    int seat = pending->seat;
-    if (!_quiet && events.capacity() < 4) events.reserve(4);
-    switch (kind) {
+    if (!_quiet && events.capacity() < 4) room_for_events(events);
+    // A card played is most answers: the others go their own way.
+    if (pending->kind.id() == ChoiceKind::PLAY_CARD && a.one.is_card()) _play_card(pending->seat, a.one.card(), events);
+    else _answer_other(*pending, a, events);
+    _advance(events);
+    return true;
+}
+
+void TrickGame::_answer_other(const Choice& pending, const Answer& a, std::vector<GameEvent>& events) {
+    int seat = pending.seat;
+    switch (pending.kind.id()) {
         case ChoiceKind::PLAY_CARD:
             if (a.one.is_placement()) _place_instead(seat, a.one.placement(), events);
             else _play_card(seat, a.one.card(), events);
@@ -2265,7 +2284,7 @@ bool TrickGame::_answer(const Answer& a, std::vector<GameEvent>& events) {
             for (const auto& o : a.list) state.move(o.card(), _hand_id(seat), _ids.set_aside[size_t(seat)]);
             break;
         case ChoiceKind::PLACE_CARDS: {
-            std::string zone = pending->zone;
+            std::string zone = pending.zone;
             auto [r, s] = _next_to_place();
             GameEvent& e = add_event(events, GameEvent::PLACED);
             e.seat = seat;
@@ -2325,8 +2344,6 @@ bool TrickGame::_answer(const Answer& a, std::vector<GameEvent>& events) {
             break;
         default: break;
     }
-    _advance(events);
-    return true;
 }
 
 void TrickGame::_learn(const BlockPtr& block, std::vector<GameEvent>& events) {

@@ -1420,6 +1420,8 @@ private:
     bool _telling_later = false;  // cards played and tricks closed go into _events as records
     std::vector<CardList> _passed_room;  // the passed cards on their way, per seat
     bool _answer(const Answer& answer, std::vector<GameEvent>& events);
+    // Every answer but a card played (checked already, as _answer checks it).
+    [[gnu::noinline]] void _answer_other(const Choice& pending, const Answer& answer, std::vector<GameEvent>& events);
     RuleGap _gap;
     // Colour forms of number cards that are not in the last deal, for this hand.
     std::unordered_map<const Card*, std::array<CardPtr, 8>> _forms;
