@@ -1419,7 +1419,10 @@ void TrickGame::_sort_hands_for_play() {
                     while (keys[p] < keys[0]) ++p;  // stops at n - 1 at the latest
                 }
                 if (p == n || keys[mid - 1] < keys[p]) {
-                    std::rotate(hand.begin(), hand.begin() + ptrdiff_t(mid), hand.begin() + ptrdiff_t(p));
+                    // By three reversals: simpler loops than std::rotate's, as many swaps.
+                    std::reverse(hand.begin(), hand.begin() + ptrdiff_t(mid));
+                    std::reverse(hand.begin() + ptrdiff_t(mid), hand.begin() + ptrdiff_t(p));
+                    std::reverse(hand.begin(), hand.begin() + ptrdiff_t(p));
                     continue;
                 }
             }
