@@ -188,7 +188,11 @@ public:
         _append(l.begin(), l.end());
         return *this;
     }
-    ~OptionList() { _free(); }
+    // Drops the options and any heap room, and writes nothing back: the list ends here.
+    ~OptionList() {
+        for (size_t i = 0; i < _size; ++i) _data[i].~Option();
+        if (_data != _room()) ::operator delete(_data);
+    }
 
     size_t size() const { return _size; }
     bool empty() const { return _size == 0; }

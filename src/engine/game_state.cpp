@@ -52,11 +52,17 @@ GameState::GameState(int seats, std::optional<uint64_t> seed) : seat_count(seats
 }
 
 void GameState::move(const CardPtr& card, ZoneId from, ZoneId to) {
-    CardPtr keep = card;
     auto& src = zones.at(from);
-    auto it = std::find(src.begin(), src.end(), keep);
-    if (it != src.end()) src.erase(it);
-    zones.at(to).push_back(std::move(keep));
+    auto it = std::find(src.begin(), src.end(), card);
+    if (it == src.end()) {
+        zones.at(to).push_back(card);
+        return;
+    }
+    // The pointer found moves over, so no count goes up and down (`card`
+    // may be that very pointer: it is not read after).
+    CardPtr moved = std::move(*it);
+    src.erase(it);
+    zones.at(to).push_back(std::move(moved));
 }
 
 }  // namespace velloran

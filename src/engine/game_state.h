@@ -167,15 +167,12 @@ public:
 
     bool has(Id id) const { return _present[size_t(id)] != 0; }
     // The entry, made present.
-    V& at(Id id) {
-        if (_quiet[size_t(id)]) ++_quiet_changes;
-        else ++*_into;
-        _stamps[size_t(id)] = ++_writes;
-        if (!_present[size_t(id)]) {
-            _present[size_t(id)] = 1;
-            ++_count;
-        }
-        return _values[size_t(id)];
+    V& at(Id id) { return _at(id); }
+    // Two entries, made present as at(first) and then at(second) make them:
+    // one call where both are written together.
+    std::pair<V*, V*> at_two(Id first, Id second) {
+        V* a = &_at(first);
+        return {a, &_at(second)};
     }
     // Reading without making it present: absent entries read as a default value.
     const V& get(Id id) const { return _values[size_t(id)]; }
@@ -299,6 +296,16 @@ public:
     }
 
 private:
+    [[gnu::always_inline]] V& _at(Id id) {
+        if (_quiet[size_t(id)]) ++_quiet_changes;
+        else ++*_into;
+        _stamps[size_t(id)] = ++_writes;
+        if (!_present[size_t(id)]) {
+            _present[size_t(id)] = 1;
+            ++_count;
+        }
+        return _values[size_t(id)];
+    }
     // An emptied list keeps its room for the next hand.
     static void _reset(V& v) {
         if constexpr (requires { v.clear(); }) v.clear();

@@ -1409,10 +1409,22 @@ void TrickGame::_sort_hands_for_play() {
             if (i >= n) continue;
             size_t mid = i++;
             while (i < n && keys[i - 1] < keys[i]) ++i;
-            if (i >= n && keys[n - 1] < keys[0]) {
-                // The second run goes wholly before the first: a turn of the hand.
-                std::rotate(hand.begin(), hand.begin() + ptrdiff_t(mid), hand.end());
-                continue;
+            if (i >= n) {
+                // Most often the second run's cards below all of the first (the
+                // trumps) are all of it, or are followed by cards above all of
+                // the first: a turn of the hand, or of its front.
+                size_t p = n;
+                if (keys[0] < keys[n - 1]) {
+                    p = mid;
+                    while (keys[p] < keys[0]) ++p;  // stops at n - 1 at the latest
+                }
+                if (p == n || keys[mid - 1] < keys[p]) {
+                    // By three reversals: simpler loops than std::rotate's, as many swaps.
+                    std::reverse(hand.begin(), hand.begin() + ptrdiff_t(mid));
+                    std::reverse(hand.begin() + ptrdiff_t(mid), hand.begin() + ptrdiff_t(p));
+                    std::reverse(hand.begin(), hand.begin() + ptrdiff_t(p));
+                    continue;
+                }
             }
             if (i >= n) {
                 size_t a = 0, b = mid, j = 0;
@@ -1926,7 +1938,10 @@ void TrickGame::_play_card(int seat, const CardPtr& card, std::vector<GameEvent>
         if (f.serial != 0 && f.serial == state.zones.serial() && f.written == state.zones.written_at(hand_id))
             kept = &f;
     }
-    CardList& hand = state.zone(hand_id);
+    // The hand and the played pile are written together.
+    auto [hand_list, played_list] = state.zones.at_two(hand_id, _played_id);
+    CardList& hand = *hand_list;
+    CardList& played = *played_list;
     const Card* held = card->in_hand();
     auto it = hand.end();
     bool dropped = false;
@@ -1946,7 +1961,6 @@ void TrickGame::_play_card(int seat, const CardPtr& card, std::vector<GameEvent>
         }
     }
     if (!dropped) it = std::find_if(hand.begin(), hand.end(), [&](const CardPtr& c) { return c.get() == held; });
-    CardList& played = state.zone(_played_id);
     state.plays.emplace_back(seat, card);
     // The hand's own pointer moves to the played pile when it is the card
     // played (its count is not raised for the pile and dropped for the hand);
@@ -2174,8 +2188,18 @@ std::optional<Choice> TrickGame::pending_choice() {
     return out;
 }
 
+namespace {
+
+// Out of line, both: most answers follow one that made no events into a
+// list that has its room, and these would cost every answer its registers.
+[[gnu::noinline]] void drop_events(std::vector<GameEvent>& made) { made.clear(); }
+[[gnu::noinline]] void room_for_events(std::vector<GameEvent>& events) { events.reserve(4); }
+
+}  // namespace
+
 const EventList& TrickGame::answer(const Answer& a) {
-    _events._clear();
+    if (!_events._made.empty()) drop_events(_events._made);
+    _events._told.clear();
     _events._tricks = &state.tricks;
     _events._plays = &state.plays;
     _telling_later = true;
@@ -2244,10 +2268,17 @@ bool TrickGame::_answer(const Answer& a, std::vector<GameEvent>& events) {
     // worked out once a turn; checking an answer counts what making it does).
     const std::optional<Choice>& pending = _pending();
     if (!pending || !(_offer.deferred ? _offer_allows(a) : pending->allows(a))) return false;
-    ChoiceKind::Id kind = pending->kind.id();
-    int seat = pending->seat;
-    if (!_quiet && events.capacity() < 4) events.reserve(4);
-    switch (kind) {
+    if (!_quiet && events.capacity() < 4) room_for_events(events);
+    // A card played is most answers: the others go their own way.
+    if (pending->kind.id() == ChoiceKind::PLAY_CARD && a.one.is_card()) _play_card(pending->seat, a.one.card(), events);
+    else _answer_other(*pending, a, events);
+    _advance(events);
+    return true;
+}
+
+void TrickGame::_answer_other(const Choice& pending, const Answer& a, std::vector<GameEvent>& events) {
+    int seat = pending.seat;
+    switch (pending.kind.id()) {
         case ChoiceKind::PLAY_CARD:
             if (a.one.is_placement()) _place_instead(seat, a.one.placement(), events);
             else _play_card(seat, a.one.card(), events);
@@ -2259,7 +2290,7 @@ bool TrickGame::_answer(const Answer& a, std::vector<GameEvent>& events) {
             for (const auto& o : a.list) state.move(o.card(), _hand_id(seat), _ids.set_aside[size_t(seat)]);
             break;
         case ChoiceKind::PLACE_CARDS: {
-            std::string zone = pending->zone;
+            std::string zone = pending.zone;
             auto [r, s] = _next_to_place();
             GameEvent& e = add_event(events, GameEvent::PLACED);
             e.seat = seat;
@@ -2321,8 +2352,6 @@ bool TrickGame::_answer(const Answer& a, std::vector<GameEvent>& events) {
             break;
         default: break;
     }
-    _advance(events);
-    return true;
 }
 
 void TrickGame::_learn(const BlockPtr& block, std::vector<GameEvent>& events) {

@@ -969,7 +969,13 @@ private:
     void _turn_options(int seat, OptionList& out);
     // The pending choice, kept; `quiet`: as _quiet_now has it.
     const std::optional<Choice>& _pending(bool quiet);
-    const std::optional<Choice>& _pending() { return _pending(_quiet_now()); }
+    const std::optional<Choice>& _pending() {
+        // The answer reads the choice just handed out: where nothing counts,
+        // that kept choice is read here, without the whole making's call.
+        bool quiet = _quiet_now();
+        if (quiet && _choice.valid && _choice.stamp == _stamp()) return _choice.value;
+        return _pending(quiet);
+    }
     // _pending's usual turn (seat `s` to play, nothing to place, nothing counting), kept under `now`.
     const std::optional<Choice>& _quiet_turn_choice(int s, const Stamp& now);
     int _next_to_pass();
@@ -1422,6 +1428,8 @@ private:
     bool _telling_later = false;  // cards played and tricks closed go into _events as records
     std::vector<CardList> _passed_room;  // the passed cards on their way, per seat
     bool _answer(const Answer& answer, std::vector<GameEvent>& events);
+    // Every answer but a card played (checked already, as _answer checks it).
+    [[gnu::noinline]] void _answer_other(const Choice& pending, const Answer& answer, std::vector<GameEvent>& events);
     RuleGap _gap;
     // Colour forms of number cards that are not in the last deal, for this hand.
     std::unordered_map<const Card*, std::array<CardPtr, 8>> _forms;

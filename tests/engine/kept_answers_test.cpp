@@ -694,6 +694,46 @@ std::unique_ptr<TrickGame> four_seats_two_hands_set() {
 
 }  // namespace
 
+TEST(KeptAnswers, AnAnswerRightAfterAWriteFromOutsideIsCheckedAgainstTheStateAsItIsNow) {
+    // The choice is handed out, the state is written, and the answer comes
+    // with no look at the choice between: it is taken or refused as the
+    // written state has it, never as the choice handed out before.
+    struct Case {
+        const char* write_what;
+        std::function<void(TrickGame&)> write;
+        int refused_place;  // a card of seat 1's hand the first choice allowed, refused now
+        int taken_place;    // one the first choice refused, allowed now
+    };
+    // Seat 1 holds 4♥ K♣ 6♠ and must follow the 2♣ led: the K♣ alone.
+    const std::vector<Case> cases = {
+        {"the led card, in place", [](TrickGame& g) { g.state.plays.back().card = c(Card::HEARTS, 9); }, 1, 0},
+        {"the led card, through edit", [](TrickGame& g) { g.state.plays.edit().back().card = c(Card::SPADES, 5); }, 1,
+         2},
+        {"the hand, in place", [](TrickGame& g) { g.hand_of(1)[1] = c(Card::DIAMONDS, 13); }, -1, 0},
+    };
+    for (bool counting : {false, true}) {
+        for (const Case& k : cases) {
+            SCOPED_TRACE(std::string(k.write_what) + (counting ? ", counting" : ""));
+            auto g = four_seats_two_hands_set();
+            g->counts_gaps = counting;
+            g->state.plays = {Play{0, g->hand_of(0)[0]}};
+            g->state.set_count(TrickGame::ACTED, 1);
+            ASSERT_EQ(g->whose_turn(), 1);
+            const CardList before = g->hand_of(1);
+            auto choice = g->pending_choice();
+            ASSERT_TRUE(choice);
+            ASSERT_EQ(choice->options.size(), 1u);
+            ASSERT_EQ(choice->options[0].card(), before[1]);
+            k.write(*g);
+            // The card the first choice offered: no longer allowed (or no longer held).
+            EXPECT_TRUE(g->answer(k.refused_place < 0 ? before[1] : before[size_t(k.refused_place)]).empty());
+            EXPECT_EQ(g->hand_of(1).size(), 3u);
+            EXPECT_FALSE(g->answer(before[size_t(k.taken_place)]).empty());
+            EXPECT_EQ(g->hand_of(1).size(), 2u);
+        }
+    }
+}
+
 TEST(KeptAnswers, TheSuitsOfATurnFollowTheTrumpWrittenFromOutside) {
     // The Jack of trump's colour counts as trump: the suit led and the hand's
     // suits change with the trump suit, so suits kept from an earlier turn
