@@ -1505,7 +1505,7 @@ const std::vector<GameEvent>& TrickGame::start_hand(bool start_over) {
         _read.reset();
     } else {
         _memo_tick();
-        _read.reset_settings();
+        _read.reset_settings(_trump_holds());
     }
     // The settings no block answers read the same as long as the blocks do.
     if (_rules_shape.known) _read_unanswered();
@@ -1733,7 +1733,10 @@ void TrickGame::_settle_trump(std::vector<GameEvent>& events) {
 }
 
 bool TrickGame::_choose_trump(std::vector<GameEvent>& events) {
-    Ruleset::Trump t = _fact(_read.trump, [&] { return rules->trump(); });
+    Ruleset::Trump t = _fact(_read.trump, [&] {
+        _note_trump_settings();
+        return rules->trump();
+    });
     switch (t.mode) {
         case Ruleset::TURN_UP_CARD: {
             if (const CardList& pile = state.zone_or_empty(_deck_id); !pile.empty()) {

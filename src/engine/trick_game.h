@@ -823,21 +823,28 @@ private:
         Fact<std::vector<RuleBlock*>> place_rules;
         Fact<Ruleset::Trump> trump;
         Fact<DeckSpec> deck;
+        // The trump block's settings when trump was read (null: not noted).
+        const RuleBlock* trump_seen_by = nullptr;
+        std::array<int, 4> trump_seen{};
         void reset() {
             reset_settings();
             place_rules.reset();
         }
         // The settings are block fields written directly, so a hand reads
         // them again; which blocks place cards follows the blocks alone, and
-        // goes with the rules' shape.
-        void reset_settings() {
+        // goes with the rules' shape. Trump stays where its block's settings
+        // were seen unchanged.
+        void reset_settings(bool keep_trump = false) {
             for (auto* f : {&together, &each_leads, &track_race}) f->reset();
             for (auto* f : {&leftover, &set_aside, &trick_points, &goal, &game_end, &track_length, &hand_size,
                             &tricks_per_hand})
                 f->reset();
             suits.reset();
             predictions.reset();
-            trump.reset();
+            if (!keep_trump) {
+                trump.reset();
+                trump_seen_by = nullptr;
+            }
             deck.reset();
         }
     };
@@ -881,12 +888,22 @@ private:
         std::vector<RuleBlock*> zone_scoring;              // finished ZoneScoringBlocks of Scoring
         std::vector<const RuleBlock*> blocks;              // the blocks alone, in their order
         QuestionSet setup_answers, scoring_answers;        // what some finished block of the section answers
+        // The one block that answers trump, where its answer follows from
+        // its own int settings alone (no modifiers); else null.
+        const RuleBlock* trump_by = nullptr;
+        const KindInfo* trump_kind = nullptr;
+        std::array<int RuleBlock::*, 4> trump_settings{};
+        int trump_setting_count = 0;
     };
     const RulesShape& _shape() { return _rules_shape.known ? _rules_shape : _make_shape(); }
     const RulesShape& _make_shape();
     // A fingerprint of which block objects the rules hold (and which are
     // finished): the shape is made again only when it changes.
     uint64_t _rules_layout() const;
+    // Notes the trump block's settings as trump is read.
+    void _note_trump_settings();
+    // Whether trump as last read still holds: its block's settings are as noted.
+    bool _trump_holds() const;
 
     // ---- Ids of the engine's own zones and counters, found once.
     struct SeatIds {

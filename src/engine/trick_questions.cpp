@@ -972,10 +972,53 @@ const TrickGame::RulesShape& TrickGame::_make_shape() {
                 if (b && b->is_finished())
                     for (uint64_t qs = b->answered().bits() & ((uint64_t(1) << QUESTION_COUNT) - 1); qs; qs &= qs - 1)
                         answers->add(Question(std::countr_zero(qs)));
+        const RuleBlock* trump_by = nullptr;
+        int answering = 0;
+        for (const auto& b : rules->setup)
+            if (b && b->is_finished() && b->answered().has(ASK_TRUMP)) {
+                trump_by = b.get();
+                ++answering;
+            }
+        if (answering == 1 && trump_by->modifiers.empty()) {
+            int n = 0;
+            bool plain = true;
+            // Inherited settings (unfilled, the section) only decide whether it is finished.
+            for (const auto& d : trump_by->kind_info().settings) {
+                if (d.inherited) continue;
+                if (!d.int_member || n == int(s.trump_settings.size())) {
+                    plain = false;
+                    break;
+                }
+                s.trump_settings[size_t(n++)] = d.int_member;
+            }
+            if (plain) {
+                s.trump_by = trump_by;
+                s.trump_kind = &trump_by->kind_info();
+                s.trump_setting_count = n;
+            }
+        }
         s.known = true;
         _rules_shape = std::move(s);
     }
     return _rules_shape;
+}
+
+void TrickGame::_note_trump_settings() {
+    // A hand before the shape is known reads trump again next time.
+    const RulesShape& s = _rules_shape;
+    _read.trump_seen_by = s.known ? s.trump_by : nullptr;
+    if (!_read.trump_seen_by) return;
+    for (int i = 0; i < s.trump_setting_count; ++i) _read.trump_seen[size_t(i)] = s.trump_by->*s.trump_settings[size_t(i)];
+}
+
+bool TrickGame::_trump_holds() const {
+    const RulesShape& s = _rules_shape;
+    if (!_read.trump.known || !s.trump_by || _read.trump_seen_by != s.trump_by ||
+        &s.trump_by->kind_info() != s.trump_kind)
+        return false;
+    for (int i = 0; i < s.trump_setting_count; ++i)
+        if (s.trump_by->*s.trump_settings[size_t(i)] != _read.trump_seen[size_t(i)]) return false;
+    return true;
 }
 
 int TrickGame::_block_index(const RuleBlock* rule) {

@@ -15,6 +15,7 @@
 #include "engine/balance_report.h"
 #include "engine/block_catalog.h"
 #include "engine/blocks/modifiers.h"
+#include "engine/blocks/teams_trump_blocks.h"
 #include "engine/blocks/winning_blocks.h"
 #include "engine/blocks/zone_blocks.h"
 #include "block_games.h"
@@ -1711,6 +1712,77 @@ TEST(KeptAnswers, TheHandsThatPlaceCardsFollowThePlaceRulesChangedBetweenHands) 
                 EXPECT_TRUE(g.pending_choice()->kind == Choice::PLACE_CARDS);
                 EXPECT_EQ(g.state.zone_or_empty(ZoneBlock::id(ZONE_BET, ch->seat)).size(), 1u);
             }
+        }
+    }
+}
+
+TEST(KeptAnswers, EachHandsTrumpFollowsTheTrumpRulesAsTheyStandWhenItStarts) {
+    // Trump is kept from hand to hand while its rule holds the same settings:
+    // a setting written straight into a trump rule's field, a second trump
+    // rule put ahead of it, either one written, and the one ahead taken away
+    // are each seen by the next hand, and each hand's read counts as on an
+    // engine new to the rules.
+    const int fixed = int(Ruleset::FIXED_SUIT);
+    auto trump = std::static_pointer_cast<TrumpBlock>(block("TrumpBlock", {{"mode", fixed}, {"fixed_suit", int(Card::HEARTS)}}));
+    auto ahead = make<TrumpLike>();
+    ahead->unfilled.clear();
+    auto rules = rules_of({block("PlayersBlock", {{"players", 3}}), block("DealBlock", {{"hand_size", 5}}), trump,
+                           block("HighLowBlock")});
+    auto& setup = rules->setup;
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        int trump_suit;
+    };
+    const Step steps[] = {
+        {"as made", [] {}, Card::HEARTS},
+        {"the same again", [] {}, Card::HEARTS},
+        {"suit written", [&] { trump->fixed_suit = Card::SPADES; }, Card::SPADES},
+        {"no trump written", [&] { trump->mode = Ruleset::NONE; }, -1},
+        {"the same again without trump", [] {}, -1},
+        {"one suit written back", [&] { trump->mode = fixed; }, Card::SPADES},
+        {"a second rule put ahead", [&] { setup.insert(setup.begin(), ahead); }, Card::CLUBS},
+        {"the one ahead written", [&] { ahead->fixed_suit = Card::DIAMONDS; }, Card::DIAMONDS},
+        {"the one behind written", [&] { trump->fixed_suit = Card::HEARTS; }, Card::DIAMONDS},
+        {"the one ahead taken away", [&] { std::erase(setup, BlockPtr(ahead)); }, Card::HEARTS},
+        {"as it stands", [] {}, Card::HEARTS},
+    };
+    for (bool counting : {false, true}) {
+        SCOPED_TRACE(counting ? "counting game" : "table game");
+        trump->mode = fixed;
+        trump->fixed_suit = Card::HEARTS;
+        ahead->mode = fixed;
+        ahead->fixed_suit = Card::CLUBS;
+        std::erase(setup, BlockPtr(ahead));
+        TrickGame g(rules, -1, 5);
+        g.counts_gaps = counting;
+        for (const Step& s : steps) {
+            SCOPED_TRACE(s.name);
+            s.change();
+            std::map<const RuleBlock*, int> fresh_counts;
+            if (counting) {
+                TrickGame fresh(rules, -1, 5);
+                fresh.counts_gaps = true;
+                Counting on({trump.get(), ahead.get()});
+                fresh.start_hand();
+                fresh_counts = {{trump.get(), on.of(trump.get())}, {ahead.get(), on.of(ahead.get())}};
+            }
+            {
+                std::optional<Counting> on;
+                if (counting) on.emplace(std::initializer_list<RuleBlock*>{trump.get(), ahead.get()});
+                g.start_hand();
+                EXPECT_EQ(g.state.trump_suit, s.trump_suit);
+                if (counting) {
+                    EXPECT_EQ(on->of(trump.get()), fresh_counts[trump.get()]);
+                    EXPECT_EQ(on->of(ahead.get()), fresh_counts[ahead.get()]);
+                    EXPECT_GT(fresh_counts[trump.get()] + fresh_counts[ahead.get()], 0);
+                }
+            }
+            // Played out, so the next hand starts from one that read all it keeps.
+            Rng dice(3);
+            for (int guard = 0; !g.is_hand_over() && guard < 100; ++guard)
+                g.answer(BalanceTest::random_answer(*g.pending_choice(), dice));
+            EXPECT_TRUE(g.is_hand_over());
         }
     }
 }
