@@ -840,8 +840,13 @@ void TrickGame::_work_allowed(int seat, AllowedList& out, const Stamp* known) {
     // any other turn.
     if (_in_turn || !_index_built || !_read.together.known) return false;
     if (_read.together.value && state.seat_count >= 2 && seat == state.seat_count - 1) return false;
+    if (!_chain_reads_suits) return false;
     const bool leading = state.plays.empty();
-    for (const PlayStepOf& step : _play_chain) {
+    if (_chain_follows_alone) {
+        // Only a block given modifiers since is left to see.
+        for (const PlayStepOf& step : _play_chain)
+            if (step.block->modifiers.size() != step.modifiers) return false;
+    } else for (const PlayStepOf& step : _play_chain) {
         if (!step.at_once || step.block->modifiers.size() != step.modifiers) return false;
         switch (step.step) {
             case RuleBlock::PlayStep::FOLLOW:
@@ -883,14 +888,13 @@ void TrickGame::_work_allowed(int seat, AllowedList& out, const Stamp* known) {
     }
     uint64_t open = held;
     if (!leading && led >= -1 && led <= 7) {
-        // A follow step refuses the cards off the led suit, where the seat holds any of it.
+        // A follow step refuses the cards off the led suit, where the seat
+        // holds any of it: the first one does, and leaves none to the others.
         const uint64_t follow = suits[size_t(led + 1)] & held;
-        for (const PlayStepOf& step : _play_chain) {
-            if (step.step != RuleBlock::PlayStep::FOLLOW) continue;
-            uint64_t off = open & ~follow;
-            if (!off || !follow) continue;
+        const uint64_t off = held & ~follow;
+        if (_first_follow && off && follow) {
             open &= ~off;
-            step.block->count_places_as_decided(off, true);
+            _first_follow->count_places_as_decided(off, true);
         }
     }
     uint32_t* to = out.at.room(64);

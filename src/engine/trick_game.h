@@ -1234,6 +1234,12 @@ private:
         size_t modifiers = 0;  // how many the block had then
     };
     std::vector<PlayStepOf> _play_chain;
+    // What the chain's make says of the usual turn: whether each step may be
+    // worked on the suit sets (no asked block, no follow step with
+    // conditions), whether every step is a follow step without conditions,
+    // and the first follow step's block (null: none).
+    bool _chain_reads_suits = false, _chain_follows_alone = false;
+    RuleBlock* _first_follow = nullptr;
     // A condition of the chain's, asked of a turn whose first open card is `first`.
     bool _chain_allows(PlayStepOf::Condition& c, const AskRecord& a);
     // Whether the trick in progress is the hand's first.

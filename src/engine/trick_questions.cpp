@@ -472,16 +472,24 @@ void TrickGame::_build_index() {
         }
     }
     _play_chain.clear();
+    _chain_reads_suits = _chain_follows_alone = true;
+    _first_follow = nullptr;
     for (RuleBlock* b : _index[ASK_CAN_PLAY]) {
         PlayStepOf& step = _play_chain.emplace_back();
         step.block = b;
         step.at_once = b->decides_can_play_at_once();
-        if (!step.at_once) continue;
-        step.step = b->play_step();
-        step.modifiers = b->modifiers.size();
-        for (const auto& m : b->modifiers)
-            if (m && m->is_finished() && !m->is_filter())
-                step.conditions.push_back({m.get(), m->allows_once_played()});
+        if (step.at_once) {
+            step.step = b->play_step();
+            step.modifiers = b->modifiers.size();
+            for (const auto& m : b->modifiers)
+                if (m && m->is_finished() && !m->is_filter())
+                    step.conditions.push_back({m.get(), m->allows_once_played()});
+        }
+        bool follow = step.at_once && step.step == RuleBlock::PlayStep::FOLLOW;
+        if (!step.at_once || step.step == RuleBlock::PlayStep::ASKED || (follow && !step.conditions.empty()))
+            _chain_reads_suits = false;
+        if (!follow || !step.conditions.empty()) _chain_follows_alone = false;
+        if (follow && !_first_follow) _first_follow = b;
     }
     // Beats replies are read through suit_of and strength_of, so they can be
     // remembered only while those can.

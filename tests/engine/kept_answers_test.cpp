@@ -735,6 +735,34 @@ TEST(KeptAnswers, AnAnswerRightAfterAWriteFromOutsideIsCheckedAgainstTheStateAsI
     }
 }
 
+TEST(KeptAnswers, AFollowRuleGivenAConditionMidHandIsReadWithItFromTheNextTurnOn) {
+    // As the editor does: the follow block of a game under way is given a
+    // condition (not in the first trick). The next turn of that first trick
+    // may then play any card, in a quiet game and a counting one.
+    for (bool counting : {false, true}) {
+        SCOPED_TRACE(counting ? "counting" : "quiet");
+        auto g = four_seats_two_hands_set();
+        g->counts_gaps = counting;
+        g->hand_of(2) = {c(Card::HEARTS, 7), c(Card::CLUBS, 8), c(Card::DIAMONDS, 6)};
+        g->hand_of(3) = {c(Card::HEARTS, 3), c(Card::CLUBS, 5), c(Card::DIAMONDS, 9)};
+        ASSERT_FALSE(g->answer(g->hand_of(0)[0]).empty());  // the 2♣ led
+        auto choice = g->pending_choice();
+        ASSERT_TRUE(choice);
+        ASSERT_EQ(choice->seat, 1);
+        ASSERT_EQ(choice->options.size(), 1u);  // the K♣ alone
+        RuleBlock& follow = *g->rules->playing[0];
+        ASSERT_EQ(follow.kind_info().class_name, "FollowSuitBlock");
+        ModifierPtr not_first = BlockCatalog::make_modifier("TrickNumberCondition", follow);
+        not_first->unfilled.clear();
+        follow.modifiers.push_back(not_first);
+        ASSERT_FALSE(g->answer(choice->options[0]).empty());
+        choice = g->pending_choice();
+        ASSERT_TRUE(choice);
+        EXPECT_EQ(choice->seat, 2);
+        EXPECT_EQ(choice->options.size(), 3u);
+    }
+}
+
 TEST(KeptAnswers, TheSuitsOfATurnFollowTheTrumpWrittenFromOutside) {
     // The Jack of trump's colour counts as trump: the suit led and the hand's
     // suits change with the trump suit, so suits kept from an earlier turn
