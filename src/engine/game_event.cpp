@@ -27,6 +27,8 @@ const char* GameEvent::type_name(Type t) {
     return "";
 }
 
+void EventList::_tell_of(GameEvent::Type type, int seat, int suit) { _tell(type, seat, 0, size_t(uint32_t(suit))); }
+
 void EventList::_make() const {
     // The made events move back to their places; each record fills its own.
     size_t n = _made.size() + _told.size();
@@ -43,6 +45,9 @@ void EventList::_make() const {
         e = GameEvent{};
         e.type = t.type;
         e.seat = t.seat;
+        if (t.type == GameEvent::TRUMP_CHOSEN) e.suit = int(t.play);
+        if (t.type != GameEvent::CARD_PLAYED && t.type != GameEvent::TRICK_WON && t.type != GameEvent::TRICK_DISCARDED)
+            continue;
         const std::vector<Play>& trick = t.trick < _tricks->size() ? (*_tricks)[t.trick] : *_plays;
         if (t.type == GameEvent::CARD_PLAYED) {
             e.card = trick[t.play].card;

@@ -104,9 +104,10 @@ inline GameEvent& add_event(std::vector<GameEvent>& events, GameEvent::Type t) {
 
 // An answer's events, read as a std::vector<GameEvent>. Most callers never
 // read them, so the cards played and the tricks closed are kept as small
-// records pointing into the state's tricks and made into GameEvents when the
-// list is first read. The game's own list holds until the game next starts a
-// hand or takes an answer; a copy is made whole and holds for good.
+// records pointing into the state's tricks, and the trump's passes, choice and
+// discard as their seat or suit, made into GameEvents when the list is first
+// read. The game's own list holds until the game next starts a hand or takes
+// an answer; a copy is made whole and holds for good.
 class EventList {
 public:
     using value_type = GameEvent;
@@ -146,13 +147,14 @@ public:
 
 private:
     friend class TrickGame;
-    // A card played, or a trick won or thrown away, not made yet.
+    // A card played, or a trick won or thrown away, not made yet; or an
+    // event of a seat alone (TRUMP_PASSED, DISCARDED) or of a suit (TRUMP_CHOSEN).
     struct Told {
         uint32_t at;           // its place in the whole list
-        GameEvent::Type type;  // CARD_PLAYED, TRICK_WON or TRICK_DISCARDED
+        GameEvent::Type type;
         int seat;
         uint32_t trick;        // the trick's place in the state's tricks (or the one being played)
-        uint32_t play;         // CARD_PLAYED: the play; TRICK_WON: the winning play
+        uint32_t play;         // CARD_PLAYED: the play; TRICK_WON: the winning play; TRUMP_CHOSEN: the suit
     };
     void _clear() {
         _made.clear();
@@ -161,6 +163,9 @@ private:
     void _tell(GameEvent::Type type, int seat, size_t trick, size_t play) {
         _told.push_back(Told{uint32_t(_made.size() + _told.size()), type, seat, uint32_t(trick), uint32_t(play)});
     }
+    // A seat's or a suit's event, told a few times a hand: a call, so the
+    // card's and the trick's tells above stay in place.
+    void _tell_of(GameEvent::Type type, int seat, int suit);
     void _make() const;
 
     mutable std::vector<GameEvent> _made;

@@ -1750,7 +1750,8 @@ CardList TrickGame::_new_deck(const DeckSpec& spec, bool free) {
 void TrickGame::_settle_trump(std::vector<GameEvent>& events) {
     _memo_tick();
     if (state.trump_suit != -1 || !_blocks_for(ASK_SUIT).empty()) _sort_hands_for_play();
-    add_event(events, GameEvent::TRUMP_CHOSEN).suit = state.trump_suit;
+    if (_telling_later) _events._tell_of(GameEvent::TRUMP_CHOSEN, -1, state.trump_suit);
+    else add_event(events, GameEvent::TRUMP_CHOSEN).suit = state.trump_suit;
 }
 
 bool TrickGame::_choose_trump(std::vector<GameEvent>& events) {
@@ -1864,7 +1865,7 @@ std::pair<int, int> TrickGame::_next_to_place() {
 
 bool TrickGame::_place_done() { return _next_to_place().first == -1; }
 
-int TrickGame::_next_to_predict() {
+inline int TrickGame::_first_to_predict() const {
     int n = state.seat_count;
     for (int i = 0; i < n; ++i) {
         int s = (state.leader + i) % n;
@@ -1873,9 +1874,11 @@ int TrickGame::_next_to_predict() {
     return -1;
 }
 
+int TrickGame::_next_to_predict() { return _first_to_predict(); }
+
 bool TrickGame::_predict_done() {
     if (!_predictions()) return true;
-    return _next_to_predict() == -1;
+    return _first_to_predict() == -1;
 }
 
 bool TrickGame::_every_hand_played_out() {
@@ -2337,7 +2340,8 @@ void TrickGame::_answer_other(const Choice& pending, const Answer& a, std::vecto
             bool first_circuit = state.count(_order_turns_id) < state.seat_count;
             if (suit == -1) {
                 state.add_to(_order_turns_id);
-                add_event(events, GameEvent::TRUMP_PASSED).seat = seat;
+                if (_telling_later) _events._tell_of(GameEvent::TRUMP_PASSED, seat, -1);
+                else add_event(events, GameEvent::TRUMP_PASSED).seat = seat;
             } else {
                 state.trump_suit = suit;
                 state.set_count(_maker_id, 1 + seat);
@@ -2361,7 +2365,8 @@ void TrickGame::_answer_other(const Choice& pending, const Answer& a, std::vecto
         case ChoiceKind::DISCARD: {
             for (const auto& o : a.list) state.move(o.card(), _hand_id(seat), _discarded_id);
             state.erase_count(_discarding_id);
-            add_event(events, GameEvent::DISCARDED).seat = seat;
+            if (_telling_later) _events._tell_of(GameEvent::DISCARDED, seat, -1);
+            else add_event(events, GameEvent::DISCARDED).seat = seat;
             break;
         }
         case ChoiceKind::SWEEP_PAYOUT: state.set_count(_sweep_choice_id, 1 + a.one.number()); break;

@@ -998,7 +998,9 @@ private:
     int _next_to_pass();
     int _next_to_set_aside();
     std::pair<int, int> _next_to_place();  // (rule index, seat), or (-1, -1)
-    int _next_to_predict();
+    // Out of line for the choice's making; the phase's check takes its own copy.
+    [[gnu::noinline]] int _next_to_predict();
+    [[gnu::always_inline]] int _first_to_predict() const;
     bool _every_hand_played_out();
     bool _trick_in_progress() const { return !state.plays.empty() || _acted() > 0; }
     int _hand_index() const;

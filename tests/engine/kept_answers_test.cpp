@@ -1817,7 +1817,9 @@ TEST(KeptAnswers, TheHandsThatPlaceCardsFollowThePlaceRulesChangedBetweenHands) 
             EXPECT_TRUE(ch->kind == (s.places ? Choice::PLACE_CARDS : Choice::PLAY_CARD));
             if (counting) {
                 EXPECT_EQ(on->of(place.get()), fresh_count);
-                if (s.places) EXPECT_GT(fresh_count, 0);
+                if (s.places) {
+                    EXPECT_GT(fresh_count, 0);
+                }
             }
             if (s.places) {
                 // The first seat places a card: the next choice is the next seat's.

@@ -431,6 +431,86 @@ TEST(HandFlow, OrderingUpGoesTwiceAroundAndTheDealerIsStuckWithIt) {
     EXPECT_EQ(h->maker(), 1);
 }
 
+TEST(HandFlow, TheOrderingsEventsTellEachSeatsAnswerAndTheTrumpWhenReadAndInCopies) {
+    // The passes, the order, the dealer's discard and the trump chosen, read
+    // from each answer's list in their order, tell the seat that answered and
+    // the suit named; a copy taken before anything read the list tells the
+    // same after the game has gone on to the next hand.
+    auto t = make<TrumpLike>();
+    t->mode = Ruleset::ORDER_UP;
+    auto rules = rules_of({block("DeckBlock", {{"lowest_rank", 9}}), block("PlayersBlock", {{"players", 4}}),
+                           block("DealBlock", {{"hand_size", 5}}), t, block("HighLowBlock")});
+    struct Case {
+        const char* name;
+        int passes;  // passes before a seat orders (seat 3 deals; the fifth answer starts the second circuit)
+    };
+    const Case cases[] = {
+        {"ordered by the first seat", 0},
+        {"ordered by the third seat", 2},
+        {"ordered by the dealer", 3},
+        {"every seat passes once, the first names a suit", 4},
+        {"the dealer is stuck with it", 7},
+    };
+    auto made = [](GameEvent::Type type, int seat, int suit) {
+        GameEvent e;
+        e.type = type;
+        e.seat = seat;
+        e.suit = suit;
+        return describe(e);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto g = game_on(rules);
+        g->state.set_count(TrickGame::HANDS_THIS_GAME, 3);
+        g->start_hand();
+        ASSERT_EQ(g->dealer(), 3);
+        int turned = g->trump_card()->suit;
+        std::vector<std::pair<EventList, std::vector<std::string>>> kept;
+        int suit = -1;
+        for (int n = 0; g->state.phase == Phase::CHOOSE_TRUMP; ++n) {
+            auto ch = g->pending_choice();
+            ASSERT_TRUE(ch.has_value());
+            std::vector<std::string> expected;
+            Answer answer = -1;
+            if (ch->kind == "discard") {
+                answer = std::vector<Option>{ch->options.front()};
+                expected = {made(GameEvent::DISCARDED, ch->seat, -1), made(GameEvent::TRUMP_CHOSEN, -1, suit)};
+            } else if (n < c.passes) {
+                expected = {made(GameEvent::TRUMP_PASSED, ch->seat, -1)};
+            } else {
+                // The turned suit in the first circuit, another one in the second.
+                suit = n < 4 ? turned : ch->options.back().number();
+                answer = suit;
+            }
+            int seat = ch->seat;
+            const auto& events = g->answer(answer);
+            std::optional<EventList> copy;
+            if (n % 2 == 0) copy = events;
+            std::vector<std::string> told;
+            for (const auto& e : events) told.push_back(describe(e));
+            if (expected.empty()) {
+                // The order itself: the seat and suit, then the trump at once unless the dealer picks up.
+                ASSERT_FALSE(events.empty());
+                EXPECT_EQ(events[0].type, GameEvent::TRUMP_ORDERED);
+                EXPECT_EQ(events[0].seat, seat);
+                EXPECT_EQ(events[0].suit, suit);
+                EXPECT_EQ(events[0].picked_up, n < 4);
+                expected = {told[0]};
+                if (n >= 4) expected.push_back(made(GameEvent::TRUMP_CHOSEN, -1, suit));
+            }
+            EXPECT_EQ(told, expected) << "answer " << n;
+            kept.emplace_back(copy ? *copy : events, told);
+        }
+        EXPECT_EQ(g->state.trump_suit, suit);
+        g->start_hand();
+        for (const auto& [copy, told] : kept) {
+            std::vector<std::string> now;
+            for (const auto& e : copy) now.push_back(describe(e));
+            EXPECT_EQ(now, told);
+        }
+    }
+}
+
 TEST(HandFlow, TheDealerTakesTheTurnedCardIntoItsPlaceBySuit) {
     // Ordered up in the first circuit, the dealer's hand takes the turned
     // card and stands in order by suit (suit by suit, high ranks first)
