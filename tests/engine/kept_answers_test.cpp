@@ -1176,6 +1176,25 @@ TEST(KeptAnswers, CardsDealtAgainMakeTheHandsNewCardsWouldMake) {
     }
 }
 
+namespace {
+// Four five-card hands and the deck hold, place by place, the cards an engine
+// dealing new cards from the same draws holds, and both drew alike.
+void expect_dealt_alike(TrickGame& again, TrickGame& fresh) {
+    for (int s = 0; s < 4; ++s) {
+        const CardList& a = again.hand_of(s);
+        const CardList& b = fresh.hand_of(s);
+        ASSERT_EQ(a.size(), 5u);
+        ASSERT_EQ(a.size(), b.size());
+        for (size_t i = 0; i < a.size(); ++i) EXPECT_EQ(a[i]->text(), b[i]->text()) << "seat " << s << " place " << i;
+    }
+    const CardList& da = again.state.zone_or_empty(TrickGame::DECK);
+    const CardList& db = fresh.state.zone_or_empty(TrickGame::DECK);
+    ASSERT_EQ(da.size(), db.size());
+    for (size_t i = 0; i < da.size(); ++i) EXPECT_EQ(da[i]->text(), db[i]->text()) << "deck place " << i;
+    EXPECT_EQ(again.state.rng, fresh.state.rng);
+}
+}  // namespace
+
 TEST(KeptAnswers, CardsWrittenIntoTheZonesFromOutsideAreDealtAgainOnlyWhereTheyBelong) {
     // Between hands a table or test may move a dealt card to another zone,
     // drop one, or put in a card of another game's deal (here a low club of
@@ -1241,13 +1260,12 @@ TEST(KeptAnswers, CardsWrittenIntoTheZonesFromOutsideAreDealtAgainOnlyWhereTheyB
         CardPtr held = fresh.hand_of(0).front();  // `fresh` deals new cards
         again.start_hand(true);
         fresh.start_hand(true);
+        expect_dealt_alike(again, fresh);
+        if (HasFatalFailure()) return;
         for (int s = 0; s < 4; ++s) {
             const CardList& a = again.hand_of(s);
             const CardList& b = fresh.hand_of(s);
-            ASSERT_EQ(a.size(), 5u);
-            ASSERT_EQ(a.size(), b.size());
             for (size_t i = 0; i < a.size(); ++i) {
-                EXPECT_EQ(a[i]->text(), b[i]->text()) << "seat " << s << " place " << i;
                 EXPECT_NE(b[i].get(), held.get());
                 // A dropped card's place takes a new card, which may stand where the dropped one did.
                 if (k.write != Write::DROPPED) {
@@ -1255,11 +1273,6 @@ TEST(KeptAnswers, CardsWrittenIntoTheZonesFromOutsideAreDealtAgainOnlyWhereTheyB
                 }
             }
         }
-        const CardList& da = again.state.zone_or_empty(TrickGame::DECK);
-        const CardList& db = fresh.state.zone_or_empty(TrickGame::DECK);
-        ASSERT_EQ(da.size(), db.size());
-        for (size_t i = 0; i < da.size(); ++i) EXPECT_EQ(da[i]->text(), db[i]->text()) << "deck place " << i;
-        EXPECT_EQ(again.state.rng, fresh.state.rng);
     }
 }
 
@@ -1293,24 +1306,16 @@ TEST(KeptAnswers, ADeckChangedBetweenHandsIsDealtAsNewCardsOfTheNewDeckWouldBe) 
         CardPtr held = fresh.hand_of(0).empty() ? nullptr : fresh.hand_of(0).front();
         again.start_hand(true);
         fresh.start_hand(true);
+        expect_dealt_alike(again, fresh);
+        if (HasFatalFailure()) return;
         for (int s = 0; s < 4; ++s) {
-            const CardList& a = again.hand_of(s);
-            const CardList& b = fresh.hand_of(s);
-            ASSERT_EQ(a.size(), 5u);
-            ASSERT_EQ(a.size(), b.size());
-            for (size_t i = 0; i < a.size(); ++i) {
-                EXPECT_EQ(a[i]->text(), b[i]->text()) << "seat " << s << " place " << i;
-                EXPECT_EQ(a[i]->suit == Card::NO_SUIT, k.numbers);
+            for (const CardPtr& card : again.hand_of(s)) {
+                EXPECT_EQ(card->suit == Card::NO_SUIT, k.numbers);
                 if (!k.numbers) {
-                    EXPECT_GE(a[i]->rank, k.lowest);
+                    EXPECT_GE(card->rank, k.lowest);
                 }
             }
         }
-        const CardList& da = again.state.zone_or_empty(TrickGame::DECK);
-        const CardList& db = fresh.state.zone_or_empty(TrickGame::DECK);
-        ASSERT_EQ(da.size(), db.size());
-        for (size_t i = 0; i < da.size(); ++i) EXPECT_EQ(da[i]->text(), db[i]->text()) << "deck place " << i;
-        EXPECT_EQ(again.state.rng, fresh.state.rng);
     }
 }
 

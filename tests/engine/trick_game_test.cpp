@@ -37,6 +37,14 @@ std::vector<std::string> types(const std::vector<GameEvent>& events) {
 
 CardPtr c(int suit, int rank) { return Card::make(suit, rank); }
 
+// Four seats of five cards from the 24-card deck, trump ordered up off the turned card.
+std::shared_ptr<Ruleset> order_up_rules() {
+    auto t = make<TrumpLike>();
+    t->mode = Ruleset::ORDER_UP;
+    return rules_of({block("DeckBlock", {{"lowest_rank", 9}}), block("PlayersBlock", {{"players", 4}}),
+                     block("DealBlock", {{"hand_size", 5}}), t, block("HighLowBlock")});
+}
+
 // Seeds the deal so every run of a test is the same.
 std::unique_ptr<TrickGame> game_on(std::shared_ptr<Ruleset> rules, int seats = -1) {
     GameState::dice_for_checks = Rng(11);
@@ -377,10 +385,7 @@ TEST(HandFlow, ANewHandErasesTheHandsCountersAndANewGameTheGamesToo) {
 }
 
 TEST(HandFlow, OrderingUpGoesTwiceAroundAndTheDealerIsStuckWithIt) {
-    auto t = make<TrumpLike>();
-    t->mode = Ruleset::ORDER_UP;
-    auto rules = rules_of({block("DeckBlock", {{"lowest_rank", 9}}), block("PlayersBlock", {{"players", 4}}),
-                           block("DealBlock", {{"hand_size", 5}}), t, block("HighLowBlock")});
+    auto rules = order_up_rules();
     auto g = game_on(rules);
     g->state.set_count(TrickGame::HANDS_THIS_GAME, 3);  // the fourth hand: seat 3 deals
     g->start_hand();
@@ -436,10 +441,7 @@ TEST(HandFlow, TheOrderingsEventsTellEachSeatsAnswerAndTheTrumpWhenReadAndInCopi
     // from each answer's list in their order, tell the seat that answered and
     // the suit named; a copy taken before anything read the list tells the
     // same after the game has gone on to the next hand.
-    auto t = make<TrumpLike>();
-    t->mode = Ruleset::ORDER_UP;
-    auto rules = rules_of({block("DeckBlock", {{"lowest_rank", 9}}), block("PlayersBlock", {{"players", 4}}),
-                           block("DealBlock", {{"hand_size", 5}}), t, block("HighLowBlock")});
+    auto rules = order_up_rules();
     struct Case {
         const char* name;
         int passes;  // passes before a seat orders (seat 3 deals; the fifth answer starts the second circuit)
@@ -517,10 +519,7 @@ TEST(HandFlow, TheDealerTakesTheTurnedCardIntoItsPlaceBySuit) {
     // wherever the turned card falls; a hand the table wrote out of order,
     // or that holds a card like the turned one or a suitless card, comes
     // out as sorting the whole hand by suit leaves it.
-    auto t = make<TrumpLike>();
-    t->mode = Ruleset::ORDER_UP;
-    auto rules = rules_of({block("DeckBlock", {{"lowest_rank", 9}}), block("PlayersBlock", {{"players", 4}}),
-                           block("DealBlock", {{"hand_size", 5}}), t, block("HighLowBlock")});
+    auto rules = order_up_rules();
     struct Case {
         const char* name;
         std::function<void(CardList& hand, const Card& turned)> change;
