@@ -1750,8 +1750,7 @@ CardList TrickGame::_new_deck(const DeckSpec& spec, bool free) {
 void TrickGame::_settle_trump(std::vector<GameEvent>& events) {
     _memo_tick();
     if (state.trump_suit != -1 || !_blocks_for(ASK_SUIT).empty()) _sort_hands_for_play();
-    if (_telling_later) _events._tell_of(GameEvent::TRUMP_CHOSEN, -1, state.trump_suit);
-    else add_event(events, GameEvent::TRUMP_CHOSEN).suit = state.trump_suit;
+    _tell_event(GameEvent::TRUMP_CHOSEN, -1, state.trump_suit, events);
 }
 
 bool TrickGame::_choose_trump(std::vector<GameEvent>& events) {
@@ -2340,8 +2339,7 @@ void TrickGame::_answer_other(const Choice& pending, const Answer& a, std::vecto
             bool first_circuit = state.count(_order_turns_id) < state.seat_count;
             if (suit == -1) {
                 state.add_to(_order_turns_id);
-                if (_telling_later) _events._tell_of(GameEvent::TRUMP_PASSED, seat, -1);
-                else add_event(events, GameEvent::TRUMP_PASSED).seat = seat;
+                _tell_event(GameEvent::TRUMP_PASSED, seat, -1, events);
             } else {
                 state.trump_suit = suit;
                 state.set_count(_maker_id, 1 + seat);
@@ -2365,8 +2363,7 @@ void TrickGame::_answer_other(const Choice& pending, const Answer& a, std::vecto
         case ChoiceKind::DISCARD: {
             for (const auto& o : a.list) state.move(o.card(), _hand_id(seat), _discarded_id);
             state.erase_count(_discarding_id);
-            if (_telling_later) _events._tell_of(GameEvent::DISCARDED, seat, -1);
-            else add_event(events, GameEvent::DISCARDED).seat = seat;
+            _tell_event(GameEvent::DISCARDED, seat, -1, events);
             break;
         }
         case ChoiceKind::SWEEP_PAYOUT: state.set_count(_sweep_choice_id, 1 + a.one.number()); break;

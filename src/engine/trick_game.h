@@ -1449,6 +1449,14 @@ private:
     bool _quiet = false;    // no events for cards played and tricks taken
     EventList _events;  // the last start or answer's events; keeps its room
     bool _telling_later = false;  // cards played and tricks closed go into _events as records
+    // An event of a seat or a suit alone (a pass, a discard, the trump chosen):
+    // a record where the answer's events are told later.
+    void _tell_event(GameEvent::Type type, int seat, int suit, std::vector<GameEvent>& events) {
+        if (_telling_later) return _events._tell_of(type, seat, suit);
+        GameEvent& e = add_event(events, type);
+        e.seat = seat;
+        e.suit = suit;
+    }
     std::vector<CardList> _passed_room;  // the passed cards on their way, per seat
     bool _answer(const Answer& answer, std::vector<GameEvent>& events);
     // Every answer but a card played (checked already, as _answer checks it).
