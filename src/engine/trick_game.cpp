@@ -1538,10 +1538,13 @@ const std::vector<GameEvent>& TrickGame::start_hand(bool start_over) {
         _rules_shape = {};
         _take_stored_memo();
         _read.reset();
+        // Found now (the rest of the shape when first needed), so that what
+        // this hand reads of the settings is noted for the next.
+        if (!_rules_shape.settings_known) _find_setting_rules(_rules_shape);
     } else {
         _memo_tick();
-        _keep_settings();
     }
+    _keep_settings();
     // Each seat's team is found again; the room for them stays.
     for (FixedTeam& t : _fixed_teams) t.valid = false;
     ++_fixed_teams_made;

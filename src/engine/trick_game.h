@@ -912,7 +912,6 @@ private:
         uint64_t layout = 0;                               // _rules_layout() when made
         std::vector<RuleBlock*> zone_scoring;              // finished ZoneScoringBlocks of Scoring
         std::vector<const RuleBlock*> blocks;              // the blocks alone, in their order
-        QuestionSet setup_answers, scoring_answers;        // what some finished block of the section answers
         // Per setting: the one finished block of its section that answers
         // it, where its answer follows from its own int settings alone (no
         // modifiers), and where those settings are held; else null.
@@ -925,9 +924,13 @@ private:
         std::array<AnsweredBy, SETTINGS> answered_by{};
         uint32_t answered = 0;        // one bit a setting that some block of its section answers
         bool unanswered_set = false;  // the others read as on no rules
+        // The three above are worked out (at a hand's start, before the rest is).
+        bool settings_known = false;
     };
     const RulesShape& _shape() { return _rules_shape.known ? _rules_shape : _make_shape(); }
     const RulesShape& _make_shape();
+    // Fills the shape's answered_by and answered from the rules as they stand.
+    void _find_setting_rules(RulesShape& s) const;
     // A fingerprint of which block objects the rules hold (and which are
     // finished): the shape is made again only when it changes.
     uint64_t _rules_layout() const;

@@ -854,6 +854,7 @@ void TrickGame::_each_setting(F&& f) {
 
 void TrickGame::_keep_settings() const {
     RulesShape& shape = _rules_shape;
+    if (!shape.settings_known) return;
     // A setting no block answers reads as on no rules while the shape holds:
     // set once (a hand before the shape was known read the rules themselves).
     if (!shape.unanswered_set) {
@@ -896,7 +897,7 @@ void TrickGame::_note_setting(Setting s) const {
     // A read before the shape is known is read again next hand.
     const RulesShape::AnsweredBy& by = _rules_shape.answered_by[size_t(s)];
     RulesRead::Seen& seen = _read.seen[size_t(s)];
-    seen.by = _rules_shape.known ? by.by : nullptr;
+    seen.by = _rules_shape.settings_known ? by.by : nullptr;
     if (!seen.by) return;
     for (int i = 0; i < by.count; ++i) seen.values[size_t(i)] = *by.at[size_t(i)];
 }
@@ -1018,45 +1019,50 @@ const TrickGame::RulesShape& TrickGame::_make_shape() {
             }
         for (const auto& b : rules->scoring)
             if (b && b->is_finished() && b->class_name() == "ZoneScoringBlock") s.zone_scoring.push_back(b.get());
-        // As Ruleset::ask passes blocks by: only a finished block answers.
-        // Per section and question: the last block that answers, and how many do.
-        std::array<std::array<const RuleBlock*, QUESTION_COUNT>, 2> by_last{};
-        std::array<std::array<uint8_t, QUESTION_COUNT>, 2> answering{};
-        for (int k = 0; k < 2; ++k) {
-            QuestionSet& answers = k == 0 ? s.setup_answers : s.scoring_answers;
-            for (const auto& b : k == 0 ? rules->setup : rules->scoring)
-                if (b && b->is_finished())
-                    for (uint64_t qs = b->answered().bits() & ((uint64_t(1) << QUESTION_COUNT) - 1); qs; qs &= qs - 1) {
-                        auto q = Question(std::countr_zero(qs));
-                        answers.add(q);
-                        by_last[size_t(k)][q] = b.get();
-                        if (answering[size_t(k)][q] < 2) ++answering[size_t(k)][q];
-                    }
-        }
-        // The one finished block of a setting's section that answers it,
-        // kept where its answer follows from its own int settings alone.
-        _each_setting([&](Setting setting, auto, auto, Question q, int section) {
-            size_t k = section == RuleBlock::SETUP ? 0 : 1;
-            if (answering[k][q] == 0) return;
-            s.answered |= uint32_t(1) << size_t(setting);
-            const RuleBlock* by = by_last[k][q];
-            if (answering[k][q] != 1 || !by->modifiers.empty()) return;
-            RulesShape::AnsweredBy& kept = s.answered_by[size_t(setting)];
-            int n = 0;
-            // Inherited settings (unfilled, the section) only decide whether it is finished.
-            for (const auto& d : by->kind_info().settings) {
-                if (d.inherited) continue;
-                if (!d.int_member || n == int(kept.at.size())) return;
-                kept.at[size_t(n++)] = &(by->*d.int_member);
-            }
-            kept.by = by;
-            kept.type = &typeid(*by);
-            kept.count = n;
-        });
+        _find_setting_rules(s);
         s.known = true;
         _rules_shape = std::move(s);
     }
     return _rules_shape;
+}
+
+void TrickGame::_find_setting_rules(RulesShape& s) const {
+    // As Ruleset::ask passes blocks by: only a finished block answers.
+    // Per section and question: the last block that answers, and how many do.
+    std::array<std::array<const RuleBlock*, QUESTION_COUNT>, 2> by_last{};
+    std::array<std::array<uint8_t, QUESTION_COUNT>, 2> answering{};
+    for (int k = 0; k < 2; ++k)
+        for (const auto& b : k == 0 ? rules->setup : rules->scoring)
+            if (b && b->is_finished())
+                for (uint64_t qs = b->answered().bits() & ((uint64_t(1) << QUESTION_COUNT) - 1); qs; qs &= qs - 1) {
+                    auto q = Question(std::countr_zero(qs));
+                    by_last[size_t(k)][q] = b.get();
+                    if (answering[size_t(k)][q] < 2) ++answering[size_t(k)][q];
+                }
+    // The one finished block of a setting's section that answers it,
+    // kept where its answer follows from its own int settings alone.
+    s.answered = 0;
+    s.answered_by = {};
+    s.unanswered_set = false;
+    _each_setting([&](Setting setting, auto, auto, Question q, int section) {
+        size_t k = section == RuleBlock::SETUP ? 0 : 1;
+        if (answering[k][q] == 0) return;
+        s.answered |= uint32_t(1) << size_t(setting);
+        const RuleBlock* by = by_last[k][q];
+        if (answering[k][q] != 1 || !by->modifiers.empty()) return;
+        RulesShape::AnsweredBy& kept = s.answered_by[size_t(setting)];
+        int n = 0;
+        // Inherited settings (unfilled, the section) only decide whether it is finished.
+        for (const auto& d : by->kind_info().settings) {
+            if (d.inherited) continue;
+            if (!d.int_member || n == int(kept.at.size())) return;
+            kept.at[size_t(n++)] = &(by->*d.int_member);
+        }
+        kept.by = by;
+        kept.type = &typeid(*by);
+        kept.count = n;
+    });
+    s.settings_known = true;
 }
 
 int TrickGame::_block_index(const RuleBlock* rule) {
