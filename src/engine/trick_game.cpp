@@ -1397,18 +1397,22 @@ void TrickGame::_sort_hands_for_play() {
         int trump = state.trump_suit;
         unsigned spread = 0;  // past 1 << 25: a suit too far out for a packed key
         auto key = [&](size_t i, int cs, int strength) __attribute__((always_inline)) {
-            bool top = cs == trump || cs == Card::NO_SUIT;
             spread |= unsigned(cs + (1 << 24));
-            int64_t k = int64_t(top ? -100 : cs) * SORT_GROUP - strength;
+            int64_t k = play_key(cs, strength, trump);
             plain_keys[i] = k;
             keys[i] = int64_t(uint64_t(k) * 64 + i);
         };
-        for (size_t i = memo.kept_suits_and_strengths(hand, 0, key); i < n; ++i) {
-            const Card& c = *hand[i];
-            int cs = memo.suit(c);
-            key(i, cs, memo.strength(c));
+        // The keys the memo keeps, then the suits and strengths it holds, then the long way.
+        size_t kept = memo.kept_play_keys(hand, keys.data());
+        if (kept < n) {
+            for (size_t i = memo.kept_suits_and_strengths(hand, kept, key); i < n; ++i) {
+                const Card& c = *hand[i];
+                int cs = memo.suit(c);
+                key(i, cs, memo.strength(c));
+            }
         }
         if (spread >= (1u << 25)) {
+            for (size_t i = 0; i < kept; ++i) plain_keys[i] = keys[i] >> 6;
             order_by_keys(plain_keys.data(), n, from.data());
         } else {
             // A hand sorted by suit most often comes apart into two runs in
@@ -1457,10 +1461,7 @@ void TrickGame::_sort_hands_for_play() {
 void TrickGame::_sort_long_for_play(CardList& hand, MemoReader& memo) {
     auto& keys = _sorting;
     keys.clear();
-    auto key = [&](size_t i, int cs, int strength) {
-        int group = (cs == state.trump_suit || cs == Card::NO_SUIT) ? -100 : cs;
-        keys.emplace_back(int64_t(group) * SORT_GROUP - strength, uint32_t(i));
-    };
+    auto key = [&](size_t i, int cs, int strength) { keys.emplace_back(play_key(cs, strength, state.trump_suit), uint32_t(i)); };
     // The memo's answers as they stand, then the long way from the first card it lacks.
     for (size_t i = memo.kept_suits_and_strengths(hand, 0, key); i < hand.size(); ++i) {
         const Card& c = *hand[i];
