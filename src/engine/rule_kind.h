@@ -1,6 +1,7 @@
 #pragma once
 #include <type_traits>
 
+#include "engine/kept_room.h"
 #include "engine/rule_block.h"
 
 namespace velloran {
@@ -18,7 +19,8 @@ public:
         if (is_modifier) _k.modifier_kind = section_or_kind;
         else _k.section = section_or_kind;
         _k.unique = !is_modifier;
-        _k.make = []() -> BlockPtr { return std::make_shared<D>(); };
+        // Rules are copied for every game and dropped as it ends: their room is kept.
+        _k.make = []() -> BlockPtr { return std::allocate_shared<D>(KeptRoom<D>{}); };
     }
 
     KindBuilder& title(const char* t) { return _k.title = t, *this; }

@@ -2,6 +2,7 @@
 
 #include "base/play_only.h"
 #include "engine/block_catalog.h"
+#include "engine/kept_room.h"
 #include "engine/text_util.h"
 
 namespace velloran {
@@ -203,7 +204,7 @@ bool Ruleset::settles_every_trick() const {
 // ---- Whole rulesets.
 
 std::shared_ptr<Ruleset> Ruleset::copy() const {
-    auto twin = std::make_shared<Ruleset>();
+    auto twin = std::allocate_shared<Ruleset>(KeptRoom<Ruleset>{});
     twin->game_name = game_name;
     twin->description = description;
     // A block goes to its own section's list, which is mostly the one it

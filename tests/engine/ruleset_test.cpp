@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <set>
+#include <thread>
+
 #include "base/play_only.h"
 #include "engine/block_catalog.h"
 #include "engine/stamp.h"
@@ -162,6 +165,101 @@ TEST(Ruleset, CopyFilesBlocksUnderTheirOwnSectionAndSharesNothing) {
     EXPECT_EQ(target.description, "D");
     EXPECT_EQ(target.setup.size(), 2u);
     EXPECT_NE(target.setup[1], goal);
+}
+
+namespace {
+// Rules with settings written from outside, on top and on a modifier.
+std::shared_ptr<Ruleset> written_rules() {
+    auto r = std::make_shared<Ruleset>();
+    add(*r, block("DeckBlock", {{"lowest_rank", 9}}));
+    add(*r, block("DealBlock", {{"hand_size", 5}}));
+    BlockPtr high = block("HighLowBlock", {{"low_cards_win", true}});
+    ModifierPtr raise = BlockCatalog::make_modifier("RaiseChange", *high);
+    raise->fill("amount", 7);
+    raise->unfilled.clear();
+    ModifierPtr boost = BlockCatalog::make_modifier("BoostChange", *high);
+    boost->fill("cards", std::vector<std::string>{"J♣", "J♠", "10♥"});
+    boost->fill("amount", 3);
+    boost->unfilled.clear();
+    high->modifiers = {raise, boost};
+    add(*r, high);
+    return r;
+}
+
+// Every block and modifier of the rules, in their order.
+void each_block(const Ruleset& r, std::vector<const RuleBlock*>& out) {
+    std::vector<const RuleBlock*> todo;
+    for (const auto* list : r.lists())
+        for (const auto& b : *list)
+            if (b) todo.push_back(b.get());
+    for (size_t i = 0; i < todo.size(); ++i) {
+        out.push_back(todo[i]);
+        for (const auto& m : todo[i]->modifiers)
+            if (m) todo.push_back(m.get());
+    }
+}
+}  // namespace
+
+TEST(Ruleset, CopiesMadeAndDroppedOverAndOverStayWholeAndApart) {
+    // The blocks of fresh kinds as made before any copy was dropped.
+    const char* kinds[] = {"DeckBlock", "DealBlock", "HighLowBlock"};
+    std::vector<std::string> fresh;
+    for (const char* k : kinds) fresh.push_back(BlockCatalog::make(k)->fingerprint());
+    auto probe = block("HighLowBlock");
+    std::string fresh_raise = BlockCatalog::make_modifier("RaiseChange", *probe)->fingerprint();
+    std::string fresh_boost = BlockCatalog::make_modifier("BoostChange", *probe)->fingerprint();
+
+    auto source = written_rules();
+    const std::string want = source->fingerprint();
+    std::vector<std::shared_ptr<Ruleset>> live;
+    for (int round = 0; round < 40; ++round) {
+        auto c = source->copy();
+        EXPECT_EQ(c->fingerprint(), want) << round;
+        // A copy's own writes reach no other copy and not the rules it came from.
+        c->setup[0]->set("lowest_rank", 2 + round % 12);
+        c->winning[0]->modifiers[0]->set("amount", 1 + round % 20);
+        live.push_back(c);
+        if (live.size() > 3) live.erase(live.begin() + (round % 3));
+        // No two live blocks share their room.
+        std::vector<const RuleBlock*> all;
+        each_block(*source, all);
+        for (const auto& l : live) each_block(*l, all);
+        EXPECT_EQ(std::set<const RuleBlock*>(all.begin(), all.end()).size(), all.size()) << round;
+        // Blocks made where dropped ones were start from their defaults.
+        for (size_t k = 0; k < std::size(kinds); ++k)
+            EXPECT_EQ(BlockCatalog::make(kinds[k])->fingerprint(), fresh[k]) << kinds[k] << " " << round;
+        EXPECT_EQ(BlockCatalog::make_modifier("RaiseChange", *probe)->fingerprint(), fresh_raise) << round;
+        EXPECT_EQ(BlockCatalog::make_modifier("BoostChange", *probe)->fingerprint(), fresh_boost) << round;
+    }
+    EXPECT_EQ(source->fingerprint(), want);
+    for (const auto& l : live) {
+        EXPECT_NE(l->fingerprint(), want);
+        l->setup[0]->set("lowest_rank", 9);
+        l->winning[0]->modifiers[0]->set("amount", 7);
+        EXPECT_EQ(l->fingerprint(), want);
+    }
+
+    // Copies made on a thread that has ended, and copies dropped there, read
+    // whole afterwards; so do the copies made here again.
+    std::vector<std::shared_ptr<Ruleset>> from_worker;
+    std::thread worker([&] {
+        for (int i = 0; i < 10; ++i) {
+            auto c = source->copy();
+            if (i % 2) from_worker.push_back(c);
+        }
+        live.clear();  // made on this thread, dropped on the worker
+        for (int i = 0; i < 4; ++i) source->copy();
+    });
+    worker.join();
+    ASSERT_EQ(from_worker.size(), 5u);
+    for (const auto& c : from_worker) EXPECT_EQ(c->fingerprint(), want);
+    from_worker.resize(2);
+    for (int i = 0; i < 10; ++i) {
+        auto c = source->copy();
+        EXPECT_EQ(c->fingerprint(), want);
+        from_worker.push_back(c);
+    }
+    for (const auto& c : from_worker) EXPECT_EQ(c->fingerprint(), want);
 }
 
 TEST(BlockCatalog, OfferOrderAndMaking) {
