@@ -1517,10 +1517,8 @@ const std::vector<GameEvent>& TrickGame::start_hand(bool start_over) {
         _read.reset();
     } else {
         _memo_tick();
-        _read.reset_settings(_trump_holds());
+        _keep_settings();
     }
-    // The settings no block answers read the same as long as the blocks do.
-    if (_rules_shape.known) _read_unanswered();
     // Each seat's team is found again; the room for them stays.
     for (FixedTeam& t : _fixed_teams) t.valid = false;
     ++_fixed_teams_made;
@@ -1579,7 +1577,7 @@ void TrickGame::_deal(std::vector<GameEvent>& events) {
     deck.shuffle(&state.rng);
     CardList& pile = state.zone(_deck_id);
     pile = std::move(deck.cards);
-    int hand = _fact(_read.hand_size, [&] { return rules->hand_size(); });
+    int hand = _setting(_read.hand_size, Setting::HAND_SIZE, [&] { return rules->hand_size(); });
     for (int s = 0; s < state.seat_count; ++s) {
         CardList& h = state.zone(_ids.hand[size_t(s)]);
         h.reserve(size_t(std::max(hand, 0)) + 4);
@@ -1622,7 +1620,7 @@ bool TrickGame::_deal_free_deck(const DeckSpec& spec) {
     for (int64_t i = int64_t(n) - 1; i >= 1; --i) std::swap(order[size_t(i)], order[size_t(state.rng.randi_range(0, i))]);
     CardList& pile = state.zone(_deck_id);
     pile.clear();
-    int hand = _fact(_read.hand_size, [&] { return rules->hand_size(); });
+    int hand = _setting(_read.hand_size, Setting::HAND_SIZE, [&] { return rules->hand_size(); });
     size_t left = n;
     for (int s = 0; s < state.seat_count; ++s) {
         CardList& h = state.zone(_ids.hand[size_t(s)]);

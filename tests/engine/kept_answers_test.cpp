@@ -14,7 +14,11 @@
 
 #include "engine/balance_report.h"
 #include "engine/block_catalog.h"
+#include "engine/blocks/game_end_blocks.h"
 #include "engine/blocks/modifiers.h"
+#include "engine/blocks/pass_blocks.h"
+#include "engine/blocks/scoring_blocks.h"
+#include "engine/blocks/setup_blocks.h"
 #include "engine/blocks/teams_trump_blocks.h"
 #include "engine/blocks/winning_blocks.h"
 #include "engine/blocks/zone_blocks.h"
@@ -2001,6 +2005,123 @@ TEST(KeptAnswers, HandsSortedForPlayFollowTheRulesAndTrumpAsTheyStandAndCountAsO
             for (int guard = 0; !game->is_hand_over() && guard < 100; ++guard)
                 game->answer(BalanceTest::random_answer(*game->pending_choice(), dice));
             EXPECT_TRUE(game->is_hand_over());
+        }
+    }
+}
+
+TEST(KeptAnswers, EachHandsSettingsFollowTheirRulesAsTheyStandWhenItStarts) {
+    // The deck, hand size, predictions, goal and game end are kept from hand
+    // to hand while the one rule answering each holds the same settings: a
+    // field written straight into one (between hands or during one), a second
+    // rule put ahead of one, either of the two written, and the one ahead
+    // taken away are each seen by the next hand, and what each hand reads
+    // counts as on an engine new to the rules.
+    auto deck = std::static_pointer_cast<DeckBlock>(block("DeckBlock", {{"lowest_rank", 2}}));
+    auto deal = std::static_pointer_cast<DealBlock>(block("DealBlock", {{"hand_size", 4}}));
+    auto predict = std::static_pointer_cast<PredictBlock>(block("PredictBlock", {{"lowest", 0}, {"highest", 4}}));
+    auto goal = std::static_pointer_cast<GoalBlock>(block("GoalBlock", {{"goal", int(Ruleset::MOST_TRICKS)}}));
+    auto end = std::static_pointer_cast<GameEndBlock>(block("GameEndBlock", {{"target", 100}}));
+    auto ahead = std::static_pointer_cast<DealBlock>(block("DealBlock", {{"hand_size", 2}}));
+    auto rules = rules_of({block("PlayersBlock", {{"players", 3}}), deck, deal, predict, block("HighLowBlock"), goal, end});
+    auto& setup = rules->setup;
+    struct Step {
+        const char* name;
+        std::function<void()> change;  // before the hand
+        int low_rank, hand_size, predictions, goal;
+        bool reached;                  // a standing of 7 ends the game
+        std::function<void()> during;  // once the hand has started
+    };
+    const int most = Ruleset::MOST_TRICKS, fewest = Ruleset::FEWEST_TRICKS;
+    auto none = [] {};
+    const Step steps[] = {
+        {"as made", none, 2, 4, 5, most, false, none},
+        {"the same again", none, 2, 4, 5, most, false, none},
+        {"deck written", [&] { deck->lowest_rank = 9; }, 9, 4, 5, most, false, none},
+        {"hand size written", [&] { deal->hand_size = 3; }, 9, 3, 5, most, false, none},
+        {"predictions written", [&] { predict->highest = 2; }, 9, 3, 3, most, false, none},
+        {"goal written", [&] { goal->goal = fewest; }, 9, 3, 3, fewest, false, none},
+        {"game end written", [&] { end->target = 5; }, 9, 3, 3, fewest, true, [&] { deal->hand_size = 5; }},
+        {"hand size written during the last hand", none, 9, 5, 3, fewest, true,
+         [&] { predict->lowest = 1; }},
+        {"predictions written during the last hand", none, 9, 5, 2, fewest, true, none},
+        {"a second deal rule put ahead", [&] { setup.insert(setup.begin() + 1, ahead); }, 9, 2, 2, fewest, true, none},
+        {"the same again with two", none, 9, 2, 2, fewest, true, none},
+        {"the one ahead written", [&] { ahead->hand_size = 4; }, 9, 4, 2, fewest, true, none},
+        {"the one behind written", [&] { deal->hand_size = 3; }, 9, 4, 2, fewest, true, none},
+        {"the one ahead taken away", [&] { std::erase(setup, BlockPtr(ahead)); }, 9, 3, 2, fewest, true, none},
+        {"all written back", [&] {
+             deck->lowest_rank = 2;
+             deal->hand_size = 4;
+             predict->lowest = 0;
+             predict->highest = 4;
+             goal->goal = most;
+             end->target = 100;
+         }, 2, 4, 5, most, false, none},
+        {"as it stands", none, 2, 4, 5, most, false, none},
+    };
+    const std::initializer_list<RuleBlock*> counted = {deck.get(), deal.get(), predict.get(), goal.get(), end.get(),
+                                                      ahead.get()};
+    // The hand's settings as read after its start (the start of a later hand
+    // also asks whether the last one ended the game, which a new engine doesn't).
+    struct Read {
+        int low_rank, tricks, goal;
+        bool reached;
+        int predictions;
+    };
+    auto read = [](TrickGame& g) {
+        Read r{g.rules_deck().low_rank, g.tricks_per_hand(), g.rules_goal(), g.game_reached([](int) { return 7; }), -1};
+        auto choice = g.pending_choice();
+        if (choice && choice->kind == ChoiceKind::PREDICT) r.predictions = int(choice->options.size());
+        return r;
+    };
+    for (bool counting : {false, true}) {
+        SCOPED_TRACE(counting ? "counting game" : "table game");
+        deck->lowest_rank = 2;
+        deal->hand_size = 4;
+        predict->lowest = 0;
+        predict->highest = 4;
+        goal->goal = most;
+        end->target = 100;
+        ahead->hand_size = 2;
+        std::erase(setup, BlockPtr(ahead));
+        TrickGame g(rules, -1, 5);
+        g.counts_gaps = counting;
+        for (const Step& s : steps) {
+            SCOPED_TRACE(s.name);
+            s.change();
+            std::map<const RuleBlock*, int> fresh_counts;
+            if (counting) {
+                TrickGame fresh(rules, -1, 5);
+                fresh.counts_gaps = true;
+                fresh.start_hand();
+                Counting on(counted);
+                read(fresh);
+                for (RuleBlock* b : counted) fresh_counts[b] = on.of(b);
+            }
+            g.start_hand();
+            for (int seat = 0; seat < 3; ++seat) {
+                EXPECT_EQ(int(g.hand_of(seat).size()), s.hand_size) << "seat " << seat;
+                for (const CardPtr& card : g.hand_of(seat)) EXPECT_GE(card->rank, s.low_rank) << card->text();
+            }
+            std::optional<Counting> on;
+            if (counting) on.emplace(counted);
+            Read r = read(g);
+            EXPECT_EQ(r.low_rank, s.low_rank);
+            EXPECT_EQ(r.tricks, s.hand_size);
+            EXPECT_EQ(r.goal, s.goal);
+            EXPECT_EQ(r.reached, s.reached);
+            EXPECT_EQ(r.predictions, s.predictions);
+            if (counting) {
+                for (RuleBlock* b : counted) EXPECT_EQ(on->of(b), fresh_counts[b]) << b->class_name();
+                EXPECT_GT(on->of(deck.get()) + on->of(deal.get()) + on->of(goal.get()) + on->of(end.get()), 0);
+            }
+            on.reset();
+            s.during();
+            // Played out, so the next hand starts from one that read all it keeps.
+            Rng dice(3);
+            for (int guard = 0; !g.is_hand_over() && guard < 100; ++guard)
+                g.answer(BalanceTest::random_answer(*g.pending_choice(), dice));
+            EXPECT_TRUE(g.is_hand_over());
         }
     }
 }
