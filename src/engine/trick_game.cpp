@@ -1808,8 +1808,12 @@ int TrickGame::_next_to_pass() {
 }
 
 bool TrickGame::_pass_done(std::vector<GameEvent>& events) {
-    PassPlan plan = passing();
-    if (plan.to == "none" || plan.count <= 0) return true;
+    // As passing() reads it; most rules pass nothing, and then no direction is made.
+    ++_impure;
+    Reply r = _ask_plain(ASK_PASS);
+    if (r.type() != Reply::PASS || r.count() <= 0) return true;
+    PassPlan plan{r.count(), pass_direction_for(r.direction(), _hand_index(), state.seat_count)};
+    if (plan.to == "none") return true;
     if (_next_to_pass() != -1) return false;
     int n = state.seat_count;
     // The passed cards change places with the spare lists, so the passing
