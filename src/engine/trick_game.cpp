@@ -86,6 +86,13 @@ struct TrickGame::LeftRoom {
     std::vector<std::vector<Play>> tricks, spare_tricks;
     std::vector<std::pair<int64_t, uint32_t>> sorting;
     std::array<std::vector<RuleBlock*>, QUESTION_COUNT> index;
+    // Lists the first hand of a game would grow again from nothing.
+    std::vector<Play> plays;
+    std::vector<GameEvent> events_made;
+    std::vector<EventList::Told> events_told;
+    std::vector<FixedTeam> fixed_teams;
+    std::vector<PlayStepOf> play_chain;
+    std::vector<BeatsStepOf> beats_chain;
 };
 
 void TrickGame::_take_left_room() {
@@ -98,6 +105,12 @@ void TrickGame::_take_left_room() {
     _spare_tricks = std::move(room->spare_tricks);
     _sorting = std::move(room->sorting);
     _index = std::move(room->index);
+    state.plays = std::move(room->plays);
+    _events._made = std::move(room->events_made);
+    _events._told = std::move(room->events_told);
+    _fixed_teams = std::move(room->fixed_teams);
+    _play_chain = std::move(room->play_chain);
+    _beats_chain = std::move(room->beats_chain);
     if (state.zones.ids() == 0) state.zones.adopt(_zone_names(std::max<int>(state.seat_count, 0)), std::move(room->zones));
 }
 
@@ -142,6 +155,11 @@ void TrickGame::_leave_room() {
     }
     state.tricks.clear();
     for (auto& list : _index) list.clear();
+    state.plays.edit().clear();
+    _events._clear();
+    _fixed_teams.clear();
+    _play_chain.clear();
+    _beats_chain.clear();
     room->ids = std::move(_ids);
     room->seat_kept = std::move(_seat_kept);
     room->seat_forms = std::move(_seat_forms);
@@ -149,6 +167,12 @@ void TrickGame::_leave_room() {
     room->spare_tricks = std::move(_spare_tricks);
     room->sorting = std::move(_sorting);
     room->index = std::move(_index);
+    room->plays = std::move(state.plays.edit());
+    room->events_made = std::move(_events._made);
+    room->events_told = std::move(_events._told);
+    room->fixed_teams = std::move(_fixed_teams);
+    room->play_chain = std::move(_play_chain);
+    room->beats_chain = std::move(_beats_chain);
     room->zones = state.zones.give_room([this](CardList& cards) { _take_back_dealt(cards); });
 }
 

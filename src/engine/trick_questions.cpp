@@ -155,20 +155,32 @@ void note_block(const RuleBlock& b, TrickGame::MemoRulesRead& read) {
     read.kinds.push_back(nullptr);
 }
 
-// Whether the block reads as it did where `kind` and `value` stand (both move past it).
-bool reads_as_noted(const RuleBlock& b, const KindInfo* const*& kind, const KindInfo* const* kinds_end,
-                    const SettingValue*& value, const SettingValue* values_end) {
+// Where a reading of the rules against what was noted stands: the next kind
+// and the next setting's value, and where each list ends.
+struct NotedAt {
+    const KindInfo* const* kind;
+    const KindInfo* const* kinds_end;
+    const SettingValue* value;
+    const SettingValue* values_end;
+};
+
+// Whether the block reads as it did where `at` stands (it moves past the block).
+bool reads_as_noted(const RuleBlock& b, NotedAt& at) {
     const KindInfo& k = b.kind_info();
-    if (kind == kinds_end || *kind != &k) return false;
-    ++kind;
-    for (const auto& d : k.settings) {
-        if (value == values_end || !same_setting(d, b, *value)) return false;
-        ++value;
-    }
+    if (at.kind == at.kinds_end || *at.kind != &k) return false;
+    ++at.kind;
+    // The kind's settings are all there or the read ends: one look for them all.
+    const SettingDecl* d = k.settings.data();
+    const SettingDecl* d_end = d + k.settings.size();
+    if (at.values_end - at.value < d_end - d) return false;
+    const SettingValue* v = at.value;
+    for (; d != d_end; ++d, ++v)
+        if (!same_setting(*d, b, *v)) return false;
+    at.value = v;
     for (const auto& m : b.modifiers)
-        if (m && !reads_as_noted(*m, kind, kinds_end, value, values_end)) return false;
-    if (kind == kinds_end || *kind != nullptr) return false;
-    ++kind;
+        if (m && !reads_as_noted(*m, at)) return false;
+    if (at.kind == at.kinds_end || *at.kind != nullptr) return false;
+    ++at.kind;
     return true;
 }
 }  // namespace
@@ -188,17 +200,16 @@ void TrickGame::_note_memo_rules(MemoRulesRead& read) const {
 
 bool TrickGame::_rules_read_as(const MemoRulesRead& read) const {
     if (read.seats != state.seat_count) return false;
-    const KindInfo* const* kind = read.kinds.data();
-    const KindInfo* const* kinds_end = kind + read.kinds.size();
-    const SettingValue* value = read.values.data();
-    const SettingValue* values_end = value + read.values.size();
+    NotedAt at{read.kinds.data(), read.kinds.data() + read.kinds.size(), read.values.data(),
+               read.values.data() + read.values.size()};
+    const KindInfo* mark = list_mark();
     for (const auto* list : rules->lists()) {
-        if (kind == kinds_end || *kind != list_mark()) return false;
-        ++kind;
+        if (at.kind == at.kinds_end || *at.kind != mark) return false;
+        ++at.kind;
         for (const auto& b : *list)
-            if (b && !reads_as_noted(*b, kind, kinds_end, value, values_end)) return false;
+            if (b && !reads_as_noted(*b, at)) return false;
     }
-    return kind == kinds_end && value == values_end;
+    return at.kind == at.kinds_end && at.value == at.values_end;
 }
 
 void TrickGame::_take_stored_memo() {

@@ -1681,6 +1681,70 @@ TEST(KeptAnswers, AnEngineOnRoomAnEndedOneLeftPlaysAsOneMadeOnAFreshThread) {
     }
 }
 
+TEST(KeptAnswers, AnEngineOnRoomAnEndedOneLeftStartsWithNoTrickAndTheTeamsOfItsOwnRules) {
+    // The lists an ended engine leaves hold nothing of its game: not the trick
+    // it was playing (cards written into it from outside too), not the teams
+    // it had found. A new engine reads its own rules' teams, before its first
+    // hand and after, as one made on a fresh thread does.
+    auto partnered = [](int who) {
+        return rules_of({block("PlayersBlock", {{"players", 4}}), block("PartnersBlock", {{"who", who}}),
+                         block("DeckBlock", {{"lowest_rank", 9}}), block("DealBlock", {{"hand_size", 5}}),
+                         block("FollowSuitBlock"), block("HighLowBlock"), block("GoalBlock")});
+    };
+    auto teams = [](TrickGame& g) {
+        std::vector<int> out;
+        for (int s = 0; s < g.state.seat_count; ++s) out.push_back(g.team_of(s));
+        return out;
+    };
+    struct Case {
+        const char* what;
+        int ended_who;   // the ended engine's partners
+        int next_who;    // the next engine's
+        int answers;     // answered before the ended engine goes
+        bool written;    // a play written into its trick from outside
+    };
+    const Case cases[] = {
+        {"other partners, left mid-trick", 1, 0, 2, false},
+        {"other partners, a play written in", 0, 1, 0, true},
+        {"the same partners, left mid-trick with a play written in", 0, 0, 3, true},
+        {"other partners, left as its hand began", 1, 0, 0, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        std::vector<int> alone_before, alone_after;
+        std::thread([&] {
+            TrickGame g(partnered(k.next_who), -1, 3);
+            alone_before = teams(g);
+            g.start_hand();
+            alone_after = teams(g);
+        }).join();
+        ASSERT_EQ(alone_before.size(), 4u);
+        std::thread([&] {
+            {
+                TrickGame ended(partnered(k.ended_who), -1, 3);
+                ended.start_hand();
+                teams(ended);
+                Rng dice(11);
+                for (int i = 0; i < k.answers; ++i) {
+                    auto c = ended.pending_choice();
+                    ASSERT_TRUE(c && !c->options.empty());
+                    ended.answer(BalanceTest::random_answer(*c, dice));
+                }
+                if (k.written) ended.state.plays.edit().push_back(Play{2, ended.hand_of(2).front(), true});
+                ASSERT_EQ(ended.state.plays.empty(), k.answers == 0 && !k.written);
+                teams(ended);
+            }
+            TrickGame next(partnered(k.next_who), -1, 3);
+            EXPECT_TRUE(next.state.plays.empty());
+            EXPECT_TRUE(next.state.tricks.empty());
+            EXPECT_EQ(teams(next), alone_before);
+            next.start_hand();
+            EXPECT_TRUE(next.state.plays.empty());
+            EXPECT_EQ(teams(next), alone_after);
+        }).join();
+    }
+}
+
 TEST(KeptAnswers, WhoWonTheHandAndTheGameAndWhetherItIsOverAreWhatWorkingThemOutAgainFinds) {
     // Right after a hand is scored, the caller's look at the game's end is
     // served as found while scoring; after an outside write it is worked out
@@ -2026,4 +2090,58 @@ TEST(KeptAnswers, EachHandsSettingsFollowTheirRulesAsTheyStandWhenItStarts) {
             EXPECT_TRUE(g.is_hand_over());
         }
     }
+}
+
+TEST(KeptAnswers, ASettingWrittenAfterAGamesFirstHandIsReadByTheSecond) {
+    // A field written into any of the settings' rules after a game's first
+    // hand is seen by the second, whether the first noted what it read (a
+    // counting game knows the rules' shape from the start) or read it alone.
+    struct Case {
+        const char* name;
+        std::function<void(Ruleset&)> change;
+        std::function<bool(TrickGame&)> seen;
+    };
+    auto first = [](Ruleset& r, const char* kind) {
+        for (const auto* list : r.lists())
+            for (const auto& b : *list)
+                if (b->class_name() == kind) return b.get();
+        return static_cast<RuleBlock*>(nullptr);
+    };
+    const Case cases[] = {
+        {"deck", [&](Ruleset& r) { static_cast<DeckBlock*>(first(r, "DeckBlock"))->lowest_rank = 9; },
+         [](TrickGame& g) { return g.rules_deck().low_rank == 9 && g.hand_of(0).front()->rank >= 9; }},
+        {"hand size", [&](Ruleset& r) { static_cast<DealBlock*>(first(r, "DealBlock"))->hand_size = 3; },
+         [](TrickGame& g) { return g.tricks_per_hand() == 3 && g.hand_of(1).size() == 3; }},
+        {"predictions", [&](Ruleset& r) { static_cast<PredictBlock*>(first(r, "PredictBlock"))->highest = 2; },
+         [](TrickGame& g) { return g.pending_choice()->options.size() == 3; }},
+        {"goal", [&](Ruleset& r) { static_cast<GoalBlock*>(first(r, "GoalBlock"))->goal = Ruleset::FEWEST_TRICKS; },
+         [](TrickGame& g) { return g.rules_goal() == Ruleset::FEWEST_TRICKS; }},
+        {"game end", [&](Ruleset& r) { static_cast<GameEndBlock*>(first(r, "GameEndBlock"))->target = 5; },
+         [](TrickGame& g) { return g.game_reached([](int) { return 7; }); }},
+    };
+    for (bool counting : {false, true})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (counting ? ", counting game" : ", table game"));
+            auto rules = rules_of({block("PlayersBlock", {{"players", 3}}), block("DeckBlock", {{"lowest_rank", 2}}),
+                                   block("DealBlock", {{"hand_size", 4}}),
+                                   block("PredictBlock", {{"lowest", 0}, {"highest", 4}}), block("HighLowBlock"),
+                                   block("GoalBlock", {{"goal", int(Ruleset::MOST_TRICKS)}}),
+                                   block("GameEndBlock", {{"target", 100}})});
+            TrickGame g(rules, -1, 5);
+            g.counts_gaps = counting;
+            g.start_hand();
+            // Every setting read once in the first hand, which is played out.
+            g.rules_deck();
+            g.tricks_per_hand();
+            g.rules_goal();
+            g.game_reached([](int) { return 7; });
+            Rng dice(3);
+            for (int guard = 0; !g.is_hand_over() && guard < 100; ++guard)
+                g.answer(BalanceTest::random_answer(*g.pending_choice(), dice));
+            ASSERT_TRUE(g.is_hand_over());
+            ASSERT_FALSE(g.is_game_over());
+            c.change(*rules);
+            g.start_hand();
+            EXPECT_TRUE(c.seen(g));
+        }
 }
