@@ -36,7 +36,7 @@ void EventList::_make() const {
     size_t told = _told.size();
     _made.resize(n);
     for (size_t i = n; i-- > 0 && told > 0;) {
-        if (_told[told - 1].at != i) {
+        if (_told[told - 1].place(told - 1) != i) {
             _made[i] = std::move(_made[--full]);
             continue;
         }
@@ -48,7 +48,8 @@ void EventList::_make() const {
         if (t.type == GameEvent::TRUMP_CHOSEN) e.suit = int(t.play);
         if (t.type != GameEvent::CARD_PLAYED && t.type != GameEvent::TRICK_WON && t.type != GameEvent::TRICK_DISCARDED)
             continue;
-        const std::vector<Play>& trick = t.trick < _tricks->size() ? (*_tricks)[t.trick] : *_plays;
+        size_t at = t.trick_place();
+        const std::vector<Play>& trick = at < _tricks->size() ? (*_tricks)[at] : *_plays;
         if (t.type == GameEvent::CARD_PLAYED) {
             e.card = trick[t.play].card;
         } else {

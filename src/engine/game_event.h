@@ -149,19 +149,24 @@ private:
     friend class TrickGame;
     // A card played, or a trick won or thrown away, not made yet; or an
     // event of a seat alone (TRUMP_PASSED, DISCARDED) or of a suit (TRUMP_CHOSEN).
+    // Its place and its trick's are held as lengths in bytes, not counts: a
+    // tell on every card then divides nothing, and reading the list does.
     struct Told {
-        uint32_t at;           // its place in the whole list
+        uint32_t made;         // the made events before it, their length (its place: theirs and the tells' before it)
         GameEvent::Type type;
         int seat;
-        uint32_t trick;        // the trick's place in the state's tricks (or the one being played)
+        uint32_t trick;        // the closed tricks before its trick (or the one being played), their length
         uint32_t play;         // CARD_PLAYED: the play; TRICK_WON: the winning play; TRUMP_CHOSEN: the suit
+        size_t place(size_t told_before) const { return made / sizeof(GameEvent) + told_before; }
+        size_t trick_place() const { return trick / sizeof(std::vector<Play>); }
     };
     void _clear() {
         _made.clear();
         _told.clear();
     }
     void _tell(GameEvent::Type type, int seat, size_t trick, size_t play) {
-        _told.push_back(Told{uint32_t(_made.size() + _told.size()), type, seat, uint32_t(trick), uint32_t(play)});
+        _told.push_back(Told{uint32_t(_made.size() * sizeof(GameEvent)), type, seat,
+                             uint32_t(trick * sizeof(std::vector<Play>)), uint32_t(play)});
     }
     // A seat's or a suit's event, told a few times a hand: a call, so the
     // card's and the trick's tells above stay in place.

@@ -491,7 +491,11 @@ std::string RuleBlock::sentence() const { return sentence_with(nullptr, ""); }
 
 BlockPtr RuleBlock::copy_block() const {
     BlockPtr twin = kind_info().make();
-    for (const auto& d : stored_settings()) copy_setting(d, *twin, *this);
+    for (const auto& d : stored_settings()) {
+        // Most lists (the unfilled blanks above all) are empty in both.
+        if (d.list_member && (this->*d.list_member).empty() && (twin.get()->*d.list_member).empty()) continue;
+        copy_setting(d, *twin, *this);
+    }
     twin->settings_changed();
     if (!modifiers.empty()) twin->modifiers.reserve(modifiers.size());
     for (const auto& m : modifiers)

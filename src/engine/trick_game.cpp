@@ -86,6 +86,13 @@ struct TrickGame::LeftRoom {
     std::vector<std::vector<Play>> tricks, spare_tricks;
     std::vector<std::pair<int64_t, uint32_t>> sorting;
     std::array<std::vector<RuleBlock*>, QUESTION_COUNT> index;
+    // Lists the first hand of a game would grow again from nothing.
+    std::vector<Play> plays;
+    std::vector<GameEvent> events_made;
+    std::vector<EventList::Told> events_told;
+    std::vector<FixedTeam> fixed_teams;
+    std::vector<PlayStepOf> play_chain;
+    std::vector<BeatsStepOf> beats_chain;
 };
 
 void TrickGame::_take_left_room() {
@@ -98,6 +105,12 @@ void TrickGame::_take_left_room() {
     _spare_tricks = std::move(room->spare_tricks);
     _sorting = std::move(room->sorting);
     _index = std::move(room->index);
+    state.plays = std::move(room->plays);
+    _events._made = std::move(room->events_made);
+    _events._told = std::move(room->events_told);
+    _fixed_teams = std::move(room->fixed_teams);
+    _play_chain = std::move(room->play_chain);
+    _beats_chain = std::move(room->beats_chain);
     if (state.zones.ids() == 0) state.zones.adopt(_zone_names(std::max<int>(state.seat_count, 0)), std::move(room->zones));
 }
 
@@ -142,6 +155,11 @@ void TrickGame::_leave_room() {
     }
     state.tricks.clear();
     for (auto& list : _index) list.clear();
+    state.plays.edit().clear();
+    _events._clear();
+    _fixed_teams.clear();
+    _play_chain.clear();
+    _beats_chain.clear();
     room->ids = std::move(_ids);
     room->seat_kept = std::move(_seat_kept);
     room->seat_forms = std::move(_seat_forms);
@@ -149,6 +167,12 @@ void TrickGame::_leave_room() {
     room->spare_tricks = std::move(_spare_tricks);
     room->sorting = std::move(_sorting);
     room->index = std::move(_index);
+    room->plays = std::move(state.plays.edit());
+    room->events_made = std::move(_events._made);
+    room->events_told = std::move(_events._told);
+    room->fixed_teams = std::move(_fixed_teams);
+    room->play_chain = std::move(_play_chain);
+    room->beats_chain = std::move(_beats_chain);
     room->zones = state.zones.give_room([this](CardList& cards) { _take_back_dealt(cards); });
 }
 
@@ -1516,10 +1540,8 @@ const std::vector<GameEvent>& TrickGame::start_hand(bool start_over) {
         _read.reset();
     } else {
         _memo_tick();
-        _read.reset_settings(_trump_holds());
+        _keep_settings();
     }
-    // The settings no block answers read the same as long as the blocks do.
-    if (_rules_shape.known) _read_unanswered();
     // Each seat's team is found again; the room for them stays.
     for (FixedTeam& t : _fixed_teams) t.valid = false;
     ++_fixed_teams_made;
@@ -1578,7 +1600,7 @@ void TrickGame::_deal(std::vector<GameEvent>& events) {
     deck.shuffle(&state.rng);
     CardList& pile = state.zone(_deck_id);
     pile = std::move(deck.cards);
-    int hand = _fact(_read.hand_size, [&] { return rules->hand_size(); });
+    int hand = _setting(_read.hand_size, Setting::HAND_SIZE, [&] { return rules->hand_size(); });
     for (int s = 0; s < state.seat_count; ++s) {
         CardList& h = state.zone(_ids.hand[size_t(s)]);
         h.reserve(size_t(std::max(hand, 0)) + 4);
@@ -1621,7 +1643,7 @@ bool TrickGame::_deal_free_deck(const DeckSpec& spec) {
     for (int64_t i = int64_t(n) - 1; i >= 1; --i) std::swap(order[size_t(i)], order[size_t(state.rng.randi_range(0, i))]);
     CardList& pile = state.zone(_deck_id);
     pile.clear();
-    int hand = _fact(_read.hand_size, [&] { return rules->hand_size(); });
+    int hand = _setting(_read.hand_size, Setting::HAND_SIZE, [&] { return rules->hand_size(); });
     size_t left = n;
     for (int s = 0; s < state.seat_count; ++s) {
         CardList& h = state.zone(_ids.hand[size_t(s)]);
@@ -1809,8 +1831,12 @@ int TrickGame::_next_to_pass() {
 }
 
 bool TrickGame::_pass_done(std::vector<GameEvent>& events) {
-    PassPlan plan = passing();
-    if (plan.to == "none" || plan.count <= 0) return true;
+    // As passing() reads it; most rules pass nothing, and then no direction is made.
+    ++_impure;
+    Reply r = _ask_plain(ASK_PASS);
+    if (r.type() != Reply::PASS || r.count() <= 0) return true;
+    PassPlan plan{r.count(), pass_direction_for(r.direction(), _hand_index(), state.seat_count)};
+    if (plan.to == "none") return true;
     if (_next_to_pass() != -1) return false;
     int n = state.seat_count;
     // The passed cards change places with the spare lists, so the passing

@@ -9,6 +9,7 @@
 #include <optional>
 #include <span>
 #include <type_traits>
+#include <typeinfo>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -816,6 +817,23 @@ private:
     };
 
     // ---- The rules, read through their own accessors and kept.
+    // The settings a hand keeps while the one rule that answers each holds
+    // the same settings (or while no rule answers it), by their place below.
+    enum class Setting : uint8_t {
+        TOGETHER,
+        LEFTOVER,
+        SET_ASIDE,
+        PREDICTIONS,
+        HAND_SIZE,
+        TRUMP,
+        DECK,
+        TRICK_POINTS,
+        GOAL,
+        GAME_END,
+        EACH_LEADS,
+        TRACK_RACE,
+    };
+    static constexpr size_t SETTINGS = size_t(Setting::TRACK_RACE) + 1;
     struct RulesRead {
         Fact<bool> together, each_leads, track_race;
         Fact<int> leftover, set_aside, trick_points, goal, game_end, track_length, hand_size, tricks_per_hand;
@@ -824,38 +842,45 @@ private:
         Fact<std::vector<RuleBlock*>> place_rules;
         Fact<Ruleset::Trump> trump;
         Fact<DeckSpec> deck;
-        // The trump block's settings when trump was read (null: not noted).
-        const RuleBlock* trump_seen_by = nullptr;
-        std::array<int, 4> trump_seen{};
+        // A setting's answering rule and its int settings when the setting
+        // was read (null: not noted, read again next hand).
+        struct Seen {
+            const RuleBlock* by = nullptr;
+            std::array<int, 4> values{};
+        };
+        std::array<Seen, SETTINGS> seen{};
         void reset() {
-            reset_settings();
-            place_rules.reset();
-        }
-        // The settings are block fields written directly, so a hand reads
-        // them again; which blocks place cards follows the blocks alone, and
-        // goes with the rules' shape. Trump stays where its block's settings
-        // were seen unchanged.
-        void reset_settings(bool keep_trump = false) {
             for (auto* f : {&together, &each_leads, &track_race}) f->reset();
             for (auto* f : {&leftover, &set_aside, &trick_points, &goal, &game_end, &track_length, &hand_size,
                             &tricks_per_hand})
                 f->reset();
             suits.reset();
             predictions.reset();
-            if (!keep_trump) {
-                trump.reset();
-                trump_seen_by = nullptr;
-            }
+            trump.reset();
             deck.reset();
+            place_rules.reset();
         }
     };
     bool _together() const {
-        return _fact(_read.together, [&] { return rules->together(); });
+        return _setting(_read.together, Setting::TOGETHER, [&] { return rules->together(); });
     }
-    // The settings whose question no block of the shape's rules answers, as
-    // reading them would find them (the shape known and the rules laid out
-    // as when it was made).
-    void _read_unanswered() const;
+    // A hand's start on rules laid out as the shape's (the settings are block
+    // fields written directly): a setting no block answers reads as on no
+    // rules, one whose answering rule holds the settings it was read from
+    // stays, and every other setting is read again when asked.
+    void _keep_settings() const;
+    // A read of setting `s` notes its answering rule's settings.
+    template <class T, class F>
+    const T& _setting(Fact<T>& f, Setting s, F&& read) const {
+        return _fact(f, [&] {
+            _note_setting(s);
+            return read();
+        });
+    }
+    void _note_setting(Setting s) const;
+    // Calls f(setting, its fact in RulesRead, the ruleset's read, question, section) for each setting.
+    template <class F>
+    static void _each_setting(F&& f);
     int _leftover() const;
     const std::vector<int>& _suits() const;
     int _set_aside() const;
@@ -889,12 +914,18 @@ private:
         std::vector<RuleBlock*> zone_scoring;              // finished ZoneScoringBlocks of Scoring
         std::vector<const RuleBlock*> blocks;              // the blocks alone, in their order
         QuestionSet setup_answers, scoring_answers;        // what some finished block of the section answers
-        // The one block that answers trump, where its answer follows from
-        // its own int settings alone (no modifiers); else null.
-        const RuleBlock* trump_by = nullptr;
-        const KindInfo* trump_kind = nullptr;
-        std::array<int RuleBlock::*, 4> trump_settings{};
-        int trump_setting_count = 0;
+        // Per setting: the one finished block of its section that answers
+        // it, where its answer follows from its own int settings alone (no
+        // modifiers), and where those settings are held; else null.
+        struct AnsweredBy {
+            const RuleBlock* by = nullptr;
+            const std::type_info* type = nullptr;
+            std::array<const int*, 4> at{};
+            int count = 0;
+        };
+        std::array<AnsweredBy, SETTINGS> answered_by{};
+        uint32_t answered = 0;        // one bit a setting that some block of its section answers
+        bool unanswered_set = false;  // the others read as on no rules
     };
     const RulesShape& _shape() { return _rules_shape.known ? _rules_shape : _make_shape(); }
     const RulesShape& _make_shape();
@@ -902,9 +933,7 @@ private:
     // finished): the shape is made again only when it changes.
     uint64_t _rules_layout() const;
     // Notes the trump block's settings as trump is read.
-    void _note_trump_settings();
-    // Whether trump as last read still holds: its block's settings are as noted.
-    bool _trump_holds() const;
+    void _note_trump_settings() { _note_setting(Setting::TRUMP); }
 
     // ---- Ids of the engine's own zones and counters, found once.
     struct SeatIds {

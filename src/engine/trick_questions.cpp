@@ -5,6 +5,7 @@
 #include <bit>
 #include <climits>
 #include <string>
+#include <typeinfo>
 #include <unordered_map>
 
 #include "engine/blocks/modifiers.h"
@@ -154,20 +155,32 @@ void note_block(const RuleBlock& b, TrickGame::MemoRulesRead& read) {
     read.kinds.push_back(nullptr);
 }
 
-// Whether the block reads as it did where `kind` and `value` stand (both move past it).
-bool reads_as_noted(const RuleBlock& b, const KindInfo* const*& kind, const KindInfo* const* kinds_end,
-                    const SettingValue*& value, const SettingValue* values_end) {
+// Where a reading of the rules against what was noted stands: the next kind
+// and the next setting's value, and where each list ends.
+struct NotedAt {
+    const KindInfo* const* kind;
+    const KindInfo* const* kinds_end;
+    const SettingValue* value;
+    const SettingValue* values_end;
+};
+
+// Whether the block reads as it did where `at` stands (it moves past the block).
+bool reads_as_noted(const RuleBlock& b, NotedAt& at) {
     const KindInfo& k = b.kind_info();
-    if (kind == kinds_end || *kind != &k) return false;
-    ++kind;
-    for (const auto& d : k.settings) {
-        if (value == values_end || !same_setting(d, b, *value)) return false;
-        ++value;
-    }
+    if (at.kind == at.kinds_end || *at.kind != &k) return false;
+    ++at.kind;
+    // The kind's settings are all there or the read ends: one look for them all.
+    const SettingDecl* d = k.settings.data();
+    const SettingDecl* d_end = d + k.settings.size();
+    if (at.values_end - at.value < d_end - d) return false;
+    const SettingValue* v = at.value;
+    for (; d != d_end; ++d, ++v)
+        if (!same_setting(*d, b, *v)) return false;
+    at.value = v;
     for (const auto& m : b.modifiers)
-        if (m && !reads_as_noted(*m, kind, kinds_end, value, values_end)) return false;
-    if (kind == kinds_end || *kind != nullptr) return false;
-    ++kind;
+        if (m && !reads_as_noted(*m, at)) return false;
+    if (at.kind == at.kinds_end || *at.kind != nullptr) return false;
+    ++at.kind;
     return true;
 }
 }  // namespace
@@ -187,17 +200,16 @@ void TrickGame::_note_memo_rules(MemoRulesRead& read) const {
 
 bool TrickGame::_rules_read_as(const MemoRulesRead& read) const {
     if (read.seats != state.seat_count) return false;
-    const KindInfo* const* kind = read.kinds.data();
-    const KindInfo* const* kinds_end = kind + read.kinds.size();
-    const SettingValue* value = read.values.data();
-    const SettingValue* values_end = value + read.values.size();
+    NotedAt at{read.kinds.data(), read.kinds.data() + read.kinds.size(), read.values.data(),
+               read.values.data() + read.values.size()};
+    const KindInfo* mark = list_mark();
     for (const auto* list : rules->lists()) {
-        if (kind == kinds_end || *kind != list_mark()) return false;
-        ++kind;
+        if (at.kind == at.kinds_end || *at.kind != mark) return false;
+        ++at.kind;
         for (const auto& b : *list)
-            if (b && !reads_as_noted(*b, kind, kinds_end, value, values_end)) return false;
+            if (b && !reads_as_noted(*b, at)) return false;
     }
-    return kind == kinds_end && value == values_end;
+    return at.kind == at.kinds_end && at.value == at.values_end;
 }
 
 void TrickGame::_take_stored_memo() {
@@ -822,82 +834,114 @@ CardList TrickGame::by_suit(const CardList& cards) {
 
 // ---- The rules' settings, each read through the ruleset once and kept.
 
-void TrickGame::_read_unanswered() const {
-    const QuestionSet &setup = _rules_shape.setup_answers, &scoring = _rules_shape.scoring_answers;
-    // Each setting a hand may take so: where it is kept, how a ruleset reads
-    // it, and whether some block of the rules answers it.
-    auto each = [&](auto&& f) {
-        f(&RulesRead::together, &Ruleset::together, setup.has(ASK_TOGETHER));
-        f(&RulesRead::leftover, &Ruleset::leftover, setup.has(ASK_LEFTOVER));
-        f(&RulesRead::set_aside, &Ruleset::set_aside, setup.has(ASK_SET_ASIDE));
-        f(&RulesRead::predictions, &Ruleset::predictions, setup.has(ASK_PREDICT));
-        f(&RulesRead::hand_size, &Ruleset::hand_size, setup.has(ASK_HAND_SIZE));
-        f(&RulesRead::trump, &Ruleset::trump, setup.has(ASK_TRUMP));
-        f(&RulesRead::deck, &Ruleset::deck, setup.has(ASK_DECK));
-        f(&RulesRead::trick_points, &Ruleset::trick_points, scoring.has(ASK_TRICK_POINTS));
-        f(&RulesRead::goal, &Ruleset::goal, scoring.has(ASK_GOAL));
-        f(&RulesRead::game_end, &Ruleset::game_end, scoring.has(ASK_GAME_END));
-        f(&RulesRead::each_leads, &Ruleset::each_leads, scoring.has(ASK_EACH_LEADS));
-        f(&RulesRead::track_race, &Ruleset::track_race, scoring.has(ASK_TRACK_END));
-    };
-    // What an empty ruleset says is what any ruleset says where no block answers.
-    static const RulesRead none = [&] {
-        const Ruleset empty;
-        RulesRead r;
-        each([&](auto field, auto read, bool) { (r.*field).value = (empty.*read)(); });
-        return r;
-    }();
-    each([&](auto field, auto, bool answered) {
-        if (answered) return;
-        auto& fact = _read.*field;
-        fact.value = (none.*field).value;
-        fact.trace.clear();
-        fact.traced = true;  // it decided nothing
-        fact.known = true;
-    });
+template <class F>
+void TrickGame::_each_setting(F&& f) {
+    using R = RulesRead;
+    constexpr int setup = RuleBlock::SETUP, scoring = RuleBlock::SCORING;
+    f(Setting::TOGETHER, &R::together, &Ruleset::together, ASK_TOGETHER, setup);
+    f(Setting::LEFTOVER, &R::leftover, &Ruleset::leftover, ASK_LEFTOVER, setup);
+    f(Setting::SET_ASIDE, &R::set_aside, &Ruleset::set_aside, ASK_SET_ASIDE, setup);
+    f(Setting::PREDICTIONS, &R::predictions, &Ruleset::predictions, ASK_PREDICT, setup);
+    f(Setting::HAND_SIZE, &R::hand_size, &Ruleset::hand_size, ASK_HAND_SIZE, setup);
+    f(Setting::TRUMP, &R::trump, &Ruleset::trump, ASK_TRUMP, setup);
+    f(Setting::DECK, &R::deck, &Ruleset::deck, ASK_DECK, setup);
+    f(Setting::TRICK_POINTS, &R::trick_points, &Ruleset::trick_points, ASK_TRICK_POINTS, scoring);
+    f(Setting::GOAL, &R::goal, &Ruleset::goal, ASK_GOAL, scoring);
+    f(Setting::GAME_END, &R::game_end, &Ruleset::game_end, ASK_GAME_END, scoring);
+    f(Setting::EACH_LEADS, &R::each_leads, &Ruleset::each_leads, ASK_EACH_LEADS, scoring);
+    f(Setting::TRACK_RACE, &R::track_race, &Ruleset::track_race, ASK_TRACK_END, scoring);
+}
+
+void TrickGame::_keep_settings() const {
+    RulesShape& shape = _rules_shape;
+    // A setting no block answers reads as on no rules while the shape holds:
+    // set once (a hand before the shape was known read the rules themselves).
+    if (!shape.unanswered_set) {
+        // What an empty ruleset says is what any ruleset says where no block answers.
+        static const RulesRead none = [] {
+            const Ruleset empty;
+            RulesRead r;
+            _each_setting([&](Setting, auto field, auto read, Question, int) { (r.*field).value = (empty.*read)(); });
+            return r;
+        }();
+        _each_setting([&](Setting s, auto field, auto, Question, int) {
+            if (shape.answered >> size_t(s) & 1) return;
+            auto& fact = _read.*field;
+            fact.value = (none.*field).value;
+            fact.trace.clear();
+            fact.traced = true;  // it decided nothing
+            fact.known = true;
+        });
+        shape.unanswered_set = true;
+    }
+    // A setting read while its rule held the settings it holds now reads the same.
+    uint32_t stale = 0;
+    for (uint32_t left = shape.answered; left; left &= left - 1) {
+        auto s = size_t(std::countr_zero(left));
+        const RulesShape::AnsweredBy& by = shape.answered_by[s];
+        const RulesRead::Seen& seen = _read.seen[s];
+        bool holds = by.by && seen.by == by.by && typeid(*by.by) == *by.type;
+        for (int i = 0; holds && i < by.count; ++i) holds = *by.at[size_t(i)] == seen.values[size_t(i)];
+        if (!holds) stale |= uint32_t(1) << s;
+    }
+    if (stale)
+        _each_setting([&](Setting s, auto field, auto, Question, int) {
+            if (stale >> size_t(s) & 1) (_read.*field).reset();
+        });
+    for (auto* f : {&_read.track_length, &_read.tricks_per_hand}) f->reset();
+    _read.suits.reset();
+}
+
+void TrickGame::_note_setting(Setting s) const {
+    // A read before the shape is known is read again next hand.
+    const RulesShape::AnsweredBy& by = _rules_shape.answered_by[size_t(s)];
+    RulesRead::Seen& seen = _read.seen[size_t(s)];
+    seen.by = _rules_shape.known ? by.by : nullptr;
+    if (!seen.by) return;
+    for (int i = 0; i < by.count; ++i) seen.values[size_t(i)] = *by.at[size_t(i)];
 }
 
 int TrickGame::_leftover() const {
-    return _fact(_read.leftover, [&] { return rules->leftover(); });
+    return _setting(_read.leftover, Setting::LEFTOVER, [&] { return rules->leftover(); });
 }
 const std::vector<int>& TrickGame::_suits() const {
     return _fact(_read.suits, [&] { return rules->suits(); });
 }
 int TrickGame::_set_aside() const {
-    return _fact(_read.set_aside, [&] { return rules->set_aside(); });
+    return _setting(_read.set_aside, Setting::SET_ASIDE, [&] { return rules->set_aside(); });
 }
 int TrickGame::_trick_points() const {
-    return _fact(_read.trick_points, [&] { return rules->trick_points(); });
+    return _setting(_read.trick_points, Setting::TRICK_POINTS, [&] { return rules->trick_points(); });
 }
 int TrickGame::_goal() const {
-    return _fact(_read.goal, [&] { return rules->goal(); });
+    return _setting(_read.goal, Setting::GOAL, [&] { return rules->goal(); });
 }
 int TrickGame::_game_end() const {
-    return _fact(_read.game_end, [&] { return rules->game_end(); });
+    return _setting(_read.game_end, Setting::GAME_END, [&] { return rules->game_end(); });
 }
 bool TrickGame::_each_leads() const {
-    return _fact(_read.each_leads, [&] { return rules->each_leads(); });
+    return _setting(_read.each_leads, Setting::EACH_LEADS, [&] { return rules->each_leads(); });
 }
 bool TrickGame::_track_race() const {
-    return _fact(_read.track_race, [&] { return rules->track_race(); });
+    return _setting(_read.track_race, Setting::TRACK_RACE, [&] { return rules->track_race(); });
 }
 int TrickGame::_track_length() const {
     return _fact(_read.track_length, [&] { return rules->track_length(); });
 }
 const std::optional<Ruleset::Predictions>& TrickGame::_predictions() const {
-    return _fact(_read.predictions, [&] { return rules->predictions(); });
+    return _setting(_read.predictions, Setting::PREDICTIONS, [&] { return rules->predictions(); });
 }
 const std::vector<RuleBlock*>& TrickGame::_place_rules() const {
     return _fact(_read.place_rules, [&] { return rules->place_rules(); });
 }
 const DeckSpec& TrickGame::rules_deck() {
-    return _fact(_read.deck, [&] { return rules->deck(); });
+    return _setting(_read.deck, Setting::DECK, [&] { return rules->deck(); });
 }
 int TrickGame::tricks_per_hand() {
     // The ruleset's own sum, made of the settings this hand has read (each
     // read counting what reading it counts, as the ruleset's reads would).
     return _fact(_read.tricks_per_hand, [&] {
-        int n = _fact(_read.hand_size, [&] { return rules->hand_size(); }) - _set_aside();
+        int n = _setting(_read.hand_size, Setting::HAND_SIZE, [&] { return rules->hand_size(); }) - _set_aside();
         for (const RuleBlock* p : _place_rules()) n -= p->get_int("count");
         return n - _leftover();
     });
@@ -975,58 +1019,44 @@ const TrickGame::RulesShape& TrickGame::_make_shape() {
         for (const auto& b : rules->scoring)
             if (b && b->is_finished() && b->class_name() == "ZoneScoringBlock") s.zone_scoring.push_back(b.get());
         // As Ruleset::ask passes blocks by: only a finished block answers.
-        for (auto [list, answers] : {std::pair{&rules->setup, &s.setup_answers}, std::pair{&rules->scoring, &s.scoring_answers}})
-            for (const auto& b : *list)
+        // Per section and question: the last block that answers, and how many do.
+        std::array<std::array<const RuleBlock*, QUESTION_COUNT>, 2> by_last{};
+        std::array<std::array<uint8_t, QUESTION_COUNT>, 2> answering{};
+        for (int k = 0; k < 2; ++k) {
+            QuestionSet& answers = k == 0 ? s.setup_answers : s.scoring_answers;
+            for (const auto& b : k == 0 ? rules->setup : rules->scoring)
                 if (b && b->is_finished())
-                    for (uint64_t qs = b->answered().bits() & ((uint64_t(1) << QUESTION_COUNT) - 1); qs; qs &= qs - 1)
-                        answers->add(Question(std::countr_zero(qs)));
-        const RuleBlock* trump_by = nullptr;
-        int answering = 0;
-        for (const auto& b : rules->setup)
-            if (b && b->is_finished() && b->answered().has(ASK_TRUMP)) {
-                trump_by = b.get();
-                ++answering;
-            }
-        if (answering == 1 && trump_by->modifiers.empty()) {
-            int n = 0;
-            bool plain = true;
-            // Inherited settings (unfilled, the section) only decide whether it is finished.
-            for (const auto& d : trump_by->kind_info().settings) {
-                if (d.inherited) continue;
-                if (!d.int_member || n == int(s.trump_settings.size())) {
-                    plain = false;
-                    break;
-                }
-                s.trump_settings[size_t(n++)] = d.int_member;
-            }
-            if (plain) {
-                s.trump_by = trump_by;
-                s.trump_kind = &trump_by->kind_info();
-                s.trump_setting_count = n;
-            }
+                    for (uint64_t qs = b->answered().bits() & ((uint64_t(1) << QUESTION_COUNT) - 1); qs; qs &= qs - 1) {
+                        auto q = Question(std::countr_zero(qs));
+                        answers.add(q);
+                        by_last[size_t(k)][q] = b.get();
+                        if (answering[size_t(k)][q] < 2) ++answering[size_t(k)][q];
+                    }
         }
+        // The one finished block of a setting's section that answers it,
+        // kept where its answer follows from its own int settings alone.
+        _each_setting([&](Setting setting, auto, auto, Question q, int section) {
+            size_t k = section == RuleBlock::SETUP ? 0 : 1;
+            if (answering[k][q] == 0) return;
+            s.answered |= uint32_t(1) << size_t(setting);
+            const RuleBlock* by = by_last[k][q];
+            if (answering[k][q] != 1 || !by->modifiers.empty()) return;
+            RulesShape::AnsweredBy& kept = s.answered_by[size_t(setting)];
+            int n = 0;
+            // Inherited settings (unfilled, the section) only decide whether it is finished.
+            for (const auto& d : by->kind_info().settings) {
+                if (d.inherited) continue;
+                if (!d.int_member || n == int(kept.at.size())) return;
+                kept.at[size_t(n++)] = &(by->*d.int_member);
+            }
+            kept.by = by;
+            kept.type = &typeid(*by);
+            kept.count = n;
+        });
         s.known = true;
         _rules_shape = std::move(s);
     }
     return _rules_shape;
-}
-
-void TrickGame::_note_trump_settings() {
-    // A hand before the shape is known reads trump again next time.
-    const RulesShape& s = _rules_shape;
-    _read.trump_seen_by = s.known ? s.trump_by : nullptr;
-    if (!_read.trump_seen_by) return;
-    for (int i = 0; i < s.trump_setting_count; ++i) _read.trump_seen[size_t(i)] = s.trump_by->*s.trump_settings[size_t(i)];
-}
-
-bool TrickGame::_trump_holds() const {
-    const RulesShape& s = _rules_shape;
-    if (!_read.trump.known || !s.trump_by || _read.trump_seen_by != s.trump_by ||
-        &s.trump_by->kind_info() != s.trump_kind)
-        return false;
-    for (int i = 0; i < s.trump_setting_count; ++i)
-        if (s.trump_by->*s.trump_settings[size_t(i)] != _read.trump_seen[size_t(i)]) return false;
-    return true;
 }
 
 int TrickGame::_block_index(const RuleBlock* rule) {

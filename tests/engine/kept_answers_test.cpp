@@ -14,7 +14,11 @@
 
 #include "engine/balance_report.h"
 #include "engine/block_catalog.h"
+#include "engine/blocks/game_end_blocks.h"
 #include "engine/blocks/modifiers.h"
+#include "engine/blocks/pass_blocks.h"
+#include "engine/blocks/scoring_blocks.h"
+#include "engine/blocks/setup_blocks.h"
 #include "engine/blocks/teams_trump_blocks.h"
 #include "engine/blocks/winning_blocks.h"
 #include "engine/blocks/zone_blocks.h"
@@ -1677,6 +1681,70 @@ TEST(KeptAnswers, AnEngineOnRoomAnEndedOneLeftPlaysAsOneMadeOnAFreshThread) {
     }
 }
 
+TEST(KeptAnswers, AnEngineOnRoomAnEndedOneLeftStartsWithNoTrickAndTheTeamsOfItsOwnRules) {
+    // The lists an ended engine leaves hold nothing of its game: not the trick
+    // it was playing (cards written into it from outside too), not the teams
+    // it had found. A new engine reads its own rules' teams, before its first
+    // hand and after, as one made on a fresh thread does.
+    auto partnered = [](int who) {
+        return rules_of({block("PlayersBlock", {{"players", 4}}), block("PartnersBlock", {{"who", who}}),
+                         block("DeckBlock", {{"lowest_rank", 9}}), block("DealBlock", {{"hand_size", 5}}),
+                         block("FollowSuitBlock"), block("HighLowBlock"), block("GoalBlock")});
+    };
+    auto teams = [](TrickGame& g) {
+        std::vector<int> out;
+        for (int s = 0; s < g.state.seat_count; ++s) out.push_back(g.team_of(s));
+        return out;
+    };
+    struct Case {
+        const char* what;
+        int ended_who;   // the ended engine's partners
+        int next_who;    // the next engine's
+        int answers;     // answered before the ended engine goes
+        bool written;    // a play written into its trick from outside
+    };
+    const Case cases[] = {
+        {"other partners, left mid-trick", 1, 0, 2, false},
+        {"other partners, a play written in", 0, 1, 0, true},
+        {"the same partners, left mid-trick with a play written in", 0, 0, 3, true},
+        {"other partners, left as its hand began", 1, 0, 0, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        std::vector<int> alone_before, alone_after;
+        std::thread([&] {
+            TrickGame g(partnered(k.next_who), -1, 3);
+            alone_before = teams(g);
+            g.start_hand();
+            alone_after = teams(g);
+        }).join();
+        ASSERT_EQ(alone_before.size(), 4u);
+        std::thread([&] {
+            {
+                TrickGame ended(partnered(k.ended_who), -1, 3);
+                ended.start_hand();
+                teams(ended);
+                Rng dice(11);
+                for (int i = 0; i < k.answers; ++i) {
+                    auto c = ended.pending_choice();
+                    ASSERT_TRUE(c && !c->options.empty());
+                    ended.answer(BalanceTest::random_answer(*c, dice));
+                }
+                if (k.written) ended.state.plays.edit().push_back(Play{2, ended.hand_of(2).front(), true});
+                ASSERT_EQ(ended.state.plays.empty(), k.answers == 0 && !k.written);
+                teams(ended);
+            }
+            TrickGame next(partnered(k.next_who), -1, 3);
+            EXPECT_TRUE(next.state.plays.empty());
+            EXPECT_TRUE(next.state.tricks.empty());
+            EXPECT_EQ(teams(next), alone_before);
+            next.start_hand();
+            EXPECT_TRUE(next.state.plays.empty());
+            EXPECT_EQ(teams(next), alone_after);
+        }).join();
+    }
+}
+
 TEST(KeptAnswers, WhoWonTheHandAndTheGameAndWhetherItIsOverAreWhatWorkingThemOutAgainFinds) {
     // Right after a hand is scored, the caller's look at the game's end is
     // served as found while scoring; after an outside write it is worked out
@@ -1905,4 +1973,175 @@ TEST(KeptAnswers, EachHandsTrumpFollowsTheTrumpRulesAsTheyStandWhenItStarts) {
             EXPECT_TRUE(g.is_hand_over());
         }
     }
+}
+
+TEST(KeptAnswers, EachHandsSettingsFollowTheirRulesAsTheyStandWhenItStarts) {
+    // The deck, hand size, predictions, goal and game end are kept from hand
+    // to hand while the one rule answering each holds the same settings: a
+    // field written straight into one (between hands or during one), a second
+    // rule put ahead of one, either of the two written, and the one ahead
+    // taken away are each seen by the next hand, and what each hand reads
+    // counts as on an engine new to the rules.
+    auto deck = std::static_pointer_cast<DeckBlock>(block("DeckBlock", {{"lowest_rank", 2}}));
+    auto deal = std::static_pointer_cast<DealBlock>(block("DealBlock", {{"hand_size", 4}}));
+    auto predict = std::static_pointer_cast<PredictBlock>(block("PredictBlock", {{"lowest", 0}, {"highest", 4}}));
+    auto goal = std::static_pointer_cast<GoalBlock>(block("GoalBlock", {{"goal", int(Ruleset::MOST_TRICKS)}}));
+    auto end = std::static_pointer_cast<GameEndBlock>(block("GameEndBlock", {{"target", 100}}));
+    auto ahead = std::static_pointer_cast<DealBlock>(block("DealBlock", {{"hand_size", 2}}));
+    auto rules = rules_of({block("PlayersBlock", {{"players", 3}}), deck, deal, predict, block("HighLowBlock"), goal, end});
+    auto& setup = rules->setup;
+    struct Step {
+        const char* name;
+        std::function<void()> change;  // before the hand
+        int low_rank, hand_size, predictions, goal;
+        bool reached;                  // a standing of 7 ends the game
+        std::function<void()> during;  // once the hand has started
+    };
+    const int most = Ruleset::MOST_TRICKS, fewest = Ruleset::FEWEST_TRICKS;
+    auto none = [] {};
+    const Step steps[] = {
+        {"as made", none, 2, 4, 5, most, false, none},
+        {"the same again", none, 2, 4, 5, most, false, none},
+        {"deck written", [&] { deck->lowest_rank = 9; }, 9, 4, 5, most, false, none},
+        {"hand size written", [&] { deal->hand_size = 3; }, 9, 3, 5, most, false, none},
+        {"predictions written", [&] { predict->highest = 2; }, 9, 3, 3, most, false, none},
+        {"goal written", [&] { goal->goal = fewest; }, 9, 3, 3, fewest, false, none},
+        {"game end written", [&] { end->target = 5; }, 9, 3, 3, fewest, true, [&] { deal->hand_size = 5; }},
+        {"hand size written during the last hand", none, 9, 5, 3, fewest, true,
+         [&] { predict->lowest = 1; }},
+        {"predictions written during the last hand", none, 9, 5, 2, fewest, true, none},
+        {"a second deal rule put ahead", [&] { setup.insert(setup.begin() + 1, ahead); }, 9, 2, 2, fewest, true, none},
+        {"the same again with two", none, 9, 2, 2, fewest, true, none},
+        {"the one ahead written", [&] { ahead->hand_size = 4; }, 9, 4, 2, fewest, true, none},
+        {"the one behind written", [&] { deal->hand_size = 3; }, 9, 4, 2, fewest, true, none},
+        {"the one ahead taken away", [&] { std::erase(setup, BlockPtr(ahead)); }, 9, 3, 2, fewest, true, none},
+        {"all written back", [&] {
+             deck->lowest_rank = 2;
+             deal->hand_size = 4;
+             predict->lowest = 0;
+             predict->highest = 4;
+             goal->goal = most;
+             end->target = 100;
+         }, 2, 4, 5, most, false, none},
+        {"as it stands", none, 2, 4, 5, most, false, none},
+    };
+    const std::initializer_list<RuleBlock*> counted = {deck.get(), deal.get(), predict.get(), goal.get(), end.get(),
+                                                      ahead.get()};
+    // The hand's settings as read after its start (the start of a later hand
+    // also asks whether the last one ended the game, which a new engine doesn't).
+    struct Read {
+        int low_rank, tricks, goal;
+        bool reached;
+        int predictions;
+    };
+    auto read = [](TrickGame& g) {
+        Read r{g.rules_deck().low_rank, g.tricks_per_hand(), g.rules_goal(), g.game_reached([](int) { return 7; }), -1};
+        auto choice = g.pending_choice();
+        if (choice && choice->kind == ChoiceKind::PREDICT) r.predictions = int(choice->options.size());
+        return r;
+    };
+    for (bool counting : {false, true}) {
+        SCOPED_TRACE(counting ? "counting game" : "table game");
+        deck->lowest_rank = 2;
+        deal->hand_size = 4;
+        predict->lowest = 0;
+        predict->highest = 4;
+        goal->goal = most;
+        end->target = 100;
+        ahead->hand_size = 2;
+        std::erase(setup, BlockPtr(ahead));
+        TrickGame g(rules, -1, 5);
+        g.counts_gaps = counting;
+        for (const Step& s : steps) {
+            SCOPED_TRACE(s.name);
+            s.change();
+            std::map<const RuleBlock*, int> fresh_counts;
+            if (counting) {
+                TrickGame fresh(rules, -1, 5);
+                fresh.counts_gaps = true;
+                fresh.start_hand();
+                Counting on(counted);
+                read(fresh);
+                for (RuleBlock* b : counted) fresh_counts[b] = on.of(b);
+            }
+            g.start_hand();
+            for (int seat = 0; seat < 3; ++seat) {
+                EXPECT_EQ(int(g.hand_of(seat).size()), s.hand_size) << "seat " << seat;
+                for (const CardPtr& card : g.hand_of(seat)) EXPECT_GE(card->rank, s.low_rank) << card->text();
+            }
+            std::optional<Counting> on;
+            if (counting) on.emplace(counted);
+            Read r = read(g);
+            EXPECT_EQ(r.low_rank, s.low_rank);
+            EXPECT_EQ(r.tricks, s.hand_size);
+            EXPECT_EQ(r.goal, s.goal);
+            EXPECT_EQ(r.reached, s.reached);
+            EXPECT_EQ(r.predictions, s.predictions);
+            if (counting) {
+                for (RuleBlock* b : counted) EXPECT_EQ(on->of(b), fresh_counts[b]) << b->class_name();
+                EXPECT_GT(on->of(deck.get()) + on->of(deal.get()) + on->of(goal.get()) + on->of(end.get()), 0);
+            }
+            on.reset();
+            s.during();
+            // Played out, so the next hand starts from one that read all it keeps.
+            Rng dice(3);
+            for (int guard = 0; !g.is_hand_over() && guard < 100; ++guard)
+                g.answer(BalanceTest::random_answer(*g.pending_choice(), dice));
+            EXPECT_TRUE(g.is_hand_over());
+        }
+    }
+}
+
+TEST(KeptAnswers, ASettingWrittenAfterAGamesFirstHandIsReadByTheSecond) {
+    // A field written into any of the settings' rules after a game's first
+    // hand is seen by the second, whether the first noted what it read (a
+    // counting game knows the rules' shape from the start) or read it alone.
+    struct Case {
+        const char* name;
+        std::function<void(Ruleset&)> change;
+        std::function<bool(TrickGame&)> seen;
+    };
+    auto first = [](Ruleset& r, const char* kind) {
+        for (const auto* list : r.lists())
+            for (const auto& b : *list)
+                if (b->class_name() == kind) return b.get();
+        return static_cast<RuleBlock*>(nullptr);
+    };
+    const Case cases[] = {
+        {"deck", [&](Ruleset& r) { static_cast<DeckBlock*>(first(r, "DeckBlock"))->lowest_rank = 9; },
+         [](TrickGame& g) { return g.rules_deck().low_rank == 9 && g.hand_of(0).front()->rank >= 9; }},
+        {"hand size", [&](Ruleset& r) { static_cast<DealBlock*>(first(r, "DealBlock"))->hand_size = 3; },
+         [](TrickGame& g) { return g.tricks_per_hand() == 3 && g.hand_of(1).size() == 3; }},
+        {"predictions", [&](Ruleset& r) { static_cast<PredictBlock*>(first(r, "PredictBlock"))->highest = 2; },
+         [](TrickGame& g) { return g.pending_choice()->options.size() == 3; }},
+        {"goal", [&](Ruleset& r) { static_cast<GoalBlock*>(first(r, "GoalBlock"))->goal = Ruleset::FEWEST_TRICKS; },
+         [](TrickGame& g) { return g.rules_goal() == Ruleset::FEWEST_TRICKS; }},
+        {"game end", [&](Ruleset& r) { static_cast<GameEndBlock*>(first(r, "GameEndBlock"))->target = 5; },
+         [](TrickGame& g) { return g.game_reached([](int) { return 7; }); }},
+    };
+    for (bool counting : {false, true})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (counting ? ", counting game" : ", table game"));
+            auto rules = rules_of({block("PlayersBlock", {{"players", 3}}), block("DeckBlock", {{"lowest_rank", 2}}),
+                                   block("DealBlock", {{"hand_size", 4}}),
+                                   block("PredictBlock", {{"lowest", 0}, {"highest", 4}}), block("HighLowBlock"),
+                                   block("GoalBlock", {{"goal", int(Ruleset::MOST_TRICKS)}}),
+                                   block("GameEndBlock", {{"target", 100}})});
+            TrickGame g(rules, -1, 5);
+            g.counts_gaps = counting;
+            g.start_hand();
+            // Every setting read once in the first hand, which is played out.
+            g.rules_deck();
+            g.tricks_per_hand();
+            g.rules_goal();
+            g.game_reached([](int) { return 7; });
+            Rng dice(3);
+            for (int guard = 0; !g.is_hand_over() && guard < 100; ++guard)
+                g.answer(BalanceTest::random_answer(*g.pending_choice(), dice));
+            ASSERT_TRUE(g.is_hand_over());
+            ASSERT_FALSE(g.is_game_over());
+            c.change(*rules);
+            g.start_hand();
+            EXPECT_TRUE(c.seen(g));
+        }
 }
