@@ -1421,18 +1421,22 @@ void TrickGame::_sort_hands_for_play() {
         int trump = state.trump_suit;
         unsigned spread = 0;  // past 1 << 25: a suit too far out for a packed key
         auto key = [&](size_t i, int cs, int strength) __attribute__((always_inline)) {
-            bool top = cs == trump || cs == Card::NO_SUIT;
             spread |= unsigned(cs + (1 << 24));
-            int64_t k = int64_t(top ? -100 : cs) * SORT_GROUP - strength;
+            int64_t k = play_key(cs, strength, trump);
             plain_keys[i] = k;
             keys[i] = int64_t(uint64_t(k) * 64 + i);
         };
-        for (size_t i = memo.kept_suits_and_strengths(hand, 0, key); i < n; ++i) {
-            const Card& c = *hand[i];
-            int cs = memo.suit(c);
-            key(i, cs, memo.strength(c));
+        // The keys the memo keeps, then the suits and strengths it holds, then the long way.
+        size_t kept = memo.kept_play_keys(hand, keys.data());
+        if (kept < n) {
+            for (size_t i = memo.kept_suits_and_strengths(hand, kept, key); i < n; ++i) {
+                const Card& c = *hand[i];
+                int cs = memo.suit(c);
+                key(i, cs, memo.strength(c));
+            }
         }
         if (spread >= (1u << 25)) {
+            for (size_t i = 0; i < kept; ++i) plain_keys[i] = keys[i] >> 6;
             order_by_keys(plain_keys.data(), n, from.data());
         } else {
             // A hand sorted by suit most often comes apart into two runs in
@@ -1481,10 +1485,7 @@ void TrickGame::_sort_hands_for_play() {
 void TrickGame::_sort_long_for_play(CardList& hand, MemoReader& memo) {
     auto& keys = _sorting;
     keys.clear();
-    auto key = [&](size_t i, int cs, int strength) {
-        int group = (cs == state.trump_suit || cs == Card::NO_SUIT) ? -100 : cs;
-        keys.emplace_back(int64_t(group) * SORT_GROUP - strength, uint32_t(i));
-    };
+    auto key = [&](size_t i, int cs, int strength) { keys.emplace_back(play_key(cs, strength, state.trump_suit), uint32_t(i)); };
     // The memo's answers as they stand, then the long way from the first card it lacks.
     for (size_t i = memo.kept_suits_and_strengths(hand, 0, key); i < hand.size(); ++i) {
         const Card& c = *hand[i];
@@ -1937,16 +1938,25 @@ bool TrickGame::_tricks_done(std::vector<GameEvent>& events) {
         int seat = whose_turn();
         if (!_hand(seat).empty()) return _stuck_matters() && is_stuck(seat) && _stuck_turn(seat, events);
     }
+    // Whether the loop's last look found every hand played out with no trick
+    // under way; nothing is written after it, so where nothing counts that
+    // look stands for the one below (a look counts what reading the leftover does).
+    bool played_out = false;
     for (;;) {
-        while (_acted() < n && _hand(whose_turn()).empty() && !(!_trick_in_progress() && _every_hand_played_out()))
+        while (_acted() < n && _hand(whose_turn()).empty()) {
+            if (!_trick_in_progress() && _every_hand_played_out()) {
+                played_out = true;
+                break;
+            }
             state.add_to(_acted_id);
+        }
         if (_acted() >= n && _trick_in_progress() && _gap.empty()) {
             _finish_trick(events);
             continue;
         }
         break;
     }
-    if (!_trick_in_progress() && _every_hand_played_out()) {
+    if ((played_out && !_counting_now()) || (!_trick_in_progress() && _every_hand_played_out())) {
         state.erase_count(_acted_id);
         return true;
     }
