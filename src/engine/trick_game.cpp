@@ -1988,12 +1988,11 @@ bool TrickGame::_tricks_done(std::vector<GameEvent>& events) {
 
 void TrickGame::_close_trick() {
     // The closed trick takes the list itself; the next trick starts on a
-    // spare list's room.
+    // spare list's room (spares are emptied as they are put aside).
     state.tricks.push_back(std::move(state.plays));
     if (!_spare_tricks.empty()) {
         state.plays.swap(_spare_tricks.back());
         _spare_tricks.pop_back();
-        state.plays.clear();
     } else {
         state.plays = {};
         state.plays.reserve(size_t(std::max(state.seat_count.get(), 1)));
