@@ -1937,16 +1937,25 @@ bool TrickGame::_tricks_done(std::vector<GameEvent>& events) {
         int seat = whose_turn();
         if (!_hand(seat).empty()) return _stuck_matters() && is_stuck(seat) && _stuck_turn(seat, events);
     }
+    // Whether the loop's last look found every hand played out with no trick
+    // under way; nothing is written after it, so where nothing counts that
+    // look stands for the one below (a look counts what reading the leftover does).
+    bool played_out = false;
     for (;;) {
-        while (_acted() < n && _hand(whose_turn()).empty() && !(!_trick_in_progress() && _every_hand_played_out()))
+        while (_acted() < n && _hand(whose_turn()).empty()) {
+            if (!_trick_in_progress() && _every_hand_played_out()) {
+                played_out = true;
+                break;
+            }
             state.add_to(_acted_id);
+        }
         if (_acted() >= n && _trick_in_progress() && _gap.empty()) {
             _finish_trick(events);
             continue;
         }
         break;
     }
-    if (!_trick_in_progress() && _every_hand_played_out()) {
+    if ((played_out && !_counting_now()) || (!_trick_in_progress() && _every_hand_played_out())) {
         state.erase_count(_acted_id);
         return true;
     }

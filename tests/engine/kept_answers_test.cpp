@@ -2141,3 +2141,57 @@ TEST(KeptAnswers, AModifierMadeWhereADroppedOneStoodIsReadAsANewOne) {
         for (int seat = 0; seat < 4; ++seat) EXPECT_EQ(g.hand_score(seat), twin.hand_score(seat)) << seat;
     }
 }
+
+TEST(KeptAnswers, ASettingWrittenAfterAGamesFirstHandIsReadByTheSecond) {
+    // A field written into any of the settings' rules after a game's first
+    // hand is seen by the second, whether the first noted what it read (a
+    // counting game knows the rules' shape from the start) or read it alone.
+    struct Case {
+        const char* name;
+        std::function<void(Ruleset&)> change;
+        std::function<bool(TrickGame&)> seen;
+    };
+    auto first = [](Ruleset& r, const char* kind) {
+        for (const auto* list : r.lists())
+            for (const auto& b : *list)
+                if (b->class_name() == kind) return b.get();
+        return static_cast<RuleBlock*>(nullptr);
+    };
+    const Case cases[] = {
+        {"deck", [&](Ruleset& r) { static_cast<DeckBlock*>(first(r, "DeckBlock"))->lowest_rank = 9; },
+         [](TrickGame& g) { return g.rules_deck().low_rank == 9 && g.hand_of(0).front()->rank >= 9; }},
+        {"hand size", [&](Ruleset& r) { static_cast<DealBlock*>(first(r, "DealBlock"))->hand_size = 3; },
+         [](TrickGame& g) { return g.tricks_per_hand() == 3 && g.hand_of(1).size() == 3; }},
+        {"predictions", [&](Ruleset& r) { static_cast<PredictBlock*>(first(r, "PredictBlock"))->highest = 2; },
+         [](TrickGame& g) { return g.pending_choice()->options.size() == 3; }},
+        {"goal", [&](Ruleset& r) { static_cast<GoalBlock*>(first(r, "GoalBlock"))->goal = Ruleset::FEWEST_TRICKS; },
+         [](TrickGame& g) { return g.rules_goal() == Ruleset::FEWEST_TRICKS; }},
+        {"game end", [&](Ruleset& r) { static_cast<GameEndBlock*>(first(r, "GameEndBlock"))->target = 5; },
+         [](TrickGame& g) { return g.game_reached([](int) { return 7; }); }},
+    };
+    for (bool counting : {false, true})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (counting ? ", counting game" : ", table game"));
+            auto rules = rules_of({block("PlayersBlock", {{"players", 3}}), block("DeckBlock", {{"lowest_rank", 2}}),
+                                   block("DealBlock", {{"hand_size", 4}}),
+                                   block("PredictBlock", {{"lowest", 0}, {"highest", 4}}), block("HighLowBlock"),
+                                   block("GoalBlock", {{"goal", int(Ruleset::MOST_TRICKS)}}),
+                                   block("GameEndBlock", {{"target", 100}})});
+            TrickGame g(rules, -1, 5);
+            g.counts_gaps = counting;
+            g.start_hand();
+            // Every setting read once in the first hand, which is played out.
+            g.rules_deck();
+            g.tricks_per_hand();
+            g.rules_goal();
+            g.game_reached([](int) { return 7; });
+            Rng dice(3);
+            for (int guard = 0; !g.is_hand_over() && guard < 100; ++guard)
+                g.answer(BalanceTest::random_answer(*g.pending_choice(), dice));
+            ASSERT_TRUE(g.is_hand_over());
+            ASSERT_FALSE(g.is_game_over());
+            c.change(*rules);
+            g.start_hand();
+            EXPECT_TRUE(c.seen(g));
+        }
+}
