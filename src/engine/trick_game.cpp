@@ -451,8 +451,28 @@ int TrickGame::_team_of(int seat) {
             // same read: all are known at once.
             bool known = false;
             for (const FixedTeam& o : _fixed_teams) known = known || o.valid;
-            if (!known) _read_team_rule(_team_rule);
             int n = state.seat_count;
+            if (!known) {
+                // The usual look, the hand's first: every seat's team is written
+                // in one pass, the rule's kind found once for all.
+                _read_team_rule(_team_rule);
+                const TeamRule rule = _team_rule;
+                FixedTeam* teams = _fixed_teams.data();
+                auto fill = [&](auto&& team) {
+                    for (int o = 0; o < n; ++o) {
+                        FixedTeam& other = teams[o];
+                        other.trace.clear();
+                        other.value = team(o);
+                        other.traced = false;
+                        other.valid = true;
+                    }
+                };
+                if (rule.alone != -1 || rule.deck_seat != -1) fill([&](int o) { return _team_by(rule, o, n); });
+                else if (rule.partners == -1) fill([](int o) { return o; });
+                else fill([&](int o) { return partners_team_for(rule.partners, o, n); });
+                ++_fixed_teams_made;
+                return t.value;
+            }
             for (int o = 0; o < n; ++o) {
                 FixedTeam& other = _fixed_teams[size_t(o)];
                 if (other.valid) continue;
@@ -1421,18 +1441,22 @@ void TrickGame::_sort_hands_for_play() {
         int trump = state.trump_suit;
         unsigned spread = 0;  // past 1 << 25: a suit too far out for a packed key
         auto key = [&](size_t i, int cs, int strength) __attribute__((always_inline)) {
-            bool top = cs == trump || cs == Card::NO_SUIT;
             spread |= unsigned(cs + (1 << 24));
-            int64_t k = int64_t(top ? -100 : cs) * SORT_GROUP - strength;
+            int64_t k = play_key(cs, strength, trump);
             plain_keys[i] = k;
             keys[i] = int64_t(uint64_t(k) * 64 + i);
         };
-        for (size_t i = memo.kept_suits_and_strengths(hand, 0, key); i < n; ++i) {
-            const Card& c = *hand[i];
-            int cs = memo.suit(c);
-            key(i, cs, memo.strength(c));
+        // The keys the memo keeps, then the suits and strengths it holds, then the long way.
+        size_t kept = memo.kept_play_keys(hand, keys.data());
+        if (kept < n) {
+            for (size_t i = memo.kept_suits_and_strengths(hand, kept, key); i < n; ++i) {
+                const Card& c = *hand[i];
+                int cs = memo.suit(c);
+                key(i, cs, memo.strength(c));
+            }
         }
         if (spread >= (1u << 25)) {
+            for (size_t i = 0; i < kept; ++i) plain_keys[i] = keys[i] >> 6;
             order_by_keys(plain_keys.data(), n, from.data());
         } else {
             // A hand sorted by suit most often comes apart into two runs in
@@ -1481,10 +1505,7 @@ void TrickGame::_sort_hands_for_play() {
 void TrickGame::_sort_long_for_play(CardList& hand, MemoReader& memo) {
     auto& keys = _sorting;
     keys.clear();
-    auto key = [&](size_t i, int cs, int strength) {
-        int group = (cs == state.trump_suit || cs == Card::NO_SUIT) ? -100 : cs;
-        keys.emplace_back(int64_t(group) * SORT_GROUP - strength, uint32_t(i));
-    };
+    auto key = [&](size_t i, int cs, int strength) { keys.emplace_back(play_key(cs, strength, state.trump_suit), uint32_t(i)); };
     // The memo's answers as they stand, then the long way from the first card it lacks.
     for (size_t i = memo.kept_suits_and_strengths(hand, 0, key); i < hand.size(); ++i) {
         const Card& c = *hand[i];
@@ -1966,12 +1987,11 @@ bool TrickGame::_tricks_done(std::vector<GameEvent>& events) {
 
 void TrickGame::_close_trick() {
     // The closed trick takes the list itself; the next trick starts on a
-    // spare list's room.
+    // spare list's room (spares are emptied as they are put aside).
     state.tricks.push_back(std::move(state.plays));
     if (!_spare_tricks.empty()) {
         state.plays.swap(_spare_tricks.back());
         _spare_tricks.pop_back();
-        state.plays.clear();
     } else {
         state.plays = {};
         state.plays.reserve(size_t(std::max(state.seat_count.get(), 1)));

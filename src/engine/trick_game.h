@@ -462,6 +462,13 @@ public:
             void _grow(int challenger, int card, size_t room);
             std::vector<uint32_t> written, impure_written;    // (table << 24) | index; beats are table 3
             void clear(bool impure_only);
+            // Each card's key for a hand sorted for play (play_key, times 64), by
+            // slot, as worked out from this bank's suit and strength answers:
+            // dropped with either answer. NO_PLAY_KEY where none is kept.
+            static constexpr int64_t NO_PLAY_KEY = INT64_MIN;
+            std::vector<int64_t> play_keys;
+            bool play_keys_read_suits = false;  // the keys read suits here (else the cards' own)
+            int64_t* play_keys_for(bool read_suits);
         };
         std::array<int16_t, 9 * 32> slot_of;
         int used = 0;
@@ -502,6 +509,12 @@ public:
     // balance run's games do): what it keeps follows from the rules, the card
     // and the trump suit alone.
     std::shared_ptr<CardMemo> card_memo() const { return _memo_owner; }
+    // A card's key in a hand sorted for play, for its suit and strength:
+    // trumps and suitless cards first, then by suit; the strongest first.
+    static int64_t play_key(int suit, int strength, int trump) {
+        bool top = suit == trump || suit == Card::NO_SUIT;
+        return int64_t(top ? -100 : suit) * (int64_t(1) << 32) - strength;
+    }
     void share_card_memo(std::shared_ptr<CardMemo> memo);
 
     // Card questions asked many times over while the game stands still (a
@@ -612,6 +625,20 @@ public:
             return _kept(ASK_POINTS, CardMemo::POINTS, card_index(card), out);
         }
         static int index_of(int suit, int rank) { return TrickGame::index_of(suit, rank); }
+        // Where strengths are asked: the sort-for-play key of each card of
+        // `cards` from the first on (play_key of its suit and strength as
+        // kept_suits_and_strengths gives them), times 64 plus its place, into
+        // keys[place], while the memo holds both answers and reading them
+        // counts nothing. A key worked out is kept in the bank beside the
+        // card's answers, so the next hand reads it at once. Returns the
+        // place of the first card left to the other reads (nothing of it read).
+        size_t kept_play_keys(const CardList& cards, int64_t* keys) {
+            if (!_g._index_built || _g._index[ASK_STRENGTH].empty() || !_g._permanent[ASK_STRENGTH]) return 0;
+            bool printed = _g._index[ASK_SUIT].empty();
+            if (printed) return _kept_play_keys<false>(cards, keys);
+            if (!_g._permanent[ASK_SUIT]) return 0;
+            return _kept_play_keys<true>(cards, keys);
+        }
         // The points of every card of `cards` as points() reads them, summed:
         // the checks points() makes before a read are made once, and only a
         // card the memo holds no answer for is asked.
@@ -681,6 +708,42 @@ public:
                     if (Strengths && (strength = strengths[s]) == INT32_MIN) break;
                 }
                 f(i, suit, strength);
+            }
+            return i;
+        }
+
+        template <bool Suits>
+        size_t _kept_play_keys(const CardList& cards, int64_t* keys) {
+            size_t n = cards.size();
+            const CardPtr* p = cards.data();
+            // The bank is looked for at the first card, as the reads would.
+            if (n == 0 || slot(card_index(*p[0])) < 0) return 0;
+            if (!_fetched) _fetch();
+            if (!_bank || _replay) return 0;
+            int64_t* kept = _bank->play_keys.empty() || _bank->play_keys_read_suits != Suits
+                                ? _bank->play_keys_for(Suits)
+                                : _bank->play_keys.data();
+            const int32_t* suits = _bank->cards[CardMemo::SUIT].data();
+            const int32_t* strengths = _bank->cards[CardMemo::STRENGTH].data();
+            const int16_t* places = _slots;
+            int trump = _g.state.trump_suit;
+            size_t i = 0;
+            for (; i < n; ++i) {
+                const Card& c = *p[i];
+                int index = card_index(c);
+                if (index < 0) break;
+                int s = places[index];
+                if (s < 0) break;
+                int64_t k = kept[s];
+                if (k == CardMemo::Bank::NO_PLAY_KEY) [[unlikely]] {
+                    int suit = c.suit, strength;
+                    if (Suits && suit != Card::NO_SUIT && (suit = suits[s]) == INT32_MIN) break;
+                    if ((strength = strengths[s]) == INT32_MIN) break;
+                    // A suit too far out for a key with room for a place is left to the other reads.
+                    if (unsigned(suit + (1 << 24)) >= (1u << 25)) break;
+                    kept[s] = k = play_key(suit, strength, trump) * 64;
+                }
+                keys[i] = k + int64_t(i);
             }
             return i;
         }

@@ -44,6 +44,7 @@ void TrickGame::CardMemo::Bank::clear(bool impure_only) {
         } else {
             cards[table][at] = UNKNOWN;
             if (!card_trace[table].empty()) card_trace[table][at] = 0;
+            if (table != POINTS && !play_keys.empty()) play_keys[at] = NO_PLAY_KEY;
         }
     }
     list.clear();
@@ -56,6 +57,13 @@ void TrickGame::CardMemo::Bank::clear(bool impure_only) {
         uint32_t table = w >> 24, at = w & 0xFFFFFF;
         return table == 3 ? beats[at] < 0 : cards[table][at] == UNKNOWN;
     });
+}
+
+int64_t* TrickGame::CardMemo::Bank::play_keys_for(bool read_suits) {
+    // Keys read otherwise than asked now say nothing.
+    if (play_keys.empty() || play_keys_read_suits != read_suits) play_keys.assign(CAP, NO_PLAY_KEY);
+    play_keys_read_suits = read_suits;
+    return play_keys.data();
 }
 
 void TrickGame::CardMemo::Bank::_grow(int challenger, int card, size_t room) {
@@ -409,12 +417,15 @@ bool TrickGame::_fill_memo_suits(SeatForms& kept, uint64_t held, Memo::Bank* b) 
     const CardList& forms = kept.forms;
     const int16_t* slots = _memo->slot_of.data();
     const bool traced = !traces.empty();
+    // Read through locals: the stores below would have the table's bounds read again for each card.
+    const int32_t* suits = known.data();
+    const size_t room = known.size();
     for (uint64_t w = held; w; w &= w - 1) {
         size_t i = size_t(__builtin_ctzll(w));
         int idx = card_index(*forms[i]);
         int s = idx < 0 ? -1 : slots[idx];
-        if (s < 0 || size_t(s) >= known.size()) return false;
-        int v = known[size_t(s)];
+        if (s < 0 || size_t(s) >= room) return false;
+        int v = suits[size_t(s)];
         if (v < -1 || v > 7) return false;
         found[size_t(v + 1)] |= uint64_t(1) << i;
         if (traced) m.traces[i] = traces[size_t(s)];

@@ -1975,6 +1975,104 @@ TEST(KeptAnswers, EachHandsTrumpFollowsTheTrumpRulesAsTheyStandWhenItStarts) {
     }
 }
 
+TEST(KeptAnswers, HandsSortedForPlayFollowTheRulesAndTrumpAsTheyStandAndCountAsOnAFreshMemo) {
+    // Each hand's order for play is worked out from what the engine keeps of
+    // each card's suit and strength under trump: a raise or a suit given put
+    // into the rules anew, and trump written straight into its rule, are
+    // seen by the next hand's order; where a tally counts outside a counting
+    // game, the hand's start counts what it would on a memo cleared before it.
+    const int fixed = int(Ruleset::FIXED_SUIT);
+    using Names = std::vector<std::string>;
+    auto trump = std::static_pointer_cast<TrumpBlock>(block("TrumpBlock", {{"mode", fixed}, {"fixed_suit", int(Card::HEARTS)}}));
+    auto given = [](int suit) {
+        auto counts = block("CountsAsBlock", {{"suit", suit}});
+        hang(*counts, "CardsFilter", {{"cards", Names{"J♦"}}});
+        return counts;
+    };
+    auto high = block("HighLowBlock");
+    auto raise = [&](int amount) {
+        // The old one is let go once the new one is made, so the two are never one object.
+        std::vector<ModifierPtr> was = std::move(high->modifiers);
+        high->modifiers.clear();
+        hang(*high, "BoostChange", {{"cards", Names{"9♠", "J♥", "J♦"}}, {"amount", amount}});
+    };
+    raise(1);
+    // The whole deck of 24 dealt, so every card's place shows in some hand.
+    auto rules = rules_of({block("PlayersBlock", {{"players", 4}}), block("DeckBlock", {{"lowest_rank", 9}}),
+                           block("DealBlock", {{"hand_size", 6}}), trump, given(-1), high, block("TrumpBeatsBlock")});
+    auto put_given = [&](int suit) {
+        for (BlockPtr& b : rules->setup)
+            if (b->class_name() == "CountsAsBlock") b = given(suit);
+    };
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        bool counted;
+    };
+    const Step steps[] = {
+        {"as made", [] {}, false},
+        {"the same again", [] {}, false},
+        {"counted", [] {}, true},
+        {"the raise put in anew, higher", [&] { raise(13); }, false},
+        {"the same again, raised", [] {}, false},
+        {"the suit given put in anew, clubs", [&] { put_given(Card::CLUBS); }, false},
+        {"the same again, given clubs", [] {}, false},
+        {"trump written", [&] { trump->fixed_suit = Card::SPADES; }, false},
+        {"trump written back", [&] { trump->fixed_suit = Card::HEARTS; }, false},
+        {"counted again", [] {}, true},
+        {"counted once more", [] {}, true},
+    };
+    // The hand started, with every block's decisions counted when `counted`.
+    auto start = [](TrickGame& game, bool counted) {
+        DecisionTally tally;
+        std::vector<RuleBlock*> blocks;
+        if (counted) blocks = tally_every_block(game, tally);
+        game.start_hand();
+        for (RuleBlock* b : blocks) b->decision_counts = nullptr;
+        return tally;
+    };
+    auto texts = [](const CardList& cards) {
+        std::vector<std::string> out;
+        for (const CardPtr& card : cards) out.push_back(card->text());
+        return out;
+    };
+    TrickGame g(rules, -1, 11), twin(rules, -1, 11);
+    uint64_t seed = 0;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        s.change();
+        // The twin plays the same hands on a memo cleared before each one.
+        twin.clear_memo();
+        DecisionTally here = start(g, s.counted), there = start(twin, s.counted);
+        EXPECT_EQ(here, there);
+        if (s.counted) {
+            EXPECT_GT(here[high.get()], 0);
+        }
+        ASSERT_EQ(g.state.trump_suit, trump->fixed_suit);
+        for (int seat = 0; seat < 4; ++seat) {
+            SCOPED_TRACE(seat);
+            const CardList& h = g.hand_of(seat);
+            ASSERT_EQ(h.size(), 6u);
+            EXPECT_EQ(texts(h), texts(twin.hand_of(seat)));
+            auto key = [&](const Card& card) {
+                int suit = g.suit_of(card);
+                int group = suit == g.state.trump_suit || suit == Card::NO_SUIT ? -100 : suit;
+                return std::pair<int, int>(group, -g.strength_of(card));
+            };
+            for (size_t i = 1; i < h.size(); ++i)
+                EXPECT_LE(key(*h[i - 1]), key(*h[i])) << h[i - 1]->text() << " before " << h[i]->text();
+        }
+        // Played out alike, so the next hand starts from one that read all it keeps.
+        ++seed;
+        for (TrickGame* game : {&g, &twin}) {
+            Rng dice(seed);
+            for (int guard = 0; !game->is_hand_over() && guard < 100; ++guard)
+                game->answer(BalanceTest::random_answer(*game->pending_choice(), dice));
+            EXPECT_TRUE(game->is_hand_over());
+        }
+    }
+}
+
 TEST(KeptAnswers, EachHandsSettingsFollowTheirRulesAsTheyStandWhenItStarts) {
     // The deck, hand size, predictions, goal and game end are kept from hand
     // to hand while the one rule answering each holds the same settings: a
