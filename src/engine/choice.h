@@ -26,8 +26,8 @@ using BlockPtr = std::shared_ptr<RuleBlock>;
 class Option {
 public:
     Option() noexcept {}
-    // A card held elsewhere is copied into place, with no pointer in between.
-    Option(const CardPtr& c) : _kind(CARD) { new (&_card) CardPtr(c); }
+    // A card held elsewhere is copied in, with no pointer in between (as _copy_card).
+    Option(const CardPtr& c) : _kind(CARD), _card(_moved(CardPtr(c))) {}
     Option(CardPtr&& c) noexcept : _kind(CARD) { new (&_card) CardPtr(std::move(c)); }
     Option(PlacementPtr p) noexcept : _kind(PLACEMENT) { new (&_placement) PlacementPtr(std::move(p)); }
     Option(int n) noexcept : _kind(NUMBER), _number(n) {}
@@ -90,10 +90,15 @@ public:
 private:
     enum Kind : uint8_t { EMPTY, CARD, PLACEMENT, NUMBER, BLOCK };
     static const CardPtr& _no_card();
+    // A card is counted up through a copy held in registers, then moved in:
+    // copied in place, the compiler writes both words at once and reads the
+    // count's address back from the option, a load that waits for that store.
+    static CardPtr&& _moved(CardPtr&& c) { return static_cast<CardPtr&&>(c); }
+    void _copy_card(const CardPtr& c) { new (&_card) CardPtr(_moved(CardPtr(c))); }
     // A card is by far the usual option: it is asked for first, before the rest.
     void _make_from(const Option& o) {
         if (_kind == CARD) [[likely]] {
-            new (&_card) CardPtr(o._card);
+            _copy_card(o._card);
             return;
         }
         switch (_kind) {

@@ -2257,9 +2257,12 @@ std::optional<Choice> TrickGame::pending_choice() {
     // into the new choice's empty options.
     const TurnOffer& o = _offer;
     if (o.allowed && !o.allowed->deck_card && o.placements->empty()) {
+        // Both lists are read from locals: the options' count steps could be
+        // writes to them as far as the compiler knows.
         const AllowedList& allowed = *o.allowed;
-        out->options.append_made(allowed.at.size(),
-                                 [&](size_t i) -> const CardPtr& { return (*allowed.forms)[allowed.at[i]]; });
+        const uint32_t* at = allowed.at.data();
+        const CardPtr* forms = allowed.forms->data();
+        out->options.append_made(allowed.at.size(), [&](size_t i) -> const CardPtr& { return forms[at[i]]; });
         return out;
     }
     _make_offered(out->options);

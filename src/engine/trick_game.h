@@ -104,6 +104,7 @@ public:
         size_t size() const { return _size; }
         bool empty() const { return _size == 0; }
         uint32_t operator[](size_t i) const { return _room[i]; }
+        const uint32_t* data() const { return _room.data(); }
         void clear() { _size = 0; }
         void push_back(uint32_t place) {
             if (_size == _room.size()) _room.resize(_room.size() * 2 + 64);
