@@ -1431,6 +1431,7 @@ void TrickGame::_sort_hands_for_play() {
     // alone, stable, and say where each card comes from.
     std::array<int64_t, 64> keys, plain_keys;
     std::array<uint8_t, 64> from;
+    const int reads = memo.play_keys_reads();
     for (int seat = 0; seat < state.seat_count; ++seat) {
         CardList& hand = state.zone(_ids.hand[size_t(seat)]);
         size_t n = hand.size();
@@ -1447,7 +1448,7 @@ void TrickGame::_sort_hands_for_play() {
             keys[i] = int64_t(uint64_t(k) * 64 + i);
         };
         // The keys the memo keeps, then the suits and strengths it holds, then the long way.
-        size_t kept = memo.kept_play_keys(hand, keys.data());
+        size_t kept = memo.kept_play_keys(hand, keys.data(), reads);
         if (kept < n) {
             for (size_t i = memo.kept_suits_and_strengths(hand, kept, key); i < n; ++i) {
                 const Card& c = *hand[i];

@@ -633,12 +633,18 @@ public:
         // counts nothing. A key worked out is kept in the bank beside the
         // card's answers, so the next hand reads it at once. Returns the
         // place of the first card left to the other reads (nothing of it read).
-        size_t kept_play_keys(const CardList& cards, int64_t* keys) {
-            if (!_g._index_built || _g._index[ASK_STRENGTH].empty() || !_g._permanent[ASK_STRENGTH]) return 0;
-            bool printed = _g._index[ASK_SUIT].empty();
-            if (printed) return _kept_play_keys<false>(cards, keys);
-            if (!_g._permanent[ASK_SUIT]) return 0;
-            return _kept_play_keys<true>(cards, keys);
+        // `reads`: play_keys_reads(), found once for many hands.
+        size_t kept_play_keys(const CardList& cards, int64_t* keys, int reads) {
+            if (reads < 0) return 0;
+            return reads ? _kept_play_keys<true>(cards, keys) : _kept_play_keys<false>(cards, keys);
+        }
+        // Whether kept_play_keys reads the memo's suits (1) or the cards' own
+        // (0); -1 where it reads nothing. It holds while the question index
+        // stands, which changes only with the rules.
+        int play_keys_reads() const {
+            if (!_g._index_built || _g._index[ASK_STRENGTH].empty() || !_g._permanent[ASK_STRENGTH]) return -1;
+            if (_g._index[ASK_SUIT].empty()) return 0;
+            return _g._permanent[ASK_SUIT] ? 1 : -1;
         }
         // The points of every card of `cards` as points() reads them, summed:
         // the checks points() makes before a read are made once, and only a
@@ -717,9 +723,11 @@ public:
         size_t _kept_play_keys(const CardList& cards, int64_t* keys) {
             size_t n = cards.size();
             const CardPtr* p = cards.data();
-            // The bank is looked for at the first card, as the reads would.
-            if (n == 0 || slot(card_index(*p[0])) < 0) return 0;
-            if (!_fetched) _fetch();
+            if (!_fetched) {
+                // The bank is looked for at the first card, as the reads would.
+                if (n == 0 || slot(card_index(*p[0])) < 0) return 0;
+                _fetch();
+            }
             if (!_bank || _replay) return 0;
             int64_t* kept = _bank->play_keys.empty() || _bank->play_keys_read_suits != Suits
                                 ? _bank->play_keys_for(Suits)
