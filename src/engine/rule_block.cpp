@@ -1,6 +1,7 @@
 #include "engine/rule_block.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "engine/rule_enums.h"
 #include "engine/ruleset.h"
@@ -384,7 +385,7 @@ uint64_t RuleBlock::filters_key() const {
     auto mix = [&](uint64_t x) { h = (h ^ x) * 0x100000001b3ull; };
     for (const auto& m : modifiers) {
         if (!m || !m->is_filter()) continue;
-        mix(uintptr_t(m.get()));
+        mix(m->identity);
         mix(m->is_finished() ? 1 : 2);
         mix(m->matches_key());
     }
@@ -488,6 +489,11 @@ std::string RuleBlock::sentence_with(const NoteFn* note, const std::string& inhe
 std::string RuleBlock::sentence() const { return sentence_with(nullptr, ""); }
 
 // ---- Copy and identity.
+
+uint64_t RuleBlock::_next_identity() {
+    static std::atomic<uint64_t> made{0};
+    return made.fetch_add(1, std::memory_order_relaxed) + 1;
+}
 
 BlockPtr RuleBlock::copy_block() const {
     BlockPtr twin = kind_info().make();

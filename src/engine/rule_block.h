@@ -259,6 +259,10 @@ public:
     // Not stored.
     std::vector<std::pair<std::string, SettingValue>> old_settings;
     TallyRef decision_counts;
+    // No other block made in this run has it: a block made where a dropped
+    // one stood has that one's address, so what is kept by the rules' blocks
+    // is told apart by this.
+    const uint64_t identity = _next_identity();
 
     RuleBlock() = default;
     RuleBlock(const RuleBlock&) = delete;
@@ -430,6 +434,7 @@ public:
     static const std::vector<std::string>& _brask_properties();
 
 private:
+    static uint64_t _next_identity();
     bool _finished_with_unfilled() const;
     mutable QuestionSet _answers;
     mutable bool _answers_known = false;

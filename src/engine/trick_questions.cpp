@@ -973,10 +973,10 @@ bool TrickGame::_find_tallies() const {
 
 namespace {
 void mix_layout(uint64_t& h, uint64_t x) { h = (h ^ x) * 0x100000001b3ull; }
-// The block's address, whether it is finished and how many modifiers it has,
-// as one word: a block's address leaves its low bits and its top sixteen bits free.
+// The block's identity, whether it is finished and how many modifiers it has,
+// as one word. Not its address: a block made where a dropped one stood has it.
 void mix_block(uint64_t& h, const RuleBlock& b) {
-    mix_layout(h, uintptr_t(&b) ^ (b.is_finished() ? 1 : 2) ^ (uint64_t(b.modifiers.size()) << 48));
+    mix_layout(h, (b.identity << 2) ^ (b.is_finished() ? 1 : 2) ^ (uint64_t(b.modifiers.size()) << 48));
 }
 void walk_layout(uint64_t& h, const RuleBlock& b) {
     mix_block(h, b);

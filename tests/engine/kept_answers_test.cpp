@@ -2190,6 +2190,56 @@ TEST(KeptAnswers, EachHandsSettingsFollowTheirRulesAsTheyStandWhenItStarts) {
     }
 }
 
+TEST(KeptAnswers, AModifierMadeWhereADroppedOneStoodIsReadAsANewOne) {
+    // Between hands a raise is dropped and another, raising more, is made at
+    // once: it takes the dropped one's room. The next hand must be sorted and
+    // played by the new one, as on an engine that learnt nothing.
+    using Names = std::vector<std::string>;
+    auto high = block("HighLowBlock");
+    auto hang_raise = [&](int amount) {
+        ModifierPtr m = BlockCatalog::make_modifier("BoostChange", *high);
+        m->unfilled.clear();
+        m->set("cards", Names{"9♠", "J♥", "J♦"});
+        m->set("amount", amount);
+        high->modifiers.push_back(m);
+    };
+    hang_raise(1);
+    auto rules = rules_of({block("PlayersBlock", {{"players", 4}}), block("DeckBlock", {{"lowest_rank", 9}}),
+                           block("DealBlock", {{"hand_size", 6}}),
+                           block("TrumpBlock", {{"mode", int(Ruleset::FIXED_SUIT)}, {"fixed_suit", int(Card::HEARTS)}}),
+                           high, block("TrumpBeatsBlock")});
+    auto texts = [](const CardList& cards) {
+        std::vector<std::string> out;
+        for (const CardPtr& card : cards) out.push_back(card->text());
+        return out;
+    };
+    // The twin plays the same hands on a memo cleared before each one.
+    TrickGame g(rules, -1, 5), twin(rules, -1, 5);
+    for (int hand = 0; hand < 2; ++hand) {
+        SCOPED_TRACE(hand);
+        if (hand == 1) {
+            const void* was = high->modifiers.back().get();
+            high->modifiers.pop_back();
+            hang_raise(13);
+            ASSERT_EQ(was, high->modifiers.back().get()) << "the new raise should take the dropped one's room";
+        }
+        twin.clear_memo();
+        g.start_hand();
+        twin.start_hand();
+        for (int seat = 0; seat < 4; ++seat) {
+            EXPECT_EQ(texts(g.hand_of(seat)), texts(twin.hand_of(seat))) << seat;
+            for (const CardPtr& card : g.hand_of(seat))
+                EXPECT_EQ(g.strength_of(*card), twin.strength_of(*card)) << card->text();
+        }
+        Rng dice(uint64_t(hand) + 1), same(uint64_t(hand) + 1);
+        for (int guard = 0; !g.is_hand_over() && guard < 100; ++guard) {
+            g.answer(BalanceTest::random_answer(*g.pending_choice(), dice));
+            twin.answer(BalanceTest::random_answer(*twin.pending_choice(), same));
+        }
+        for (int seat = 0; seat < 4; ++seat) EXPECT_EQ(g.hand_score(seat), twin.hand_score(seat)) << seat;
+    }
+}
+
 TEST(KeptAnswers, ASettingWrittenAfterAGamesFirstHandIsReadByTheSecond) {
     // A field written into any of the settings' rules after a game's first
     // hand is seen by the second, whether the first noted what it read (a
