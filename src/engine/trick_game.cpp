@@ -451,36 +451,25 @@ int TrickGame::_team_of(int seat) {
             // same read: all are known at once.
             bool known = false;
             for (const FixedTeam& o : _fixed_teams) known = known || o.valid;
+            if (!known) _read_team_rule(_team_rule);
+            // Every seat's team not known yet is written in one pass, the
+            // rule's kind found once for all.
             int n = state.seat_count;
-            if (!known) {
-                // The usual look, the hand's first: every seat's team is written
-                // in one pass, the rule's kind found once for all.
-                _read_team_rule(_team_rule);
-                const TeamRule rule = _team_rule;
-                FixedTeam* teams = _fixed_teams.data();
-                auto fill = [&](auto&& team) {
-                    for (int o = 0; o < n; ++o) {
-                        FixedTeam& other = teams[o];
-                        other.trace.clear();
-                        other.value = team(o);
-                        other.traced = false;
-                        other.valid = true;
-                    }
-                };
-                if (rule.alone != -1 || rule.deck_seat != -1) fill([&](int o) { return _team_by(rule, o, n); });
-                else if (rule.partners == -1) fill([](int o) { return o; });
-                else fill([&](int o) { return partners_team_for(rule.partners, o, n); });
-                ++_fixed_teams_made;
-                return t.value;
-            }
-            for (int o = 0; o < n; ++o) {
-                FixedTeam& other = _fixed_teams[size_t(o)];
-                if (other.valid) continue;
-                other.trace.clear();
-                other.value = _team_by(_team_rule, o, n);
-                other.traced = false;
-                other.valid = true;
-            }
+            const TeamRule rule = _team_rule;
+            FixedTeam* teams = _fixed_teams.data();
+            auto fill = [&](auto&& team) {
+                for (int o = 0; o < n; ++o) {
+                    FixedTeam& other = teams[o];
+                    if (other.valid) continue;
+                    other.trace.clear();
+                    other.value = team(o);
+                    other.traced = false;
+                    other.valid = true;
+                }
+            };
+            if (rule.alone != -1 || rule.deck_seat != -1) fill([&](int o) { return _team_by(rule, o, n); });
+            else if (rule.partners == -1) fill([](int o) { return o; });
+            else fill([&](int o) { return partners_team_for(rule.partners, o, n); });
             ++_fixed_teams_made;
             return t.value;
         }
@@ -1801,10 +1790,7 @@ void TrickGame::_settle_trump(std::vector<GameEvent>& events) {
 }
 
 bool TrickGame::_choose_trump(std::vector<GameEvent>& events) {
-    Ruleset::Trump t = _fact(_read.trump, [&] {
-        _note_trump_settings();
-        return rules->trump();
-    });
+    Ruleset::Trump t = _setting(_read.trump, Setting::TRUMP, [&] { return rules->trump(); });
     switch (t.mode) {
         case Ruleset::TURN_UP_CARD: {
             if (const CardList& pile = state.zone_or_empty(_deck_id); !pile.empty()) {

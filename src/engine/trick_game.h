@@ -1006,8 +1006,6 @@ private:
     // A fingerprint of which block objects the rules hold (and which are
     // finished): the shape is made again only when it changes.
     uint64_t _rules_layout() const;
-    // Notes the trump block's settings as trump is read.
-    void _note_trump_settings() { _note_setting(Setting::TRUMP); }
 
     // ---- Ids of the engine's own zones and counters, found once.
     struct SeatIds {
