@@ -51,6 +51,21 @@ struct Counting {
     int of(const RuleBlock* b) { return tally.count(b) ? tally[b] : 0; }
 };
 
+// The cards' texts, in their order.
+std::vector<std::string> texts(const CardList& cards) {
+    std::vector<std::string> out;
+    for (const CardPtr& card : cards) out.push_back(card->text());
+    return out;
+}
+
+// The hand played out by random answers, as a balance game plays it: whether it ended.
+bool play_out(TrickGame& g, uint64_t seed) {
+    Rng dice(seed);
+    for (int guard = 0; !g.is_hand_over() && guard < 100; ++guard)
+        g.answer(BalanceTest::random_answer(*g.pending_choice(), dice));
+    return g.is_hand_over();
+}
+
 // Every block of the rules and their modifiers: what a decision can be counted on.
 std::vector<RuleBlock*> counted_blocks(const Ruleset& r) {
     std::vector<RuleBlock*> out;
@@ -1967,10 +1982,7 @@ TEST(KeptAnswers, EachHandsTrumpFollowsTheTrumpRulesAsTheyStandWhenItStarts) {
                 }
             }
             // Played out, so the next hand starts from one that read all it keeps.
-            Rng dice(3);
-            for (int guard = 0; !g.is_hand_over() && guard < 100; ++guard)
-                g.answer(BalanceTest::random_answer(*g.pending_choice(), dice));
-            EXPECT_TRUE(g.is_hand_over());
+            EXPECT_TRUE(play_out(g, 3));
         }
     }
 }
@@ -2031,11 +2043,6 @@ TEST(KeptAnswers, HandsSortedForPlayFollowTheRulesAndTrumpAsTheyStandAndCountAsO
         for (RuleBlock* b : blocks) b->decision_counts = nullptr;
         return tally;
     };
-    auto texts = [](const CardList& cards) {
-        std::vector<std::string> out;
-        for (const CardPtr& card : cards) out.push_back(card->text());
-        return out;
-    };
     TrickGame g(rules, -1, 11), twin(rules, -1, 11);
     uint64_t seed = 0;
     for (const Step& s : steps) {
@@ -2064,12 +2071,7 @@ TEST(KeptAnswers, HandsSortedForPlayFollowTheRulesAndTrumpAsTheyStandAndCountAsO
         }
         // Played out alike, so the next hand starts from one that read all it keeps.
         ++seed;
-        for (TrickGame* game : {&g, &twin}) {
-            Rng dice(seed);
-            for (int guard = 0; !game->is_hand_over() && guard < 100; ++guard)
-                game->answer(BalanceTest::random_answer(*game->pending_choice(), dice));
-            EXPECT_TRUE(game->is_hand_over());
-        }
+        for (TrickGame* game : {&g, &twin}) EXPECT_TRUE(play_out(*game, seed));
     }
 }
 
@@ -2182,10 +2184,7 @@ TEST(KeptAnswers, EachHandsSettingsFollowTheirRulesAsTheyStandWhenItStarts) {
             on.reset();
             s.during();
             // Played out, so the next hand starts from one that read all it keeps.
-            Rng dice(3);
-            for (int guard = 0; !g.is_hand_over() && guard < 100; ++guard)
-                g.answer(BalanceTest::random_answer(*g.pending_choice(), dice));
-            EXPECT_TRUE(g.is_hand_over());
+            EXPECT_TRUE(play_out(g, 3));
         }
     }
 }
@@ -2208,11 +2207,6 @@ TEST(KeptAnswers, AModifierMadeWhereADroppedOneStoodIsReadAsANewOne) {
                            block("DealBlock", {{"hand_size", 6}}),
                            block("TrumpBlock", {{"mode", int(Ruleset::FIXED_SUIT)}, {"fixed_suit", int(Card::HEARTS)}}),
                            high, block("TrumpBeatsBlock")});
-    auto texts = [](const CardList& cards) {
-        std::vector<std::string> out;
-        for (const CardPtr& card : cards) out.push_back(card->text());
-        return out;
-    };
     // The twin plays the same hands on a memo cleared before each one.
     TrickGame g(rules, -1, 5), twin(rules, -1, 5);
     for (int hand = 0; hand < 2; ++hand) {
@@ -2231,11 +2225,7 @@ TEST(KeptAnswers, AModifierMadeWhereADroppedOneStoodIsReadAsANewOne) {
             for (const CardPtr& card : g.hand_of(seat))
                 EXPECT_EQ(g.strength_of(*card), twin.strength_of(*card)) << card->text();
         }
-        Rng dice(uint64_t(hand) + 1), same(uint64_t(hand) + 1);
-        for (int guard = 0; !g.is_hand_over() && guard < 100; ++guard) {
-            g.answer(BalanceTest::random_answer(*g.pending_choice(), dice));
-            twin.answer(BalanceTest::random_answer(*twin.pending_choice(), same));
-        }
+        for (TrickGame* game : {&g, &twin}) EXPECT_TRUE(play_out(*game, uint64_t(hand) + 1));
         for (int seat = 0; seat < 4; ++seat) EXPECT_EQ(g.hand_score(seat), twin.hand_score(seat)) << seat;
     }
 }
@@ -2283,10 +2273,7 @@ TEST(KeptAnswers, ASettingWrittenAfterAGamesFirstHandIsReadByTheSecond) {
             g.tricks_per_hand();
             g.rules_goal();
             g.game_reached([](int) { return 7; });
-            Rng dice(3);
-            for (int guard = 0; !g.is_hand_over() && guard < 100; ++guard)
-                g.answer(BalanceTest::random_answer(*g.pending_choice(), dice));
-            ASSERT_TRUE(g.is_hand_over());
+            ASSERT_TRUE(play_out(g, 3));
             ASSERT_FALSE(g.is_game_over());
             c.change(*rules);
             g.start_hand();
